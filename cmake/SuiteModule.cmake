@@ -1,0 +1,84 @@
+# Modules: every library and program of the suite is a "module" in the platform's sense. It has a
+# module handle, an optional resource image compiled from its resources.rc, and an optional table
+# of exports reachable through GetProcAddress by name and by ordinal.
+#
+#   suite_module(<target> SHARED|EXECUTABLE
+#                [NAME <module name>]      default: the target name
+#                [RC <resources.rc>]       compiled by windres and embedded in the module
+#                SOURCES <files...>
+#                [LIBS <libraries...>])
+
+find_program(SUITE_WINDRES x86_64-w64-mingw32-windres REQUIRED)
+find_program(SUITE_CPP cpp REQUIRED)
+
+set(SUITE_MODULE_ENTRY ${CMAKE_SOURCE_DIR}/platform/win/module_entry.cpp)
+set(SUITE_RES_INCLUDE ${CMAKE_SOURCE_DIR}/platform/res/include)
+
+# Compiles <rcfile> into a .res image and adds an assembler file that embeds it in <target>
+# between the module-private symbols suite_module_res_begin and suite_module_res_end.
+function(suite_embed_resources target rcfile)
+    get_filename_component(rc_abs ${rcfile} ABSOLUTE)
+    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}.res)
+    set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_res.S)
+    file(GLOB rc_inputs ${rc_dir}/*.h ${rc_dir}/*.bmp ${rc_dir}/*.cur ${rc_dir}/*.ico
+         ${SUITE_RES_INCLUDE}/*.h)
+    add_custom_command(
+        OUTPUT ${res}
+        COMMAND ${SUITE_WINDRES} -c 1252 --preprocessor=${SUITE_CPP}
+                --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED
+                -I ${SUITE_RES_INCLUDE} -I ${rc_dir} -I ${CMAKE_SOURCE_DIR}
+                -O res -o ${res} ${rc_abs}
+        WORKING_DIRECTORY ${rc_dir}
+        DEPENDS ${rc_abs} ${rc_inputs}
+        COMMENT "Compiling resources of ${target}"
+        VERBATIM)
+    set(SUITE_RES_FILE ${res})
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/module_res.S.in ${asm} @ONLY)
+    set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
+    target_sources(${target} PRIVATE ${asm})
+endfunction()
+
+function(suite_module target kind)
+    cmake_parse_arguments(M "" "NAME;RC" "SOURCES;LIBS" ${ARGN})
+    if(NOT M_NAME)
+        set(M_NAME ${target})
+    endif()
+    if(kind STREQUAL "SHARED")
+        add_library(${target} SHARED ${M_SOURCES} ${SUITE_MODULE_ENTRY})
+        target_compile_definitions(${target} PRIVATE SUITE_MODULE_IS_PROGRAM=0)
+        # Calls between a module's own exported functions stay inside the module.
+        target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+    elseif(kind STREQUAL "EXECUTABLE")
+        add_executable(${target} ${M_SOURCES} ${SUITE_MODULE_ENTRY})
+        target_compile_definitions(${target} PRIVATE SUITE_MODULE_IS_PROGRAM=1)
+    else()
+        message(FATAL_ERROR "suite_module: kind must be SHARED or EXECUTABLE")
+    endif()
+    target_compile_definitions(${target} PRIVATE SUITE_MODULE_NAME="${M_NAME}")
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    if(M_RC)
+        suite_embed_resources(${target} ${M_RC})
+    else()
+        target_compile_definitions(${target} PRIVATE SUITE_MODULE_NO_RESOURCES=1)
+    endif()
+    if(M_LIBS)
+        target_link_libraries(${target} PRIVATE ${M_LIBS})
+    endif()
+    target_link_libraries(${target} PRIVATE platform)
+endfunction()
+
+# A GoogleTest program that is itself a module (so it can carry test resources).
+function(suite_test target)
+    cmake_parse_arguments(T "" "RC" "SOURCES;LIBS" ${ARGN})
+    if(T_RC)
+        suite_module(${target} EXECUTABLE RC ${T_RC} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
+    else()
+        suite_module(${target} EXECUTABLE SOURCES ${T_SOURCES} LIBS ${T_LIBS})
+    endif()
+    target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
