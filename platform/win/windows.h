@@ -1,0 +1,10 @@
+// The platform's Windows API in one include, for code written against Win32.
+#pragma once
+
+#include "platform/win/types.h"
+#include "platform/win/codepage.h"
+#include "platform/win/crtheap.h"
+#include "platform/win/files.h"
+#include "platform/win/module.h"
+#include "platform/win/msgbox.h"
+#include "platform/win/resource.h"
