@@ -1,0 +1,127 @@
+#include "rowtable/column.h"
+
+#include <algorithm>
+
+#include "rowtable/table.h"
+
+namespace rtm {
+
+RtmColumn::RtmColumn(RtmTable& table, int type, std::string name)
+    : table_(table), type_(type), name_(std::move(name)) {}
+
+bool RtmColumn::HasValue(uint32_t row) {
+    return row < highWater_ && (CellFlags(row) & RTM_FLAG_NULL) == 0;
+}
+
+void RtmColumn::LowerHighWater(uint32_t limit) {
+    highWater_ = std::min(highWater_, limit);
+    cache_.cachedHighWater = std::min<int>(cache_.cachedHighWater, static_cast<int>(limit));
+}
+
+void RtmColumn::ChangeColumnFlags(uint8_t bits, FlagMode mode) {
+    switch (mode) {
+    case FlagMode::Or:
+        columnFlags_ |= bits;
+        break;
+    case FlagMode::AndNot:
+        columnFlags_ &= static_cast<uint8_t>(~bits);
+        break;
+    case FlagMode::Assign:
+        columnFlags_ = bits;
+        break;
+    }
+}
+
+uint8_t RtmColumn::CellFlags(uint32_t row) {
+    return FlagByte(row);
+}
+
+void RtmColumn::ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode) {
+    uint8_t& flags = FlagByte(row);
+    switch (mode) {
+    case FlagMode::Or:
+        flags |= bits;
+        break;
+    case FlagMode::AndNot:
+        flags &= static_cast<uint8_t>(~bits);
+        break;
+    case FlagMode::Assign:
+        flags = bits;
+        break;
+    }
+}
+
+uint8_t& RtmColumn::FlagByte(uint32_t row) {
+    if (IsCachedRow(row)) return *CacheCell(row);
+    const uint32_t index = StoreIndex(row);
+    GrowStore(rowFlags_, index, columnFlags_);
+    return rowFlags_[index];
+}
+
+void RtmColumn::AttachToCache(int cellOffset, int stringOffset) {
+    cache_.cached = 1;
+    cache_.cellOffset = cellOffset;
+    cache_.stringNext = stringOffset;
+    cache_.stringLeft = CacheStringBytes();
+    cache_.cachedHighWater = 0;
+}
+
+void RtmColumn::DetachFromCache() {
+    cache_ = RtmCacheDescriptor{};
+}
+
+void RtmColumn::EmptyAll() {
+    for (uint32_t row = highWater_; row-- > 0;)
+        EmptyCell(row);
+    highWater_ = 0;
+    cache_.cachedHighWater = 0;
+    rowFlags_.clear();
+}
+
+void RtmColumn::ClearStores() {
+    EmptyAll();
+    rowFlags_.shrink_to_fit();
+}
+
+bool RtmColumn::IsCachedRow(uint32_t row) const {
+    return cache_.cached && row < table_.RowsKept();
+}
+
+uint32_t RtmColumn::StoreIndex(uint32_t row) const {
+    return cache_.cached ? row - table_.RowsKept() : row;
+}
+
+uint8_t* RtmColumn::CacheCell(uint32_t row) const {
+    return table_.CacheBlock() + cache_.cellOffset + static_cast<size_t>(row) * kCacheCellSize;
+}
+
+uint32_t RtmColumn::CellValue(const uint8_t* cell) {
+    return uint32_t(cell[1]) | uint32_t(cell[2]) << 8 | uint32_t(cell[3]) << 16 |
+           uint32_t(cell[4]) << 24;
+}
+
+void RtmColumn::SetCellValue(uint8_t* cell, uint32_t value) {
+    cell[1] = static_cast<uint8_t>(value);
+    cell[2] = static_cast<uint8_t>(value >> 8);
+    cell[3] = static_cast<uint8_t>(value >> 16);
+    cell[4] = static_cast<uint8_t>(value >> 24);
+}
+
+void RtmColumn::BeginSet(uint32_t row) {
+    EmptyCell(row);
+    ChangeCellFlags(row, RTM_FLAG_NULL, FlagMode::AndNot);
+    highWater_ = std::max(highWater_, row + 1);
+    if (IsCachedRow(row))
+        cache_.cachedHighWater = std::max<int>(cache_.cachedHighWater, static_cast<int>(row + 1));
+}
+
+void RtmColumn::ResetCellFlags(uint32_t row, uint8_t keep) {
+    uint8_t& flags = FlagByte(row);
+    flags = static_cast<uint8_t>(columnFlags_ | (flags & keep));
+}
+
+int RtmColumn::BaseMemory() const {
+    return static_cast<int>(name_.size() + rowFlags_.size() + 1);
+}
+
+} // namespace rtm

@@ -1,0 +1,117 @@
+// RtmColumn: one typed column of a row table, and the state every column class shares: its name,
+// flags, high-water row, per-row flag bytes and its place in the table's row cache.
+//
+// Rows below the table's rows-kept count of a cached column live in the table's cache block as
+// 5-byte cells (flag byte, then a 4-byte little-endian value). Every other row r lives at index
+// r - rowsKept (cached column) or r (uncached column) of the column's own stores.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rowtable/rowtable.h"
+
+namespace rtm {
+
+class RtmTable;
+
+enum class FlagMode { Or, AndNot, Assign };
+
+struct RtmCacheDescriptor {
+    int cached = 0;      // 1 when the column's first rows live in the cache block
+    int cellOffset = -1; // offset of its cell area in the block
+    int stringNext = -1; // next free offset in its string area, from the start of the string areas
+    int stringLeft = 0;  // bytes left in its string area
+    int cachedHighWater = 0;
+};
+
+class RtmColumn {
+  public:
+    RtmColumn(RtmTable& table, int type, std::string name);
+    virtual ~RtmColumn() = default;
+    RtmColumn(const RtmColumn&) = delete;
+    RtmColumn& operator=(const RtmColumn&) = delete;
+
+    // Stores a value: releases what the cell held, clears its NULL bit, raises the high-water row.
+    virtual void SetValue(uint32_t row, RTM_VAL value) = 0;
+    bool HasValue(uint32_t row);
+    virtual RTM_VAL GetValue(uint32_t row) = 0;
+    // A value that SetValue of a like column accepts and owns (blocks and tables duplicated).
+    virtual RTM_VAL GetCopy(uint32_t row) { return GetValue(row); }
+    virtual int ValueSize(uint32_t row) = 0;
+    // The cell's text as a growable heap string; nullptr for non-string columns and empty cells.
+    virtual std::string* StringRef(uint32_t) { return nullptr; }
+    // Releases what the cell holds; afterwards its flag byte equals the column flags.
+    virtual void EmptyCell(uint32_t row) = 0;
+    virtual int Compare(uint32_t row, RTM_VAL value) = 0;
+    virtual int CompareNoCase(uint32_t row, RTM_VAL value) { return Compare(row, value); }
+    virtual int IsCacheable() const { return 0; }
+    virtual int CacheStringBytes() const { return 0; }
+    virtual int MemoryUsed() const = 0;
+    // Orders two rows for sorting: negative, 0 or positive, a strict weak order over the type.
+    virtual int Order(uint32_t a, uint32_t b) = 0;
+    // Stores a raw nested-table id without releasing what the cell held (table file reader).
+    virtual void SetRawId(uint32_t, uint16_t) {}
+    // The stored nested-table id, NULL bit or not; 0 for other column types.
+    virtual uint16_t RawId(uint32_t) { return 0; }
+
+    int Type() const { return type_; }
+    const std::string& Name() const { return name_; }
+    void Rename(const char* name) { name_ = name ? name : ""; }
+    uint32_t HighWater() const { return highWater_; }
+    void LowerHighWater(uint32_t limit);
+
+    uint8_t ColumnFlags() const { return columnFlags_; }
+    void ChangeColumnFlags(uint8_t bits, FlagMode mode);
+    uint8_t CellFlags(uint32_t row);
+    void ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode);
+
+    // Cache layout, called by the table when it lays its block out (or drops it).
+    void AttachToCache(int cellOffset, int stringOffset);
+    void DetachFromCache();
+    const RtmCacheDescriptor& Cache() const { return cache_; }
+
+    // Empties every cell (from the high-water row down) and drops the per-row flag bytes.
+    void EmptyAll();
+    // Empties every cell and releases the stores of rows outside the cache, before the table lays
+    // its cache out anew (the row numbering of the stores changes with it).
+    virtual void ClearStores();
+
+  protected:
+    bool IsCachedRow(uint32_t row) const;
+    // Index of an uncached row in the column's stores.
+    uint32_t StoreIndex(uint32_t row) const;
+    uint8_t* CacheCell(uint32_t row) const;
+    static uint32_t CellValue(const uint8_t* cell);
+    static void SetCellValue(uint8_t* cell, uint32_t value);
+    // Grows a store to hold index, in the steps the table's cache size asks for.
+    template <typename V>
+    static void GrowStore(std::vector<V>& store, uint32_t index, const V& fill) {
+        if (index >= store.size()) store.resize(size_t(index) + 1, fill);
+    }
+    // The common start of SetValue.
+    void BeginSet(uint32_t row);
+    // Back to the column flags, keeping the given bits of the old flag byte.
+    void ResetCellFlags(uint32_t row, uint8_t keep = 0);
+    int BaseMemory() const;
+
+    RtmTable& table_;
+    // The string area bookkeeping of a cached string column lives in the descriptor.
+    RtmCacheDescriptor cache_;
+
+  private:
+    uint8_t& FlagByte(uint32_t row);
+
+    int type_;
+    std::string name_;
+    uint32_t highWater_ = 0;
+    uint8_t columnFlags_ = 0;
+    std::vector<uint8_t> rowFlags_;
+};
+
+// Makes the column class for a type code; nullptr for a code outside 0 to 5.
+std::unique_ptr<RtmColumn> MakeColumn(RtmTable& table, int type, const char* name);
+
+} // namespace rtm

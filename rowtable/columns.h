@@ -1,0 +1,109 @@
+// The five column classes behind the six column types.
+#pragma once
+
+#include "rowtable/column.h"
+
+namespace rtm {
+
+// RTM_INT16 and RTM_INT32.
+class RtmIntColumn final : public RtmColumn {
+  public:
+    using RtmColumn::RtmColumn;
+    void SetValue(uint32_t row, RTM_VAL value) override;
+    RTM_VAL GetValue(uint32_t row) override;
+    int ValueSize(uint32_t) override { return Type() == RTM_INT16 ? 2 : 4; }
+    void EmptyCell(uint32_t row) override;
+    int Compare(uint32_t row, RTM_VAL value) override;
+    int IsCacheable() const override { return 1; }
+    int MemoryUsed() const override;
+    int Order(uint32_t a, uint32_t b) override;
+    void ClearStores() override;
+
+  private:
+    int32_t Normalise(RTM_VAL value) const;
+    void Store(uint32_t row, int32_t value, bool grow);
+    std::vector<int32_t> store_;
+};
+
+class RtmStringColumn final : public RtmColumn {
+  public:
+    static constexpr int kStringArea = 24;
+    using RtmColumn::RtmColumn;
+    void SetValue(uint32_t row, RTM_VAL value) override;
+    RTM_VAL GetValue(uint32_t row) override;
+    int ValueSize(uint32_t row) override;
+    std::string* StringRef(uint32_t row) override;
+    void EmptyCell(uint32_t row) override;
+    int Compare(uint32_t row, RTM_VAL value) override;
+    int CompareNoCase(uint32_t row, RTM_VAL value) override;
+    int IsCacheable() const override { return 1; }
+    int CacheStringBytes() const override { return kStringArea; }
+    int MemoryUsed() const override;
+    int Order(uint32_t a, uint32_t b) override;
+    void ClearStores() override;
+
+  private:
+    const char* Text(uint32_t row);
+    std::string& HeapAt(uint32_t row);
+    std::vector<std::string> store_;
+    // Texts of cached rows that did not fit the string area (cell flag RTM_FLAG_LIBRARY).
+    std::vector<std::unique_ptr<std::string>> cacheHeap_;
+};
+
+class RtmDateColumn final : public RtmColumn {
+  public:
+    using RtmColumn::RtmColumn;
+    void SetValue(uint32_t row, RTM_VAL value) override;
+    RTM_VAL GetValue(uint32_t row) override;
+    int ValueSize(uint32_t) override { return sizeof(RTMDATETIME); }
+    void EmptyCell(uint32_t row) override;
+    int Compare(uint32_t row, RTM_VAL value) override;
+    int MemoryUsed() const override;
+    int Order(uint32_t a, uint32_t b) override;
+    void ClearStores() override;
+
+  private:
+    std::vector<RTMDATETIME> store_; // its size is the capacity
+};
+
+class RtmBlobColumn final : public RtmColumn {
+  public:
+    using RtmColumn::RtmColumn;
+    ~RtmBlobColumn() override;
+    void SetValue(uint32_t row, RTM_VAL value) override;
+    RTM_VAL GetValue(uint32_t row) override;
+    RTM_VAL GetCopy(uint32_t row) override;
+    int ValueSize(uint32_t row) override;
+    void EmptyCell(uint32_t row) override;
+    int Compare(uint32_t row, RTM_VAL value) override;
+    int MemoryUsed() const override;
+    int Order(uint32_t a, uint32_t b) override;
+    void ClearStores() override;
+
+  private:
+    std::vector<void*> store_;
+};
+
+class RtmNestedColumn final : public RtmColumn {
+  public:
+    using RtmColumn::RtmColumn;
+    ~RtmNestedColumn() override;
+    void SetValue(uint32_t row, RTM_VAL value) override;
+    RTM_VAL GetValue(uint32_t row) override;
+    RTM_VAL GetCopy(uint32_t row) override;
+    int ValueSize(uint32_t) override { return 2; }
+    void EmptyCell(uint32_t row) override;
+    int Compare(uint32_t row, RTM_VAL value) override;
+    int IsCacheable() const override { return 1; }
+    int MemoryUsed() const override;
+    int Order(uint32_t a, uint32_t b) override;
+    void SetRawId(uint32_t row, uint16_t id) override;
+    uint16_t RawId(uint32_t row) override { return Raw(row); }
+    void ClearStores() override;
+
+  private:
+    uint16_t Raw(uint32_t row);
+    std::vector<uint32_t> store_;
+};
+
+} // namespace rtm

@@ -1,0 +1,61 @@
+#include "rowtable/columns.h"
+#include "rowtable/table.h"
+
+namespace rtm {
+
+int32_t RtmIntColumn::Normalise(RTM_VAL value) const {
+    return Type() == RTM_INT16 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
+}
+
+void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
+    if (IsCachedRow(row)) {
+        SetCellValue(CacheCell(row), static_cast<uint32_t>(value));
+        return;
+    }
+    const uint32_t index = StoreIndex(row);
+    if (!grow && index >= store_.size()) return;
+    GrowStore(store_, index, 0);
+    store_[index] = value;
+}
+
+void RtmIntColumn::SetValue(uint32_t row, RTM_VAL value) {
+    BeginSet(row);
+    Store(row, Normalise(value), true);
+}
+
+RTM_VAL RtmIntColumn::GetValue(uint32_t row) {
+    if (!HasValue(row)) return 0;
+    if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
+    const uint32_t index = StoreIndex(row);
+    return index < store_.size() ? store_[index] : 0;
+}
+
+void RtmIntColumn::EmptyCell(uint32_t row) {
+    if (row >= HighWater()) return;
+    Store(row, 0, false);
+    ResetCellFlags(row);
+}
+
+int RtmIntColumn::Compare(uint32_t row, RTM_VAL value) {
+    const int32_t cell = static_cast<int32_t>(GetValue(row));
+    const int32_t v = Normalise(value);
+    if (Type() == RTM_INT16) return cell - v;
+    return cell < v ? -1 : cell > v ? 1 : 0;
+}
+
+int RtmIntColumn::Order(uint32_t a, uint32_t b) {
+    const RTM_VAL x = GetValue(a), y = GetValue(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int RtmIntColumn::MemoryUsed() const {
+    return BaseMemory() + 81 + 4 * static_cast<int>(store_.size());
+}
+
+void RtmIntColumn::ClearStores() {
+    RtmColumn::ClearStores();
+    store_.clear();
+    store_.shrink_to_fit();
+}
+
+} // namespace rtm
