@@ -1,5 +1,7 @@
 // Row table files: a table, and the tables nested in its cells, as a sequence of items
 // (u16 code, u16 payload length, payload) at the caller's file position. All numbers little-endian.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,16 +43,19 @@ LONG Tell(HFILE file) {
     return _llseek(file, 0, FILE_CURRENT);
 }
 
-// Writes one item; false when the payload does not fit its 16-bit length or the write fails.
-bool WriteItem(HFILE file, uint16_t code, const std::vector<uint8_t>& payload,
-               std::vector<uint8_t>& scratch) {
+// Appends one item (code, length, payload) to a buffer; false when the payload does not fit its
+// 16-bit length.
+bool AppendItem(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& payload) {
     if (payload.size() > kMaxPayload) return false;
-    scratch.clear();
-    Put16(scratch, code);
-    Put16(scratch, static_cast<uint16_t>(payload.size()));
-    scratch.insert(scratch.end(), payload.begin(), payload.end());
-    return _lwrite(file, reinterpret_cast<LPCSTR>(scratch.data()),
-                   static_cast<UINT>(scratch.size())) == scratch.size();
+    Put16(out, code);
+    Put16(out, static_cast<uint16_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return true;
+}
+
+bool WriteBytes(HFILE file, const std::vector<uint8_t>& bytes) {
+    return bytes.empty() || _lwrite(file, reinterpret_cast<LPCSTR>(bytes.data()),
+                                    static_cast<UINT>(bytes.size())) == bytes.size();
 }
 
 std::vector<uint8_t> HeaderPayload(const RtmFileHeader& h) {
@@ -120,20 +125,95 @@ void PutCell(std::vector<uint8_t>& b, RtmColumn& c, uint32_t row) {
 int WriteTable(HFILE file, HRTM table, int id, int first, int last, RTMROWFILTER filter,
                void* userData, int depth);
 
-// Reads items of one table file.
+// Appends the row item of one row to a buffer; false when the table has an empty column slot or
+// the row is longer than an item can carry (the row is then refused whole).
+bool AppendRowItem(RtmTable& t, uint32_t row, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> payload;
+    for (int i = 0; i < t.ColumnCount(); ++i) {
+        RtmColumn* c = t.Column(i);
+        if (!c) {
+            Warn(kInvalidFileDatatype);
+            return false;
+        }
+        PutCell(payload, *c, row);
+        if (payload.size() > kMaxPayload) return false;
+    }
+    return AppendItem(out, kItemRow, payload);
+}
+
+// Reads a table file through a buffer of its own: the reader's position runs ahead of nothing but
+// its own bookkeeping, and the file is put at the reader's position once the read is over.
+class FileReader {
+  public:
+    explicit FileReader(HFILE file) : file_(file), base_(_llseek(file, 0, FILE_CURRENT)) {}
+
+    // The position of the next byte to read, or HFILE_ERROR when the file has none.
+    LONG Tell() const {
+        return base_ == HFILE_ERROR ? HFILE_ERROR : base_ + static_cast<LONG>(pos_);
+    }
+
+    bool Seek(int64_t position) {
+        if (base_ == HFILE_ERROR || position < 0 || position > INT32_MAX) return false;
+        if (position >= base_ && position <= base_ + static_cast<int64_t>(length_)) {
+            pos_ = static_cast<size_t>(position - base_);
+        } else {
+            base_ = static_cast<LONG>(position);
+            pos_ = length_ = 0;
+        }
+        return true;
+    }
+
+    // Copies n bytes; false on a short read.
+    bool Read(uint8_t* out, size_t n) {
+        while (n > 0) {
+            if (pos_ == length_ && !Fill()) return false;
+            const size_t take = std::min(n, length_ - pos_);
+            std::memcpy(out, buffer_.data() + pos_, take);
+            pos_ += take;
+            out += take;
+            n -= take;
+        }
+        return true;
+    }
+
+    // Puts the file at the reader's position.
+    void Sync() const {
+        if (base_ != HFILE_ERROR) _llseek(file_, Tell(), FILE_BEGIN);
+    }
+
+  private:
+    static constexpr size_t kChunk = 64 * 1024;
+    bool Fill() {
+        if (base_ == HFILE_ERROR) return false;
+        base_ += static_cast<LONG>(length_);
+        pos_ = length_ = 0;
+        buffer_.resize(kChunk);
+        if (_llseek(file_, base_, FILE_BEGIN) == HFILE_ERROR) return false;
+        const UINT got = _lread(file_, buffer_.data(), kChunk);
+        if (got == static_cast<UINT>(HFILE_ERROR) || got == 0) return false;
+        length_ = got;
+        return true;
+    }
+
+    HFILE file_;
+    LONG base_; // file offset of buffer_[0]
+    std::vector<uint8_t> buffer_;
+    size_t pos_ = 0, length_ = 0;
+};
+
+// Reads the items of one table file.
 class ItemReader {
   public:
-    explicit ItemReader(HFILE file) : file_(file) {}
+    explicit ItemReader(FileReader& file) : file_(file) {}
 
     // Reads the next item; its code must equal `expected`. Warns and fails on a short read or
     // another code.
     bool Read(uint16_t expected) {
         uint8_t head[4];
-        if (_lread(file_, head, 4) != 4) return Fail(kFileReadError);
+        if (!file_.Read(head, 4)) return Fail(kFileReadError);
         if (Get16(head) != expected) return Fail(kInvalidItemCode);
-        const uint16_t length = Get16(head + 2);
-        payload_.resize(length);
-        if (length && _lread(file_, payload_.data(), length) != length) return Fail(kFileReadError);
+        payload_.resize(Get16(head + 2));
+        if (!file_.Read(payload_.data(), payload_.size())) return Fail(kFileReadError);
         return true;
     }
     const std::vector<uint8_t>& Payload() const { return payload_; }
@@ -143,7 +223,7 @@ class ItemReader {
         Warn(text);
         return false;
     }
-    HFILE file_;
+    FileReader& file_;
     std::vector<uint8_t> payload_;
 };
 
@@ -251,10 +331,10 @@ struct NestedCell {
     uint32_t row;
 };
 
-int ReadTable(HFILE file, HRTM* out, int expectedId, RTMROWFILTER filter, void* userData,
+int ReadTable(FileReader& file, HRTM* out, int expectedId, RTMROWFILTER filter, void* userData,
               int depth) {
     if (out) *out = 0;
-    const LONG start = Tell(file);
+    const LONG start = file.Tell();
     HRTM handle = 0;
     RtmTable* t = nullptr;
     std::vector<NestedCell> nested;
@@ -271,7 +351,7 @@ int ReadTable(HFILE file, HRTM* out, int expectedId, RTMROWFILTER filter, void* 
         for (size_t i = resolved; i < nested.size(); ++i)
             nested[i].column->SetRawId(nested[i].row, 0);
         registry::Delete(handle);
-        if (start != HFILE_ERROR) _llseek(file, start, FILE_BEGIN);
+        if (start != HFILE_ERROR) file.Seek(start);
         return 0;
     };
 
@@ -288,8 +368,7 @@ int ReadTable(HFILE file, HRTM* out, int expectedId, RTMROWFILTER filter, void* 
     }
     if (!out) {
         // Skip the table (its nested tables follow it and are not skipped).
-        if (start == HFILE_ERROR || h.byteSize < 0 ||
-            _llseek(file, start + h.byteSize, FILE_BEGIN) == HFILE_ERROR)
+        if (start == HFILE_ERROR || h.byteSize < 0 || !file.Seek(int64_t(start) + h.byteSize))
             return fail();
         return 1;
     }
@@ -373,11 +452,22 @@ int WriteTable(HFILE file, HRTM table, int id, int first, int last, RTMROWFILTER
     const uint32_t from = first > 0 ? static_cast<uint32_t>(first) : 0;
     const auto keep = [&](HRTMROW row) { return !filter || filter(row, userData); };
 
+    // Row items go out in large writes: nothing else touches the file during this call.
+    constexpr size_t kFlushAt = 256 * 1024;
+    RtmWriteState& w = t->Write();
+    std::vector<uint8_t> pending;
     bool ok = true;
     for (uint32_t r = from; ok && r < from + n; ++r) {
         const HRTMROW row = rtm_nth_row(table, r);
-        if (row && keep(row)) ok = rtm_write_row(row) != 0;
+        if (!row || !keep(row)) continue;
+        ok = AppendRowItem(*t, RowNumber(row), pending);
+        if (ok) ++w.header.rows;
+        if (pending.size() >= kFlushAt) {
+            ok = WriteBytes(file, pending) && ok;
+            pending.clear();
+        }
     }
+    ok = WriteBytes(file, pending) && ok;
     if (!rtm_write_end(table) || !ok) return 0;
 
     for (int i = 0; n > 0 && i < t->ColumnCount(); ++i) {
@@ -415,9 +505,10 @@ RTM_API int rtm_write_begin(HFILE file, HRTM table, int tableId) {
         tableId, 1, static_cast<uint16_t>(t->ColumnCount()), 0, static_cast<int32_t>(t->RowsKept()),
         0};
     std::vector<uint8_t> payload = HeaderPayload(w.header);
-    bool ok = WriteItem(file, kItemHeader, payload, w.buffer);
+    w.buffer.clear();
+    bool ok = AppendItem(w.buffer, kItemHeader, payload);
     payload.assign(t->Name().begin(), t->Name().end());
-    ok = ok && WriteItem(file, kItemName, payload, w.buffer);
+    ok = ok && AppendItem(w.buffer, kItemName, payload);
     for (int i = 0; ok && i < t->ColumnCount(); ++i) {
         RtmColumn* c = t->Column(i);
         payload.clear();
@@ -425,8 +516,9 @@ RTM_API int rtm_write_begin(HFILE file, HRTM table, int tableId) {
         payload.push_back(c->ColumnFlags());
         payload.insert(payload.end(), c->Name().begin(), c->Name().end());
         payload.push_back(0);
-        ok = WriteItem(file, kItemColumn, payload, w.buffer);
+        ok = AppendItem(w.buffer, kItemColumn, payload);
     }
+    ok = ok && WriteBytes(file, w.buffer);
     if (!ok) EndWrite(w);
     return ok ? 1 : 0;
 }
@@ -435,18 +527,8 @@ RTM_API int rtm_write_row(HRTMROW row) {
     RtmTable* t = row ? registry::Lookup(row) : nullptr;
     if (!t || !t->Write().active) return 0;
     RtmWriteState& w = t->Write();
-    std::vector<uint8_t> payload;
-    for (int i = 0; i < t->ColumnCount(); ++i) {
-        RtmColumn* c = t->Column(i);
-        if (!c) {
-            Warn(kInvalidFileDatatype);
-            return 0;
-        }
-        PutCell(payload, *c, RowNumber(row));
-        // A row longer than an item can carry is refused whole.
-        if (payload.size() > kMaxPayload) return 0;
-    }
-    if (!WriteItem(w.file, kItemRow, payload, w.buffer)) return 0;
+    w.buffer.clear();
+    if (!AppendRowItem(*t, RowNumber(row), w.buffer) || !WriteBytes(w.file, w.buffer)) return 0;
     ++w.header.rows;
     return 1;
 }
@@ -459,8 +541,9 @@ RTM_API int rtm_write_end(HRTM table) {
     bool ok = end != HFILE_ERROR;
     if (ok) {
         w.header.byteSize = end - w.start;
-        ok = _llseek(w.file, w.start, FILE_BEGIN) != HFILE_ERROR &&
-             WriteItem(w.file, kItemHeader, HeaderPayload(w.header), w.buffer) &&
+        w.buffer.clear();
+        ok = AppendItem(w.buffer, kItemHeader, HeaderPayload(w.header)) &&
+             _llseek(w.file, w.start, FILE_BEGIN) != HFILE_ERROR && WriteBytes(w.file, w.buffer) &&
              _llseek(w.file, end, FILE_BEGIN) != HFILE_ERROR;
     }
     EndWrite(w);
@@ -473,5 +556,8 @@ RTM_API int rtm_write(HFILE file, HRTM table, int tableId, int firstRow, int las
 }
 
 RTM_API int rtm_read(HFILE file, HRTM* table, int expectedId, RTMROWFILTER filter, void* userData) {
-    return ReadTable(file, table, expectedId, filter, userData, 0);
+    FileReader reader(file);
+    const int result = ReadTable(reader, table, expectedId, filter, userData, 0);
+    reader.Sync();
+    return result;
 }

@@ -208,6 +208,14 @@ TEST_F(TableFile, SkippingATableWithANullOutPointer) {
     HRTM back = 0;
     ASSERT_EQ(rtm_read(file.Handle(), &back, 2, nullptr, nullptr), 1);
     EXPECT_STREQ(rtm_name(back), "b");
+
+    // A byte size that would skip past the largest file position is refused.
+    const std::vector<uint8_t> header = {'x', 'y', 'z', 0x01, 0xAE, 20, 0, 1, 0, 0, 0, 1, 0, 1,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    file.Replace(header);
+    _llseek(file.Handle(), 3, FILE_BEGIN);
+    EXPECT_EQ(rtm_read(file.Handle(), nullptr, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(file.Position(), 3);
 }
 
 TEST_F(TableFile, FiltersOnWriteAndRead) {
