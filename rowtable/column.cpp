@@ -18,26 +18,8 @@ void RtmColumn::LowerHighWater(uint32_t limit) {
     cache_.cachedHighWater = std::min<int>(cache_.cachedHighWater, static_cast<int>(limit));
 }
 
-void RtmColumn::ChangeColumnFlags(uint8_t bits, FlagMode mode) {
-    switch (mode) {
-    case FlagMode::Or:
-        columnFlags_ |= bits;
-        break;
-    case FlagMode::AndNot:
-        columnFlags_ &= static_cast<uint8_t>(~bits);
-        break;
-    case FlagMode::Assign:
-        columnFlags_ = bits;
-        break;
-    }
-}
-
-uint8_t RtmColumn::CellFlags(uint32_t row) {
-    return FlagByte(row);
-}
-
-void RtmColumn::ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode) {
-    uint8_t& flags = FlagByte(row);
+namespace {
+void ApplyFlags(uint8_t& flags, uint8_t bits, FlagMode mode) {
     switch (mode) {
     case FlagMode::Or:
         flags |= bits;
@@ -49,6 +31,19 @@ void RtmColumn::ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode) {
         flags = bits;
         break;
     }
+}
+} // namespace
+
+void RtmColumn::ChangeColumnFlags(uint8_t bits, FlagMode mode) {
+    ApplyFlags(columnFlags_, bits, mode);
+}
+
+uint8_t RtmColumn::CellFlags(uint32_t row) {
+    return FlagByte(row);
+}
+
+void RtmColumn::ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode) {
+    ApplyFlags(FlagByte(row), bits, mode);
 }
 
 uint8_t& RtmColumn::FlagByte(uint32_t row) {

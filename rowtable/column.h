@@ -96,6 +96,7 @@ class RtmColumn {
     // Back to the column flags, keeping the given bits of the old flag byte.
     void ResetCellFlags(uint32_t row, uint8_t keep = 0);
     int BaseMemory() const;
+    static int ThreeWay(RTM_VAL a, RTM_VAL b) { return a < b ? -1 : a > b ? 1 : 0; }
 
     RtmTable& table_;
     // The string area bookkeeping of a cached string column lives in the descriptor.

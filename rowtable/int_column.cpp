@@ -44,8 +44,7 @@ int RtmIntColumn::Compare(uint32_t row, RTM_VAL value) {
 }
 
 int RtmIntColumn::Order(uint32_t a, uint32_t b) {
-    const RTM_VAL x = GetValue(a), y = GetValue(b);
-    return x < y ? -1 : x > y ? 1 : 0;
+    return ThreeWay(GetValue(a), GetValue(b));
 }
 
 int RtmIntColumn::MemoryUsed() const {

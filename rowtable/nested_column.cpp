@@ -64,8 +64,7 @@ int RtmNestedColumn::Compare(uint32_t row, RTM_VAL value) {
 }
 
 int RtmNestedColumn::Order(uint32_t a, uint32_t b) {
-    const RTM_VAL x = GetValue(a), y = GetValue(b);
-    return x < y ? -1 : x > y ? 1 : 0;
+    return ThreeWay(GetValue(a), GetValue(b));
 }
 
 int RtmNestedColumn::MemoryUsed() const {

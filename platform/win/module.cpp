@@ -53,6 +53,19 @@ struct ModuleRecord {
     std::thread::id loader;    // the thread loading it, which does see it
     int unloading = 0;         // FreeLibrary calls whose dlclose is under way
     unsigned registration = 0; // counts registrations of this record
+
+    // Forgets what one load of the module gave it (its image, exports and load state).
+    void Forget() {
+        resBegin = nullptr;
+        resSize = 0;
+        anchor = nullptr;
+        byOrdinal.clear();
+        byName.clear();
+        index.reset();
+        loadCount = 0;
+        dl = nullptr;
+        unloading = 0;
+    }
 };
 
 class Registry {
@@ -209,15 +222,10 @@ HMODULE RegisterModuleAt(const char* name, bool isProgram, const BYTE* resBegin,
     r->key = key;
     r->live = true;
     r->isProgram = isProgram;
+    r->Forget();
     r->resBegin = resBegin;
     r->resSize = resBegin && resEnd > resBegin ? static_cast<size_t>(resEnd - resBegin) : 0;
     r->anchor = anchor;
-    r->byOrdinal.clear();
-    r->byName.clear();
-    r->index.reset();
-    r->loadCount = 0;
-    r->dl = nullptr;
-    r->unloading = 0;
     ++r->registration;
     r->loading = loadDepth > 0;
     r->loader = std::this_thread::get_id();
@@ -236,15 +244,7 @@ void UnregisterModule(HMODULE module) {
     ModuleRecord* r = reg.Live(module);
     if (!r) return;
     r->live = false;
-    r->resBegin = nullptr;
-    r->resSize = 0;
-    r->anchor = nullptr;
-    r->byOrdinal.clear();
-    r->byName.clear();
-    r->index.reset();
-    r->loadCount = 0;
-    r->dl = nullptr;
-    r->unloading = 0;
+    r->Forget();
     r->loading = false;
 }
 

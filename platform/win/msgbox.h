@@ -2,6 +2,7 @@
 // it from a test's script or, with none, takes the default button and prints the box to stderr.
 #pragma once
 
+#include "platform/res/include/winres.h" // IDOK ... IDNO
 #include "platform/win/types.h"
 
 #define MB_OK 0x00000000u
@@ -28,14 +29,6 @@
 #define MB_APPLMODAL 0x00000000u
 #define MB_SYSTEMMODAL 0x00001000u
 #define MB_TASKMODAL 0x00002000u
-
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
 
 extern "C" {
 SUITE_EXPORT int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
