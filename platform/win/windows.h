@@ -2,9 +2,12 @@
 #pragma once
 
 #include "platform/win/types.h"
+#include "platform/win/clock.h"
 #include "platform/win/codepage.h"
 #include "platform/win/crtheap.h"
+#include "platform/win/datetime_format.h"
 #include "platform/win/files.h"
 #include "platform/win/module.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/profile.h"
 #include "platform/win/resource.h"

@@ -1,0 +1,262 @@
+#include "platform/win/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Profile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "profile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        platform::SetWindowsDirectory(dir_.string());
+    }
+    void TearDown() override {
+        platform::SetWindowsDirectory("");
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+std::string Read(const char* section, const char* key, const char* def, const char* file,
+                 DWORD size = 256, DWORD* result = nullptr) {
+    std::string buf(size + 4, '#');
+    const DWORD n = GetPrivateProfileStringA(section, key, def, buf.data(), size, file);
+    if (result) *result = n;
+    return buf.substr(0, n);
+}
+
+constexpr const char* kSample = "; settings of the tool\n"
+                                "[Settings]\n"
+                                "  Name =  Alpha Beta  \n"
+                                "Quoted= \"  padded  \" \n"
+                                "Single='x'\n"
+                                "Mismatch=\"abc'\n"
+                                "Empty=\n"
+                                "Count=42\n"
+                                "\n"
+                                "[Caf\xE9]\n"
+                                "Name=beta\n";
+
+TEST_F(Profile, ReadsValuesWithWindowsRules) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"settings", "NAME", "d", "Alpha Beta"}, // names are case-blind, values trimmed
+        {" Settings ", " name ", "d", "Alpha Beta"},
+        {"Settings", "Quoted", "d", "  padded  "}, // one pair of quotes goes
+        {"Settings", "Single", "d", "x"},
+        {"Settings", "Mismatch", "d", "\"abc'"},
+        {"Settings", "Empty", "d", ""}, // present but empty: not the default
+        {"Settings", "Missing", "fallback  ", "fallback"},
+        {"Settings", "Missing", nullptr, ""},
+        {"Nowhere", "Name", "d", "d"},
+        {"CAF\xC9", "name", "d", "beta"}, // 1252 case folding
+    };
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        std::string text = kSample;
+        if (std::string(lineEnd) == "\r\n") {
+            std::string crlf;
+            for (char c : text)
+                crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            text = crlf;
+        }
+        Put("sample.ini", text);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Read(c.section, c.key, c.def, "sample.ini"), c.expected)
+                << c.section << "/" << c.key << (lineEnd[0] == '\r' ? " CRLF" : " LF");
+        }
+    }
+    EXPECT_EQ(Read("Settings", "Name", "d", PathOf("sample.ini").c_str()), "Alpha Beta");
+    EXPECT_EQ(Read("Settings", "Name", "d", "missing.ini"), "d");
+}
+
+TEST_F(Profile, ListsAndTruncation) {
+    Put("sample.ini", kSample);
+    struct Case {
+        const char* section;
+        const char* key;
+        DWORD size;
+        std::string expected; // including the NULs
+        DWORD result;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"Settings", "Name", 100, "Alpha Beta"s, 10},
+        {"Settings", "Name", 11, "Alpha Beta"s, 10},
+        {"Settings", "Name", 6, "Alpha"s, 5}, // size - 1
+        {"Settings", "Missing", 4, "not"s, 3},
+        {nullptr, nullptr, 100, "Settings\0Caf\xE9\0\0"s, 14},
+        {nullptr, nullptr, 15, "Settings\0Caf\xE9\0\0"s, 14},
+        {nullptr, nullptr, 12, "Settings\0C\0\0"s, 10}, // size - 2
+        {"SETTINGS", nullptr, 100, "Name\0Quoted\0Single\0Mismatch\0Empty\0Count\0\0"s, 40},
+        {"Settings", nullptr, 8, "Name\0Q\0\0"s, 6},
+        {"Nowhere", nullptr, 10, "\0\0"s, 0},
+    };
+    for (const Case& c : cases) {
+        std::string buf(c.size + 4, '#');
+        const DWORD n = GetPrivateProfileStringA(c.section, c.key, "not there", buf.data(), c.size,
+                                                 "sample.ini");
+        EXPECT_EQ(n, c.result) << (c.section ? c.section : "(sections)") << " size " << c.size;
+        EXPECT_EQ(buf.substr(0, c.expected.size()), c.expected)
+            << (c.section ? c.section : "(sections)") << " size " << c.size;
+        EXPECT_EQ(buf.substr(c.size), "####"); // nothing past the buffer
+    }
+
+    char section[128];
+    DWORD n = GetPrivateProfileSectionA("settings", section, sizeof section, "sample.ini");
+    EXPECT_EQ(std::string(section, n + 1),
+              "Name=Alpha Beta\0Quoted=\"  padded  \"\0Single='x'\0Mismatch=\"abc'\0Empty=\0"
+              "Count=42\0\0"s);
+    n = GetPrivateProfileSectionA("settings", section, 20, "sample.ini");
+    EXPECT_EQ(n, 18u);
+    EXPECT_EQ(std::string(section, 20), "Name=Alpha Beta\0Qu\0\0"s);
+}
+
+TEST_F(Profile, ReadsIntegers) {
+    struct Case {
+        const char* value;
+        UINT expected;
+    };
+    const Case cases[] = {
+        {"42", 42}, {"-7", UINT(-7)}, {"+5", 5}, {"12abc", 12}, {"\"9\"", 9},
+        {" 8 ", 8}, {"abc", 77},      {"", 77},  {"-", 77},     {"007", 7},
+    };
+    for (const Case& c : cases) {
+        Put("n.ini", std::string("[n]\r\nv=") + c.value + "\r\n");
+        EXPECT_EQ(GetPrivateProfileIntA("N", "V", 77, "n.ini"), c.expected) << c.value;
+    }
+    EXPECT_EQ(GetPrivateProfileIntA("n", "other", -3, "n.ini"), UINT(-3));
+    EXPECT_EQ(GetPrivateProfileIntA("n", "v", 5, "missing.ini"), 5u);
+}
+
+TEST_F(Profile, WritesKeepEveryOtherLineAsItWas) {
+    const std::string original = "; head comment\n"
+                                 "[A]\n"
+                                 "x = 1 ; not a comment\n"
+                                 "; about y\n"
+                                 "y=2\n"
+                                 "\n"
+                                 "[B]\r\n"
+                                 "z=3\r\n"
+                                 "  odd line without equals\r\n"
+                                 "\r\n";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A changed value rewrites only its own line.
+        {"a", "Y", "two",
+         "; head comment\n[A]\nx = 1 ; not a comment\n; about y\ny=two\n\n"
+         "[B]\r\nz=3\r\n  odd line without equals\r\n\r\n"},
+        // A new key follows the section's last entry.
+        {"A", "w", "new",
+         "; head comment\n[A]\nx = 1 ; not a comment\n; about y\ny=2\n"
+         "w=new\r\n\n[B]\r\nz=3\r\n  odd line without equals\r\n\r\n"},
+        // A null value deletes the key.
+        {"A", "X", nullptr,
+         "; head comment\n[A]\n; about y\ny=2\n\n"
+         "[B]\r\nz=3\r\n  odd line without equals\r\n\r\n"},
+        // A null key deletes the section, header to the next header.
+        {"a", nullptr, nullptr,
+         "; head comment\n[B]\r\nz=3\r\n  odd line without equals\r\n"
+         "\r\n"},
+        // A new section goes at the end.
+        {"C", "k", "v", original + "[C]\r\nk=v\r\n"},
+        // Deleting what is not there changes nothing.
+        {"C", "k", nullptr, original},
+        {"C", nullptr, nullptr, original},
+    };
+    for (const Case& c : cases) {
+        Put("edit.ini", original);
+        EXPECT_TRUE(WritePrivateProfileStringA(c.section, c.key, c.value, "edit.ini"))
+            << c.section << "/" << (c.key ? c.key : "(null)");
+        EXPECT_EQ(Get("edit.ini"), c.expected) << c.section << "/" << (c.key ? c.key : "(null)");
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{"edit.ini"}); // no temporary file left
+
+    // A last line without its line end gets one before the new line.
+    Put("short.ini", "[A]\nx=1");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "y", "2", "short.ini"));
+    EXPECT_EQ(Get("short.ini"), "[A]\nx=1\r\ny=2\r\n");
+}
+
+TEST_F(Profile, CreatesFilesInTheWindowsDirectory) {
+    char folder[512];
+    const UINT n = GetWindowsDirectoryA(folder, sizeof folder);
+    EXPECT_EQ(std::string(folder, n), dir_.string());
+    EXPECT_EQ(GetWindowsDirectoryA(folder, n), n + 1); // too small: the size needed
+
+    ASSERT_TRUE(WritePrivateProfileStringA("VB Client", "Physical", "1", "KADMO.INI"));
+    ASSERT_TRUE(WritePrivateProfileStringA("vb client", "Other", " spaced ", "kadmo.ini"));
+    ASSERT_TRUE(WriteProfileStringA("windows", "load", "x"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"KADMO.INI", "win.ini"}));
+    EXPECT_EQ(Get("KADMO.INI"), "[VB Client]\r\nPhysical=1\r\nOther= spaced \r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("VB CLIENT", "physical", 0, "Kadmo.Ini"), 1u);
+    EXPECT_EQ(Read("VB Client", "Other", "", "kadmo.ini"), "spaced");
+    char buf[8];
+    EXPECT_EQ(GetProfileStringA("Windows", "LOAD", "", buf, sizeof buf), 1u);
+    EXPECT_STREQ(buf, "x");
+    EXPECT_EQ(GetProfileIntA("windows", "missing", 3), 3u);
+
+    // A name with a folder is used as it is.
+    fs::create_directory(dir_ / "sub");
+    ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "v", PathOf("sub/own.ini").c_str()));
+    EXPECT_EQ(Get("sub/own.ini"), "[s]\r\nk=v\r\n");
+}
+
+TEST_F(Profile, ReadOnlyAndUnreachableFilesAreLeftAlone) {
+    Put("ro.ini", "[s]\nk=old\n");
+    fs::permissions(dir_ / "ro.ini", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "new", "ro.ini"));
+    EXPECT_FALSE(WritePrivateProfileStringA("s", nullptr, nullptr, "ro.ini"));
+    EXPECT_EQ(Get("ro.ini"), "[s]\nk=old\n");
+    EXPECT_EQ(Read("s", "k", "", "ro.ini"), "old");
+
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", PathOf("no/such/dir.ini").c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "k", "v", "x.ini"));
+    fs::create_directory(dir_ / "folder.ini");
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", "folder.ini"));
+    EXPECT_EQ(Read("s", "k", "def", "folder.ini"), "def");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"folder.ini", "ro.ini"}));
+}
+
+} // namespace
