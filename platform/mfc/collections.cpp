@@ -1,0 +1,22 @@
+// Run-time class records of the collection classes.
+#include "platform/mfc/collections.h"
+
+IMPLEMENT_DYNCREATE(CObArray, CObject)
+IMPLEMENT_DYNCREATE(CPtrArray, CObject)
+IMPLEMENT_DYNCREATE(CDWordArray, CObject)
+IMPLEMENT_DYNCREATE(CWordArray, CObject)
+IMPLEMENT_DYNCREATE(CByteArray, CObject)
+IMPLEMENT_DYNCREATE(CUIntArray, CObject)
+IMPLEMENT_DYNCREATE(CStringArray, CObject)
+
+IMPLEMENT_DYNCREATE(CObList, CObject)
+IMPLEMENT_DYNCREATE(CPtrList, CObject)
+IMPLEMENT_DYNCREATE(CStringList, CObject)
+
+IMPLEMENT_DYNCREATE(CMapStringToPtr, CObject)
+IMPLEMENT_DYNCREATE(CMapStringToOb, CObject)
+IMPLEMENT_DYNCREATE(CMapStringToString, CObject)
+IMPLEMENT_DYNCREATE(CMapPtrToPtr, CObject)
+IMPLEMENT_DYNCREATE(CMapPtrToWord, CObject)
+IMPLEMENT_DYNCREATE(CMapWordToPtr, CObject)
+IMPLEMENT_DYNCREATE(CMapWordToOb, CObject)

@@ -1,0 +1,20 @@
+// A test extension library: joins the program's resource chain while it is loaded. Built twice,
+// with different string tables.
+#include "platform/mfc/extension.h"
+#include "platform/win/module.h"
+
+namespace {
+
+AFX_EXTENSION_MODULE extension;
+
+struct Attach {
+    Attach() {
+        if (AfxInitExtensionModule(extension, platform::ThisModule()))
+            new CDynLinkLibrary(extension);
+    }
+    ~Attach() { AfxTermExtensionModule(extension); }
+    Attach(const Attach&) = delete;
+    Attach& operator=(const Attach&) = delete;
+} attach;
+
+} // namespace
