@@ -1,11 +1,14 @@
-// The desk: answers and records message boxes and beeps.
+// The desk: answers and records message boxes and beeps, drives modal dialogs and popup menus,
+// gives input as the user does and lets time pass on the platform clock.
 #include "platform/desk/desk.h"
 
 #include <cstdio>
 #include <deque>
 #include <mutex>
 
+#include "platform/win/clock.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/window_internal.h"
 
 namespace desk {
 namespace {
@@ -68,6 +71,138 @@ const char* ButtonName(int id) {
     }
 }
 
+// What the desk keeps about the screen: dialogs, menus, help requests and the handlers.
+struct Screen {
+    std::deque<std::function<void(const DialogEvent&)>> queuedDialogHandlers;
+    std::function<void(const DialogEvent&)> dialogHandler;
+    std::vector<DialogRecord> dialogs;
+    std::vector<size_t> openDialogs; // indexes into dialogs, innermost last
+    std::function<bool()> idleHandler;
+    std::deque<UINT> menuChoices;
+    std::function<UINT(const PopupMenuEvent&)> menuHandler;
+    std::vector<PopupMenuEvent> menus;
+    std::vector<HelpRequest> help;
+};
+
+Screen& TheScreen() {
+    static auto* screen = new Screen; // lives for the whole process
+    return *screen;
+}
+
+void ResetScreen() {
+    TheScreen() = Screen{};
+    platform::win::NoteUserActivity();
+}
+
+bool IsQuiet() {
+    Desk& d = TheDesk();
+    std::lock_guard lock(d.mutex);
+    return d.quiet;
+}
+
+// Control messages of the list controls that SelectLine uses.
+constexpr UINT kLbSetTopIndex = 0x0197;
+constexpr UINT kLbGetItemRect = 0x0198;
+constexpr UINT kCbGetCount = 0x0146;
+constexpr UINT kCbGetCurSel = 0x0147;
+constexpr UINT kLvmGetItemRect = 0x1000 + 14;
+constexpr UINT kLvmEnsureVisible = 0x1000 + 19;
+constexpr LRESULT kListError = -1;
+
+POINT Centre(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool Usable(HWND hwnd) {
+    using namespace platform::win;
+    Window* w = Find(hwnd);
+    return w && ReallyVisible(w) && ReallyEnabled(w);
+}
+
+// Gives the control the focus as the Tab key would.
+void FocusLikeTab(HWND control) {
+    using namespace platform::win;
+    if (HWND dialog = DialogOf(control); dialog && dialog != control) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    } else {
+        if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageA(control, EM_SETSEL, 0, -1);
+        SetFocus(control);
+    }
+    Pump();
+}
+
+void MouseAt(UINT message, POINT screen, HWND target) {
+    platform::PostMouse(message, screen, target);
+    Pump();
+}
+
+void ClickScreen(POINT screen, HWND target, bool right, bool twice) {
+    const UINT down = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    const UINT up = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+    const UINT dbl = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+    MouseAt(WM_MOUSEMOVE, screen, target);
+    MouseAt(down, screen, target);
+    MouseAt(up, screen, target);
+    if (twice) {
+        MouseAt(dbl, screen, target);
+        MouseAt(up, screen, target);
+    }
+}
+
+void Key(UINT vk, bool down) {
+    platform::PostKey(vk, down);
+    Pump();
+}
+
+std::string WithoutAmpersands(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '&')
+            continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+void CollectMenuItems(HMENU menu, int level, std::vector<MenuItem>* out) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && level < 16; ++i) {
+        MenuItem item;
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        char text[512];
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        item.text = text;
+        item.level = level;
+        item.checked = (state & MF_CHECKED) != 0;
+        item.grayed = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+        item.separator = (state & MF_SEPARATOR) != 0;
+        HMENU sub = GetSubMenu(menu, i);
+        item.popup = sub != nullptr;
+        if (!item.popup && !item.separator) item.id = GetMenuItemID(menu, i);
+        out->push_back(item);
+        if (sub) CollectMenuItems(sub, level + 1, out);
+    }
+}
+
+// Finds the item with a command id in a menu tree: the menu that holds it and its position.
+bool FindMenuCommand(HMENU menu, UINT id, HMENU* holder, int* position, int depth = 0) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && depth < 16; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (FindMenuCommand(sub, id, holder, position, depth + 1)) return true;
+        } else if (GetMenuItemID(menu, i) == id &&
+                   !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {
+            *holder = menu;
+            *position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void QueueAnswers(std::vector<int> answers) {
@@ -93,12 +228,15 @@ int BeepCount() {
 }
 
 void Reset() {
-    Desk& d = TheDesk();
-    std::lock_guard lock(d.mutex);
-    d.answers.clear();
-    d.handler = nullptr;
-    d.boxes.clear();
-    d.beeps = 0;
+    {
+        Desk& d = TheDesk();
+        std::lock_guard lock(d.mutex);
+        d.answers.clear();
+        d.handler = nullptr;
+        d.boxes.clear();
+        d.beeps = 0;
+    }
+    ResetScreen();
 }
 
 void SetQuiet(bool quiet) {
@@ -155,6 +293,312 @@ void Beep() {
     Desk& d = TheDesk();
     std::lock_guard lock(d.mutex);
     ++d.beeps;
+}
+
+// ---- Modal dialogs --------------------------------------------------------------------------
+
+void SetDialogHandler(std::function<void(const DialogEvent&)> handler) {
+    TheScreen().dialogHandler = std::move(handler);
+}
+
+void QueueDialogHandler(std::function<void(const DialogEvent&)> handler) {
+    TheScreen().queuedDialogHandlers.push_back(std::move(handler));
+}
+
+const std::vector<DialogRecord>& Dialogs() {
+    return TheScreen().dialogs;
+}
+
+void SetIdleHandler(std::function<bool()> handler) {
+    TheScreen().idleHandler = std::move(handler);
+}
+
+bool ModalDialogOpened(const DialogEvent& event) {
+    Screen& s = TheScreen();
+    std::function<void(const DialogEvent&)> handler;
+    if (!s.queuedDialogHandlers.empty()) {
+        handler = std::move(s.queuedDialogHandlers.front());
+        s.queuedDialogHandlers.pop_front();
+    } else {
+        handler = s.dialogHandler;
+    }
+    DialogRecord record;
+    record.event = event;
+    record.driven = static_cast<bool>(handler);
+    s.dialogs.push_back(record);
+    s.openDialogs.push_back(s.dialogs.size() - 1);
+    if (!handler) {
+        if (!IsQuiet())
+            std::fprintf(stderr, "[dialog] %s (template %u%s%s): nobody drives it, cancelled\n",
+                         event.caption.c_str(), event.templateId,
+                         event.templateName.empty() ? "" : " ", event.templateName.c_str());
+        return false;
+    }
+    handler(event); // may reset the desk: the screen is looked up again afterwards
+    return true;
+}
+
+void ModalDialogClosed(HWND hwnd, INT_PTR result) {
+    Screen& s = TheScreen();
+    for (size_t i = s.openDialogs.size(); i-- > 0;) {
+        const size_t index = s.openDialogs[i];
+        if (index < s.dialogs.size() && s.dialogs[index].event.hwnd == hwnd) {
+            s.dialogs[index].result = result;
+            s.dialogs[index].closed = true;
+            s.openDialogs.erase(s.openDialogs.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+bool ProgramIdle() {
+    auto handler = TheScreen().idleHandler; // the handler may replace itself
+    return handler && handler();
+}
+
+// ---- Acting as the user ---------------------------------------------------------------------
+
+HWND FindControl(HWND window, int id) {
+    std::vector<HWND> tree;
+    platform::win::CollectTree(window, &tree);
+    for (size_t i = 1; i < tree.size(); ++i)
+        if (GetDlgCtrlID(tree[i]) == id) return tree[i];
+    return nullptr;
+}
+
+std::string TextOf(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int n = GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return text;
+}
+
+bool SetText(HWND control, const std::string& text) {
+    if (!IsWindow(control)) return false;
+    const bool ok = SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Pump();
+    return ok;
+}
+
+void TypeChars(const std::string& text) {
+    for (char c : text) {
+        platform::PostChar(static_cast<unsigned char>(c));
+        Pump();
+    }
+}
+
+bool Type(HWND control, const std::string& text) {
+    if (!Usable(control)) return false;
+    FocusLikeTab(control);
+    TypeChars(text);
+    return true;
+}
+
+bool Click(HWND control) {
+    if (!Usable(control)) return false;
+    RECT r;
+    GetWindowRect(control, &r);
+    ClickScreen(Centre(r), control, false, false);
+    return true;
+}
+
+bool DoubleClick(HWND control) {
+    if (!Usable(control)) return false;
+    RECT r;
+    GetWindowRect(control, &r);
+    ClickScreen(Centre(r), control, false, true);
+    return true;
+}
+
+bool ClickAt(HWND window, POINT client, bool rightButton) {
+    if (!Usable(window)) return false;
+    ClientToScreen(window, &client);
+    ClickScreen(client, window, rightButton, false);
+    return true;
+}
+
+bool DoubleClickAt(HWND window, POINT client) {
+    if (!Usable(window)) return false;
+    ClientToScreen(window, &client);
+    ClickScreen(client, window, false, true);
+    return true;
+}
+
+void MoveMouse(HWND window, POINT client) {
+    if (!IsWindow(window)) return;
+    ClientToScreen(window, &client);
+    MouseAt(WM_MOUSEMOVE, client, window);
+}
+
+void PressKey(UINT virtualKey, unsigned modifiers) {
+    if (modifiers & kControl) Key(VK_CONTROL, true);
+    if (modifiers & kShift) Key(VK_SHIFT, true);
+    if (modifiers & kAlt) Key(VK_MENU, true);
+    Key(virtualKey, true);
+    Key(virtualKey, false);
+    if (modifiers & kAlt) Key(VK_MENU, false);
+    if (modifiers & kShift) Key(VK_SHIFT, false);
+    if (modifiers & kControl) Key(VK_CONTROL, false);
+}
+
+bool SelectLine(HWND list, int index) {
+    if (!Usable(list) || index < 0) return false;
+    char name[64] = {};
+    GetClassNameA(list, name, sizeof name);
+    const std::string kind = platform::win::FoldCase(name);
+    if (kind == "LISTBOX" || kind == "COMBOLBOX") {
+        RECT item, client;
+        if (SendMessageA(list, kLbGetItemRect, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(&item)) == kListError)
+            return false;
+        GetClientRect(list, &client);
+        if (item.top < client.top || item.bottom > client.bottom) {
+            SendMessageA(list, kLbSetTopIndex, static_cast<WPARAM>(index), 0);
+            SendMessageA(list, kLbGetItemRect, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(&item));
+        }
+        return ClickAt(list, Centre(item));
+    }
+    if (kind == "COMBOBOX") {
+        const LRESULT count = SendMessageA(list, kCbGetCount, 0, 0);
+        if (index >= count) return false;
+        FocusLikeTab(list);
+        LRESULT current = SendMessageA(list, kCbGetCurSel, 0, 0);
+        if (current < 0) {
+            PressKey(VK_HOME);
+            current = SendMessageA(list, kCbGetCurSel, 0, 0);
+        }
+        for (int guard = 0; current >= 0 && current != index && guard < 100000; ++guard) {
+            PressKey(current < index ? VK_DOWN : VK_UP);
+            const LRESULT now = SendMessageA(list, kCbGetCurSel, 0, 0);
+            if (now == current) break; // the combo box does not move
+            current = now;
+        }
+        return SendMessageA(list, kCbGetCurSel, 0, 0) == index;
+    }
+    if (kind == "SYSLISTVIEW32") {
+        SendMessageA(list, kLvmEnsureVisible, static_cast<WPARAM>(index), FALSE);
+        RECT item{};
+        item.left = 0; // LVIR_BOUNDS
+        if (!SendMessageA(list, kLvmGetItemRect, static_cast<WPARAM>(index),
+                          reinterpret_cast<LPARAM>(&item)))
+            return false;
+        return ClickAt(list, Centre(item));
+    }
+    return false;
+}
+
+bool Close(HWND window) {
+    if (!IsWindow(window)) return false;
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    return true;
+}
+
+void Pump() {
+    platform::ProcessPendingMessages();
+}
+
+void AdvanceClock(int64_t millis) {
+    using namespace platform;
+    Pump();
+    if (millis <= 0) return;
+    const int64_t target = clock::Now() + millis;
+    for (;;) {
+        int64_t due = 0;
+        const int64_t now = clock::Now();
+        if (!win::NextTimerDue(nullptr, &due) || due > target) break;
+        if (due > now) clock::Advance(due - now);
+        Pump();
+    }
+    const int64_t now = clock::Now();
+    if (now < target) clock::Advance(target - now);
+    Pump();
+}
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+void QueueMenuChoices(std::vector<UINT> ids) {
+    auto& q = TheScreen().menuChoices;
+    q.insert(q.end(), ids.begin(), ids.end());
+}
+
+void SetPopupMenuHandler(std::function<UINT(const PopupMenuEvent&)> handler) {
+    TheScreen().menuHandler = std::move(handler);
+}
+
+const std::vector<PopupMenuEvent>& PopupMenus() {
+    return TheScreen().menus;
+}
+
+UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text) {
+    const std::string wanted = platform::win::FoldCase(WithoutAmpersands(text));
+    for (const MenuItem& item : menu.items)
+        if (item.id && platform::win::FoldCase(WithoutAmpersands(item.text)) == wanted)
+            return item.id;
+    return 0;
+}
+
+UINT ChoosePopupMenuItem(PopupMenuEvent event) {
+    CollectMenuItems(event.menu, 0, &event.items);
+    Screen& s = TheScreen();
+    UINT chosen = 0;
+    if (!s.menuChoices.empty()) {
+        chosen = s.menuChoices.front();
+        s.menuChoices.pop_front();
+    } else if (s.menuHandler) {
+        auto handler = s.menuHandler;
+        chosen = handler(event);
+    }
+    event.chosen = chosen;
+    TheScreen().menus.push_back(std::move(event));
+    return chosen;
+}
+
+bool ChooseMenuCommand(HWND window, UINT id) {
+    if (!Usable(window)) return false;
+    HWND top = GetAncestor(window, GA_ROOT);
+    HMENU bar = GetMenu(top);
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!bar || !FindMenuCommand(bar, id, &holder, &position)) return false;
+    SendMessageA(top, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    // The submenus on the way to the item are opened, outermost first.
+    std::vector<std::pair<HMENU, int>> path;
+    std::function<bool(HMENU)> walk = [&](HMENU menu) {
+        const int count = GetMenuItemCount(menu);
+        for (int i = 0; i < count; ++i)
+            if (HMENU sub = GetSubMenu(menu, i)) {
+                path.emplace_back(sub, i);
+                if (sub == holder || walk(sub)) return true;
+                path.pop_back();
+            }
+        return false;
+    };
+    if (holder != bar) walk(bar);
+    for (const auto& [sub, pos] : path) {
+        if (!IsWindow(top)) return false;
+        SendMessageA(top, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+    }
+    if (!IsWindow(top) || !IsMenu(holder)) return false;
+    if (GetMenuState(holder, static_cast<UINT>(position), MF_BYPOSITION) &
+        (MF_GRAYED | MF_DISABLED))
+        return false;
+    PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+    return true;
+}
+
+// ---- Help -----------------------------------------------------------------------------------
+
+const std::vector<HelpRequest>& HelpRequests() {
+    return TheScreen().help;
+}
+
+void RecordHelp(const HelpRequest& request) {
+    TheScreen().help.push_back(request);
 }
 
 } // namespace desk

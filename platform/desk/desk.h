@@ -1,7 +1,14 @@
 // The desk: the one seam through which tests (and scripted runs of a program) act as the person at
-// the screen. For now it answers and records message boxes and beeps.
+// the screen. It answers message boxes, is told when a modal dialog opens and drives it (finds
+// controls, types, clicks, selects lines, presses keys, closes), chooses from popup menus, lets
+// time pass on the platform clock, and records message boxes, dialogs, menus, beeps and help
+// requests.
+//
+// Nobody at the desk: a message box takes its default button (and is printed to stderr), a
+// modal dialog is cancelled as if Escape was pressed, a popup menu closes without a choice.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +16,8 @@
 #include "platform/win/types.h"
 
 namespace desk {
+
+// ---- Message boxes --------------------------------------------------------------------------
 
 struct MessageBoxEvent {
     std::string text;
@@ -24,16 +33,134 @@ SUITE_EXPORT void SetMessageBoxHandler(std::function<int(const MessageBoxEvent&)
 // Message boxes shown since the last Reset, in order.
 SUITE_EXPORT const std::vector<MessageBoxEvent>& MessageBoxes();
 SUITE_EXPORT int BeepCount();
-// Forgets recorded events, queued answers and the handler.
+// Forgets recorded events, queued answers and every handler.
 SUITE_EXPORT void Reset();
-// With quiet set, unanswered boxes are not printed to stderr (they are still recorded).
+// With quiet set, unanswered boxes and undriven dialogs are not printed to stderr (they are
+// still recorded).
 SUITE_EXPORT void SetQuiet(bool quiet);
 
 // The button a box takes when nobody answers it: its default button among those its type shows.
 SUITE_EXPORT int DefaultAnswer(UINT type);
 
-// Called by MessageBoxA and MessageBeep.
+// ---- Modal dialogs --------------------------------------------------------------------------
+
+struct DialogEvent {
+    HWND hwnd = nullptr;
+    WORD templateId = 0;      // the dialog template's resource id; 0 for a named template or none
+    std::string templateName; // the template's name, when it has one
+    std::string caption;
+};
+
+struct DialogRecord {
+    DialogEvent event;
+    bool driven = false; // a handler took the dialog
+    INT_PTR result = 0;  // what the dialog ended with
+    bool closed = false;
+};
+
+// Called for each modal dialog once it has opened (initialised, shown, its posted messages
+// processed). The handler acts on the dialog with the functions below, usually ending with a
+// click on OK or Cancel; it may leave the dialog open, which then goes on running (posted
+// messages, timers, the idle handler) and is cancelled once nothing more can happen. One-shot
+// handlers queued with QueueDialogHandler come first, in order; then the standing handler.
+SUITE_EXPORT void SetDialogHandler(std::function<void(const DialogEvent&)> handler);
+SUITE_EXPORT void QueueDialogHandler(std::function<void(const DialogEvent&)> handler);
+// Modal dialogs opened since the last Reset, in the order they opened.
+SUITE_EXPORT const std::vector<DialogRecord>& Dialogs();
+
+// Called whenever the program waits for the user with nothing else to do (GetMessage, a modal
+// dialog after its opening handler ran); returns true when it did something. Waiting on timers
+// alone comes after it, and is cut off after a minute of platform time without input or
+// anything the idle handler did.
+SUITE_EXPORT void SetIdleHandler(std::function<bool()> handler);
+
+// ---- Acting as the user ---------------------------------------------------------------------
+// Every action waits until the program has processed what it caused (the messages it posted,
+// the timers that came due) before it returns.
+
+// The first descendant of `window` (depth first, in z-order) with this control id.
+SUITE_EXPORT HWND FindControl(HWND window, int id);
+SUITE_EXPORT std::string TextOf(HWND window);
+// Sets a control's text directly (WM_SETTEXT), as a paste of the whole text would.
+SUITE_EXPORT bool SetText(HWND control, const std::string& text);
+// Moves the focus to the control as the Tab key does (an edit's text becomes selected) and
+// types the text, one WM_CHAR per character, so the control's limits and filters apply.
+SUITE_EXPORT bool Type(HWND control, const std::string& text);
+// Types into whatever has the focus.
+SUITE_EXPORT void TypeChars(const std::string& text);
+// A left click at the centre of the control (false when it is hidden or disabled).
+SUITE_EXPORT bool Click(HWND control);
+SUITE_EXPORT bool DoubleClick(HWND control);
+// A click at a point of a window's client area.
+SUITE_EXPORT bool ClickAt(HWND window, POINT client, bool rightButton = false);
+SUITE_EXPORT bool DoubleClickAt(HWND window, POINT client);
+SUITE_EXPORT void MoveMouse(HWND window, POINT client);
+enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+// Presses and releases a key (with the modifiers held), through the program's message loop:
+// a dialog sees it in IsDialogMessage, TranslateMessage makes its character.
+SUITE_EXPORT void PressKey(UINT virtualKey, unsigned modifiers = 0);
+// Selects a line as the user does: a click on it in a list box or list view, arrow keys in a
+// combo box. False when the line does not exist or the control is of another kind.
+SUITE_EXPORT bool SelectLine(HWND list, int index);
+// The close button of the window's caption (WM_SYSCOMMAND, SC_CLOSE).
+SUITE_EXPORT bool Close(HWND window);
+// Lets the program process everything that is waiting.
+SUITE_EXPORT void Pump();
+// Lets time pass: the platform clock moves on, and every timer fires when its time comes, in
+// order, as if the user waited that long.
+SUITE_EXPORT void AdvanceClock(int64_t millis);
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+struct MenuItem {
+    UINT id = 0; // 0 for separators and submenus
+    std::string text;
+    int level = 0; // 0 for the items of the menu itself, 1 for a submenu's, ...
+    bool checked = false;
+    bool grayed = false;
+    bool separator = false;
+    bool popup = false;
+};
+
+struct PopupMenuEvent {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    POINT point{};
+    std::vector<MenuItem> items; // the menu's items and its submenus', depth first
+    UINT chosen = 0;             // the command chosen; 0 for none
+};
+
+// Chooses the command of the next popup menus, in order (0: close without a choice).
+SUITE_EXPORT void QueueMenuChoices(std::vector<UINT> ids);
+// Chooses for every popup menu with no queued choice left; returns the command id or 0.
+SUITE_EXPORT void SetPopupMenuHandler(std::function<UINT(const PopupMenuEvent&)> handler);
+SUITE_EXPORT const std::vector<PopupMenuEvent>& PopupMenus();
+// The id of the first item with this text (ampersands ignored), 0 when there is none.
+SUITE_EXPORT UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text);
+// Chooses a command from a window's menu bar, as the user does: the menu is initialised
+// (WM_INITMENU, WM_INITMENUPOPUP), and an enabled item's command is sent to the window.
+SUITE_EXPORT bool ChooseMenuCommand(HWND window, UINT id);
+
+// ---- Help -----------------------------------------------------------------------------------
+
+struct HelpRequest {
+    HWND hwnd = nullptr;
+    std::string file;
+    UINT command = 0;
+    ULONG_PTR data = 0;
+    std::string key; // the text of HELP_KEY, HELP_PARTIALKEY and HELP_COMMAND requests
+};
+SUITE_EXPORT const std::vector<HelpRequest>& HelpRequests();
+
+// ---- Called by the platform -----------------------------------------------------------------
+
 SUITE_EXPORT int ShowMessageBox(const char* text, const char* caption, UINT type);
 SUITE_EXPORT void Beep();
+// Returns whether a handler took the dialog.
+SUITE_EXPORT bool ModalDialogOpened(const DialogEvent& event);
+SUITE_EXPORT void ModalDialogClosed(HWND hwnd, INT_PTR result);
+SUITE_EXPORT bool ProgramIdle();
+SUITE_EXPORT UINT ChoosePopupMenuItem(PopupMenuEvent event);
+SUITE_EXPORT void RecordHelp(const HelpRequest& request);
 
 } // namespace desk

@@ -13,3 +13,4 @@
 #include "platform/win/profile.h"
 #include "platform/win/resource.h"
 #include "platform/win/syscolors.h"
+#include "platform/win/winuser.h"

@@ -1,0 +1,219 @@
+// DefWindowProc: what a window does with a message its procedure leaves alone. And WinHelp,
+// whose requests go to the desk.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/desk/desk.h"
+#include "platform/win/window_internal.h"
+
+namespace platform::win {
+namespace {
+
+void CalcClient(Window* w, RECT* windowRectInParent) {
+    const RECT wr = *windowRectInParent;
+    const RECT c = DefaultClientRect(w, wr);
+    *windowRectInParent = {wr.left + c.left, wr.top + c.top, wr.left + c.right, wr.top + c.bottom};
+}
+
+bool HasCaption(const Window* w) {
+    return (w->style & WS_CAPTION) == WS_CAPTION;
+}
+
+WPARAM SizeKind(const Window* w) {
+    if (w->style & WS_MINIMIZE) return SIZE_MINIMIZED;
+    if (w->style & WS_MAXIMIZE) return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
+}
+
+void SendHelp(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return;
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
+    info.hItemHandle = hwnd;
+    info.dwContextId = 0;
+    GetCursorPos(&info.MousePos);
+    SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+} // namespace
+} // namespace platform::win
+
+using namespace platform::win;
+
+extern "C" {
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+        return TRUE;
+    }
+    case WM_NCCALCSIZE:
+        if (!lParam) return 0;
+        if (wParam)
+            CalcClient(w, &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
+        else
+            CalcClient(w, reinterpret_cast<RECT*>(lParam));
+        return 0;
+    case WM_NCHITTEST:
+        return DefaultHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT:
+        DefaultNcPaint(hwnd);
+        return 0;
+    case WM_NCACTIVATE:
+        if (HasCaption(w)) w->frameDirty = true;
+        return TRUE;
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (HasCaption(w)) w->frameDirty = true;
+        return TRUE;
+    case WM_GETTEXT: {
+        if (!wParam || !lParam) return 0;
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        const size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
+        std::memcpy(buffer, w->text.data(), n);
+        buffer[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            if (!(w->cls && (w->cls->style & CS_NOCLOSE))) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return DefaultEraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return DefaultCtlColor(message, reinterpret_cast<HDC>(wParam));
+    case WM_SETCURSOR:
+        if (w->style & WS_CHILD) {
+            if (SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+            if (!(w = Find(hwnd))) return FALSE;
+        }
+        if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
+            if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
+            return TRUE;
+        }
+        if (static_cast<short>(LOWORD(lParam)) == HTERROR &&
+            (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN))
+            MessageBeep(0);
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return FALSE;
+    case WM_MOUSEACTIVATE:
+        if (w->style & WS_CHILD) {
+            if (const LRESULT r = SendMessageA(w->parent, WM_MOUSEACTIVATE, wParam, lParam))
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!pos) return 0;
+        if (!(pos->flags & SWP_NOSIZE))
+            SendMessageA(
+                hwnd, WM_SIZE, SizeKind(w),
+                MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+        if (!(pos->flags & SWP_NOMOVE) && (w = Find(hwnd)))
+            SendMessageA(hwnd, WM_MOVE, 0,
+                         MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_F1) SendHelp(hwnd);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & (1 << 29))) {
+            if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_HELP:
+        if (w->style & WS_CHILD) return SendMessageA(w->parent, WM_HELP, wParam, lParam);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &p);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        if (w->style & WS_CHILD) return SendMessageA(w->parent, message, wParam, lParam);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd) ReleaseCapture();
+        return 0;
+    case WM_NOTIFYFORMAT:
+        return lParam == NF_QUERY || lParam == NF_REQUERY ? NFR_ANSI : 0;
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+        const HICON old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        if (HasCaption(w)) w->frameDirty = true;
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(w->cls ? w->cls->icon : nullptr);
+    case WM_SETREDRAW:
+        w->noRedraw = !wParam;
+        return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+        return TRUE;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
+    desk::HelpRequest request;
+    request.hwnd = hwnd;
+    request.file = helpFile ? helpFile : "";
+    request.command = command;
+    request.data = data;
+    if ((command == HELP_KEY || command == HELP_PARTIALKEY || command == HELP_COMMAND) && data)
+        request.key = reinterpret_cast<const char*>(data);
+    desk::RecordHelp(request);
+    return TRUE;
+}
+}

@@ -1,0 +1,444 @@
+// Focus, activation and capture; the keyboard and mouse state; input as the person at the
+// screen gives it (posted to the input queue); TranslateMessage.
+#include <algorithm>
+
+#include "platform/win/clock.h"
+#include "platform/win/window_internal.h"
+
+namespace platform::win {
+namespace {
+
+LPARAM KeyLParam(UINT vk, bool down, bool alt, bool wasDown) {
+    const DWORD scan = (vk & 0xFF) << 16;
+    DWORD lp = 1 | scan;
+    if (alt) lp |= 1u << 29;
+    if (wasDown || !down) lp |= 1u << 30;
+    if (!down) lp |= 1u << 31;
+    return static_cast<LPARAM>(lp);
+}
+
+bool KeyDown(const BYTE* keys, int vk) {
+    return (keys[vk & 0xFF] & 0x80) != 0;
+}
+
+WPARAM MouseKeyFlags(const BYTE* keys) {
+    WPARAM f = 0;
+    if (KeyDown(keys, VK_LBUTTON)) f |= MK_LBUTTON;
+    if (KeyDown(keys, VK_RBUTTON)) f |= MK_RBUTTON;
+    if (KeyDown(keys, VK_MBUTTON)) f |= MK_MBUTTON;
+    if (KeyDown(keys, VK_SHIFT)) f |= MK_SHIFT;
+    if (KeyDown(keys, VK_CONTROL)) f |= MK_CONTROL;
+    return f;
+}
+
+bool IsButtonDown(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+           m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+int ButtonKey(UINT m) {
+    switch (m) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return VK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return VK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return VK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+// The character a key gives on the US layout, 0 for none.
+int CharOfKey(UINT vk, bool shift, bool ctrl, bool caps) {
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl) return static_cast<int>(vk - 'A' + 1);
+        return (shift != caps) ? static_cast<int>(vk) : static_cast<int>(vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9') {
+        if (ctrl) return 0;
+        return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<int>('0' + vk - VK_NUMPAD0);
+    struct Oem {
+        UINT vk;
+        char plain, shifted;
+    };
+    static const Oem kOem[] = {
+        {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+        {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'}};
+    for (const Oem& o : kOem)
+        if (o.vk == vk) return ctrl ? 0 : (shift ? o.shifted : o.plain);
+    switch (vk) {
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return ctrl ? '\n' : '\r';
+    case VK_BACK:
+        return ctrl ? 0x7F : 0x08;
+    case VK_TAB:
+        return ctrl ? 0 : '\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_MULTIPLY:
+        return '*';
+    case VK_ADD:
+        return '+';
+    case VK_SUBTRACT:
+        return '-';
+    case VK_DECIMAL:
+        return '.';
+    case VK_DIVIDE:
+        return '/';
+    default:
+        return 0;
+    }
+}
+
+UINT NonClientMessage(UINT m) {
+    return m - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+}
+
+} // namespace
+
+InputState& Input() {
+    static auto* state = new InputState; // lives for the whole process
+    return *state;
+}
+
+HWND ActivateWindow(HWND hwnd, bool mouse) {
+    InputState& in = Input();
+    Window* w = Find(hwnd);
+    if (w) w = TopLevelOf(w);
+    if (w && (w->hwnd == Desktop() || w->messageOnly)) w = nullptr;
+    const HWND target = w ? w->hwnd : nullptr;
+    const HWND old = in.active;
+    if (target == old) return old;
+    if (w && (w->style & WS_DISABLED)) return old; // a disabled window cannot be activated
+    if (target) {
+        CBTACTIVATESTRUCT cbt{mouse, old};
+        if (CallCbtHook(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(target),
+                        reinterpret_cast<LPARAM>(&cbt)))
+            return old;
+    }
+    if (Find(old)) {
+        SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+        if (Find(old))
+            SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)),
+                         reinterpret_cast<LPARAM>(target));
+    }
+    in.active = Find(target) ? target : nullptr;
+    if (in.active) {
+        for (Window* o = Find(Find(target)->owner); o; o = Find(o->owner))
+            o->lastActivePopup = target;
+        SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (Find(target)) SendMessageA(target, WM_NCACTIVATE, TRUE, 0);
+        if (Find(target))
+            SendMessageA(target, WM_ACTIVATE,
+                         MAKEWPARAM(mouse ? WA_CLICKACTIVE : WA_ACTIVE, IsIconic(target)),
+                         reinterpret_cast<LPARAM>(old));
+    }
+    // The focus does not stay in a window that is no longer active.
+    if (in.focus && (!in.active || !IsDescendant(in.active, in.focus))) SetFocus(nullptr);
+    return old;
+}
+
+void ForgetWindowInput(HWND hwnd) {
+    InputState& in = Input();
+    if (in.focus == hwnd) in.focus = nullptr;
+    if (in.active == hwnd) in.active = nullptr;
+    if (in.capture == hwnd) in.capture = nullptr;
+}
+
+void TrackRetrievedInput(const MSG& msg) {
+    BYTE* keys = Input().keys;
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (!(keys[msg.wParam & 0xFF] & 0x80)) keys[msg.wParam & 0xFF] ^= 1;
+        keys[msg.wParam & 0xFF] |= 0x80;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        keys[msg.wParam & 0xFF] &= static_cast<BYTE>(~0x80);
+        break;
+    default:
+        if (const int k = ButtonKey(msg.message)) {
+            if (IsButtonDown(msg.message))
+                keys[k] |= 0x80;
+            else
+                keys[k] &= static_cast<BYTE>(~0x80);
+        }
+        break;
+    }
+}
+
+} // namespace platform::win
+
+using namespace platform::win;
+
+namespace platform {
+
+void PostKey(UINT vk, bool down) {
+    InputState& in = Input();
+    vk &= 0xFF;
+    const bool wasDown = (in.asyncKeys[vk] & 0x80) != 0;
+    if (down) {
+        if (!wasDown) in.asyncKeys[vk] ^= 1;
+        in.asyncKeys[vk] |= 0x80;
+    } else {
+        in.asyncKeys[vk] &= static_cast<BYTE>(~0x80);
+    }
+    const bool alt = (in.asyncKeys[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !down && wasDown);
+    HWND target = Find(in.focus) ? in.focus : nullptr;
+    bool sys = alt || vk == VK_F10;
+    if (!target) {
+        target = Find(in.active) ? in.active : nullptr;
+        sys = true;
+    }
+    if (!target) return;
+    MSG m{};
+    m.hwnd = target;
+    m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    m.wParam = vk;
+    m.lParam = KeyLParam(vk, down, alt, wasDown);
+    m.time = GetTickCount();
+    m.pt = in.cursor;
+    PostInput(m);
+}
+
+void PostChar(unsigned char ch) {
+    InputState& in = Input();
+    HWND target = Find(in.focus) ? in.focus : (Find(in.active) ? in.active : nullptr);
+    if (!target) return;
+    const bool alt = (in.asyncKeys[VK_MENU] & 0x80) != 0;
+    MSG m{};
+    m.hwnd = target;
+    m.message = alt ? WM_SYSCHAR : WM_CHAR;
+    m.wParam = ch;
+    m.lParam = alt ? (1 | (1 << 29)) : 1;
+    m.time = GetTickCount();
+    m.pt = in.cursor;
+    PostInput(m);
+}
+
+void PostMouse(UINT message, POINT screen, HWND target) {
+    if (message < WM_MOUSEFIRST || message > WM_MBUTTONDBLCLK) return;
+    InputState& in = Input();
+    in.cursor = screen;
+    if (const int k = ButtonKey(message)) {
+        if (IsButtonDown(message))
+            in.asyncKeys[k] |= 0x80;
+        else
+            in.asyncKeys[k] &= static_cast<BYTE>(~0x80);
+    }
+    HWND dest = nullptr;
+    const bool captured = Find(in.capture) != nullptr;
+    LRESULT hit = HTCLIENT;
+    if (captured) {
+        dest = in.capture;
+    } else {
+        const HWND found = WindowFromPoint(screen);
+        dest = found;
+        // The window the user aims at takes the input when another one lies over it, unless
+        // it lets the pointer through itself.
+        if (Window* t = Find(target); t && dest != target && !IsDescendant(target, dest) &&
+                                      ReallyVisible(t) && ReallyEnabled(t)) {
+            const RECT r = ScreenRect(t);
+            if (PtInRect(&r, screen)) dest = target;
+        }
+        Window* d = Find(dest);
+        if (!d || dest == Desktop()) return;
+        if (!ReallyEnabled(d)) {
+            if (IsButtonDown(message)) MessageBeep(0);
+            return; // a disabled window takes no mouse input
+        }
+        hit = SendMessageA(dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (hit == HTTRANSPARENT && dest != found && Find(found)) {
+            dest = found;
+            hit = SendMessageA(dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        }
+        if (!Find(dest) || dest == Desktop()) return;
+        if (IsButtonDown(message)) {
+            Window* top = TopLevelOf(Find(dest));
+            if (top && top->hwnd != in.active) {
+                const LRESULT ma =
+                    SendMessageA(dest, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd),
+                                 MAKELPARAM(hit, message));
+                if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top->hwnd, true);
+                if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !Find(dest)) return;
+            }
+        }
+        SendMessageA(dest, WM_SETCURSOR, reinterpret_cast<WPARAM>(dest), MAKELPARAM(hit, message));
+        if (!Find(dest)) return;
+        if (IsButtonDown(message) && hit == HTCLIENT)
+            SendParentNotify(dest,
+                             message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
+                             : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                             : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
+                                                           : message,
+                             &screen);
+        if (!Find(dest)) return;
+    }
+    Window* d = Find(dest);
+    MSG m{};
+    m.hwnd = dest;
+    m.time = GetTickCount();
+    m.pt = screen;
+    const bool dbl =
+        message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    if (captured || hit == HTCLIENT) {
+        if (dbl && !(d->cls && (d->cls->style & CS_DBLCLKS)))
+            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
+        const POINT o = ClientOrigin(d);
+        m.message = message;
+        m.wParam = MouseKeyFlags(in.asyncKeys);
+        m.lParam = MAKELPARAM(screen.x - o.x, screen.y - o.y);
+    } else {
+        m.message = NonClientMessage(message);
+        m.wParam = static_cast<WPARAM>(hit);
+        m.lParam = MAKELPARAM(screen.x, screen.y);
+    }
+    PostInput(m);
+}
+
+} // namespace platform
+
+extern "C" {
+
+HWND SetFocus(HWND hwnd) {
+    InputState& in = Input();
+    const HWND original = in.focus;
+    if (!hwnd) {
+        if (original) {
+            in.focus = nullptr;
+            if (Find(original)) SendMessageA(original, WM_KILLFOCUS, 0, 0);
+        }
+        return original;
+    }
+    Window* w = Find(hwnd);
+    if (!w || hwnd == Desktop()) return nullptr;
+    if (hwnd == original) return original;
+    if (CallCbtHook(HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd),
+                    reinterpret_cast<LPARAM>(original)))
+        return nullptr;
+    if (!Find(hwnd)) return nullptr;
+    Window* top = TopLevelOf(Find(hwnd));
+    if (top && top->hwnd != in.active) {
+        ActivateWindow(top->hwnd, false);
+        if (!Find(hwnd)) return nullptr;
+        if (in.focus == hwnd) return original;
+    }
+    const HWND old = in.focus;
+    in.focus = hwnd;
+    if (old && Find(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (in.focus != hwnd || !Find(hwnd)) return original;
+    SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    if (in.focus == hwnd) DialogFocusChanged(hwnd);
+    return original;
+}
+
+HWND GetFocus() {
+    return Find(Input().focus) ? Input().focus : nullptr;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !IsTopLevel(w)) return nullptr;
+    return ActivateWindow(hwnd, false);
+}
+
+HWND GetActiveWindow() {
+    return Find(Input().active) ? Input().active : nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    ActivateWindow(TopLevelOf(w)->hwnd, false);
+    return TRUE;
+}
+
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
+
+HWND SetCapture(HWND hwnd) {
+    InputState& in = Input();
+    const HWND old = Find(in.capture) ? in.capture : nullptr;
+    if (!Find(hwnd) || hwnd == Desktop()) return old;
+    in.capture = hwnd;
+    if (old && old != hwnd) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    InputState& in = Input();
+    const HWND old = in.capture;
+    in.capture = nullptr;
+    if (Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    return Find(Input().capture) ? Input().capture : nullptr;
+}
+
+SHORT GetKeyState(int key) {
+    const BYTE k = Input().keys[key & 0xFF];
+    return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+SHORT GetAsyncKeyState(int key) {
+    const BYTE k = Input().asyncKeys[key & 0xFF];
+    return static_cast<SHORT>((k & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetKeyboardState(BYTE* state) {
+    if (!state) return FALSE;
+    std::copy(Input().keys, Input().keys + 256, state);
+    return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT point) {
+    if (!point) return FALSE;
+    *point = Input().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    Input().cursor = {std::clamp(x, 0, platform::kScreenWidth - 1),
+                      std::clamp(y, 0, platform::kScreenHeight - 1)};
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() {
+    return 500;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg) return FALSE;
+    const UINT m = msg->message;
+    if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+        const BYTE* keys = Input().keys;
+        const bool shift = KeyDown(keys, VK_SHIFT);
+        const bool ctrl = KeyDown(keys, VK_CONTROL);
+        const bool caps = (keys[VK_CAPITAL] & 1) != 0;
+        const int ch = CharOfKey(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
+        if (ch) {
+            const UINT charMessage = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            PostMessageA(msg->hwnd, charMessage, static_cast<WPARAM>(ch), msg->lParam);
+        }
+    }
+    return TRUE;
+}
+}

@@ -1,0 +1,232 @@
+// Internal state of the window manager, shared by its source files (window*.cpp, message.cpp,
+// timer.cpp, dialog*.cpp, menu.cpp, cursor.cpp). Nothing here is exported.
+//
+// Rule for every function that sends a message: a window procedure may destroy any window,
+// including the one it was called for, so a Window* is never kept across a SendMessage. Code
+// looks the handle up again afterwards (Find) and stops when it is gone.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/window.h"
+
+namespace platform::gdi {
+struct Surface;
+}
+
+namespace platform::win {
+
+struct WindowClass {
+    std::string name; // as registered
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtraSize = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSmall = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName; // "#<id>" for a menu named by number
+    bool hasMenuName = false;
+    bool system = false; // registered by the platform: global and permanent
+    std::vector<BYTE> clsExtra;
+    int windows = 0; // live windows of the class
+};
+
+// What a window built by the dialog functions carries besides its window data.
+struct DialogData {
+    HFONT font = nullptr;      // WM_GETFONT
+    HFONT ownedFont = nullptr; // made from the template's font: deleted with the dialog
+    DLGPROC dlgProc = nullptr; // also kept at DWLP_DLGPROC when the class has room for it
+    SIZE baseUnits{8, 16};
+    int defId = 0;               // the default push button's id; 0 for none
+    HWND shownDefault = nullptr; // the push button that looks like the default one now
+    HWND savedFocus = nullptr;   // the control that had the focus when the dialog was deactivated
+    bool ended = false;          // EndDialog was called
+    INT_PTR result = 0;
+    WORD templateId = 0;      // the template's resource id, when it had one
+    std::string templateName; // or its name
+};
+
+struct Window {
+    HWND hwnd = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;      // the desktop for top-level windows
+    HWND owner = nullptr;       // top-level windows only
+    std::vector<HWND> children; // z-order, topmost first
+    HINSTANCE instance = nullptr;
+    std::string text;
+    RECT rect{};   // window rectangle in the parent's client coordinates
+    RECT client{}; // client rectangle relative to the window's top-left corner
+    UINT_PTR id = 0;
+    HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extra;
+    std::vector<std::pair<std::string, HANDLE>> props; // names folded to upper case
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    bool destroying = false;
+    bool messageOnly = false;
+    bool noRedraw = false;
+    // Update region, kept as its bounding rectangle in client coordinates.
+    RECT update{};
+    bool updateErase = false;
+    bool internalPaint = false;
+    bool frameDirty = false;         // the non-client frame needs WM_NCPAINT
+    RECT normalRect{};               // the rectangle to restore after minimising or maximising
+    gdi::Surface* surface = nullptr; // top-level windows, created on first drawing
+    HWND lastActivePopup = nullptr;
+    std::unique_ptr<DialogData> dialog;
+};
+
+// ---- Handles and the window tree (window.cpp) -----------------------------------------------
+inline HWND ToHwnd(uint32_t h) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(h));
+}
+inline uint32_t FromHwnd(HWND h) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
+}
+
+// The window a handle names; nullptr for null, stale or foreign values.
+Window* Find(HWND hwnd);
+HWND Desktop();
+bool IsTopLevel(const Window* w);
+// The top-level window a window belongs to (itself for a top-level window).
+Window* TopLevelOf(Window* w);
+// Every live window, parents before children, top-level windows in z-order.
+std::vector<HWND> AllWindows();
+// The window and its descendants, parents before children.
+void CollectTree(HWND root, std::vector<HWND>* out);
+bool IsDescendant(HWND ancestor, HWND hwnd); // hwnd inside ancestor's tree (or equal)
+std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+ATOM RegisterClassInternal(const WNDCLASSEXA& wc, bool system);
+// The user atom table shared by class names and registered messages (0xC000 and up).
+ATOM AddUserAtom(std::string_view name);
+ATOM FindUserAtom(std::string_view name);
+const std::string* UserAtomName(ATOM atom);
+std::string FoldCase(std::string_view text);
+bool EqualNoCase(std::string_view a, std::string_view b);
+// WM_PARENTNOTIFY up the chain of parents for a child's creation, destruction (screen null) or
+// button press (the point in screen coordinates).
+void SendParentNotify(HWND child, UINT event, const POINT* screen);
+
+// ---- Geometry and state (window_pos.cpp) ----------------------------------------------------
+// Screen position of a window's top-left corner and of its client area's.
+POINT WindowOrigin(const Window* w);
+POINT ClientOrigin(const Window* w);
+RECT ScreenRect(const Window* w);
+RECT ScreenClientRect(const Window* w);
+// The client rectangle (relative to the window) that DefWindowProc's WM_NCCALCSIZE gives.
+RECT DefaultClientRect(const Window* w, const RECT& windowRect);
+LRESULT DefaultHitTest(Window* w, POINT screen);
+// Whether the window and all its ancestors are visible.
+bool ReallyVisible(const Window* w);
+// Whether the window and all its ancestors are enabled.
+bool ReallyEnabled(const Window* w);
+// The deepest visible, enabled window at a screen point within `root`'s tree, honouring
+// HTTRANSPARENT; root itself when no child qualifies, nullptr when outside it.
+HWND DeepestWindowAt(HWND root, POINT screen);
+// Makes another window active when `leaving` (active, being hidden or destroyed) goes away.
+void ActivateAnother(HWND leaving);
+
+// ---- Focus, activation, capture, input (window_input.cpp) -----------------------------------
+struct InputState {
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
+    BYTE keys[256] = {};      // as of the last input message retrieved
+    BYTE asyncKeys[256] = {}; // as injected
+    HCURSOR currentCursor = nullptr;
+    int cursorShowCount = 0;
+};
+InputState& Input();
+HWND ActivateWindow(HWND hwnd, bool mouse);
+// Called when a window goes away: drops it from focus, activation and capture.
+void ForgetWindowInput(HWND hwnd);
+// Keeps the synchronous key state in step with an input message as it is retrieved.
+void TrackRetrievedInput(const MSG& msg);
+
+// ---- Messages (message.cpp) -----------------------------------------------------------------
+// Calls the window procedure (through WH_CALLWNDPROC hooks); 0 for a window that is gone.
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Input messages (keyboard and mouse) wait in a queue of their own, after posted messages.
+void PostInput(const MSG& msg);
+// Drops posted and input messages addressed to a window that is going away.
+void PurgeQueue(HWND hwnd);
+LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam);
+void CallGetMessageHook(MSG* msg, bool removed);
+// Processes what is waiting (posted and input messages, the timers due now), each through
+// IsDialogMessage of its dialog when it belongs to one, until nothing is left; then paints.
+// Returns false when a WM_QUIT was met (it is posted again).
+bool PumpWaiting();
+// Waits for the next timer matching the filter by moving the platform clock on to it. False
+// when no timer is pending, or when waiting on timers alone has used up its budget.
+bool WaitForNextTimer(HWND filter);
+// Input or an action of the desk: the budget of waiting on timers starts afresh.
+void NoteUserActivity();
+
+// ---- Timers (timer.cpp) ---------------------------------------------------------------------
+// The earliest due time (platform clock, ms since 1970) of a timer matching the filter; false
+// when there is none.
+bool NextTimerDue(HWND filter, int64_t* due);
+// Takes a timer matching the filter that is due now (and no later than dueBy) as a WM_TIMER
+// message; when removed, its next firing is scheduled.
+bool TakeDueTimer(HWND filter, UINT first, UINT last, bool remove, MSG* msg, int64_t dueBy);
+// Whether a timer with this procedure is set for (hwnd, id): only such procedures are called.
+bool IsLiveTimerProc(HWND hwnd, UINT_PTR id, LPARAM proc);
+void KillTimersOf(HWND hwnd);
+
+// ---- Painting (window_paint.cpp) ------------------------------------------------------------
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
+// Invalidates the part of the parent's client area a window covers (after it moved or hid).
+void InvalidateParentArea(HWND parent, const RECT& rectInParent);
+// The first window (parents before children) with a pending update within `filter` (null: all);
+// hidden windows are skipped.
+HWND NextWindowToPaint(HWND filter);
+// Sends WM_PAINT to every window of the tree with a pending update, parents first.
+void PaintTree(HWND root, bool includeHidden);
+void ReleaseSurface(Window* w);
+void ResizeSurfaceOf(Window* w);
+LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
+LRESULT DefaultCtlColor(UINT message, HDC dc);
+void DefaultNcPaint(HWND hwnd);
+
+// ---- Menus ----------------------------------------------------------------------------------
+HMENU CreateSystemMenu();
+
+// ---- Dialogs (dialog*.cpp) ------------------------------------------------------------------
+void DialogWindowGone(HWND hwnd);
+// The controls of a dialog in tab order, looking into child windows with WS_EX_CONTROLPARENT.
+std::vector<HWND> DialogItems(HWND dialog);
+// Gives a control the focus as the dialog manager does: an edit's text is selected, and the
+// default push button follows.
+void DialogSetFocus(HWND dialog, HWND control);
+// The focus went to `focus`: the push button that looks like the default one follows it.
+void DialogFocusChanged(HWND focus);
+void UpdateDefaultButton(HWND dialog, HWND focus);
+// Focus back to the control that had it when the dialog was left, or to the first tab stop.
+void RestoreDialogFocus(HWND dialog);
+DialogData* DialogDataOf(HWND dialog);
+// The dialog a message's window belongs to (its nearest dialog ancestor-or-self, climbing out of
+// nested control-parent dialogs); null when none.
+HWND DialogOf(HWND hwnd);
+
+// Pixel arithmetic of dialog units: a * b / c rounded to nearest, as MulDiv does.
+inline int MulDivRound(int a, int b, int c) {
+    if (c == 0) return -1;
+    const long long p = static_cast<long long>(a) * b;
+    const long long half = (c > 0 ? c : -c) / 2;
+    return static_cast<int>((p + (p >= 0 ? half : -half)) / c);
+}
+
+} // namespace platform::win

@@ -1,0 +1,466 @@
+// Painting: every top-level window draws on a surface of its own size (made on first use); a
+// window's device context has its origin at the window's place on that surface and is clipped
+// to the window and its parents. Update regions are kept as bounding rectangles. A parent's
+// drawing is not clipped by its children, so invalidating a parent invalidates the children it
+// covers too, and they are painted after it.
+#include <algorithm>
+
+#include "platform/win/gdi.h"
+#include "platform/win/gdi_surface.h"
+#include "platform/win/window_internal.h"
+
+namespace platform::win {
+namespace {
+
+struct DcRecord {
+    HDC dc;
+    HWND hwnd;
+};
+
+std::vector<DcRecord>& Dcs() {
+    static auto* dcs = new std::vector<DcRecord>; // lives for the whole process
+    return *dcs;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) r = {0, 0, 0, 0};
+    return r;
+}
+
+bool Empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT Offset(RECT r, int dx, int dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
+
+bool HasFrame(const Window* w) {
+    return w->client.left != 0 || w->client.top != 0 ||
+           w->client.right != w->rect.right - w->rect.left ||
+           w->client.bottom != w->rect.bottom - w->rect.top;
+}
+
+gdi::Surface* SurfaceOf(Window* top) {
+    if (!top->surface)
+        top->surface =
+            gdi::CreateSurface(std::max(1, static_cast<int>(top->rect.right - top->rect.left)),
+                               std::max(1, static_cast<int>(top->rect.bottom - top->rect.top)));
+    return top->surface;
+}
+
+// A device context on the window's client area (or its whole window), clipped to `limit` (in
+// screen coordinates) as well.
+HDC MakeDc(Window* w, bool wholeWindow, const RECT* limit) {
+    Window* top = TopLevelOf(w);
+    if (!top || top->hwnd == Desktop()) return nullptr;
+    gdi::Surface* surface = SurfaceOf(top);
+    if (!surface) return nullptr;
+    const POINT topOrigin = WindowOrigin(top);
+    const POINT origin = wholeWindow ? WindowOrigin(w) : ClientOrigin(w);
+    RECT clip = wholeWindow ? ScreenRect(w) : ScreenClientRect(w);
+    for (Window* a = w; a && a != top; a = Find(a->parent)) {
+        if (!(a->style & WS_VISIBLE)) clip = {0, 0, 0, 0};
+        if (a != w) clip = Intersect(clip, ScreenClientRect(a));
+    }
+    if (w != top) clip = Intersect(clip, ScreenClientRect(top));
+    if (limit) clip = Intersect(clip, *limit);
+    clip = Offset(clip, -topOrigin.x, -topOrigin.y);
+    const HDC dc =
+        gdi::CreateSurfaceDC(surface, {origin.x - topOrigin.x, origin.y - topOrigin.y}, clip);
+    if (dc) Dcs().push_back({dc, w->hwnd});
+    return dc;
+}
+
+bool Pending(const Window* w) {
+    return !Empty(w->update) || w->internalPaint || w->frameDirty;
+}
+
+void ClearPending(Window* w) {
+    w->update = {};
+    w->updateErase = false;
+    w->internalPaint = false;
+    w->frameDirty = false;
+}
+
+HFONT CaptionFont() {
+    static HFONT font =
+        CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    return font;
+}
+
+HFONT MenuFont() {
+    static HFONT font =
+        CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    return font;
+}
+
+void FillColor(HDC dc, RECT r, int index) {
+    FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(index + 1)));
+}
+
+} // namespace
+
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children) {
+    if (!w || w->noRedraw || w->hwnd == Desktop()) return;
+    const RECT all{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    const RECT r = clientRect ? Intersect(*clientRect, all) : all;
+    if (!clientRect && HasFrame(w)) w->frameDirty = true;
+    if (!Empty(r)) {
+        w->update =
+            Empty(w->update)
+                ? r
+                : RECT{std::min(w->update.left, r.left), std::min(w->update.top, r.top),
+                       std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
+        if (erase) w->updateErase = true;
+    }
+    if (!children || Empty(r)) return;
+    for (HWND k : w->children) {
+        Window* kw = Find(k);
+        if (!kw || !(kw->style & WS_VISIBLE)) continue;
+        const RECT inParent = Intersect(kw->rect, r);
+        if (Empty(inParent)) continue;
+        if (HasFrame(kw)) kw->frameDirty = true;
+        const RECT inChild =
+            Offset(inParent, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
+        InvalidateWindow(kw, &inChild, erase, true);
+    }
+}
+
+void InvalidateParentArea(HWND parent, const RECT& rectInParent) {
+    Window* p = Find(parent);
+    if (!p || parent == Desktop()) return;
+    InvalidateWindow(p, &rectInParent, true, true);
+}
+
+HWND NextWindowToPaint(HWND filter) {
+    for (HWND h : AllWindows()) {
+        Window* w = Find(h);
+        if (!w || !Pending(w) || !ReallyVisible(w)) continue;
+        if (filter && h != filter && !IsChild(filter, h)) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+void PaintTree(HWND root, bool includeHidden) {
+    std::vector<HWND> tree;
+    CollectTree(root, &tree);
+    for (HWND h : tree) {
+        Window* w = Find(h);
+        if (!w || !Pending(w)) continue;
+        bool visible = true;
+        for (Window* a = w; a && a->hwnd != Desktop(); a = Find(a->parent)) {
+            if (includeHidden && a->hwnd == root) break;
+            if (!(a->style & WS_VISIBLE)) visible = false;
+        }
+        if (!visible) continue;
+        SendMessageA(h, WM_PAINT, 0, 0);
+        if ((w = Find(h))) ClearPending(w);
+    }
+}
+
+void ReleaseSurface(Window* w) {
+    if (w->surface) gdi::DestroySurface(w->surface);
+    w->surface = nullptr;
+}
+
+void ResizeSurfaceOf(Window* w) {
+    if (w->surface)
+        gdi::ResizeSurface(w->surface, std::max(1, static_cast<int>(w->rect.right - w->rect.left)),
+                           std::max(1, static_cast<int>(w->rect.bottom - w->rect.top)));
+}
+
+LRESULT DefaultEraseBackground(HWND hwnd, HDC dc) {
+    Window* w = Find(hwnd);
+    if (!w || !w->cls || !w->cls->background || !dc) return 0;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillRect(dc, &rc, w->cls->background);
+    return 1;
+}
+
+LRESULT DefaultCtlColor(UINT message, HDC dc) {
+    int text = COLOR_WINDOWTEXT, back = COLOR_WINDOW;
+    switch (message) {
+    case WM_CTLCOLORSCROLLBAR:
+        back = COLOR_SCROLLBAR;
+        break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+        break;
+    default: // buttons, statics, dialogs and message boxes: the 3-D face
+        back = COLOR_3DFACE;
+        text = COLOR_BTNTEXT;
+        break;
+    }
+    if (dc) {
+        SetTextColor(dc, GetSysColor(text));
+        SetBkColor(dc, GetSysColor(back));
+    }
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+}
+
+void DefaultNcPaint(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !HasFrame(w)) return;
+    const HDC dc = MakeDc(w, true, nullptr);
+    if (!dc) return;
+    const int width = w->rect.right - w->rect.left;
+    const int height = w->rect.bottom - w->rect.top;
+    RECT r{0, 0, width, height};
+    // The outer frame.
+    if (w->style & (WS_THICKFRAME | WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        const int rest = ((w->style & WS_THICKFRAME) ? kSizeFrameWidth : kDialogFrameWidth) - 2;
+        for (int i = 0; i < rest; ++i) {
+            FrameRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_3DFACE + 1)));
+            InflateRect(&r, -1, -1);
+        }
+    } else if (w->style & WS_BORDER) {
+        FrameRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOWFRAME + 1)));
+        InflateRect(&r, -1, -1);
+    }
+    // The caption.
+    if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        RECT cap{r.left, r.top, r.right, r.top + kCaptionHeight - 1}; // and a line below
+        const bool active = Input().active == hwnd;
+        FillColor(dc, cap, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        RECT text = cap;
+        text.left += 3;
+        if (w->style & WS_SYSMENU) {
+            RECT button{cap.right - 18, cap.top + 2, cap.right - 2, cap.bottom - 2};
+            DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+            text.right = button.left - 2;
+        }
+        const HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        DrawTextA(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+        RECT line{r.left, cap.bottom, r.right, cap.bottom + 1};
+        FillColor(dc, line, COLOR_3DFACE);
+        r.top += kCaptionHeight;
+    }
+    // The menu bar: the items' texts side by side.
+    if (!(w->style & WS_CHILD) && w->menu && IsMenu(w->menu)) {
+        RECT bar{r.left, r.top, r.right, r.top + kMenuBarHeight};
+        FillColor(dc, bar, COLOR_MENU);
+        const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+        int x = bar.left + 6;
+        const int count = GetMenuItemCount(w->menu);
+        for (int i = 0; i < count; ++i) {
+            char item[256];
+            const int n =
+                GetMenuStringA(w->menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+            if (n <= 0) continue;
+            RECT t{x, bar.top, bar.right, bar.bottom};
+            DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+            t.top = bar.top;
+            t.bottom = bar.bottom;
+            DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            x = t.right + 12;
+        }
+        SelectObject(dc, oldFont);
+        r.top += kMenuBarHeight;
+    }
+    // Edges inside the frame.
+    if (w->exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (w->exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    // Scroll bars: the track with its two arrow buttons.
+    const RECT& c = w->client;
+    if (w->style & WS_VSCROLL) {
+        RECT bar{c.right, c.top, c.right + kScrollBarSize, c.bottom};
+        FillColor(dc, bar, COLOR_SCROLLBAR);
+        RECT up{bar.left, bar.top, bar.right, bar.top + kScrollBarSize};
+        RECT down{bar.left, bar.bottom - kScrollBarSize, bar.right, bar.bottom};
+        DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+        DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    }
+    if (w->style & WS_HSCROLL) {
+        RECT bar{c.left, c.bottom, c.right, c.bottom + kScrollBarSize};
+        FillColor(dc, bar, COLOR_SCROLLBAR);
+        RECT left{bar.left, bar.top, bar.left + kScrollBarSize, bar.bottom};
+        RECT right{bar.right - kScrollBarSize, bar.top, bar.right, bar.bottom};
+        DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT);
+        DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT);
+    }
+    if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
+        RECT corner{c.right, c.bottom, c.right + kScrollBarSize, c.bottom + kScrollBarSize};
+        FillColor(dc, corner, COLOR_3DFACE);
+    }
+    ReleaseDC(hwnd, dc);
+}
+
+} // namespace platform::win
+
+using namespace platform::win;
+
+namespace platform {
+bool SaveWindowPng(HWND hwnd, const char* path) {
+    Window* w = Find(hwnd);
+    if (!w || !path || hwnd == Desktop()) return false;
+    Window* top = TopLevelOf(w);
+    InvalidateWindow(top, nullptr, true, true);
+    PaintTree(top->hwnd, true);
+    w = Find(hwnd);
+    top = w ? TopLevelOf(w) : nullptr;
+    if (!top) return false;
+    gdi::Surface* surface = SurfaceOf(top);
+    if (!surface) return false;
+    const POINT o = WindowOrigin(top);
+    const RECT area = Offset(ScreenRect(w), -o.x, -o.y);
+    return gdi::SavePng(surface, area, path);
+}
+} // namespace platform
+
+extern "C" {
+
+HDC GetDC(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    return MakeDc(w, false, nullptr);
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD) {
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    if (!clip) return MakeDc(w, false, nullptr);
+    RECT box;
+    if (GetRgnBox(clip, &box) == ERROR) return MakeDc(w, false, nullptr);
+    return MakeDc(w, false, &box);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return nullptr;
+    return MakeDc(w, true, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    auto& dcs = Dcs();
+    const auto it =
+        std::find_if(dcs.begin(), dcs.end(), [dc](const DcRecord& r) { return r.dc == dc; });
+    if (it == dcs.end()) return 0;
+    dcs.erase(it);
+    platform::gdi::ReleaseSurfaceDC(dc);
+    return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+    for (const DcRecord& r : Dcs())
+        if (r.dc == dc) return Find(r.hwnd) ? r.hwnd : nullptr;
+    return nullptr;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    Window* w = Find(hwnd);
+    if (!w || !paint) return nullptr;
+    *paint = {};
+    const RECT update = w->update;
+    const bool erase = w->updateErase;
+    const bool frame = w->frameDirty;
+    ClearPending(w);
+    if (frame) {
+        SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+        if (!(w = Find(hwnd))) return nullptr;
+    }
+    const POINT o = ClientOrigin(w);
+    const RECT limit = Offset(update, o.x, o.y);
+    const HDC dc = MakeDc(w, false, &limit);
+    if (!dc) return nullptr;
+    paint->hdc = dc;
+    paint->rcPaint = update;
+    paint->fErase = FALSE;
+    if (erase && !Empty(update))
+        paint->fErase =
+            SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    if (!paint) return FALSE;
+    ReleaseDC(hwnd, paint->hdc);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (!hwnd) {
+        for (HWND top : std::vector<HWND>(Find(Desktop())->children))
+            InvalidateWindow(Find(top), nullptr, erase != FALSE, true);
+        return TRUE;
+    }
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    InvalidateWindow(w, rect, erase != FALSE, true);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    if (!rect) {
+        w->update = {};
+        w->updateErase = false;
+        w->internalPaint = false;
+        return TRUE;
+    }
+    RECT rest;
+    if (!SubtractRect(&rest, &w->update, rect)) rest = {};
+    w->update = Empty(rest) ? RECT{} : rest;
+    if (Empty(w->update)) w->updateErase = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    if (rect) *rect = Empty(w->update) ? RECT{} : w->update;
+    return !Empty(w->update);
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    if (Pending(w) && ReallyVisible(w)) {
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        if ((w = Find(hwnd))) ClearPending(w);
+    }
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+    Window* w = Find(hwnd ? hwnd : Desktop());
+    if (!w) return FALSE;
+    if (!hwnd) {
+        if (flags & RDW_INVALIDATE) InvalidateRect(nullptr, nullptr, (flags & RDW_ERASE) != 0);
+        return TRUE;
+    }
+    RECT box;
+    const RECT* area = rect;
+    if (!area && region && GetRgnBox(region, &box) != ERROR) area = &box;
+    const bool children = !(flags & RDW_NOCHILDREN);
+    if (flags & RDW_INVALIDATE) {
+        InvalidateWindow(w, area, (flags & RDW_ERASE) != 0, children);
+        if ((flags & RDW_FRAME) && HasFrame(w)) w->frameDirty = true;
+    }
+    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+    if (flags & RDW_VALIDATE) ValidateRect(hwnd, area);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        if (children)
+            PaintTree(hwnd, false);
+        else
+            UpdateWindow(hwnd);
+    }
+    return TRUE;
+}
+}

@@ -1,0 +1,126 @@
+// Rectangle arithmetic. A rectangle holds the points left <= x < right, top <= y < bottom; one
+// with no such point is empty.
+#include <algorithm>
+
+#include "platform/win/winuser.h"
+
+namespace {
+bool Empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+} // namespace
+
+extern "C" {
+
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+    if (!rect) return FALSE;
+    *rect = {left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL SetRectEmpty(LPRECT rect) {
+    if (!rect) return FALSE;
+    *rect = {0, 0, 0, 0};
+    return TRUE;
+}
+
+BOOL CopyRect(LPRECT dest, const RECT* src) {
+    if (!dest || !src) return FALSE;
+    *dest = *src;
+    return TRUE;
+}
+
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || Empty(*rect);
+}
+
+BOOL EqualRect(const RECT* a, const RECT* b) {
+    if (!a || !b) return FALSE;
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+BOOL PtInRect(const RECT* rect, POINT point) {
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+           point.y < rect->bottom;
+}
+
+BOOL OffsetRect(LPRECT rect, int dx, int dy) {
+    if (!rect) return FALSE;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL InflateRect(LPRECT rect, int dx, int dy) {
+    if (!rect) return FALSE;
+    rect->left -= dx;
+    rect->right += dx;
+    rect->top -= dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
+BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b) {
+    if (!dest || !a || !b) return FALSE;
+    const RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+                 std::min(a->bottom, b->bottom)};
+    if (Empty(r)) {
+        *dest = {0, 0, 0, 0};
+        return FALSE;
+    }
+    *dest = r;
+    return TRUE;
+}
+
+BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b) {
+    if (!dest || !a || !b) return FALSE;
+    if (Empty(*a) && Empty(*b)) {
+        *dest = {0, 0, 0, 0};
+        return FALSE;
+    }
+    if (Empty(*a)) {
+        *dest = *b;
+        return TRUE;
+    }
+    if (Empty(*b)) {
+        *dest = *a;
+        return TRUE;
+    }
+    *dest = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+             std::max(a->bottom, b->bottom)};
+    return TRUE;
+}
+
+// What is left of `a` when `b` is taken away, when that is a rectangle: `b` must cover `a` over
+// its whole width or height. Otherwise `a` itself.
+BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b) {
+    if (!dest || !a || !b) return FALSE;
+    RECT r = *a;
+    if (Empty(r)) {
+        *dest = {0, 0, 0, 0};
+        return FALSE;
+    }
+    RECT cut;
+    if (IntersectRect(&cut, a, b)) {
+        if (cut.left == r.left && cut.right == r.right) {
+            if (cut.top == r.top)
+                r.top = cut.bottom;
+            else if (cut.bottom == r.bottom)
+                r.bottom = cut.top;
+        } else if (cut.top == r.top && cut.bottom == r.bottom) {
+            if (cut.left == r.left)
+                r.left = cut.right;
+            else if (cut.right == r.right)
+                r.right = cut.left;
+        }
+    }
+    if (Empty(r)) {
+        *dest = {0, 0, 0, 0};
+        return FALSE;
+    }
+    *dest = r;
+    return TRUE;
+}
+}
