@@ -29,3 +29,8 @@ SUITE_EXPORT void PrintTime(CString& date, CString& time, const struct tm* when)
 SUITE_EXPORT char* HNSubstCharsNotToDraw(char* text);
 // Every occurrence of the search text replaced, left to right, without overlapping.
 SUITE_EXPORT CString HNReplaceSubstring(CString text, CString search, CString replacement);
+
+// Whether a window rectangle read back from a profile can be restored: not empty or inverted,
+// right and bottom edges not negative, and not more than 100 pixels larger than the full-screen
+// client area in either direction.
+SUITE_EXPORT BOOL HNIsValidWindowRect(const RECT* rect);

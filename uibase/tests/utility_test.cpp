@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win/syscolors.h"
 #include "uibase/utility.h"
 
 namespace {
@@ -83,4 +84,27 @@ TEST(TextUtils, ReplaceAndClean) {
     char text[] = "one\r\ntwo\n";
     EXPECT_STREQ(HNSubstCharsNotToDraw(text), "one  two ");
     EXPECT_EQ(HNSubstCharsNotToDraw(nullptr), nullptr);
+}
+
+TEST(WindowRects, OnlyRestorableRectanglesPass) {
+    const int w = GetSystemMetrics(SM_CXFULLSCREEN), h = GetSystemMetrics(SM_CYFULLSCREEN);
+    struct Case {
+        RECT rect;
+        BOOL valid;
+    };
+    const Case cases[] = {
+        {{10, 10, 200, 100}, TRUE},
+        {{-50, -20, 200, 100}, TRUE},  // negative left and top are fine
+        {{10, 10, 10, 100}, FALSE},    // empty
+        {{200, 10, 10, 100}, FALSE},   // inverted
+        {{-300, 10, -10, 100}, FALSE}, // right edge negative
+        {{0, -300, 100, -1}, FALSE},   // bottom edge negative
+        {{0, 0, w + 100, h + 100}, TRUE},
+        {{0, 0, w + 101, 100}, FALSE},
+        {{0, 0, 100, h + 101}, FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HNIsValidWindowRect(&c.rect), c.valid)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    EXPECT_FALSE(HNIsValidWindowRect(nullptr));
 }
