@@ -1,0 +1,688 @@
+// The PostgreSQL server, reached with libpq. Connection values go in as conninfo keywords, every
+// value of a statement as a parameter, names quoted; results stream a row at a time, so a
+// cancelled command stops on the server.
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "outside/modelcore/core.h"
+#include "outside/modelcore/server_types.h"
+
+namespace modelcore {
+namespace {
+
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184;
+
+// The error number of an SQLSTATE: the repository's own 'QVnnn' codes map to firstError + nnn.
+unsigned long NumberOf(const char* state, long firstError) {
+    if (!state || std::strlen(state) != 5) return APPSERVER_ERR_UNREACHABLE;
+    if (state[0] == 'Q' && state[1] == 'V' && std::isdigit(static_cast<unsigned char>(state[2])) &&
+        std::isdigit(static_cast<unsigned char>(state[3])) &&
+        std::isdigit(static_cast<unsigned char>(state[4])))
+        return static_cast<unsigned long>(firstError) + std::strtoul(state + 2, nullptr, 10);
+    unsigned long n = 0;
+    for (int i = 0; i < 5; ++i) {
+        const char c = state[i];
+        n = n * 36 + static_cast<unsigned long>(c >= '0' && c <= '9' ? c - '0' : c - 'A' + 10);
+    }
+    return 1000000 + n;
+}
+
+void ReportResult(Reporter& r, PGconn* conn, const PGresult* result, long firstError) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* text = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    r.Error(NumberOf(state, firstError), text ? text : PQerrorMessage(conn),
+            PQstatus(conn) == CONNECTION_BAD ? 20 : 16);
+}
+
+void ReportConnection(Reporter& r, PGconn* conn) {
+    std::string text = PQerrorMessage(conn);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    r.Error(APPSERVER_ERR_UNREACHABLE, text.empty() ? "The server connection failed" : text, 20);
+}
+
+int ColumnTypeOf(Oid oid) {
+    switch (oid) {
+    case kBool:
+    case kInt2:
+        return RTM_INT16;
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return RTM_INT32;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return RTM_DATETIME;
+    case kBytea:
+        return RTM_BLOB;
+    default:
+        return RTM_STRING;
+    }
+}
+
+// Replaces the '?' markers outside quotes and comments with $1, $2, ...
+std::string NumberMarkers(const std::string& sql) {
+    std::string out;
+    int n = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const size_t end = sql.find(c, i + 1);
+            const size_t stop = end == std::string::npos ? sql.size() : end + 1;
+            out.append(sql, i, stop - i);
+            i = stop - 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const size_t end = sql.find('\n', i);
+            const size_t stop = end == std::string::npos ? sql.size() : end;
+            out.append(sql, i, stop - i);
+            i = stop - 1;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const size_t end = sql.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? sql.size() : end + 2;
+            out.append(sql, i, stop - i);
+            i = stop - 1;
+        } else if (c == '$' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) ||
+                                            sql[i - 1] == '_'))) {
+            size_t t = i + 1;
+            while (t < sql.size() &&
+                   (std::isalpha(static_cast<unsigned char>(sql[t])) || sql[t] == '_'))
+                ++t;
+            if (t < sql.size() && sql[t] == '$') { // a dollar-quoted string
+                const std::string tag = sql.substr(i, t - i + 1);
+                const size_t end = sql.find(tag, t + 1);
+                const size_t stop = end == std::string::npos ? sql.size() : end + tag.size();
+                out.append(sql, i, stop - i);
+                i = stop - 1;
+            } else {
+                out += c;
+            }
+        } else if (c == '?') {
+            out += '$' + std::to_string(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Parameter arrays for PQsendQueryParams: integers and text as text, binary as bytea.
+struct Params {
+    explicit Params(const std::vector<Value>& values) {
+        for (const Value& v : values) {
+            texts.push_back(v.kind == Value::kInt ? std::to_string(v.integer) : v.bytes);
+            types.push_back(v.kind == Value::kBlob ? kBytea : 0);
+            formats.push_back(v.kind == Value::kBlob ? 1 : 0);
+            lengths.push_back(static_cast<int>(texts.back().size()));
+        }
+        for (size_t i = 0; i < values.size(); ++i)
+            pointers.push_back(values[i].kind == Value::kNull ? nullptr : texts[i].c_str());
+    }
+    int Count() const { return static_cast<int>(pointers.size()); }
+    std::vector<std::string> texts;
+    std::vector<Oid> types;
+    std::vector<int> formats, lengths;
+    std::vector<const char*> pointers;
+};
+
+void DrainQuietly(PGconn* conn) {
+    while (PGresult* r = PQgetResult(conn)) {
+        const ExecStatusType s = PQresultStatus(r);
+        PQclear(r);
+        if (s == PGRES_COPY_IN) PQputCopyEnd(conn, "not expected here");
+        if (s == PGRES_COPY_OUT) {
+            char* data = nullptr;
+            while (PQgetCopyData(conn, &data, 0) > 0)
+                PQfreemem(data);
+        }
+        if (PQstatus(conn) == CONNECTION_BAD) break;
+    }
+}
+
+class PgBatch final : public Batch {
+  public:
+    PgBatch(PGconn* conn, Reporter& reporter, long firstError)
+        : conn_(conn), reporter_(reporter), firstError_(firstError) {}
+    ~PgBatch() override {
+        Clear();
+        if (!done_) DrainQuietly(conn_);
+    }
+
+    int NextResult() override {
+        Clear();
+        rowPending_ = false;
+        if (done_) return 0;
+        if (inResult_) {
+            int r;
+            while ((r = NextRow()) == 1) {
+            }
+            if (r < 0) return -1;
+            Clear();
+        }
+        for (;;) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                done_ = true;
+                return 0;
+            }
+            switch (PQresultStatus(r)) {
+            case PGRES_SINGLE_TUPLE:
+            case PGRES_TUPLES_OK:
+                inResult_ = PQresultStatus(r) == PGRES_SINGLE_TUPLE;
+                rowPending_ = inResult_;
+                current_ = r;
+                TakeColumns();
+                return 1;
+            case PGRES_COMMAND_OK:
+            case PGRES_EMPTY_QUERY:
+                PQclear(r);
+                break;
+            case PGRES_COPY_IN:
+            case PGRES_COPY_OUT:
+                PQclear(r);
+                reporter_.Error(APPSERVER_ERR_UNSUPPORTED, "COPY is done with the bulk copy");
+                DrainQuietly(conn_);
+                done_ = true;
+                return -1;
+            default:
+                ReportResult(reporter_, conn_, r, firstError_);
+                PQclear(r);
+                DrainQuietly(conn_);
+                done_ = true;
+                return -1;
+            }
+        }
+    }
+
+    int ColumnCount() const override { return static_cast<int>(names_.size()); }
+    std::string ColumnName(int column) const override { return names_[column]; }
+    int ColumnType(int column) const override { return ColumnTypeOf(oids_[column]); }
+
+    int NextRow() override {
+        if (rowPending_) {
+            rowPending_ = false;
+            return 1;
+        }
+        if (!inResult_ || done_) return 0;
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            inResult_ = false;
+            done_ = true;
+            return 0;
+        }
+        Clear();
+        switch (PQresultStatus(r)) {
+        case PGRES_SINGLE_TUPLE:
+            current_ = r;
+            return 1;
+        case PGRES_TUPLES_OK:
+            PQclear(r);
+            inResult_ = false;
+            return 0;
+        default:
+            ReportResult(reporter_, conn_, r, firstError_);
+            PQclear(r);
+            DrainQuietly(conn_);
+            inResult_ = false;
+            done_ = true;
+            return -1;
+        }
+    }
+
+    Cell Get(int column) const override {
+        if (!current_ || PQntuples(current_) < 1 || PQgetisnull(current_, 0, column)) return {};
+        const char* v = PQgetvalue(current_, 0, column);
+        const size_t size = static_cast<size_t>(PQgetlength(current_, 0, column));
+        switch (oids_[column]) {
+        case kBool:
+            return {Cell::kInt, v[0] == 't' ? 1 : 0, nullptr, 0};
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return {Cell::kInt, std::strtoll(v, nullptr, 10), nullptr, 0};
+        case kBytea: {
+            size_t n = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+            decoded_[column].assign(reinterpret_cast<const char*>(bytes), bytes ? n : 0);
+            PQfreemem(bytes);
+            return {Cell::kBlob, 0, decoded_[column].data(), decoded_[column].size()};
+        }
+        default:
+            return {Cell::kText, 0, v, size};
+        }
+    }
+
+    void Cancel() override {
+        Clear();
+        if (done_) return;
+        if (PGcancel* cancel = PQgetCancel(conn_)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        DrainQuietly(conn_);
+        done_ = true;
+        inResult_ = rowPending_ = false;
+    }
+
+  private:
+    void Clear() {
+        if (current_) PQclear(current_);
+        current_ = nullptr;
+    }
+    void TakeColumns() {
+        names_.clear();
+        oids_.clear();
+        for (int i = 0; i < PQnfields(current_); ++i) {
+            names_.push_back(PQfname(current_, i));
+            oids_.push_back(PQftype(current_, i));
+        }
+        decoded_.assign(names_.size(), std::string());
+    }
+
+    PGconn* conn_;
+    Reporter& reporter_;
+    long firstError_;
+    PGresult* current_ = nullptr;
+    std::vector<std::string> names_;
+    std::vector<Oid> oids_;
+    mutable std::vector<std::string> decoded_;
+    bool inResult_ = false;
+    bool rowPending_ = false;
+    bool done_ = false;
+};
+
+// A bulk copy through COPY ... FROM STDIN in text format; each batch is one COPY.
+class PgBulkWriter final : public BulkWriter {
+  public:
+    PgBulkWriter(PGconn* conn, std::string copy, Reporter& reporter, long firstError)
+        : conn_(conn), copy_(std::move(copy)), reporter_(reporter), firstError_(firstError) {}
+    ~PgBulkWriter() override {
+        if (copying_) {
+            PQputCopyEnd(conn_, "bulk copy abandoned");
+            DrainQuietly(conn_);
+        }
+    }
+
+    int Start() {
+        PGresult* r = PQexec(conn_, copy_.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        if (!ok) ReportResult(reporter_, conn_, r, firstError_);
+        PQclear(r);
+        if (!ok) return -1;
+        copying_ = true;
+        return 0;
+    }
+
+    int Send(const std::vector<Value>& row) override {
+        if (!copying_ && Start() != 0) return -1;
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i) line += '\t';
+            Append(row[i], &line);
+        }
+        line += '\n';
+        if (PQputCopyData(conn_, line.data(), static_cast<int>(line.size())) != 1) {
+            ReportConnection(reporter_, conn_);
+            return -1;
+        }
+        return 0;
+    }
+
+    int EndBatch() override {
+        if (!copying_) return 0;
+        copying_ = false;
+        if (PQputCopyEnd(conn_, nullptr) != 1) {
+            ReportConnection(reporter_, conn_);
+            return -1;
+        }
+        int rc = 0;
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                ReportResult(reporter_, conn_, r, firstError_);
+                rc = -1;
+            }
+            PQclear(r);
+        }
+        return rc;
+    }
+
+  private:
+    static void Append(const Value& v, std::string* line) {
+        static const char kHex[] = "0123456789abcdef";
+        switch (v.kind) {
+        case Value::kNull:
+            *line += "\\N";
+            return;
+        case Value::kInt:
+            *line += std::to_string(v.integer);
+            return;
+        case Value::kBlob:
+            *line += "\\\\x";
+            for (unsigned char c : v.bytes) {
+                *line += kHex[c >> 4];
+                *line += kHex[c & 15];
+            }
+            return;
+        case Value::kText:
+            for (char c : v.bytes) {
+                switch (c) {
+                case '\\':
+                    *line += "\\\\";
+                    break;
+                case '\t':
+                    *line += "\\t";
+                    break;
+                case '\n':
+                    *line += "\\n";
+                    break;
+                case '\r':
+                    *line += "\\r";
+                    break;
+                default:
+                    *line += c;
+                }
+            }
+            return;
+        }
+    }
+
+    PGconn* conn_;
+    std::string copy_;
+    Reporter& reporter_;
+    long firstError_;
+    bool copying_ = false;
+};
+
+class PgServer final : public Server {
+  public:
+    PgServer(const ServerType& type, Reporter& reporter)
+        : firstError_(type.firstError), reporter_(reporter) {}
+    ~PgServer() override {
+        if (conn_) PQfinish(conn_);
+    }
+
+    int Connect(const std::string& user, const std::string& password,
+                const std::string& location) override {
+        if (!ParseLocation(location)) {
+            reporter_.Error(APPSERVER_ERR_ARGUMENT,
+                            "A PostgreSQL server is named host:port or host:port/database");
+            return 1;
+        }
+        user_ = user;
+        PGconn* conn = Open(password, database_);
+        if (!conn) return 1;
+        conn_ = conn;
+        database_ = PQdb(conn_);
+        defaultDatabase_ = database_;
+        return 0;
+    }
+
+    bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+    int OpenDatabase(const std::string& name) override {
+        if (name == PQdb(conn_)) return 0;
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            reporter_.Error(APPSERVER_ERR_SEQUENCE, "A transaction is open");
+            return 1;
+        }
+        // The login's password stays inside libpq while the connection lives; reuse it.
+        std::string password = PQpass(conn_) ? PQpass(conn_) : "";
+        PGconn* conn = Open(password, name);
+        WipeString(password);
+        if (!conn) return 1;
+        PQfinish(conn_);
+        conn_ = conn;
+        database_ = PQdb(conn_);
+        return 0;
+    }
+
+    std::string Database() const override { return database_; }
+    std::string DefaultDatabase() const override { return defaultDatabase_; }
+    std::string DbmsName() const override { return "PostgreSQL"; }
+    std::string Version() const override {
+        const char* v = PQparameterStatus(conn_, "server_version");
+        return v ? v : "";
+    }
+
+    std::unique_ptr<Batch> Execute(const std::string& text) override {
+        if (!PQsendQuery(conn_, text.c_str())) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        PQsetSingleRowMode(conn_);
+        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+    }
+
+    std::unique_ptr<Batch> ExecuteWithParams(const std::string& sql,
+                                             const std::vector<Value>& values) override {
+        const Params p(values);
+        if (!PQsendQueryParams(conn_, NumberMarkers(sql).c_str(), p.Count(), p.types.data(),
+                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        PQsetSingleRowMode(conn_);
+        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+    }
+
+    int CallProcedure(const std::string& name, std::vector<CallParam>& params,
+                      std::unique_ptr<Batch>* result) override {
+        std::string call = "SELECT * FROM ";
+        if (IsPostgresProcedure(name)) {
+            call += "modelcore." + QuoteIdentifier(name);
+        } else {
+            size_t start = 0;
+            for (size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
+                call += QuoteIdentifier(name.substr(start, dot - start)) + ".";
+            call += QuoteIdentifier(name.substr(start));
+        }
+        std::vector<Value> inputs;
+        for (const CallParam& p : params)
+            if (!p.output) inputs.push_back(p.value);
+        call += "(";
+        for (size_t i = 0; i < inputs.size(); ++i)
+            call += (i ? ", ?" : "?");
+        call += ")";
+        *result = ExecuteWithParams(call, inputs);
+        return *result ? 0 : 1;
+    }
+
+    bool OutputsFromFirstRow() const override { return true; }
+
+    int Begin() override { return Run("BEGIN") ? 0 : 1; }
+
+    int Commit() override {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
+        PGresult* r = PQexec(conn_, "COMMIT");
+        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) ReportResult(reporter_, conn_, r, firstError_);
+        // COMMIT of a failed transaction rolls it back and says so only in its tag.
+        if (ok && std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
+            reporter_.Error(NumberOf("40000", firstError_),
+                            "The transaction failed earlier and was rolled back");
+            ok = false;
+        }
+        PQclear(r);
+        return ok ? 0 : 1;
+    }
+
+    int Rollback() override {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
+        return Run("ROLLBACK") ? 0 : 1;
+    }
+
+    std::unique_ptr<BulkWriter> StartBulkCopy(const std::string& table,
+                                              const std::vector<std::string>& columns,
+                                              int flag) override {
+        if (flag == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE && !Run("BEGIN"))
+            return nullptr;
+        std::string copy = "COPY " + QuoteIdentifier(table) + " (";
+        for (size_t i = 0; i < columns.size(); ++i)
+            copy += (i ? ", " : "") + QuoteIdentifier(columns[i]);
+        copy += ") FROM STDIN";
+        auto writer = std::make_unique<PgBulkWriter>(conn_, copy, reporter_, firstError_);
+        if (writer->Start() != 0) return nullptr;
+        return writer;
+    }
+
+    int CreateLogin(const std::string& login, const std::string& password) override {
+        // The server receives only the password's SCRAM verifier, never the password.
+        char* verifier = PQencryptPasswordConn(conn_, password.c_str(), login.c_str(), nullptr);
+        if (!verifier) {
+            ReportConnection(reporter_, conn_);
+            return 1;
+        }
+        char* literal = PQescapeLiteral(conn_, verifier, std::strlen(verifier));
+        PQfreemem(verifier);
+        if (!literal) {
+            ReportConnection(reporter_, conn_);
+            return 1;
+        }
+        const std::string sql =
+            "CREATE ROLE " + QuoteIdentifier(login) + " LOGIN PASSWORD " + literal;
+        PQfreemem(literal);
+        return Run(sql.c_str()) ? 0 : 1;
+    }
+
+    int InstallProcedures() override {
+        const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        if (own && !Run("BEGIN")) return 1;
+        bool ok = Run("CREATE SCHEMA IF NOT EXISTS modelcore") &&
+                  Run("GRANT USAGE ON SCHEMA modelcore TO PUBLIC");
+        for (const auto& [name, definition] : PostgresProcedures()) {
+            if (!ok) break;
+            const std::string sql =
+                "CREATE OR REPLACE FUNCTION modelcore." + QuoteIdentifier(name) + definition;
+            ok = Run(sql.c_str());
+        }
+        if (own) ok = Run(ok ? "COMMIT" : "ROLLBACK") && ok;
+        return ok ? 0 : 1;
+    }
+
+  private:
+    bool ParseLocation(const std::string& location) {
+        std::string s = location;
+        const size_t slash = s.find('/');
+        if (slash != std::string::npos) {
+            database_ = s.substr(slash + 1);
+            s.resize(slash);
+        }
+        port_ = "5432";
+        size_t colon;
+        if (!s.empty() && s[0] == '[') {
+            const size_t close = s.find(']');
+            if (close == std::string::npos) return false;
+            host_ = s.substr(1, close - 1);
+            if (close + 1 < s.size()) {
+                if (s[close + 1] != ':') return false;
+                port_ = s.substr(close + 2);
+            }
+        } else if ((colon = s.rfind(':')) != std::string::npos) {
+            host_ = s.substr(0, colon);
+            port_ = s.substr(colon + 1);
+        } else {
+            host_ = s;
+        }
+        if (host_.empty() || port_.empty() || port_.size() > 5) return false;
+        for (char c : port_)
+            if (c < '0' || c > '9') return false;
+        const int port = std::stoi(port_);
+        return port >= 1 && port <= 65535;
+    }
+
+    // A new libpq connection to a database of the server; reports and returns nullptr on
+    // failure.
+    PGconn* Open(const std::string& password, const std::string& database) {
+        std::vector<const char*> keys = {"host",
+                                         "port",
+                                         "user",
+                                         "password",
+                                         "client_encoding",
+                                         "options",
+                                         "application_name",
+                                         "connect_timeout",
+                                         "passfile"};
+        std::vector<const char*> values = {
+            host_.c_str(), port_.c_str(),
+            user_.c_str(), password.c_str(),
+            "WIN1252",     "-c DateStyle=ISO -c TimeZone=UTC -c standard_conforming_strings=on",
+            "modelcore",   "10",
+            "/dev/null"};
+        if (!database.empty()) {
+            keys.push_back("dbname");
+            values.push_back(database.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+        if (conn && PQstatus(conn) == CONNECTION_OK) {
+            PQsetNoticeReceiver(conn, &PgServer::OnNotice, this);
+            return conn;
+        }
+        const std::string text = conn ? PQerrorMessage(conn) : "";
+        if (conn) PQfinish(conn);
+        if (text.find("authentication failed") != std::string::npos ||
+            text.find("no password supplied") != std::string::npos ||
+            (text.find("role \"") != std::string::npos &&
+             text.find("does not exist") != std::string::npos))
+            reporter_.Error(APPSERVER_ERR_LOGIN, "Login failed for user '" + user_ + "'", 16);
+        else if (text.find("database \"") != std::string::npos &&
+                 text.find("does not exist") != std::string::npos)
+            reporter_.Error(APPSERVER_ERR_NO_DATABASE, "No database '" + database + "'", 16);
+        else
+            reporter_.Error(
+                APPSERVER_ERR_UNREACHABLE,
+                "The PostgreSQL server at " + host_ + ":" + port_ + " cannot be reached", 20);
+        return nullptr;
+    }
+
+    static void OnNotice(void* arg, const PGresult* result) {
+        auto* self = static_cast<PgServer*>(arg);
+        const char* text = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        self->reporter_.Message(
+            NumberOf(PQresultErrorField(result, PG_DIAG_SQLSTATE), self->firstError_),
+            text ? text : "");
+    }
+
+    bool Run(const char* sql) {
+        PGresult* r = PQexec(conn_, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) ReportResult(reporter_, conn_, r, firstError_);
+        PQclear(r);
+        return ok;
+    }
+
+    long firstError_;
+    Reporter& reporter_;
+    PGconn* conn_ = nullptr;
+    std::string host_, port_, user_, database_, defaultDatabase_;
+};
+
+struct BuiltIns {
+    BuiltIns() {
+        RegisterPostgresProcedure(
+            "modelcore_session_count",
+            "(repository text) RETURNS TABLE (num_sessions integer) LANGUAGE sql STABLE AS $$ "
+            "SELECT count(*)::integer FROM pg_stat_activity WHERE datname = COALESCE("
+            "(SELECT d.datname FROM pg_database d WHERE d.datname = repository), "
+            "current_database()) $$");
+        RegisterPostgresProcedure(
+            "modelcore_table_count",
+            "(table_name text, OUT n integer) LANGUAGE plpgsql STABLE AS $$ BEGIN "
+            "EXECUTE format('SELECT count(*) FROM %I', table_name) INTO n; END $$");
+    }
+} builtIns;
+
+} // namespace
+
+std::unique_ptr<Server> MakePostgresServer(const ServerType& type, Reporter& reporter) {
+    return std::make_unique<PgServer>(type, reporter);
+}
+
+} // namespace modelcore

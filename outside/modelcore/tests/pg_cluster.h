@@ -1,0 +1,58 @@
+// A PostgreSQL cluster of its own for a test program: initdb in a temporary directory, a server
+// on a free loopback port with password logins, stopped and removed at the end. As root the
+// server runs as the postgres user, which PostgreSQL requires.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace pgtest {
+
+class PgCluster {
+  public:
+    PgCluster() = default;
+    PgCluster(const PgCluster&) = delete;
+    PgCluster& operator=(const PgCluster&) = delete;
+    ~PgCluster() { Stop(); }
+
+    // Starts the cluster; false with the reason in Error().
+    bool Start();
+    void Stop();
+
+    bool Running() const { return running_; }
+    int Port() const { return port_; }
+    // "127.0.0.1:<port>", the server string of the core library.
+    std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
+    const std::string& Superuser() const { return superuser_; }
+    const std::string& Password() const { return password_; }
+    const std::string& Error() const { return error_; }
+    // A new empty directory that the server may use (for a tablespace).
+    std::string MakeServerDirectory(const std::string& name);
+
+  private:
+    int Run(const std::vector<std::string>& argv);
+    bool AsServerUser(std::vector<std::string>* argv) const;
+
+    std::string bin_, root_, data_, log_;
+    std::string superuser_ = "postgres";
+    std::string password_;
+    std::string error_;
+    int port_ = 0;
+    bool running_ = false;
+    bool root_user_ = false;
+    unsigned uid_ = 0, gid_ = 0;
+};
+
+// The cluster of the test program, started by ClusterEnvironment.
+PgCluster& SharedCluster();
+
+// Starts SharedCluster() before the first test and stops it after the last; a cluster that does
+// not start fails the program.
+class ClusterEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace pgtest

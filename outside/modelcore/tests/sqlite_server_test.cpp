@@ -1,0 +1,71 @@
+// What only the SQLite directory server does: its databases are files of the directory, made and
+// dropped by command, named only by plain identifiers, and held to the room they were given.
+#include <filesystem>
+
+#include "fixture.h"
+
+namespace mctest {
+namespace {
+
+class SqliteDirectoryTest : public ServerTest {};
+
+TEST_P(SqliteDirectoryTest, DatabasesAreFilesListedByTheMaster) {
+    ASSERT_EQ(Run("CREATE DATABASE \"Second\" SIZE 32"), 0);
+    EXPECT_TRUE(std::filesystem::exists(server + "/Second.db"));
+    EXPECT_EQ(Run("CREATE DATABASE second"), APPSERVER_FAILED); // names ignore case
+    EXPECT_TRUE(ErrorSeen(APPSERVER_ERR_EXISTS));
+    EXPECT_EQ(Scalar(conn, "{call modelcore_databases()}"), "Second");
+
+    const HAPPCONN other = Connect(kLogin, kPassword);
+    ASSERT_EQ(OpenAppServerDatabase(other, "SECOND"), 0);
+    EXPECT_STREQ(AppServerGetDatabase(other), "Second");
+    EXPECT_EQ(Scalar(conn, "{call modelcore_session_count(second)}"), "1");
+    ASSERT_EQ(ExecuteAppServerCommand(other, "DROP DATABASE Second", 0), APPSERVER_FAILED);
+    ASSERT_EQ(Run("DROP DATABASE Second"), 0);
+    EXPECT_FALSE(std::filesystem::exists(server + "/Second.db"));
+    EXPECT_EQ(Run("DROP DATABASE IF EXISTS Second"), 0);
+    EXPECT_EQ(Run("DROP DATABASE Second"), APPSERVER_FAILED);
+    EXPECT_NE(OpenAppServerDatabase(conn, "Second"), 0);
+}
+
+TEST_P(SqliteDirectoryTest, OnlyPlainNamesBecomeDatabases) {
+    const char* commands[] = {"CREATE DATABASE \"../outside\"",
+                              "CREATE DATABASE \"a/b\"",
+                              "CREATE DATABASE \"x; DROP TABLE y\"",
+                              "CREATE DATABASE master",
+                              "CREATE DATABASE ok extra",
+                              "DROP DATABASE \"../server/master\""};
+    for (const char* command : commands) {
+        Errors().clear();
+        EXPECT_EQ(Run(command), APPSERVER_FAILED) << command;
+        EXPECT_FALSE(Errors().empty()) << command;
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory + "/outside.db"));
+    EXPECT_TRUE(std::filesystem::exists(server + "/master.db"));
+    EXPECT_NE(OpenAppServerDatabase(conn, "../server/master"), 0);
+    EXPECT_TRUE(ErrorSeen(APPSERVER_ERR_BAD_NAME));
+    EXPECT_EQ(OpenAppServerDatabase(conn, "master"), 0);
+}
+
+TEST_P(SqliteDirectoryTest, ADatabaseKeepsToItsRoom) {
+    ASSERT_EQ(Run("CREATE DATABASE small SIZE 1"), 0);
+    ASSERT_EQ(OpenAppServerDatabase(conn, "small"), 0);
+    ASSERT_EQ(Run("CREATE TABLE big (b BLOB)"), 0);
+    EXPECT_EQ(Run("INSERT INTO big VALUES (zeroblob(2000000))"), APPSERVER_FAILED);
+    EXPECT_TRUE(ErrorSeen(10000 + 13)); // the database is full
+}
+
+TEST_P(SqliteDirectoryTest, AServerNeedsItsMaster) {
+    HAPPCONN c = 0;
+    ASSERT_EQ(InitAppServer(&c, type, OnError, OnMessage), 0);
+    EXPECT_NE(ConnectAppServer(c, kLogin, kPassword, directory.c_str()), 0);
+    EXPECT_TRUE(ErrorSeen(APPSERVER_ERR_UNREACHABLE));
+    CloseAppServer(c);
+    EXPECT_EQ(CreateAppServer(type, server.c_str(), "again", "pw"), APPSERVER_ERR_EXISTS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteDirectoryTest, ::testing::Values(Kind::kSqliteDirectory),
+                         ParamName);
+
+} // namespace
+} // namespace mctest
