@@ -1,0 +1,290 @@
+// Speed of CQVServerProc beside the bare client libraries doing the same work in the same run:
+// bulk copy of 100,000 rows into a table, and retrieval of those rows into row tables, on a
+// SQLite database file and on a PostgreSQL cluster started for the run. BM_<work>/dbserver/<db>
+// against BM_<work>/client/<db>: the ratio of their times is the overhead of the library.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dbserver/serverproc.h"
+#include "outside/modelcore/appserver.h"
+#include "pg_cluster.h"
+#include "platform/desk/desk.h"
+#include "rowtable/rowtable.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+// A row table addresses at most 65,536 rows: the rows are retrieved as two tables.
+constexpr int kHalf = kRows / 2;
+const char* const kLogin = "bench";
+const char* const kPassword = "bench-Pa55";
+
+void NameOf(int id, char* out) {
+    std::snprintf(out, 24, "name-%06d", id);
+}
+
+// One server of each kind for the whole run, each with a table rows (id, name).
+struct Servers {
+    std::string directory;
+    std::string sqliteFile; // the modelcore single-file server
+    std::string bareFile;   // the file the bare SQLite client writes
+    pgtest::PgCluster cluster;
+    std::string pgServer, pgConnInfo;
+    bool pgReady = false;
+
+    Servers() {
+        desk::SetQuiet(true);
+        char dir[] = "/tmp/bench_dbserver.XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        directory = dir;
+        sqliteFile = directory + "/server.db";
+        bareFile = directory + "/bare.db";
+        CreateAppServer(FindServerTypeByName("SQLite single file"), sqliteFile.c_str(), kLogin,
+                        kPassword);
+        if (cluster.Start()) {
+            HAPPCONN admin = 0;
+            InitAppServer(&admin, FindServerTypeByName("PostgreSQL"), nullptr, nullptr);
+            if (ConnectAppServer(admin, cluster.Superuser().c_str(), cluster.Password().c_str(),
+                                 (cluster.Server() + "/postgres").c_str()) == 0 &&
+                AppServerCreateLogin(admin, kLogin, kPassword) == 0 &&
+                ExecuteAppServerCommand(admin, "CREATE DATABASE bench OWNER bench", 0) == 0)
+                pgReady = true;
+            CloseAppServer(admin);
+            pgServer = cluster.Server() + "/bench";
+            pgConnInfo = "host=127.0.0.1 port=" + std::to_string(cluster.Port()) +
+                         " dbname=bench user=bench password=" + kPassword;
+        }
+    }
+    ~Servers() {
+        cluster.Stop();
+        std::filesystem::remove_all(directory);
+    }
+};
+
+Servers& TheServers() {
+    static Servers servers;
+    return servers;
+}
+
+// A logged-in CQVServerProc on the server of the type, with an empty table rows.
+struct Proc {
+    CQVServerProc proc;
+    explicit Proc(const char* typeName) : proc(FindServerTypeByName(typeName)) {
+        Servers& s = TheServers();
+        const bool pg = std::string(typeName) == "PostgreSQL";
+        if (proc.Init(nullptr, nullptr) != 0 ||
+            proc.Connect(kLogin, kPassword, pg ? s.pgServer.c_str() : s.sqliteFile.c_str()) != 0)
+            std::abort();
+        proc.ExecuteCommand("DROP TABLE IF EXISTS rows", 0);
+        proc.ExecuteCommand("CREATE TABLE rows (id INTEGER, name TEXT)", 0);
+    }
+    ~Proc() { proc.Close(); }
+};
+
+void BulkCopy(CQVServerProc& proc) {
+    proc.ExecuteCommand("DELETE FROM rows", 0);
+    int32_t id = 0;
+    char name[24];
+    proc.BulkCopyInit("rows");
+    proc.BulkCopyBind(&id, nullptr, "id", APPSERVER_INT, sizeof id, 1);
+    proc.BulkCopyBind(name, nullptr, "name", APPSERVER_TEXT, sizeof name, 2);
+    for (id = 0; id < kRows; ++id) {
+        NameOf(id, name);
+        proc.BulkCopySend();
+    }
+    if (proc.BulkCopyDone() != kRows) std::abort();
+}
+
+void Retrieve(CQVServerProc& proc) {
+    for (int half = 0; half < 2; ++half) {
+        char sql[96];
+        std::snprintf(sql, sizeof sql, "SELECT id, name FROM rows WHERE id >= %d AND id < %d",
+                      half * kHalf, (half + 1) * kHalf);
+        proc.ExecuteCommand(sql, 0);
+        HRTM table = 0;
+        proc.CallRetrieveRTM(&table, "rows", nullptr, 1000, nullptr, nullptr, nullptr, nullptr);
+        if (rtm_get_nrows(table) != kHalf) std::abort();
+        rtm_delete(table);
+    }
+}
+
+void BM_BulkCopy_dbserver(benchmark::State& state, const char* typeName) {
+    if (std::string(typeName) == "PostgreSQL" && !TheServers().pgReady) {
+        state.SkipWithError("the PostgreSQL cluster did not start");
+        return;
+    }
+    Proc p(typeName);
+    for (auto _ : state)
+        BulkCopy(p.proc);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Retrieve_dbserver(benchmark::State& state, const char* typeName) {
+    if (std::string(typeName) == "PostgreSQL" && !TheServers().pgReady) {
+        state.SkipWithError("the PostgreSQL cluster did not start");
+        return;
+    }
+    Proc p(typeName);
+    BulkCopy(p.proc);
+    for (auto _ : state)
+        Retrieve(p.proc);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// --- The bare SQLite client -------------------------------------------------------------------
+
+sqlite3* OpenBare() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(TheServers().bareFile.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "DROP TABLE IF EXISTS rows; CREATE TABLE rows (id INTEGER, name TEXT)",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+void SqliteCopy(sqlite3* db) {
+    sqlite3_exec(db, "DELETE FROM rows; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO rows (id, name) VALUES (?, ?)", -1, &insert, nullptr);
+    char name[24];
+    for (int id = 0; id < kRows; ++id) {
+        NameOf(id, name);
+        sqlite3_bind_int(insert, 1, id);
+        sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_BulkCopy_client_sqlite(benchmark::State& state) {
+    sqlite3* db = OpenBare();
+    for (auto _ : state)
+        SqliteCopy(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    sqlite3_close(db);
+}
+
+void BM_Retrieve_client_sqlite(benchmark::State& state) {
+    sqlite3* db = OpenBare();
+    SqliteCopy(db);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, name FROM rows WHERE id >= ? AND id < ?", -1, &select,
+                       nullptr);
+    for (auto _ : state)
+        for (int half = 0; half < 2; ++half) {
+            sqlite3_bind_int(select, 1, half * kHalf);
+            sqlite3_bind_int(select, 2, (half + 1) * kHalf);
+            const HRTM table = rtm_create("rows", 1000, 2);
+            rtm_col_add(table, RTM_INT32, "id");
+            rtm_col_add(table, RTM_STRING, "name");
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                const HRTMROW row = rtm_row_add(table);
+                rtm_row_set(table, row, 0, sqlite3_column_int(select, 0));
+                rtm_row_set(table, row, 1,
+                            reinterpret_cast<RTM_VAL>(sqlite3_column_text(select, 1)));
+            }
+            sqlite3_reset(select);
+            if (rtm_get_nrows(table) != kHalf) std::abort();
+            rtm_delete(table);
+        }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
+// --- The bare libpq client ---------------------------------------------------------------------
+
+PGconn* OpenPg() {
+    PGconn* c = PQconnectdb(TheServers().pgConnInfo.c_str());
+    if (PQstatus(c) != CONNECTION_OK) std::abort();
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
+    PQclear(PQexec(c, "DROP TABLE IF EXISTS bare_rows"));
+    PQclear(PQexec(c, "CREATE TABLE bare_rows (id INTEGER, name TEXT)"));
+    return c;
+}
+
+void PgCopy(PGconn* c) {
+    PQclear(PQexec(c, "DELETE FROM bare_rows"));
+    PQclear(PQexec(c, "COPY bare_rows (id, name) FROM STDIN"));
+    std::string chunk;
+    char line[48];
+    for (int id = 0; id < kRows; ++id) {
+        const int n = std::snprintf(line, sizeof line, "%d\tname-%06d\n", id, id);
+        chunk.append(line, n);
+        if (chunk.size() > 65536) {
+            PQputCopyData(c, chunk.data(), static_cast<int>(chunk.size()));
+            chunk.clear();
+        }
+    }
+    PQputCopyData(c, chunk.data(), static_cast<int>(chunk.size()));
+    PQputCopyEnd(c, nullptr);
+    PQclear(PQgetResult(c));
+}
+
+void BM_BulkCopy_client_postgres(benchmark::State& state) {
+    if (!TheServers().pgReady) {
+        state.SkipWithError("the PostgreSQL cluster did not start");
+        return;
+    }
+    PGconn* c = OpenPg();
+    for (auto _ : state)
+        PgCopy(c);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    PQfinish(c);
+}
+
+void BM_Retrieve_client_postgres(benchmark::State& state) {
+    if (!TheServers().pgReady) {
+        state.SkipWithError("the PostgreSQL cluster did not start");
+        return;
+    }
+    PGconn* c = OpenPg();
+    PgCopy(c);
+    for (auto _ : state)
+        for (int half = 0; half < 2; ++half) {
+            const std::string lo = std::to_string(half * kHalf);
+            const std::string hi = std::to_string((half + 1) * kHalf);
+            const char* params[2] = {lo.c_str(), hi.c_str()};
+            PGresult* r =
+                PQexecParams(c, "SELECT id, name FROM bare_rows WHERE id >= $1 AND id < $2", 2,
+                             nullptr, params, nullptr, nullptr, 0);
+            const HRTM table = rtm_create("rows", 1000, 2);
+            rtm_col_add(table, RTM_INT32, "id");
+            rtm_col_add(table, RTM_STRING, "name");
+            for (int i = 0; i < PQntuples(r); ++i) {
+                const HRTMROW row = rtm_row_add(table);
+                rtm_row_set(table, row, 0, std::atoi(PQgetvalue(r, i, 0)));
+                rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(PQgetvalue(r, i, 1)));
+            }
+            PQclear(r);
+            if (rtm_get_nrows(table) != kHalf) std::abort();
+            rtm_delete(table);
+        }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    PQfinish(c);
+}
+
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkCopy_client_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, sqlite, "SQLite single file")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retrieve_client_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkCopy_client_postgres)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retrieve_client_postgres)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
