@@ -58,8 +58,11 @@ HCURSOR LoadFromResource(HINSTANCE instance, LPCSTR name, bool icon) {
     const LPCSTR groupType = icon ? RT_GROUP_ICON : RT_GROUP_CURSOR;
     const LPCSTR imageType = icon ? RT_ICON : RT_CURSOR;
     const res::ResName key = res::ResName::FromLookup(name);
-    const std::string keyText =
-        std::string(icon ? "I:" : "C:") + (key.isId ? "#" + std::to_string(key.id) : key.text);
+    std::string keyText = icon ? "I:" : "C:";
+    if (key.isId)
+        keyText.append("#").append(std::to_string(key.id));
+    else
+        keyText.append(key.text);
     auto& loaded = C().loaded;
     if (auto it = loaded.find({instance, keyText}); it != loaded.end() && FindCursor(it->second))
         return it->second;
