@@ -3,8 +3,16 @@
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/winapp.h"
+#include "platform/mfc/wnd.h"
 
 namespace {
+
+// The main window's top-level window, or the window that is modal over it.
+HWND Owner() {
+    HWND hWnd = AfxGetSafeHwnd(AfxGetMainWnd());
+    if (hWnd) hWnd = ::GetAncestor(hWnd, GA_ROOT);
+    return hWnd ? ::GetLastActivePopup(hWnd) : nullptr;
+}
 
 // The box with the icon the framework adds to a type that has none.
 int ShowBox(LPCTSTR text, LPCTSTR caption, UINT type) {
@@ -22,8 +30,7 @@ int ShowBox(LPCTSTR text, LPCTSTR caption, UINT type) {
             break;
         }
     }
-    // The owner is the application's main window once windows exist.
-    return MessageBoxA(nullptr, text, caption, type);
+    return MessageBoxA(Owner(), text, caption, type);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/mfc/diag.h"
 #include "platform/mfc/modulestate.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win/module.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -109,11 +110,16 @@ BOOL CWinApp::InitInstance() {
 }
 
 int CWinApp::Run() {
+    if (!m_pMainWnd) AfxPostQuitMessage(0); // nothing to run for
     return CWinThread::Run();
 }
 
 int CWinApp::ExitInstance() {
-    return 0;
+    return CWinThread::ExitInstance();
+}
+
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    ::WinHelpA(AfxGetSafeHwnd(AfxGetMainWnd()), m_pszHelpFilePath, nCmd, dwData);
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {

@@ -22,6 +22,7 @@
 #include "platform/mfc/winthread.h"
 #include "platform/win/profile.h"
 #include "platform/win/types.h"
+#include "platform/win/winuser.h"
 
 // The string id of the application's title in a program's string table.
 #define AFX_IDS_APP_TITLE 0xE000
@@ -47,8 +48,16 @@ class SUITE_EXPORT CWinApp : public CWinThread {
     BOOL InitInstance() override;
     int Run() override;
     int ExitInstance() override;
-    // Shows a message box for AfxMessageBox (see messagebox.h).
+    // Shows a message box for AfxMessageBox (see messagebox.h), owned by the main window (by
+    // the window that is modal over it, when there is one).
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    // Help from the application's help file m_pszHelpFilePath, asked for the main window.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    // The wait cursor: 1 shows it (counting), -1 ends one showing (the cursor shown before the
+    // first one comes back when the count reaches 0), 0 shows it again while counted.
+    virtual void DoWaitCursor(int nCode);
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
 
     UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
     BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
@@ -83,6 +92,7 @@ SUITE_EXPORT LPCTSTR AfxGetAppName();
 SUITE_EXPORT BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine,
                              int nCmdShow);
 // The program's main sequence: AfxWinInit, InitApplication, InitInstance, then Run (or
-// ExitInstance when InitInstance fails); returns the exit code (-1 when start-up fails).
+// ExitInstance when InitInstance fails); returns the exit code (-1 when start-up fails). Run of
+// an application without a main window ends at once.
 SUITE_EXPORT int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine,
                             int nCmdShow);

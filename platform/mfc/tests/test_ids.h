@@ -12,3 +12,14 @@
 #define IDS_LIB_TWO_ONLY 40
 #define IDS_NOWHERE 99
 #define IDS_APP_TITLE 0xE000
+/* Dialogs, controls, menus and bitmaps of the window tests. */
+#define IDD_OPTIONS 100
+#define IDD_SMALL 101
+#define IDD_MISSING 199
+#define IDC_NAME 1001
+#define IDC_LOCKED 1002
+#define IDC_COUNT 1003
+#define IDC_APPLY 1004
+#define IDC_DRAWN 1005
+#define IDC_LIST 1006
+#define IDB_CHAIN 300
