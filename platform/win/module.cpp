@@ -42,6 +42,7 @@ struct ModuleRecord {
     const BYTE* resBegin = nullptr;
     size_t resSize = 0;
     const void* anchor = nullptr;
+    std::string file; // the file the module was loaded from, found when it registered
     std::map<WORD, FARPROC> byOrdinal;
     std::map<std::string, FARPROC, std::less<>> byName;
     std::unique_ptr<res::ResourceIndex> index;
@@ -59,6 +60,7 @@ struct ModuleRecord {
         resBegin = nullptr;
         resSize = 0;
         anchor = nullptr;
+        file.clear();
         byOrdinal.clear();
         byName.clear();
         index.reset();
@@ -104,10 +106,10 @@ class Registry {
     void SetProgram(ModuleRecord* r) { program_ = r; }
     ModuleRecord* ProgramIfAny() const { return program_; }
 
-    std::vector<const void*> LiveAnchors() const {
-        std::vector<const void*> out;
+    std::vector<std::string> LiveFiles() const {
+        std::vector<std::string> out;
         for (const auto& r : records_)
-            if (r->live && r->anchor && !r->isProgram) out.push_back(r->anchor);
+            if (r->live && !r->file.empty() && !r->isProgram) out.push_back(r->file);
         return out;
     }
     std::vector<ModuleRecord*> LiveRecords() const {
@@ -215,6 +217,9 @@ HMODULE RegisterModuleAt(const char* name, bool isProgram, const BYTE* resBegin,
                          const void* anchor) {
     const std::string moduleName = name ? name : "";
     const std::string key = FoldKey(moduleName);
+    // The loader is loading this very module now, so asking it for the module's file is safe;
+    // later, another thread's dlclose could free what it answers.
+    const std::string file = FileOf(isProgram, anchor);
     Registry& reg = TheRegistry();
     std::lock_guard lock(reg.mutex);
     ModuleRecord* r = isProgram && reg.ProgramIfAny() ? reg.ProgramIfAny() : reg.Slot(key);
@@ -226,6 +231,7 @@ HMODULE RegisterModuleAt(const char* name, bool isProgram, const BYTE* resBegin,
     r->resBegin = resBegin;
     r->resSize = resBegin && resEnd > resBegin ? static_cast<size_t>(resEnd - resBegin) : 0;
     r->anchor = anchor;
+    r->file = file;
     ++r->registration;
     r->loading = loadDepth > 0;
     r->loader = std::this_thread::get_id();
@@ -301,21 +307,14 @@ namespace {
 // module may be registered under a name other than its file's). The records it looks at cannot
 // be retired meanwhile: unloading their module would need this dlopen reference to go first.
 ModuleRecord* RecordForLoaded(Registry& reg, const std::string& key, void* dl) {
-    std::vector<std::pair<ModuleRecord*, const void*>> candidates;
-    {
-        std::lock_guard lock(reg.mutex);
-        if (ModuleRecord* r = reg.LiveByKey(key, true)) return r;
-        for (ModuleRecord* r : reg.LiveRecords())
-            if (r->anchor && !r->isProgram) candidates.emplace_back(r, r->anchor);
-    }
     link_map* map = nullptr;
     if (::dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return nullptr;
-    for (auto& [r, anchor] : candidates) {
-        Dl_info info{};
-        if (::dladdr(anchor, &info) && info.dli_fname &&
-            std::strcmp(info.dli_fname, map->l_name) == 0)
-            return r;
-    }
+    char real[PATH_MAX];
+    const std::string loaded = ::realpath(map->l_name, real) ? real : map->l_name;
+    std::lock_guard lock(reg.mutex);
+    if (ModuleRecord* r = reg.LiveByKey(key, true)) return r;
+    for (ModuleRecord* r : reg.LiveRecords())
+        if (!r->isProgram && r->file == loaded) return r;
     return nullptr;
 }
 
@@ -328,14 +327,14 @@ HMODULE LoadLibraryA(LPCSTR name) {
     const std::string key = platform::FoldKey(name);
     if (key.empty()) return nullptr;
     Registry& reg = TheRegistry();
-    std::vector<const void*> anchors;
+    std::vector<std::string> files;
     {
         std::lock_guard lock(reg.mutex);
         if (ModuleRecord* r = reg.LiveByKey(key)) {
             ++r->loadCount;
             return platform::ToHandle(r);
         }
-        anchors = reg.LiveAnchors();
+        files = reg.LiveFiles();
     }
 
     // Where to look: a path given as such, the program's folder, the folders of the modules
@@ -345,8 +344,8 @@ HMODULE LoadLibraryA(LPCSTR name) {
     if (std::strchr(name, '/')) paths.emplace_back(name);
     std::vector<std::string> dirs;
     dirs.push_back(platform::DirectoryOf(platform::ProgramPath()));
-    for (const void* anchor : anchors)
-        dirs.push_back(platform::DirectoryOf(platform::FileOf(false, anchor)));
+    for (const std::string& loaded : files)
+        dirs.push_back(platform::DirectoryOf(loaded));
     for (const std::string& dir : dirs) {
         if (dir.empty()) continue;
         std::string path = dir + "/" + file;
@@ -447,16 +446,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     Registry& reg = TheRegistry();
-    bool isProgram;
-    const void* anchor;
+    std::string path;
     {
         std::lock_guard lock(reg.mutex);
         ModuleRecord* r = module ? reg.Live(module) : reg.Program();
         if (!r) return 0;
-        isProgram = r->isProgram;
-        anchor = r->anchor;
+        path = r->isProgram || r->file.empty() ? platform::ProgramPath() : r->file;
     }
-    const std::string path = platform::FileOf(isProgram, anchor);
     if (path.empty() || !buffer || size == 0) return 0;
     platform::CopyOut(path, buffer, size);
     // A name that does not fit is cut and terminated; the result is then the buffer's size.
