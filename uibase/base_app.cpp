@@ -1,0 +1,14 @@
+#include "uibase/base_app.h"
+
+// The deriving application fills fonts, metrics and colours.
+CHNBaseApp::CHNBaseApp() = default;
+
+// The fonts go in reverse order of declaration: underlined, fixed, normal, bold.
+CHNBaseApp::~CHNBaseApp() = default;
+
+BEGIN_MESSAGE_MAP(CHNBaseApp, CWinApp)
+END_MESSAGE_MAP()
+
+CHNBaseApp* HNGetBaseApp() {
+    return static_cast<CHNBaseApp*>(AfxGetApp());
+}
