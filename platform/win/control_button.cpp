@@ -489,14 +489,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return s && s->imageType == wParam ? reinterpret_cast<LRESULT>(s->image) : 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers what it needs
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (const HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
+    case WM_PAINT:
+        PaintWith(hwnd, Paint);
         return 0;
-    }
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

@@ -184,6 +184,36 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+int ScrolledPosition(int code, int current, int line, int page, int last, int thumb) {
+    switch (code) {
+    case SB_LINEUP:
+        return current - line;
+    case SB_LINEDOWN:
+        return current + line;
+    case SB_PAGEUP:
+        return current - page;
+    case SB_PAGEDOWN:
+        return current + page;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return last;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        return thumb;
+    default:
+        return current;
+    }
+}
+
+void PaintWith(HWND hwnd, void (*paint)(HWND, HDC)) {
+    PAINTSTRUCT ps;
+    if (const HDC dc = BeginPaint(hwnd, &ps)) {
+        paint(hwnd, dc);
+        EndPaint(hwnd, &ps);
+    }
+}
+
 } // namespace platform::ctl
 
 extern "C" {

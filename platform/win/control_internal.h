@@ -85,6 +85,12 @@ DWORD StyleOf(HWND hwnd);
 // or HTHSCROLL at a screen point): the arrows scroll by a line, the track by a page towards the
 // point; -1 for any other hit.
 int ScrollCodeOfClick(HWND hwnd, WPARAM hit, POINT screen);
+// The position a scroll-bar code (SB_LINEUP ... SB_THUMBTRACK) leads to from `current`, moving
+// by `line` and `page` units; `last` is the position of SB_BOTTOM, `thumb` that of the thumb
+// codes. Codes that do not scroll keep `current`.
+int ScrolledPosition(int code, int current, int line, int page, int last, int thumb);
+// Answers WM_PAINT by painting through BeginPaint/EndPaint.
+void PaintWith(HWND hwnd, void (*paint)(HWND, HDC));
 
 // Draws the thumb of a window's own vertical (or horizontal) scroll bar for a view of `page`
 // units out of `range` starting at `position`; nothing when everything is in view.

@@ -769,32 +769,7 @@ void Scroll(HWND hwnd, int code, int position) {
     ListState* s = StateOf<ListState>(hwnd);
     if (!s) return;
     const int page = std::max(1, PageSize(hwnd, *s) - 1);
-    switch (code) {
-    case SB_LINEUP:
-        SetTop(hwnd, *s, s->top - 1);
-        break;
-    case SB_LINEDOWN:
-        SetTop(hwnd, *s, s->top + 1);
-        break;
-    case SB_PAGEUP:
-        SetTop(hwnd, *s, s->top - page);
-        break;
-    case SB_PAGEDOWN:
-        SetTop(hwnd, *s, s->top + page);
-        break;
-    case SB_TOP:
-        SetTop(hwnd, *s, 0);
-        break;
-    case SB_BOTTOM:
-        SetTop(hwnd, *s, Count(*s));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetTop(hwnd, *s, position);
-        break;
-    default:
-        break;
-    }
+    SetTop(hwnd, *s, ScrolledPosition(code, s->top, 1, page, Count(*s), position));
 }
 
 void ScrollHorizontally(HWND hwnd, int code, int position) {
@@ -804,33 +779,7 @@ void ScrollHorizontally(HWND hwnd, int code, int position) {
     GetClientRect(hwnd, &rc);
     const int most = std::max<int>(0, s->horzExtent - rc.right);
     const int line = std::max(1, FontBaseUnitX(s->font));
-    int pos = s->horzPos;
-    switch (code) {
-    case SB_LINELEFT:
-        pos -= line;
-        break;
-    case SB_LINERIGHT:
-        pos += line;
-        break;
-    case SB_PAGELEFT:
-        pos -= rc.right;
-        break;
-    case SB_PAGERIGHT:
-        pos += rc.right;
-        break;
-    case SB_LEFT:
-        pos = 0;
-        break;
-    case SB_RIGHT:
-        pos = most;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = position;
-        break;
-    default:
-        return;
-    }
+    int pos = ScrolledPosition(code, s->horzPos, line, rc.right, most, position);
     pos = std::clamp(pos, 0, most);
     if (pos == s->horzPos) return;
     s->horzPos = pos;
@@ -964,14 +913,9 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
         return 1; // WM_PAINT fills what the items leave
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (const HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
+    case WM_PAINT:
+        PaintWith(hwnd, Paint);
         return 0;
-    }
 
     case LB_ADDSTRING:
         return Insert(hwnd, -1, lParam, (style & LBS_SORT) != 0);

@@ -715,63 +715,14 @@ void Scroll(HWND hwnd, bool vertical, int code, int position) {
     if (!s) return;
     if (vertical) {
         const int page = std::max(1, PageRows(hwnd, *s) - 1);
-        switch (code) {
-        case SB_LINEUP:
-            SetTop(hwnd, *s, s->top - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTop(hwnd, *s, s->top + 1);
-            break;
-        case SB_PAGEUP:
-            SetTop(hwnd, *s, s->top - page);
-            break;
-        case SB_PAGEDOWN:
-            SetTop(hwnd, *s, s->top + page);
-            break;
-        case SB_TOP:
-            SetTop(hwnd, *s, 0);
-            break;
-        case SB_BOTTOM:
-            SetTop(hwnd, *s, Count(*s));
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            SetTop(hwnd, *s, position);
-            break;
-        default:
-            break;
-        }
+        SetTop(hwnd, *s, ScrolledPosition(code, s->top, 1, page, Count(*s), position));
         return;
     }
     RECT rc;
     GetClientRect(hwnd, &rc);
     const int line = std::max(1, FontBaseUnitX(s->font));
-    switch (code) {
-    case SB_LINELEFT:
-        SetXScroll(hwnd, *s, s->xScroll - line);
-        break;
-    case SB_LINERIGHT:
-        SetXScroll(hwnd, *s, s->xScroll + line);
-        break;
-    case SB_PAGELEFT:
-        SetXScroll(hwnd, *s, s->xScroll - rc.right);
-        break;
-    case SB_PAGERIGHT:
-        SetXScroll(hwnd, *s, s->xScroll + rc.right);
-        break;
-    case SB_LEFT:
-        SetXScroll(hwnd, *s, 0);
-        break;
-    case SB_RIGHT:
-        SetXScroll(hwnd, *s, TotalWidth(*s));
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetXScroll(hwnd, *s, position);
-        break;
-    default:
-        break;
-    }
+    SetXScroll(hwnd, *s,
+               ScrolledPosition(code, s->xScroll, line, rc.right, TotalWidth(*s), position));
 }
 
 LRESULT HitTest(HWND hwnd, LVHITTESTINFO* info, bool subItems) {
@@ -942,14 +893,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (const HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
+    case WM_PAINT:
+        PaintWith(hwnd, Paint);
         return 0;
-    }
 
     case LVM_GETITEMCOUNT:
         return Count(*s);

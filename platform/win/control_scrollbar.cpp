@@ -223,14 +223,9 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (const HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
+    case WM_PAINT:
+        PaintWith(hwnd, Paint);
         return 0;
-    }
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

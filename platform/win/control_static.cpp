@@ -260,14 +260,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return s && TypeOf(StyleOf(hwnd)) == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers the whole client area
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (const HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(hwnd, dc);
-            EndPaint(hwnd, &ps);
-        }
+    case WM_PAINT:
+        PaintWith(hwnd, Paint);
         return 0;
-    }
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
