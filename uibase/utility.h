@@ -25,6 +25,16 @@ SUITE_EXPORT void HNPrintTime(char* buffer, const struct tm* when, int unused);
 SUITE_EXPORT void PrintTime(char* buffer, const struct tm* when, int withYear);
 SUITE_EXPORT void PrintTime(CString& date, CString& time, const struct tm* when);
 
+// Draws (or with a null rectangle only measures) one line with inline markup: "{\b" starts a bold
+// run, "{\u" the underlined run in the markup colour (the alternative colour when the selector is
+// nonzero), "\}" ends a run, and "{\" before any other character is dropped. The length 0 means
+// the whole text. The underlined run's rectangle is reported when asked for. Returns the width.
+SUITE_EXPORT int HNDrawMixedText(CDC* dc, LPCTSTR text, const RECT* rect, int xOffset, int length,
+                                 RECT* underline, int selector);
+// Resizes the window without moving it so that its client area holds whole lines: the part line
+// is dropped when it is at most half the application's text height, else completed.
+SUITE_EXPORT void HNIntegralHeight(CWnd* wnd, int lineHeight);
+
 // Replaces carriage returns and line feeds by blanks in place; returns the text (null for null).
 SUITE_EXPORT char* HNSubstCharsNotToDraw(char* text);
 // Every occurrence of the search text replaced, left to right, without overlapping.
