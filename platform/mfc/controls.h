@@ -18,6 +18,8 @@ class CBitmap;
 class SUITE_EXPORT CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CStatic() = default;
     BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID = 0xFFFF);
@@ -30,6 +32,8 @@ class SUITE_EXPORT CStatic : public CWnd {
 class SUITE_EXPORT CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CButton() = default;
     BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     UINT GetState() const;
@@ -53,6 +57,8 @@ class SUITE_EXPORT CButton : public CWnd {
 class SUITE_EXPORT CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CEdit() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     BOOL CanUndo() const;
@@ -100,6 +106,8 @@ class SUITE_EXPORT CEdit : public CWnd {
 class SUITE_EXPORT CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CListBox() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
@@ -159,6 +167,8 @@ class SUITE_EXPORT CListBox : public CWnd {
 class SUITE_EXPORT CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CComboBox() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
@@ -212,6 +222,8 @@ class SUITE_EXPORT CComboBox : public CWnd {
 class SUITE_EXPORT CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CScrollBar() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetScrollPos() const;
@@ -230,6 +242,8 @@ class SUITE_EXPORT CScrollBar : public CWnd {
 class SUITE_EXPORT CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     CListCtrl() = default;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 

@@ -24,6 +24,8 @@
 class SUITE_EXPORT CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
   public:
+    // The window-class form of Create stays reachable beside this class's own.
+    using CWnd::Create;
     // By template name, or MAKEINTRESOURCE(id).
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -32,6 +32,8 @@ class CPoint : public tagPOINT {
 
     bool operator==(POINT point) const { return x == point.x && y == point.y; }
     bool operator!=(POINT point) const { return !(*this == point); }
+    bool operator==(const CPoint& point) const { return x == point.x && y == point.y; }
+    bool operator!=(const CPoint& point) const { return !(*this == point); }
     void operator+=(SIZE size) { Offset(size); }
     void operator-=(SIZE size) { Offset(-size.cx, -size.cy); }
     void operator+=(POINT point) { Offset(point); }
@@ -58,6 +60,8 @@ class CSize : public tagSIZE {
 
     bool operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
     bool operator!=(SIZE size) const { return !(*this == size); }
+    bool operator==(const CSize& size) const { return cx == size.cx && cy == size.cy; }
+    bool operator!=(const CSize& size) const { return !(*this == size); }
     void operator+=(SIZE size) {
         cx += size.cx;
         cy += size.cy;
@@ -177,6 +181,8 @@ class CRect : public tagRECT {
     }
     bool operator==(const RECT& rect) const { return EqualRect(&rect); }
     bool operator!=(const RECT& rect) const { return !EqualRect(&rect); }
+    bool operator==(const CRect& rect) const { return EqualRect(&rect); }
+    bool operator!=(const CRect& rect) const { return !EqualRect(&rect); }
     void operator+=(POINT point) { OffsetRect(point); }
     void operator+=(SIZE size) { OffsetRect(size); }
     void operator+=(LPCRECT lpRect) { InflateRect(lpRect); }

@@ -137,7 +137,7 @@ class DrawTextJob {
     DrawTextJob(Dc& dc, UINT format, int tabChars, int width)
         : dc_(dc), f_(DcFont(dc)), format_(format), width_(width) {
         tabs_.interval = tabChars * f_.aveWidth;
-        tabs_.space = f_.widths[' '];
+        tabs_.space = f_.widths[static_cast<unsigned char>(' ')];
     }
 
     int Measure(const std::string& s) const {
@@ -421,7 +421,7 @@ LONG TabbedTextOutA(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount,
     Dc* dc = FindDc(hdc);
     if (!dc || count < 0 || (!text && count > 0)) return 0;
     const FontInstance& f = DcFont(*dc);
-    TabStops tabs{tabCount, tabStops, 8 * f.aveWidth, f.widths[' ']};
+    TabStops tabs{tabCount, tabStops, 8 * f.aveWidth, f.widths[static_cast<unsigned char>(' ')]};
     const POINT ref = (dc->state.textAlign & TA_UPDATECP) ? dc->state.position : POINT{x, y};
     std::vector<Piece> pieces;
     // Tab stops count from the tab origin; the text starts at the reference point.
@@ -443,7 +443,7 @@ DWORD GetTabbedTextExtentA(HDC hdc, LPCSTR text, int count, int tabCount, const 
     const Dc* dc = FindDc(hdc);
     if (!dc || count < 0 || (!text && count > 0)) return 0;
     const FontInstance& f = DcFont(*dc);
-    TabStops tabs{tabCount, tabStops, 8 * f.aveWidth, f.widths[' ']};
+    TabStops tabs{tabCount, tabStops, 8 * f.aveWidth, f.widths[static_cast<unsigned char>(' ')]};
     const int width = LayoutTabs(f, dc->state.charExtra, text, count, &tabs, 0, nullptr);
     return static_cast<DWORD>(MAKELONG(width, f.height));
 }
