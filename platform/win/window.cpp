@@ -47,7 +47,7 @@ std::shared_ptr<WindowClass> MakeClass(const WNDCLASSEXA& wc, bool system) {
     if (wc.lpszMenuName) {
         c->hasMenuName = true;
         c->menuName = IS_INTRESOURCE(wc.lpszMenuName)
-                          ? "#" + std::to_string(LOWORD(wc.lpszMenuName))
+                          ? std::string("#").append(std::to_string(LOWORD(wc.lpszMenuName)))
                           : std::string(wc.lpszMenuName);
     }
     c->system = system;
@@ -176,7 +176,7 @@ std::string PropKey(LPCSTR name) {
     if (IS_INTRESOURCE(name)) {
         const ATOM atom = LOWORD(name);
         if (const std::string* s = UserAtomName(atom)) return *s;
-        return "#" + std::to_string(atom);
+        return std::string("#").append(std::to_string(atom));
     }
     return FoldCase(name);
 }
