@@ -1,82 +1,29 @@
 // Reading dialog templates field by field, every length checked against the data.
 #include "platform/win/dialog_template.h"
 
+#include "platform/res/template_reader.h"
+
 #include "platform/res/include/winres.h"
 #include "platform/win/codepage.h"
 
 namespace platform::win {
 namespace {
 
-class Reader {
-  public:
-    Reader(const BYTE* data, size_t size) : data_(data), size_(size) {}
+using Reader = res::TemplateReader;
 
-    bool Word(WORD* v) {
-        if (pos_ > size_ || size_ - pos_ < 2) return false;
-        *v = static_cast<WORD>(data_[pos_] | (data_[pos_ + 1] << 8));
-        pos_ += 2;
-        return true;
+// A class or title field: 0 for none, 0xFFFF and an ordinal, or a string.
+bool NameOrOrd(Reader& r, NameOrOrdinal* out) {
+    WORD first;
+    if (!r.PeekWord(&first)) return false;
+    *out = {};
+    if (first == 0x0000) return r.Word(&first);
+    out->present = true;
+    if (first == 0xFFFF) {
+        out->isOrdinal = true;
+        return r.Word(&first) && r.Word(&out->ordinal);
     }
-    bool Dword(DWORD* v) {
-        WORD lo, hi;
-        if (!Word(&lo) || !Word(&hi)) return false;
-        *v = lo | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
-    bool Short(short* v) {
-        WORD w;
-        if (!Word(&w)) return false;
-        *v = static_cast<short>(w);
-        return true;
-    }
-    bool Byte(BYTE* v) {
-        if (pos_ >= size_) return false;
-        *v = data_[pos_++];
-        return true;
-    }
-    // A NUL-terminated UTF-16 string, converted to code page 1252.
-    bool String(std::string* out) {
-        std::u16string wide;
-        for (;;) {
-            WORD w;
-            if (!Word(&w)) return false;
-            if (w == 0) break;
-            wide.push_back(static_cast<char16_t>(w));
-        }
-        *out = WideToAnsi(wide);
-        return true;
-    }
-    bool NameOrOrd(NameOrOrdinal* out) {
-        WORD first;
-        if (!Word(&first)) return false;
-        *out = {};
-        if (first == 0x0000) return true;
-        out->present = true;
-        if (first == 0xFFFF) {
-            out->isOrdinal = true;
-            return Word(&out->ordinal);
-        }
-        pos_ -= 2;
-        return String(&out->text);
-    }
-    bool Bytes(size_t n, std::vector<BYTE>* out) {
-        if (pos_ > size_ || size_ - pos_ < n) return false;
-        out->assign(data_ + pos_, data_ + pos_ + n);
-        pos_ += n;
-        return true;
-    }
-    bool AlignDword() {
-        const size_t aligned = (pos_ + 3) & ~static_cast<size_t>(3);
-        if (aligned > size_) return false;
-        pos_ = aligned;
-        return true;
-    }
-
-  private:
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+    return r.String(&out->text);
+}
 
 bool ReadItem(Reader& r, bool extended, DialogItemTemplate* item) {
     if (!r.AlignDword()) return false;
@@ -95,7 +42,7 @@ bool ReadItem(Reader& r, bool extended, DialogItemTemplate* item) {
         if (!r.Word(&id)) return false;
         item->id = id;
     }
-    if (!r.NameOrOrd(&item->cls) || !r.NameOrOrd(&item->title)) return false;
+    if (!NameOrOrd(r, &item->cls) || !NameOrOrd(r, &item->title)) return false;
     if (!item->cls.present) return false; // a control needs a class
     WORD dataSize;
     if (!r.Word(&dataSize)) return false;
@@ -123,7 +70,8 @@ bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out) {
     if (!r.Word(&count) || !r.Short(&out->x) || !r.Short(&out->y) || !r.Short(&out->cx) ||
         !r.Short(&out->cy))
         return false;
-    if (!r.NameOrOrd(&out->menu) || !r.NameOrOrd(&out->cls) || !r.String(&out->title)) return false;
+    if (!NameOrOrd(r, &out->menu) || !NameOrOrd(r, &out->cls) || !r.String(&out->title))
+        return false;
     if (out->style & DS_SETFONT) {
         out->hasFont = true;
         if (!r.Word(&out->pointSize)) return false;

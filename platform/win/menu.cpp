@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/desk/desk.h"
+#include "platform/res/template_reader.h"
 #include "platform/win/codepage.h"
 #include "platform/win/handle_table.h"
 #include "platform/win/module.h"
@@ -101,49 +102,7 @@ void DestroyTree(HMENU menu, int depth) {
 
 // ---- Templates ------------------------------------------------------------------------------
 
-class Reader {
-  public:
-    Reader(const BYTE* data, size_t size) : data_(data), size_(size) {}
-    bool Word(WORD* v) {
-        if (pos_ > size_ || size_ - pos_ < 2) return false;
-        *v = static_cast<WORD>(data_[pos_] | (data_[pos_ + 1] << 8));
-        pos_ += 2;
-        return true;
-    }
-    bool Dword(DWORD* v) {
-        WORD lo, hi;
-        if (!Word(&lo) || !Word(&hi)) return false;
-        *v = lo | (static_cast<DWORD>(hi) << 16);
-        return true;
-    }
-    bool String(std::string* out) {
-        std::u16string wide;
-        for (;;) {
-            WORD w;
-            if (!Word(&w)) return false;
-            if (!w) break;
-            wide.push_back(static_cast<char16_t>(w));
-        }
-        *out = WideToAnsi(wide);
-        return true;
-    }
-    bool Skip(size_t n) {
-        if (pos_ > size_ || size_ - pos_ < n) return false;
-        pos_ += n;
-        return true;
-    }
-    bool AlignDword() {
-        const size_t aligned = (pos_ + 3) & ~static_cast<size_t>(3);
-        if (aligned > size_) return false;
-        pos_ = aligned;
-        return true;
-    }
-
-  private:
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+using Reader = res::TemplateReader;
 
 // Items of a MENU template until the one marked MF_END.
 bool ReadItems(Reader& r, HMENU menu, int depth) {
