@@ -206,6 +206,13 @@ int ScrolledPosition(int code, int current, int line, int page, int last, int th
     }
 }
 
+LRESULT ScrollBarClick(HWND hwnd, WPARAM hit, LPARAM lParam) {
+    const int code = ScrollCodeOfClick(hwnd, hit, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    if (code < 0) return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, hit, lParam);
+    SendMessageA(hwnd, hit == HTVSCROLL ? WM_VSCROLL : WM_HSCROLL, static_cast<WPARAM>(code), 0);
+    return 0;
+}
+
 void PaintWith(HWND hwnd, void (*paint)(HWND, HDC)) {
     PAINTSTRUCT ps;
     if (const HDC dc = BeginPaint(hwnd, &ps)) {

@@ -85,6 +85,9 @@ DWORD StyleOf(HWND hwnd);
 // or HTHSCROLL at a screen point): the arrows scroll by a line, the track by a page towards the
 // point; -1 for any other hit.
 int ScrollCodeOfClick(HWND hwnd, WPARAM hit, POINT screen);
+// Answers WM_NCLBUTTONDOWN of a control with both scroll bars: a click on a bar becomes the
+// matching WM_VSCROLL or WM_HSCROLL; any other click gets the default processing.
+LRESULT ScrollBarClick(HWND hwnd, WPARAM hit, LPARAM lParam);
 // The position a scroll-bar code (SB_LINEUP ... SB_THUMBTRACK) leads to from `current`, moving
 // by `line` and `page` units; `last` is the position of SB_BOTTOM, `thumb` that of the thumb
 // codes. Codes that do not scroll keep `current`.

@@ -898,14 +898,8 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL:
         ScrollHorizontally(hwnd, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
         return 0;
-    case WM_NCLBUTTONDOWN: {
-        const int code =
-            ScrollCodeOfClick(hwnd, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        if (code < 0) return DefWindowProcA(hwnd, message, wParam, lParam);
-        SendMessageA(hwnd, wParam == HTVSCROLL ? WM_VSCROLL : WM_HSCROLL, static_cast<WPARAM>(code),
-                     0);
-        return 0;
-    }
+    case WM_NCLBUTTONDOWN:
+        return ScrollBarClick(hwnd, wParam, lParam);
     case WM_NCPAINT: {
         const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
         PaintThumb(hwnd);
