@@ -432,6 +432,21 @@ void MoveMouse(HWND window, POINT client) {
     MouseAt(WM_MOUSEMOVE, client, window);
 }
 
+bool PressMouse(HWND window, POINT client) {
+    if (!Usable(window)) return false;
+    ClientToScreen(window, &client);
+    MouseAt(WM_MOUSEMOVE, client, window);
+    MouseAt(WM_LBUTTONDOWN, client, window);
+    return true;
+}
+
+bool ReleaseMouse(HWND window, POINT client) {
+    if (!IsWindow(window)) return false;
+    ClientToScreen(window, &client);
+    MouseAt(WM_LBUTTONUP, client, window);
+    return true;
+}
+
 void PressKey(UINT virtualKey, unsigned modifiers) {
     if (modifiers & kControl) Key(VK_CONTROL, true);
     if (modifiers & kShift) Key(VK_SHIFT, true);

@@ -95,6 +95,11 @@ SUITE_EXPORT bool DoubleClick(HWND control);
 SUITE_EXPORT bool ClickAt(HWND window, POINT client, bool rightButton = false);
 SUITE_EXPORT bool DoubleClickAt(HWND window, POINT client);
 SUITE_EXPORT void MoveMouse(HWND window, POINT client);
+// The left button pressed at a point of a window's client area (after a move there), and
+// released at a point, as separate steps: moves in between (MoveMouse) happen with the button
+// held, which is how the user drags. False when the window cannot take the input.
+SUITE_EXPORT bool PressMouse(HWND window, POINT client);
+SUITE_EXPORT bool ReleaseMouse(HWND window, POINT client);
 enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
 // Presses and releases a key (with the modifiers held), through the program's message loop:
 // a dialog sees it in IsDialogMessage, TranslateMessage makes its character.

@@ -402,6 +402,31 @@ TEST_F(Windows, ChildrenPaintAtTheirPlaceClippedToThemselves) {
     std::remove(path.c_str());
 }
 
+TEST_F(Windows, DeskDragHoldsTheButtonBetweenPressAndRelease) {
+    const HWND w = MakeLogger(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    Log().clear();
+    ASSERT_TRUE(desk::PressMouse(w, {10, 10}));
+    desk::MoveMouse(w, {30, 40});
+    ASSERT_TRUE(desk::ReleaseMouse(w, {30, 40}));
+    desk::MoveMouse(w, {31, 40});
+    EXPECT_EQ(Seen({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}),
+              (std::vector<Pair>{{w, WM_MOUSEMOVE},
+                                 {w, WM_LBUTTONDOWN},
+                                 {w, WM_MOUSEMOVE},
+                                 {w, WM_LBUTTONUP},
+                                 {w, WM_MOUSEMOVE}}));
+    std::vector<WPARAM> keys;
+    for (const Logged& m : Log())
+        if (m.message == WM_MOUSEMOVE) keys.push_back(m.wParam & MK_LBUTTON);
+    EXPECT_EQ(keys, (std::vector<WPARAM>{0, MK_LBUTTON, 0}));
+    const LPARAM up = Last(WM_LBUTTONUP)->lParam;
+    EXPECT_EQ(GET_X_LPARAM(up), 30);
+    EXPECT_EQ(GET_Y_LPARAM(up), 40);
+    // A hidden window takes no press.
+    ShowWindow(w, SW_HIDE);
+    EXPECT_FALSE(desk::PressMouse(w, {10, 10}));
+}
+
 TEST_F(Windows, CursorsAndHelpRequests) {
     const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(arrow, nullptr);
