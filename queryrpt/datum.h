@@ -1,0 +1,339 @@
+// The typed value of the report engine. Every dataset cell, formula constant and intermediate
+// result, and every value that crosses the automation interface is one CDatum: a type tag and a
+// small inline payload. Texts and byte blocks are shared by reference count, so copying a value
+// never copies their bytes. Formula errors and missing values are values too (tags Error, Empty
+// and null Empty), passed on by operators and functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/ole/oleauto.h"
+#include "platform/win/types.h"
+#include "queryrpt/dates.h"
+
+enum DATUM_TYPE : int32_t {
+    DATUM_BLOB = 0,
+    DATUM_BOOLEAN = 1,
+    DATUM_COLUMN = 2,   // a column index (formula type checking)
+    DATUM_DATATYPE = 3, // a DATUM_TYPE code (formula type checking)
+    DATUM_DATE = 4,
+    DATUM_DATETIME = 5,
+    DATUM_DOUBLE = 6,
+    DATUM_EMPTY = 7, // unset: what a new value holds
+    DATUM_ERROR = 8,
+    DATUM_SHORT = 9,
+    DATUM_LONG = 10,
+    DATUM_NULL = 11, // null: a missing cell value
+    DATUM_STRING = 12,
+    DATUM_TIME = 13,
+    DATUM_TYPE_COUNT = 14
+};
+
+// Automation field types and their ODBC SQL type codes.
+enum FIELD_TYPE : int32_t {
+    FIELD_BOOLEAN = 1,
+    FIELD_SHORT = 2,
+    FIELD_LONG = 3,
+    FIELD_DOUBLE = 4,
+    FIELD_INVALID = 5,
+    FIELD_DATE = 6,
+    FIELD_TIME = 7,
+    FIELD_DATETIME = 8,
+    FIELD_STRING = 9,
+    FIELD_BLOB = 10,
+    FIELD_ERROR = 11 // reported only
+};
+
+// Error kinds.
+enum DATUM_ERROR_KIND : uint32_t {
+    DATUM_ERR_GENERAL = 0,
+    DATUM_ERR_CONVERT = 1,  // cannot convert: source and target types
+    DATUM_ERR_ARGCOUNT = 2, // wrong number of function arguments
+    DATUM_ERR_DIVZERO = 4,  // division by zero
+    DATUM_ERR_NODATE = 5,   // a date argument without a date
+    DATUM_ERR_UNKNOWN = 6   // formats as "Unknown"
+};
+
+// String ids of the type names and of the two error messages (with their enclosing quotes).
+#define IDS_DATUM_TYPENAME_FIRST 800 // 800-813, see DatumTypeName
+#define IDS_ERR_CANNOT_CONVERT 1029  // "\"Cannot convert %s to %s.\n\""
+#define IDS_ERR_ARGUMENT_COUNT 1030  // "\"Function takes %d parameter%s.\""
+
+// The longest text a value holds: its length is a signed 16-bit field.
+constexpr int kDatumMaxTextLength = 32767;
+
+// A part of a formula text: start and end offsets, both -1 for none.
+struct DATUM_RANGE {
+    int16_t start;
+    int16_t end;
+};
+constexpr DATUM_RANGE kNoRange = {-1, -1};
+
+// A byte block as a Blob value holds it.
+struct CDatumBlobRecord {
+    uint32_t size;
+    BYTE* data;
+};
+
+// The ODBC C layouts of dates, times and timestamps (SQL_C_DATE, SQL_C_TIME, SQL_C_TIMESTAMP).
+struct DATUM_DATE_STRUCT {
+    int16_t year;
+    uint16_t month;
+    uint16_t day;
+};
+struct DATUM_TIME_STRUCT {
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+};
+struct DATUM_TIMESTAMP_STRUCT {
+    int16_t year;
+    uint16_t month;
+    uint16_t day;
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+    uint32_t fraction;
+};
+
+// The byte stream that the record form is written to and read from (the dataset's work files).
+class SUITE_EXPORT CDatumFile {
+  public:
+    virtual ~CDatumFile();
+    // Number of bytes read; fewer than asked at the end of the data.
+    virtual UINT Read(void* buffer, UINT count) = 0;
+    // False when the bytes could not all be written.
+    virtual bool Write(const void* buffer, UINT count) = 0;
+    // Moves to an absolute position; false when it cannot.
+    virtual bool Seek(uint32_t position) = 0;
+    virtual uint32_t GetPosition() = 0;
+};
+
+// A reusable buffer for texts read from the record form: a String read into a pool points into
+// it and stays valid until the next read into the same pool.
+class SUITE_EXPORT CDatumTextPool {
+  public:
+    CDatumTextPool() = default;
+    ~CDatumTextPool();
+    CDatumTextPool(const CDatumTextPool&) = delete;
+    CDatumTextPool& operator=(const CDatumTextPool&) = delete;
+    // A buffer of at least `size` bytes, or null when out of memory.
+    char* Reserve(size_t size);
+
+  private:
+    char* m_buffer = nullptr;
+    size_t m_capacity = 0;
+};
+
+class SUITE_EXPORT CDatum {
+  public:
+    // Unset Empty.
+    CDatum();
+    explicit CDatum(int16_t value);                // ShortInteger
+    explicit CDatum(int32_t value);                // LongInteger
+    explicit CDatum(bool value);                   // Boolean
+    CDatum(double value, int decimals, int money); // Double; money only when == 1
+    // String from a NUL-terminated text. copy != 0 copies it; copy == 0 takes over the caller's
+    // malloc'd buffer (freed with FreeText when the last value lets go). Texts longer than
+    // kDatumMaxTextLength are cut to that length.
+    CDatum(const char* text, int copy);
+    CDatum(const char* text, int copy, int length);
+    explicit CDatum(const CDatumTime& time); // Time
+    CDatum(const CDatum& other);
+    CDatum(CDatum&& other) noexcept;
+    CDatum& operator=(const CDatum& other);
+    CDatum& operator=(CDatum&& other) noexcept;
+    virtual ~CDatum();
+
+    // The tags that a plain constructor cannot tell apart.
+    static CDatum DataType(DATUM_TYPE type);                // tag 3
+    static CDatum Column(uint16_t column);                  // tag 2
+    static CDatum Date(const CDatumDateTime& date);         // tag 4, time of day invalid
+    static CDatum DateTime(const CDatumDateTime& dateTime); // tag 5
+    static CDatum Null();                                   // tag 11
+    // Blob: takes over a malloc'd record and its malloc'd bytes, or duplicates them.
+    static CDatum Blob(CDatumBlobRecord* record, bool duplicate);
+
+    DATUM_TYPE GetType() const { return m_type; }
+    bool IsError() const { return m_type == DATUM_ERROR; }
+    bool IsEmpty() const { return m_type == DATUM_EMPTY || m_type == DATUM_NULL; }
+
+    // Sets the tag (0-13 only) without releasing anything; Blob and String become holders
+    // without storage. Use on a value that holds no shared storage.
+    void SetType(int type);
+
+    // Payload setters for row loading from native column buffers; the tag stays as it is.
+    void SetBoolByte(BYTE value);
+    void SetShort(int16_t value);
+    void SetLong(int32_t value);
+    void SetDouble(const void* eightBytes, int decimals, int money);
+    void SetText(const char* text, int length); // copies; -1 = up to the NUL
+    void SetBlob(CDatumBlobRecord* record, bool duplicate);
+    void SetDateParts(const DATUM_DATE_STRUCT& date);
+    void SetTimeParts(const DATUM_TIME_STRUCT& time);
+    void SetTimestampParts(const DATUM_TIMESTAMP_STRUCT& stamp);
+
+    // Payload access for the readers below; prefer those.
+    int TextLength() const; // of a String, else 0
+    double RawDouble() const { return m_u.dbl.value; }
+    int Decimals() const; // of a Double, else 0
+    bool IsMoney() const; // of a Double, else false
+
+  private:
+    friend struct CDatumAccess;
+    void Release();
+    void AddRef();
+
+    struct StringPayload {
+        char* text;
+        uint32_t* refs; // null: the text belongs to someone else (a text pool)
+        int16_t length;
+    };
+    struct BlobPayload {
+        CDatumBlobRecord* record;
+        uint32_t* refs;
+    };
+    struct DoublePayload {
+        double value;
+        BYTE decimals;
+        BYTE money;
+    };
+    struct ErrorPayload {
+        uint32_t kind;
+        DATUM_RANGE range;
+        int32_t detail1; // kind 1: source type; kind 2: parameter count
+        int32_t detail2; // kind 1: target type; kind 2: arguments given
+    };
+
+    DATUM_TYPE m_type;
+    union {
+        BYTE raw[24];
+        int32_t boolean;
+        uint16_t column;
+        int32_t dataType;
+        int16_t shortValue;
+        int32_t longValue;
+        DoublePayload dbl;
+        CDatumDateTime dateTime;
+        CDatumTime time;
+        StringPayload str;
+        BlobPayload blob;
+        ErrorPayload error;
+    } m_u;
+};
+
+// Errors.
+SUITE_EXPORT CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);
+SUITE_EXPORT CDatum DatumMakeArgCountError(int paramCount, int givenCount, DATUM_RANGE range);
+SUITE_EXPORT CDatum DatumMakeError(uint32_t kind, DATUM_RANGE range);
+// The library-wide general error (kind 0, no range).
+SUITE_EXPORT const CDatum& DatumGeneralError();
+
+// Type names from the string table ("True/False Value", ...); a tag of 14 or more is named like
+// Error.
+SUITE_EXPORT const char* DatumTypeName(int type);
+
+// Assigns b to a (self-assignment does nothing).
+SUITE_EXPORT void DatumAssign(CDatum& a, const CDatum& b);
+
+// Readers: none fails; a value of another tag gives the fallback shown.
+SUITE_EXPORT const char* DatumText(const CDatum& d);                         // "<Type Error>"
+SUITE_EXPORT const CDatumBlobRecord* DatumBlob(const CDatum& d);             // null
+SUITE_EXPORT double DatumAsDouble(const CDatum& d);                          // -1e-7
+SUITE_EXPORT int32_t DatumAsLong(const CDatum& d);                           // -1
+SUITE_EXPORT int16_t DatumAsShort(const CDatum& d);                          // -1
+SUITE_EXPORT int32_t DatumAsBool(const CDatum& d);                           // 0
+SUITE_EXPORT uint16_t DatumAsColumn(const CDatum& d);                        // 0xFFFF
+SUITE_EXPORT DATUM_TYPE DatumAsDataType(const CDatum& d);                    // DATUM_ERROR
+SUITE_EXPORT double DatumAsOleDate(const CDatum& d);                         // 0.0
+SUITE_EXPORT CDatumDateTime DatumAsDateTime(const CDatum& d);                // null date-time
+SUITE_EXPORT CDatumTime DatumAsTime(const CDatum& d);                        // invalid time
+SUITE_EXPORT CDatumDateTime DatumToDateTime(const CDatum& d);                // null date-time
+SUITE_EXPORT DATUM_DATE_STRUCT DatumAsDateStruct(const CDatum& d);           // all zero
+SUITE_EXPORT DATUM_TIME_STRUCT DatumAsTimeStruct(const CDatum& d);           // all zero
+SUITE_EXPORT DATUM_TIMESTAMP_STRUCT DatumAsTimestampStruct(const CDatum& d); // all zero
+SUITE_EXPORT bool DatumHasValue(const CDatum& d);
+SUITE_EXPORT uint32_t DatumErrorKind(const CDatum& d);       // 0 when not an error
+SUITE_EXPORT DATUM_TYPE DatumErrorFromType(const CDatum& d); // 8 unless a kind-1 error
+SUITE_EXPORT DATUM_TYPE DatumErrorToType(const CDatum& d);   // 8 unless a kind-1 error
+SUITE_EXPORT DATUM_RANGE DatumErrorRange(const CDatum& d);   // {-1, -1}
+SUITE_EXPORT int DatumErrorParamCount(const CDatum& d);      // -1 unless a kind-2 error
+SUITE_EXPORT int DatumErrorGivenCount(const CDatum& d);      // -1 unless a kind-2 error
+
+// Comparison; texts by the system's locale comparison, case-sensitive when cs is nonzero.
+SUITE_EXPORT bool DatumIsEqual(const CDatum& a, const CDatum& b, int cs);
+SUITE_EXPORT bool DatumIsGreater(const CDatum& a, const CDatum& b, int cs); // a sorts after b
+SUITE_EXPORT int DatumCompare(const CDatum& a, const CDatum& b, int cs);    // -1, 0, 1
+SUITE_EXPORT bool DatumCanConvert(int from, int to);
+
+// Record form: a 1-byte tag and the payload (little-endian). DatumRead reads at `position` and
+// advances it; a String goes into the pool when one is given. Both return false on a short or
+// malformed record (the value is then a null Empty).
+SUITE_EXPORT bool DatumWrite(const CDatum& d, CDatumFile& file);
+SUITE_EXPORT bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* pool);
+SUITE_EXPORT int DatumPayloadSize(int type);
+
+// OLE Automation.
+SUITE_EXPORT HRESULT DatumToVariant(const CDatum& d, VARIANT* v);
+SUITE_EXPORT HRESULT VariantToDatum(const VARIANT* v, CDatum& d, int fieldType);
+SUITE_EXPORT int FieldTypeOfDatum(int type);      // -1 for 2, 3, 7, 11
+SUITE_EXPORT int DatumTypeOfField(int fieldType); // -1 for codes outside the table
+SUITE_EXPORT int SqlTypeOfField(int fieldType);   // -1 for codes outside the table
+SUITE_EXPORT bool IsValidFieldType(int fieldType);
+SUITE_EXPORT bool VariantIsPresent(const VARIANT* v);
+SUITE_EXPORT HRESULT VariantToLong(const VARIANT* v, LONG* out);
+SUITE_EXPORT HRESULT VariantToBool(const VARIANT* v, BOOL* out);
+SUITE_EXPORT HRESULT VariantToString(const VARIANT* v, std::string* out); // ANSI text
+SUITE_EXPORT HRESULT StringToVariant(const char* text, VARIANT* v);
+
+// Text functions (code page 1252, the system's ANSI character functions).
+SUITE_EXPORT bool TextIsAlpha(char c);
+SUITE_EXPORT void TextUpper(char* text);
+SUITE_EXPORT void TextLower(char* text);
+SUITE_EXPORT void TextUpperBuff(char* text, int length);
+SUITE_EXPORT void TextLowerBuff(char* text, int length);
+SUITE_EXPORT int TextCompare(const char* a, const char* b);       // lstrcmpA
+SUITE_EXPORT int TextCompareNoCase(const char* a, const char* b); // lstrcmpiA
+
+// A new malloc'd copy of `length` bytes, terminated; null when out of memory.
+SUITE_EXPORT char* DuplicateText(const char* text, int length);
+// The same, but the fixed text " <Out of Memory!> " instead of null. That text is never written
+// to or freed: UnescapeText and FreeText leave it alone, and values that would take it over copy
+// it instead.
+SUITE_EXPORT char* DuplicateTextOrOom(const char* text, int length);
+SUITE_EXPORT bool IsOomText(const char* text);
+SUITE_EXPORT const char* OutOfMemoryText();
+// Frees a text handed out by this library (FormatDatum, DuplicateText, CTextBuilder::Detach).
+SUITE_EXPORT void FreeText(char* text);
+// Decodes \n, \r, \t and \<any> in place; a final lone backslash is dropped.
+SUITE_EXPORT void UnescapeText(char* text);
+
+// A growing text of at most 32767 bytes (terminator included). Past that, or when memory runs
+// out, the overflow flag is set and every further append is ignored.
+class SUITE_EXPORT CTextBuilder {
+  public:
+    CTextBuilder() = default;
+    ~CTextBuilder();
+    CTextBuilder(const CTextBuilder&) = delete;
+    CTextBuilder& operator=(const CTextBuilder&) = delete;
+
+    void AppendText(const char* text);
+    void AppendText(const char* text, int length);
+    void AppendChar(char c);
+    // Hands the malloc'd text to the caller (an empty builder gives a new empty text; null only
+    // when out of memory) and resets the builder.
+    char* Detach();
+    bool Overflowed() const { return m_overflow; }
+    int Length() const { return m_length; }
+    const char* Text() const { return m_text ? m_text : ""; }
+
+    static constexpr int kMaxBytes = 32767;
+
+  private:
+    char* m_text = nullptr;
+    int m_length = 0;
+    int m_capacity = 0;
+    bool m_overflow = false;
+};
