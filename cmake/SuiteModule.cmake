@@ -21,8 +21,8 @@ function(suite_embed_resources target rcfile)
     get_filename_component(rc_dir ${rc_abs} DIRECTORY)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}.res)
     set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_res.S)
-    file(GLOB rc_inputs ${rc_dir}/*.h ${rc_dir}/*.bmp ${rc_dir}/*.cur ${rc_dir}/*.ico
-         ${SUITE_RES_INCLUDE}/*.h)
+    file(GLOB rc_inputs ${rc_dir}/*.h ${rc_dir}/*.rc ${rc_dir}/*.bmp ${rc_dir}/*.cur
+         ${rc_dir}/*.ico ${SUITE_RES_INCLUDE}/*.h)
     add_custom_command(
         OUTPUT ${res}
         COMMAND ${SUITE_WINDRES} -c 1252 --preprocessor=${SUITE_CPP}
@@ -49,6 +49,15 @@ function(suite_module target kind)
         target_compile_definitions(${target} PRIVATE SUITE_MODULE_IS_PROGRAM=0)
         # Calls between a module's own exported functions stay inside the module.
         target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+        # Every export carries a version named after its module, so a caller's reference binds
+        # to the module it was linked against, as an import names its library: a twin built
+        # over rowtable_alt never reaches rowtable's functions of the same name, whichever of
+        # the two the process loaded first.
+        string(MAKE_C_IDENTIFIER "${target}" version_node)
+        set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${target}.version)
+        file(WRITE ${version_script} "${version_node} { global: *; };\n")
+        target_link_options(${target} PRIVATE -Wl,--version-script=${version_script})
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
     elseif(kind STREQUAL "EXECUTABLE")
         add_executable(${target} ${M_SOURCES} ${SUITE_MODULE_ENTRY})
         target_compile_definitions(${target} PRIVATE SUITE_MODULE_IS_PROGRAM=1)
