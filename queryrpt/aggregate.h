@@ -1,0 +1,145 @@
+// Aggregates of the formula language (sum, min, max, avg, count over the report, a group level or
+// the formula's band) and the accumulators that the data grouper drives row by row and group by
+// group.
+#pragma once
+
+#include <cstdint>
+
+#include "queryrpt/formula_tree.h"
+
+// combine(out, running value, new value, new count)
+typedef void (*ACCUMULATE_COMBINE)(CDatum& out, const CDatum& running, const CDatum& value,
+                                   uint32_t count);
+
+SUITE_EXPORT void CombineSum(CDatum& out, const CDatum& running, const CDatum& value,
+                             uint32_t count);
+SUITE_EXPORT void CombineMin(CDatum& out, const CDatum& running, const CDatum& value,
+                             uint32_t count);
+SUITE_EXPORT void CombineMax(CDatum& out, const CDatum& running, const CDatum& value,
+                             uint32_t count);
+SUITE_EXPORT void CombineAvg(CDatum& out, const CDatum& running, const CDatum& value,
+                             uint32_t count);
+SUITE_EXPORT void CombineCount(CDatum& out, const CDatum& running, const CDatum& value,
+                               uint32_t count);
+
+class SUITE_EXPORT CAccumulator {
+  public:
+    // Appends itself to the list (when one is given).
+    CAccumulator(CExprNode* argument, int32_t level, bool running, ACCUMULATE_COMBINE combine,
+                 CAccumulatorList* list);
+    CAccumulator(const CAccumulator&) = delete;
+    CAccumulator& operator=(const CAccumulator&) = delete;
+    // Leaves its list.
+    ~CAccumulator();
+
+    // Takes in the current row.
+    void Accumulate(CFormulaEvalSite* site);
+    void ResetLevel(int32_t level);
+    void FreezeLevel(int32_t level);
+    void UndoLast();
+    // The value so far; a total (running off) not yet frozen is first completed by the site.
+    void CurrentValue(CDatum& out, CFormulaEvalSite* site);
+
+    int32_t Level() const { return level_; }
+    bool Running() const { return running_; }
+    bool Frozen() const { return frozen_; }
+    uint32_t Count() const { return count_; }
+    const CDatum& Value() const { return value_; }
+    bool InList() const { return inList_; }
+
+  private:
+    friend class CAccumulatorList;
+    CExprNode* argument_;
+    ACCUMULATE_COMBINE combine_;
+    CAccumulatorList* list_;
+    bool inList_ = false;
+    int32_t level_;
+    bool running_;
+    uint32_t count_ = 0;
+    CDatum value_;
+    CDatum previous_;
+    bool frozen_ = false;
+};
+
+// The accumulators of one grouping pass, in creation order.
+class SUITE_EXPORT CAccumulatorList {
+  public:
+    CAccumulatorList() = default;
+    CAccumulatorList(const CAccumulatorList&) = delete;
+    CAccumulatorList& operator=(const CAccumulatorList&) = delete;
+    ~CAccumulatorList();
+
+    void Add(CAccumulator* accumulator);
+    void Remove(CAccumulator* accumulator);
+    void RemoveAll();
+    void AccumulateAll(CFormulaEvalSite* site);
+    void ResetAll(int32_t level);
+    void FreezeAll(int32_t level);
+    void UndoAll();
+    int Count() const;
+
+  private:
+    struct Cell {
+        CAccumulator* accumulator;
+        Cell* previous;
+        Cell* next;
+    };
+    Cell* head_ = nullptr;
+    Cell* tail_ = nullptr;
+};
+
+// The process-wide list that the default compile site hands to new aggregates.
+SUITE_EXPORT CAccumulatorList* DefaultAccumulatorList();
+
+class SUITE_EXPORT CAggregateNode : public CExprNode {
+  public:
+    CAggregateNode(CExprNode* argument, int32_t level, bool running, ACCUMULATE_COMBINE combine,
+                   CAccumulatorList* list, FORMULA_RANGE range);
+    ~CAggregateNode() override;
+    void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
+    void TypeCheck(CDatum& out, CFormulaCompileSite* site) override;
+    CAccumulator* Accumulator() const { return accumulator_; }
+    CExprNode* Argument() const { return argument_; }
+
+  protected:
+    CAccumulator* accumulator_ = nullptr;
+    CExprNode* argument_;
+};
+
+class SUITE_EXPORT CSumNode : public CAggregateNode {
+  public:
+    CSumNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
+             FORMULA_RANGE range)
+        : CAggregateNode(argument, level, running, CombineSum, list, range) {}
+};
+
+class SUITE_EXPORT CMinNode : public CAggregateNode {
+  public:
+    CMinNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
+             FORMULA_RANGE range)
+        : CAggregateNode(argument, level, running, CombineMin, list, range) {}
+};
+
+class SUITE_EXPORT CMaxNode : public CAggregateNode {
+  public:
+    CMaxNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
+             FORMULA_RANGE range)
+        : CAggregateNode(argument, level, running, CombineMax, list, range) {}
+};
+
+class SUITE_EXPORT CAvgNode : public CAggregateNode {
+  public:
+    CAvgNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
+             FORMULA_RANGE range)
+        : CAggregateNode(argument, level, running, CombineAvg, list, range) {}
+};
+
+// Counts rows; its argument is a constant Double 0 of its own.
+class SUITE_EXPORT CCountNode : public CAggregateNode {
+  public:
+    CCountNode(int32_t level, bool running, CAccumulatorList* list, FORMULA_RANGE range);
+};
+
+// Checks an explicit group number against the band (kind in the low byte of the word, level in
+// the high byte): the aggregate's level, or -1 with the compile's error recorded.
+SUITE_EXPORT int32_t CheckGroupBand(CExprNode* groupNumber, uint16_t bandWord);
