@@ -247,7 +247,10 @@ std::string FormatReal(double value, int precision) {
     std::string out;
     if (exponent >= precision || exponent < -4) {
         out = digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
         char ebuf[16];
         std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         out += ebuf;
