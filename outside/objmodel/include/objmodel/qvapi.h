@@ -1,0 +1,168 @@
+// The C API of the repository's object-model library (connect, sessions, objects, lists,
+// iterators, properties, classes and named queries).
+//
+// Conventions: every function returns a KDMRC (0 done; qvtypes.h lists the codes) unless stated.
+// Returned texts are library-owned until the next call of the same function; returned row tables
+// (HRTM, 0 = none) are the caller's (rtm_delete) unless stated. A handle that was allocated,
+// created, copied or opened holds a use of its object and is released with QVObjectClose, then
+// QVObjectDrop; lent handles (list elements, iterator results, QVSessionUser, associations,
+// "Handle" cells) are never released and die with their owner. A stale or wrong-kind handle gives
+// 40.
+#pragma once
+
+#include "objmodel/qvtypes.h"
+
+class CQVApplication;
+
+// --- Connection -------------------------------------------------------------------------------
+// Connects the master database. server: the server-type's server string; master: a buffer of
+// QV_MASTER_BUFFER bytes, read and written (an empty master on a type with master databases asks
+// masterCb; its 0 gives 55). serverType: a server-type handle (dbserver). A wrong login or
+// password gives 70. The password is used for the login only and not kept.
+QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, const char* login,
+                      const char* password, char* master, void* serverType,
+                      QVMASTERDBPROC masterCb);
+// Detaches sessions holding locks or accesses, ends the others, frees every object and handle.
+QVAPI KDMRC QVShutdown(void);
+QVAPI int QVIsConnected(void);
+// Item of the current connection: 1 server, 2 login, 3 master (const char*), 4 the DBMS code
+// (as an integer in the pointer), 6 the server-type handle. NULL when not connected.
+QVAPI void* QVGetCurrentConnect(int item);
+QVAPI unsigned short QVGetDBMSType(void);
+QVAPI const char* QVGetAppOdbcDefaultDB(void);
+// Points the repository connection at the repository's database or schema.
+QVAPI KDMRC QVUseRepositoryDB(HQVOBJ repository);
+// Installing mode: master control tables and missing repository tables are created (set by
+// installing hosts and by the seeding tool before QVStartup).
+QVAPI void QVSetInstalling(int installing);
+// The module instance of the host, once before it starts.
+QVAPI void QVSetAppInstance(HINSTANCE instance);
+
+// --- Sessions ---------------------------------------------------------------------------------
+// Starts a session of the application for the repository; nonzero when started.
+QVAPI int QVApplicationSessionStart(HQVOBJ repository, int reserved1, int reserved2,
+                                    CQVApplication* application);
+// 0 when the detached session of this login was reconnected and made current; 36 otherwise.
+QVAPI KDMRC QVSessionResume(HQVOBJ repository, uint32_t session);
+QVAPI uint32_t QVSessionId(HQVOBJ repository);
+// The session's user object (lent): properties "Name", "Server Id", "Server Name", "Is DBO",
+// "Is Administrator".
+QVAPI HQVOBJ QVSessionUser(HQVOBJ repository);
+QVAPI uint32_t QVSessionLoginId(HQVOBJ repository);
+// Toggles the session's timing; nonzero when it is now on.
+QVAPI int QVSessionTimings(HQVOBJ repository);
+// Adds a note to the trace.
+QVAPI KDMRC QVNote(HQVOBJ repository, const char* text);
+// userId 0: ends the other sessions of the caller's login; otherwise that user's sessions (needs
+// an administrator or that user: 38). The caller's own session is never ended.
+QVAPI KDMRC QVEndAllSessions(HQVOBJ repository, uint32_t userId);
+
+// --- Objects ----------------------------------------------------------------------------------
+// A list object of class listClass ("Repositories", "Users", "Libraries", ...) whose elements are
+// of class className; open it with 0x42 to load its elements.
+QVAPI KDMRC QVListObjectAllocate(const char* className, const char* listClass, HQVOBJ* handle);
+// An object in memory only ("Quorvant" = the repository as permission object).
+QVAPI KDMRC QVObjectAllocate(const char* name, const char* className, HQVOBJ list, HQVOBJ* handle);
+// A closed object of a stored id in a repository (or a list's repository).
+QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ* handle);
+// Stored at once and locked "Edit". "Quorvant" with parent 0 creates a repository.
+QVAPI KDMRC QVObjectCreate(const char* name, const char* className, HQVOBJ parent, int reserved,
+                           HQVOBJ* handle);
+QVAPI KDMRC QVObjectOpen(HQVOBJ handle, unsigned int mode);
+QVAPI KDMRC QVObjectClose(HQVOBJ handle);
+QVAPI KDMRC QVObjectDrop(HQVOBJ handle);
+QVAPI KDMRC QVObjectDelete(HQVOBJ handle);
+QVAPI KDMRC QVObjectRename(HQVOBJ handle, const char* name);
+QVAPI KDMRC QVObjectSetName(HQVOBJ handle, const char* name);
+QVAPI KDMRC QVObjectLock(HQVOBJ handle, int via, const char* kind);
+QVAPI KDMRC QVObjectUnlock(HQVOBJ handle, int via, const char* kind);
+// The session id holding a lock of the object (0 = none) and its user name in name (64 bytes).
+QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name);
+QVAPI int QVObjectIsOpen(HQVOBJ handle);
+// A handle this process already owns for the object, else 0.
+QVAPI HQVOBJ QVObjectFind(const char* className, uint32_t id, HQVOBJ repository);
+// This session's access mode of the object (0 none, 1, 2, 3).
+QVAPI int QVObjectAccessMode(HQVOBJ handle);
+
+// --- Readers ----------------------------------------------------------------------------------
+QVAPI uint32_t QVObjectId(HQVOBJ handle);
+QVAPI const char* QVObjectName(HQVOBJ handle);
+QVAPI const char* QVObjectClass(HQVOBJ handle);
+QVAPI unsigned short QVObjectClassId(HQVOBJ handle);
+// <Class> '<qualified name>' [<unit>]; longForm nonzero prefixes "library..unit..".
+QVAPI KDMRC QVObjectDesignation(HQVOBJ handle, char* buffer, int size, long longForm);
+// "Image" (the twin) or "Context" (the container); lent; 0 when none.
+QVAPI HQVOBJ QVObjectAssociation(HQVOBJ handle, const char* name, int reserved);
+// The stored description (library-owned text; "" when none, NULL for a bad handle).
+QVAPI const char* QVObjectRetrieveDescription(HQVOBJ handle);
+
+// --- Lists and iterators ----------------------------------------------------------------------
+QVAPI uint32_t QVObjectSize(HQVOBJ list);
+// Element i (lent), 0 past the end.
+QVAPI HQVOBJ QVObjectSelect(HQVOBJ list, uint32_t index);
+// A working copy of a list (same ids, own elements); flags 1 also loads each element's
+// properties.
+QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags);
+// Appends src's elements to dst (shared).
+QVAPI KDMRC QVListAppend(HQVOBJ destination, HQVOBJ source);
+// kind 0 contents, 1 elements; drop the iterator with QVObjectDrop.
+QVAPI KDMRC QVIteratorCreate(HQVOBJ handle, int kind, HQVOBJ* iterator);
+QVAPI HQVOBJ QVIteratorFirst(HQVOBJ iterator); // lent; 0 at the end
+QVAPI HQVOBJ QVIteratorNext(HQVOBJ iterator);  // lent; 0 at the end
+
+// --- Properties -------------------------------------------------------------------------------
+// In memory: type 1 number (size 1, 2 or 4), 2 text (size = length without terminator; reading
+// copies at most size - 1 bytes and a terminator), 6 library-owned text pointer (reading).
+QVAPI KDMRC QVPropertyGet(HQVOBJ handle, const char* name, int type, int size, void* value);
+QVAPI KDMRC QVPropertySet(HQVOBJ handle, const char* name, int type, int size, const void* value);
+// Stores the in-memory value now; needs a write open, else 37.
+QVAPI KDMRC QVPropertyUpdate(HQVOBJ handle, const char* name);
+// The property id of a name for a class (0 = any class); 0 when unknown.
+QVAPI long QVGetPropertyIdForClass(HQVOBJ repository, unsigned short classId, const char* name);
+// Memory flags of a library; the stored truth is the "Y"/"N" text property.
+QVAPI KDMRC QVSetLibraryArchive(HQVOBJ library, int flag);
+QVAPI KDMRC QVSetLibraryUdEnabled(HQVOBJ library, int flag);
+// Runs a repository procedure: "qv_udenable_lib" (argument: library id) sets "UD Enabled" "Y" on
+// the library's units. Unknown → 36.
+QVAPI KDMRC QVServerCall(HQVOBJ repository, const char* procedure, uintptr_t argument);
+
+// --- Classes ----------------------------------------------------------------------------------
+QVAPI int QVIsPersistenceUnit(HQVOBJ repository, unsigned short classId);
+// Decode tables "Class" (id ↔ name) and "Macro Relationship" (type code ↔ text). QVDecode gives
+// NULL for an unknown code; QVEncode -1 for an unknown text.
+QVAPI const char* QVDecode(HQVOBJ repository, const char* table, long code);
+QVAPI long QVEncode(HQVOBJ repository, const char* table, const char* text);
+// Objects of a class in the object's unit: a new table ("Handle" lent, "Name"), 0 when none.
+QVAPI HRTM QVFindInContext(HQVOBJ object, unsigned short classId);
+QVAPI int QVObjectIsInSubjectArea(HQVOBJ object, HQVOBJ subjectArea);
+
+// --- Queries ----------------------------------------------------------------------------------
+// Runs a named query of the repository. argument: a handle, an id or a text (const char*) per
+// query; "%Name" parameters come from lookup; hint: rows in cache. 0 when the query is unknown
+// or failed.
+QVAPI HRTM QVQueryExecute(HQVOBJ repository, const char* name, uintptr_t argument,
+                          QVPARAMLOOKUP lookup, int hint);
+// Runs a server-type command text on the master connection.
+QVAPI HRTM QVQueryExecuteText(HQVOBJ repository, int reserved, const char* text,
+                              QVPARAMLOOKUP lookup, int hint);
+// Reruns the "Library Trees" variant that built table; the new table goes to *newTable.
+QVAPI KDMRC QVUpdateLibraryTree(HQVOBJ repository, HRTM table, HRTM* newTable);
+
+// --- Messages and settings --------------------------------------------------------------------
+// Message n of the process's message log (numbered from 1); NULL when none.
+QVAPI const char* QVGetMessageText(int n);
+QVAPI int QVGetMessageCount(void);
+// "rqx.ini" in the platform's profile directory.
+QVAPI const char* QVGetIniFileName(void);
+
+// --- C++ extras -------------------------------------------------------------------------------
+// The owner login of the repository, the logged user's name (64-byte buffers).
+SUITE_EXPORT KDMRC GetQuorvantOwner(HQVOBJ repository, char* buffer);
+SUITE_EXPORT KDMRC GetCurrentLoggedUser(HQVOBJ repository, char* buffer);
+// PostgreSQL (174): grants the repository's usage to the role and notes it in the master.
+SUITE_EXPORT KDMRC SetQuorvantRoleName(HQVOBJ repository, const char* role);
+
+// ==============================================================================================
+// Declarations added by the repository UI library's builders go below this line, in a clearly
+// commented block each.
+// ==============================================================================================

@@ -1,0 +1,185 @@
+// The library's private state: the connection of the process, the session, the registry of
+// objects (by address, and primary objects by id), the C API handle table and the private part of
+// every object.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "objmodel/qvapi.h"
+#include "objmodel/qvfactory.h"
+#include "objmodel/qvobject.h"
+#include "objmodel/qvrepo.h"
+#include "store/store.h"
+
+// The private part of a CQVObject.
+struct CQVObjectData {
+    std::vector<CQVObject*> children;
+    std::vector<HQVOBJ> handles; // every handle entry that names the object
+    HQVOBJ lent = 0;             // the lent handle
+    // In-memory properties: number or text.
+    struct Value {
+        bool isText = false;
+        long number = 0;
+        std::string text;
+    };
+    std::map<std::string, Value> props;
+    // A list's elements (each holds a use of the list's) and their class.
+    bool isList = false;
+    unsigned short elementClass = 0;
+    std::vector<CQVObject*> elements;
+    // Stored header.
+    bool stored = false;
+    uint32_t containerId = 0, unitId = 0, libraryId = 0;
+    int typeCode = 0, isTemplate = 0, isArchive = 0, isHidden = 0, isDerived = 0;
+    std::string description;
+    // The repository the object belongs to (repositories: themselves).
+    CQVRepository* repository = nullptr;
+    bool primary = false;
+    // Lock uses this object's opens and locks took, by kind.
+    std::map<std::string, int> lockUses;
+    int access = 0;         // the access row this object's open recorded (0 = none)
+    std::string textBuffer; // library-owned return texts
+    // Repository objects: where the repository lives.
+    uint32_t repoId = 0;
+    std::string location, ownerLogin;
+    std::string tableSpace, indexSpace, roleName; // PostgreSQL placement (174)
+};
+
+namespace objmodel {
+
+// The connection and session of the process.
+struct State {
+    Db master;
+    Db repo;
+    bool connected = false;
+    std::string server, login, masterName;
+    void* serverType = nullptr;
+    unsigned short dbms = 0;
+    int64_t loginId = 0;
+    HWND hwnd = nullptr;
+    QVSTATUSPROC status = nullptr;
+    uint32_t repoInUse = 0; // repo_id the repository connection points at (0 = none)
+
+    // Session.
+    uint32_t sessionId = 0;
+    uint32_t userId = 0;
+    int isAdmin = 0;
+    int isDbo = 0;
+    int timing = 0;
+    int trace = 0;
+    CQVApplication* app = nullptr;
+    CQVObject* sessionUser = nullptr;
+
+    // Registry.
+    std::set<CQVObject*> objects;
+    std::map<uint32_t, CQVObject*> primary;          // current repository's primary objects by id
+    std::map<uint32_t, CQVRepository*> repositories; // repo_id → repository object (one use held)
+
+    std::vector<std::string> messages;
+    bool installing = false;
+
+    // Catalogue of the repository in use: class id → (kind, name).
+    struct ClassInfo {
+        int kind = 0;
+        std::string name;
+        int isPlugin = 0;
+    };
+    std::map<unsigned short, ClassInfo> classes;
+};
+State& S();
+
+// Repository connection helpers.
+Db& RepoDb();
+// Points the repository connection at a repository; 0 when done.
+KDMRC UseRepository(CQVRepository* repository);
+// The current repository for calls given 0.
+CQVRepository* CurrentRepository();
+
+// The message log: appends (numbered from 1) and, when tracing, a trace row.
+KDMRC LogFailure(KDMRC rc, const char* operation, const char* detail = nullptr);
+void Status(const char* text);
+
+// Handles.
+enum class HandleKind { kObject, kLent, kIterator };
+HQVOBJ NewHandle(HandleKind kind, void* pointer);
+// The object of a handle of kind object or lent; nullptr for 0, stale or wrong kind.
+CQVObject* HandleObject(HQVOBJ handle);
+CQVIterator* HandleIterator(HQVOBJ handle);
+bool IsOwnedHandle(HQVOBJ handle);
+void ReleaseHandle(HQVOBJ handle);
+HQVOBJ LentHandle(CQVObject* object);
+void ClearHandles(CQVObject* object);
+void FreeAllHandles();
+
+// Registry.
+void Register(CQVObject* object);
+void Unregister(CQVObject* object);
+void MakePrimary(CQVObject* object);
+void FreeRegistry();
+
+// The factory in use.
+CQVClassFactory* Factory();
+
+// Object construction by class through the factory (closed header objects).
+CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQVObject* owner);
+// Loads the header of a stored object (qv_object row) into it; 36 when the row is missing.
+KDMRC LoadHeader(CQVObject* object);
+// Loads an object's text properties into its in-memory properties.
+KDMRC LoadTextProps(CQVObject* object);
+
+// Catalogue look-ups of the repository in use.
+unsigned short ClassIdByName(const char* name);
+std::string ClassNameById(unsigned short id);
+int ClassKind(unsigned short id);
+long TextPropId(const char* name);
+
+// Writes (session bookkeeping and the library's write path).
+struct NewObject {
+    unsigned short classId = 0;
+    std::string name;
+    uint32_t containerId = 0;
+    uint32_t unitId = 0; // 0: derived (a unit is its own unit)
+    uint32_t parentId = 0;
+    int parentRel = 0;
+    uint32_t originId = 0; // 0: itself
+    int typeCode = 0, isTemplate = 0, isArchive = 0, isHidden = 0, isDerived = 0;
+    std::string description;
+    bool hasDescription = false;
+};
+// Inserts a qv_object row (inside the caller's transaction); *id receives the new id.
+KDMRC InsertObject(const NewObject& entry, uint32_t* id);
+KDMRC SetTextProp(uint32_t objectId, long propId, const std::string& value);
+KDMRC TouchObject(uint32_t objectId);
+KDMRC DeleteObjectTree(uint32_t objectId);
+
+// Locks and accesses of the current session.
+KDMRC GrantLock(uint32_t objectId, const std::string& kind);
+KDMRC ReleaseLock(uint32_t objectId, const std::string& kind);
+KDMRC RecordAccess(uint32_t objectId, int mode);
+KDMRC RemoveAccess(uint32_t objectId);
+// Another session uses the object or one below it (locks or accesses).
+bool UsedByOthers(uint32_t objectId);
+
+// Repository creation (QVObjectCreate of "Quorvant" with parent 0).
+KDMRC CreateRepository(const char* name, CQVRepository** out);
+KDMRC EnsureMasterTables(bool create);
+KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out);
+KDMRC DropRepository(const std::string& name);
+// 174: grants a role the use of the master's registry and of the repository's schema.
+KDMRC GrantRepositoryRole(CQVRepository* repository, const std::string& role);
+
+// Cells of a retrieved table, whatever type the server gave them.
+int64_t CellInt(HRTM table, int column, HRTMROW row);
+std::string CellText(HRTM table, int column, HRTMROW row);
+bool CellNull(HRTM table, int column, HRTMROW row);
+
+// Sessions.
+KDMRC StartSession(CQVRepository* repository, CQVApplication* app);
+KDMRC ResumeSession(CQVRepository* repository, uint32_t session);
+KDMRC EndOwnSession(bool detachWhenHolding);
+KDMRC EndSessions(const std::string& where, const Params& params);
+
+} // namespace objmodel

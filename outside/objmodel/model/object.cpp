@@ -1,0 +1,672 @@
+// CQVObject: identity, uses, ownership, in-memory properties and the base server operations;
+// CQVIterator, CQVLibrary, CQVApplication, CQVAbstractAppCallback and CQVFactoryContext.
+#include <algorithm>
+#include <cstring>
+
+#include "model/internal.h"
+
+using namespace objmodel;
+
+// The library's own factory until a host installs one.
+CQVClassFactory* CQVObject::m_pClassFactory = QVDefaultClassFactory();
+CQVRepository* CQVObject::m_pCurrentRepository = nullptr;
+CQVUpdateScript* CQVObject::m_pDisplayUpdateScript = nullptr;
+int CQVObject::m_bInstalling = 0;
+
+namespace {
+
+// Classes whose objects belong to their container (model objects): everything but
+// repositories, libraries, units, users, profiles, permission objects and lists.
+bool JoinsContainer(unsigned short classId) {
+    switch (classId) {
+    case QV_CLASS_REPOSITORY:
+    case QV_CLASS_LIBRARY:
+    case QV_CLASS_DIAGRAM:
+    case QV_CLASS_USER:
+    case QV_CLASS_PROFILE:
+    case QV_CLASS_PERM_OBJECT:
+        return false;
+    default:
+        break;
+    }
+    if (classId >= QV_CLASS_LIST_REPOSITORIES && classId <= QV_CLASS_LIST_LIBRARIES) return false;
+    if (classId >= QV_FIRST_PLUGIN_CLASS) return ClassKind(classId) == 4;
+    return true;
+}
+
+} // namespace
+
+// --- CQVFactoryContext --------------------------------------------------------------------------
+CQVFactoryContext::CQVFactoryContext()
+    : m_nClassId(0), m_nId(0), m_nSubjectAreaId(0), m_bArchive(0), m_nParentId(0), m_nParentRel(0) {
+}
+
+CQVFactoryContext::CQVFactoryContext(unsigned short classId, const char* name, uint32_t id)
+    : m_strName(name ? name : ""), m_nClassId(classId), m_nId(id), m_nSubjectAreaId(0),
+      m_bArchive(0), m_nParentId(0), m_nParentRel(0) {}
+
+CQVFactoryContext::~CQVFactoryContext() = default;
+
+void CQVFactoryContext::Clear() {
+    m_strName.Empty();
+    m_nClassId = 0;
+    m_nId = m_nSubjectAreaId = m_nParentId = 0;
+    m_bArchive = 0;
+    m_nParentRel = 0;
+}
+
+// --- CQVObject ----------------------------------------------------------------------------------
+CQVObject::CQVObject(unsigned short classId, const char* name, CQVObject* context, uint32_t id)
+    : m_nId(id), m_nClassId(classId), m_nParentId(0), m_nParentClass(0), m_nParentRel(0),
+      m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id), m_strName(name ? name : ""),
+      m_pContext(nullptr), m_pTwin(nullptr), m_nUses(1), m_pData(new CQVObjectData) {
+    m_pData->repository = CQVObject::m_pCurrentRepository;
+    if (context) {
+        if (JoinsContainer(classId)) {
+            m_pContext = context;
+            context->m_pData->children.push_back(this);
+        } else {
+            // A unit, library or list only names its container; it may outlive it.
+            m_pData->containerId = context->GetId();
+        }
+    }
+    Register(this);
+}
+
+CQVObject::~CQVObject() {
+    Unregister(this);
+    ClearHandles(this);
+    if (m_pContext) {
+        std::vector<CQVObject*>& siblings = m_pContext->m_pData->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_pContext = nullptr;
+    }
+    // Children: their first use is ours; a child that survives elsewhere loses its context.
+    std::vector<CQVObject*> children;
+    children.swap(m_pData->children);
+    for (CQVObject* child : children) {
+        child->m_pContext = nullptr;
+        child->Drop();
+    }
+    std::vector<CQVObject*> elements;
+    elements.swap(m_pData->elements);
+    for (CQVObject* element : elements)
+        element->Drop();
+    if (m_pTwin && m_pTwin->m_pTwin == this) m_pTwin->m_pTwin = nullptr;
+    delete m_pData;
+}
+
+long CQVObject::AddUse() {
+    return ++m_nUses;
+}
+
+long CQVObject::Drop() {
+    if (m_nUses <= 0) return 0;
+    const long left = --m_nUses;
+    if (left == 0) delete this;
+    return left;
+}
+
+void CQVObject::SetId(uint32_t id) {
+    if (m_pData->primary) {
+        auto it = S().primary.find(m_nId);
+        if (it != S().primary.end() && it->second == this) S().primary.erase(it);
+        m_pData->primary = false;
+        m_nId = id;
+        MakePrimary(this);
+        return;
+    }
+    m_nId = id;
+}
+
+void CQVObject::SetContext(CQVObject* context) {
+    if (m_pContext) {
+        std::vector<CQVObject*>& siblings = m_pContext->m_pData->children;
+        auto it = std::find(siblings.begin(), siblings.end(), this);
+        if (it != siblings.end()) {
+            siblings.erase(it);
+            m_pContext = nullptr;
+            if (context) context->m_pData->children.push_back(this);
+        }
+    }
+    m_pContext = context;
+}
+
+CQVObject* CQVObject::GetLibrary() const {
+    for (CQVObject* c = m_pContext; c; c = c->m_pContext)
+        if (c->GetClassId() == QV_CLASS_LIBRARY) return c;
+    if (m_pData->libraryId) {
+        auto it = S().primary.find(m_pData->libraryId);
+        if (it != S().primary.end()) return it->second;
+    }
+    return nullptr;
+}
+
+int CQVObject::GetChildCount() const {
+    return static_cast<int>(m_pData->children.size());
+}
+
+CQVObject* CQVObject::GetChild(int index) const {
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return m_pData->children[index];
+}
+
+HQVOBJ CQVObject::GetHandle() {
+    return LentHandle(this);
+}
+
+const char* CQVObject::GetName() const {
+    return m_strName;
+}
+
+void CQVObject::SetName(const char* name) {
+    m_strName = name ? name : "";
+}
+
+int CQVObject::Eval(int param, CString& text, long& value) {
+    switch (param) {
+    case 0:
+    case 6:
+        value = static_cast<long>(m_nId);
+        text.Format("%lu", static_cast<unsigned long>(m_nId));
+        return 1;
+    case 1:
+        text = m_strName;
+        return 1;
+    case 2:
+        value = m_nClassId;
+        break;
+    case 3:
+        value = static_cast<long>(m_pData->containerId ? m_pData->containerId
+                                  : m_pContext         ? m_pContext->GetId()
+                                                       : 0);
+        break;
+    case 4:
+        value = static_cast<long>(m_pData->unitId);
+        break;
+    case 5:
+        value = static_cast<long>(m_pData->libraryId);
+        break;
+    case 7:
+        value = static_cast<long>(m_nVersion);
+        break;
+    case 8:
+        value = static_cast<long>(m_nParentId);
+        break;
+    case 9:
+        value = static_cast<long>(S().sessionId);
+        break;
+    default:
+        return 0;
+    }
+    text.Format("%ld", value);
+    return 1;
+}
+
+int CQVObject::CompareIdentity(CQVObject* other) {
+    if (!other || other->GetClassId() != GetClassId()) return 1;
+    if (m_nId && m_nId == other->GetId()) return 3;
+    if (m_nOriginId && m_nOriginId == other->GetOriginId()) return 3;
+    return std::strcmp(GetName(), other->GetName()) == 0 ? 3 : 1;
+}
+
+int CQVObject::CompareIdentity(CQVFactoryContext* context) {
+    if (!context || context->m_nClassId != GetClassId()) return 1;
+    if (m_nId && m_nId == context->m_nId) return 3;
+    return std::strcmp(GetName(), context->m_strName) == 0 ? 3 : 1;
+}
+
+int CQVObject::IsModified() {
+    return (m_nStateWord & QV_STATE_CHANGED) || !m_pTwin ? 1 : 0;
+}
+
+CQVObject* CQVObject::TransformTo(CQVObject*) {
+    return m_pTwin ? m_pTwin : this;
+}
+
+int CQVObject::SetPhysicalProp(const char*, CQVObject*) {
+    return 0;
+}
+int CQVObject::SetPhysicalProp(const char*, const char*) {
+    return 0;
+}
+int CQVObject::SetPhysicalProp(const char*, unsigned long) {
+    return 0;
+}
+int CQVObject::GetPhysicalPropCount() {
+    return 0;
+}
+CQVProperty* CQVObject::FindProperty(const char*) {
+    return nullptr;
+}
+CQVProperty* CQVObject::FindProperty(unsigned short) {
+    return nullptr;
+}
+void CQVObject::ClearPhysicalProps() {}
+CQVPhysPropIter* CQVObject::GetPropertyIterator() {
+    return nullptr;
+}
+
+KDMRC CQVObject::SetProperty(const char* name, int type, int length, const void* data) {
+    if (!name || !data) return QV_BAD_HANDLE;
+    if (type == QV_PROP_NUMBER) {
+        long v = 0;
+        if (length == 1)
+            v = *static_cast<const unsigned char*>(data);
+        else if (length == 2) {
+            int16_t s;
+            std::memcpy(&s, data, 2);
+            v = s;
+        } else if (length == 4) {
+            int32_t s;
+            std::memcpy(&s, data, 4);
+            v = s;
+        } else if (length == 8) {
+            int64_t s;
+            std::memcpy(&s, data, 8);
+            v = static_cast<long>(s);
+        } else
+            return QV_BAD_HANDLE;
+        CQVObjectData::Value& value = m_pData->props[name];
+        value.isText = false;
+        value.number = v;
+    } else if (type == QV_PROP_TEXT) {
+        const char* text = static_cast<const char*>(data);
+        std::string s = length < 0 ? std::string(text) : std::string(text, text + length);
+        const size_t nul = s.find('\0');
+        if (nul != std::string::npos) s.resize(nul);
+        if (std::strcmp(name, "Name") == 0) {
+            SetName(s.c_str());
+        } else if (std::strcmp(name, "Description") == 0) {
+            m_pData->description = s;
+        } else {
+            CQVObjectData::Value& value = m_pData->props[name];
+            value.isText = true;
+            value.text = s;
+        }
+    } else {
+        return QV_BAD_HANDLE;
+    }
+    m_nStateWord |= QV_STATE_CHANGED;
+    return 0;
+}
+
+KDMRC CQVObject::GetProperty(const char* name, int type, int length, void* data) {
+    if (!name || !data) return QV_BAD_HANDLE;
+    CQVObjectData::Value found;
+    bool have = false;
+    if (std::strcmp(name, "Name") == 0) {
+        found.isText = true;
+        found.text = GetName();
+        have = true;
+    } else if (std::strcmp(name, "Description") == 0) {
+        found.isText = true;
+        found.text = m_pData->description;
+        have = true;
+    } else if (std::strcmp(name, "Id") == 0) {
+        found.number = static_cast<long>(m_nId);
+        have = true;
+    } else {
+        auto it = m_pData->props.find(name);
+        if (it != m_pData->props.end()) {
+            found = it->second;
+            have = true;
+        }
+    }
+    if (!have) return QV_NOT_FOUND;
+    if (type == QV_PROP_NUMBER) {
+        long v = found.isText ? std::strtol(found.text.c_str(), nullptr, 10) : found.number;
+        if (length == 1) {
+            const unsigned char b = static_cast<unsigned char>(v);
+            std::memcpy(data, &b, 1);
+        } else if (length == 2) {
+            const int16_t s = static_cast<int16_t>(v);
+            std::memcpy(data, &s, 2);
+        } else if (length == 4) {
+            const int32_t s = static_cast<int32_t>(v);
+            std::memcpy(data, &s, 4);
+        } else if (length == 8) {
+            const int64_t s = v;
+            std::memcpy(data, &s, 8);
+        } else
+            return QV_BAD_HANDLE;
+        return 0;
+    }
+    std::string text = found.isText ? found.text : std::to_string(found.number);
+    if (type == QV_PROP_TEXT) {
+        if (length <= 0) return QV_BAD_HANDLE;
+        const size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
+        std::memcpy(data, text.data(), n);
+        static_cast<char*>(data)[n] = '\0';
+        return 0;
+    }
+    if (type == QV_PROP_TEXTPTR) {
+        m_pData->textBuffer = text;
+        *static_cast<const char**>(data) = m_pData->textBuffer.c_str();
+        return 0;
+    }
+    return QV_BAD_HANDLE;
+}
+
+CQVTextPropHandler* CQVObject::GetTextPropHandler() {
+    return nullptr;
+}
+
+KDMRC CQVObject::ServerOpen(int mode) {
+    if (!m_nId) return QV_NOT_FOUND;
+    KDMRC rc = LoadHeader(this);
+    if (rc != 0) return rc;
+    const bool isVersion = m_pData->typeCode == 6 || m_nParentRel == 1;
+    if (isVersion && (mode & QV_OPEN_LOCK)) return QV_STALE;
+    int access = (mode & QV_OPEN_LOCK)       ? QV_ACCESS_LOCKED
+                 : (mode & QV_OPEN_READONLY) ? QV_ACCESS_READONLY
+                                             : QV_ACCESS_READWRITE;
+    if (isVersion) access = QV_ACCESS_READONLY;
+    if (mode & QV_OPEN_LOCK) {
+        rc = GrantLock(m_nId, QV_LOCK_EDIT);
+        if (rc != 0) return rc;
+        m_pData->lockUses[QV_LOCK_EDIT]++;
+    }
+    if (!(mode & QV_OPEN_RESUME) || m_pData->access == 0) {
+        rc = RecordAccess(m_nId, access);
+        if (rc != 0) {
+            if (mode & QV_OPEN_LOCK) {
+                ReleaseLock(m_nId, QV_LOCK_EDIT);
+                m_pData->lockUses[QV_LOCK_EDIT]--;
+            }
+            return rc;
+        }
+        m_pData->access = access;
+    }
+    m_nOpenMode = static_cast<unsigned short>(mode | (isVersion ? QV_OPEN_READONLY : 0));
+    if (isVersion) m_nStateWord |= QV_STATE_READONLY;
+    m_nStateWord |= QV_STATE_LOADED;
+    return LoadTextProps(this);
+}
+
+KDMRC CQVObject::ServerCreate() {
+    return ServerCreate(0);
+}
+
+KDMRC CQVObject::ServerCreate(int) {
+    NewObject entry;
+    entry.classId = m_nClassId;
+    entry.name = GetName();
+    entry.containerId = m_pContext ? m_pContext->GetId() : 0;
+    entry.description = m_pData->description;
+    entry.hasDescription = !m_pData->description.empty();
+    uint32_t id = 0;
+    Tx tx(RepoDb());
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = InsertObject(entry, &id);
+    if (rc == 0) rc = tx.Commit();
+    if (rc != 0) return rc;
+    SetId(id);
+    m_nOriginId = id;
+    m_nStateWord |= QV_STATE_CREATED;
+    return 0;
+}
+
+KDMRC CQVObject::ServerDelete() {
+    if (!m_nId) return QV_NOT_FOUND;
+    Tx tx(RepoDb());
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = DeleteObjectTree(m_nId);
+    if (rc == 0) rc = tx.Commit();
+    if (rc == 0) m_nStateWord |= QV_STATE_DELETED;
+    return rc;
+}
+
+KDMRC CQVObject::ServerSetProperty(const char* name) {
+    if (!m_nId || !name) return QV_NOT_FOUND;
+    Db& db = RepoDb();
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc != 0) return rc;
+    if (std::strcmp(name, "Name") == 0) {
+        rc = db.Exec("UPDATE qv_object SET name = ? WHERE id = ?",
+                     {Param::Text(GetName()), Param::Int(m_nId)});
+    } else if (std::strcmp(name, "Description") == 0) {
+        rc = db.Exec("UPDATE qv_object SET description = ? WHERE id = ?",
+                     {Param::Text(m_pData->description), Param::Int(m_nId)});
+    } else {
+        const long propId = TextPropId(name);
+        auto it = m_pData->props.find(name);
+        if (propId <= 0 || it == m_pData->props.end()) return QV_NOT_FOUND;
+        const std::string value =
+            it->second.isText ? it->second.text : std::to_string(it->second.number);
+        rc = SetTextProp(m_nId, propId, value);
+    }
+    if (rc == 0) rc = TouchObject(m_nId);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty*) {
+    return QV_NOT_FOUND;
+}
+
+KDMRC CQVObject::ServerSetPhysicalProp(unsigned short) {
+    return QV_NOT_FOUND;
+}
+
+KDMRC CQVObject::ServerSetFeature(unsigned short, int, CQVObject*) {
+    return QV_NOT_FOUND;
+}
+
+KDMRC CQVObject::ServerAddMember(CQVObject*) {
+    return QV_NOT_FOUND;
+}
+
+KDMRC CQVObject::ServerRemoveMember(CQVObject*) {
+    return QV_NOT_FOUND;
+}
+
+KDMRC CQVObject::Close(int) {
+    KDMRC rc = 0;
+    if (m_nId && S().sessionId) {
+        auto it = m_pData->lockUses.find(QV_LOCK_EDIT);
+        if ((m_nOpenMode & QV_OPEN_LOCK) && it != m_pData->lockUses.end() && it->second > 0) {
+            rc = ReleaseLock(m_nId, QV_LOCK_EDIT);
+            it->second--;
+        }
+        // Another object of this process with the same id keeps the session's access open.
+        bool shared = false;
+        for (CQVObject* o : S().objects)
+            shared = shared || (o != this && o->GetId() == m_nId && o->m_pData->access != 0);
+        if (m_pData->access && !shared) {
+            const KDMRC a = RemoveAccess(m_nId);
+            if (rc == 0) rc = a;
+        }
+        m_pData->access = 0;
+    }
+    m_nOpenMode = 0;
+    return rc;
+}
+
+KDMRC CQVObject::Lock(CQVObject*, const char* kind) {
+    if (!m_nId) return QV_NOT_FOUND;
+    if (m_nStateWord & QV_STATE_READONLY) return QV_STALE;
+    const std::string k = kind && *kind ? kind : QV_LOCK_EDIT;
+    const KDMRC rc = GrantLock(m_nId, k);
+    if (rc == 0) m_pData->lockUses[k]++;
+    return rc;
+}
+
+KDMRC CQVObject::Unlock(CQVObject*, const char* kind) {
+    if (!m_nId) return QV_NOT_FOUND;
+    const std::string k = kind && *kind ? kind : QV_LOCK_EDIT;
+    auto it = m_pData->lockUses.find(k);
+    if (it == m_pData->lockUses.end() || it->second <= 0) return QV_NOT_FOUND;
+    const KDMRC rc = ReleaseLock(m_nId, k);
+    if (rc == 0) it->second--;
+    return rc;
+}
+
+void CQVObject::Clear() {
+    m_pData->props.clear();
+    m_nStateWord &= static_cast<unsigned short>(~QV_STATE_CHANGED);
+}
+
+CQVObject* CQVObject::Clone() {
+    return nullptr;
+}
+
+int CQVObject::IsClientObjectAttached() {
+    return 0;
+}
+
+void* CQVObject::GetClientObject() {
+    return nullptr;
+}
+
+void CQVObject::DestroyClientObject() {}
+
+void CQVObject::ProcessHiddenFlag(int, HRTMROW, CQVObject*) {}
+
+CQVIterator* CQVObject::GetIterator(int kind, int depth) {
+    CQVIterator* it = new CQVIterator;
+    if (kind == QV_ITER_ELEMENTS) {
+        for (CQVObject* e : m_pData->elements)
+            it->Add(e);
+        return it;
+    }
+    // Contents (0) or model objects (2): containers first, load order.
+    std::vector<std::pair<CQVObject*, int>> level{{this, 0}};
+    while (!level.empty()) {
+        std::vector<std::pair<CQVObject*, int>> next;
+        for (auto& [object, d] : level) {
+            for (CQVObject* child : object->m_pData->children) {
+                if (depth < 0 || d < depth) {
+                    const unsigned short c = child->GetClassId();
+                    const bool model = c == QV_CLASS_SUBJECT_AREA || c == QV_CLASS_ENTITY ||
+                                       c == QV_CLASS_ATTRIBUTE || c == QV_CLASS_STORED_DISPLAY;
+                    if (kind != QV_ITER_MODEL || model) it->Add(child);
+                    next.push_back({child, d + 1});
+                }
+            }
+        }
+        level.swap(next);
+    }
+    return it;
+}
+
+void CQVObject::AddToScript(CQVUpdate*) {}
+
+unsigned short CQVObject::GetClassId(const char* name) {
+    static const char* const kNames[] = {
+        nullptr,  "Quorvant",           "Library",          "Diagram",      "Subject Area",
+        "Entity", "Attribute",          "Stored Display",   "Relationship", "Domain",
+        "User",   "Permission Profile", "Permission Object"};
+    if (!name) return 0;
+    for (unsigned short i = 1; i < 13; ++i)
+        if (std::strcmp(kNames[i], name) == 0) return i;
+    static const char* const kLists[] = {"Repositories", "Users", "Permission Profiles",
+                                         "Permission Objects", "Libraries"};
+    for (unsigned short i = 0; i < 5; ++i)
+        if (std::strcmp(kLists[i], name) == 0) return static_cast<unsigned short>(20 + i);
+    return 0;
+}
+
+const char* CQVObject::GetClassNameByID(unsigned short id) {
+    static std::string buffer;
+    buffer = ClassNameById(id);
+    return buffer.c_str();
+}
+
+long CQVObject::GetPropertyId(const char* name) {
+    static const char* const kProps[] = {nullptr,      "Name",         "Description",
+                                         "Definition", "Auto-Archive", "UD Enabled",
+                                         "Note",       "Physical Name"};
+    if (!name) return 0;
+    for (long i = 1; i < 8; ++i)
+        if (std::strcmp(kProps[i], name) == 0) return i;
+    return TextPropId(name);
+}
+
+void CQVObject::DropContents(CQVObject* object, CMapPtrToPtr*) {
+    if (!object) return;
+    std::vector<CQVObject*> children;
+    children.swap(object->m_pData->children);
+    for (CQVObject* child : children) {
+        child->m_pContext = nullptr;
+        child->Drop();
+    }
+}
+
+CQVObject* CQVObject::Deref(uint32_t x, unsigned short classFilter) {
+    CQVObject* object = nullptr;
+    if (x & QV_HANDLE_BIT) {
+        object = HandleObject(x);
+    } else if (x) {
+        auto it = S().primary.find(x);
+        if (it != S().primary.end()) object = it->second;
+    }
+    if (object && classFilter != QV_CLASS_ANY && object->GetClassId() != classFilter)
+        return nullptr;
+    return object;
+}
+
+// --- CQVIterator --------------------------------------------------------------------------------
+struct CQVIterator::Items {
+    std::vector<CQVObject*> list;
+};
+
+CQVIterator::CQVIterator() : m_pItems(new Items), m_nPos(0), m_nClass(0) {}
+
+CQVIterator::~CQVIterator() {
+    delete m_pItems;
+}
+
+void CQVIterator::Add(CQVObject* object) {
+    m_pItems->list.push_back(object);
+}
+
+int CQVIterator::GetCount() const {
+    return static_cast<int>(m_pItems->list.size());
+}
+
+CQVObject* CQVIterator::GetFirst(unsigned short classId) {
+    m_nClass = classId;
+    m_nPos = 0;
+    return GetNext();
+}
+
+CQVObject* CQVIterator::GetNext() {
+    while (m_nPos < GetCount()) {
+        CQVObject* object = m_pItems->list[m_nPos++];
+        // An object freed since the iterator was made is skipped.
+        if (!S().objects.count(object)) continue;
+        if (m_nClass == 0 || object->GetClassId() == m_nClass) return object;
+    }
+    return nullptr;
+}
+
+// --- CQVLibrary, CQVApplication, CQVAbstractAppCallback -----------------------------------------
+CQVLibrary::CQVLibrary(const char* name, CQVObject* owner, uint32_t id)
+    : CQVObject(QV_CLASS_LIBRARY, name, owner, id) {}
+
+CQVLibrary::~CQVLibrary() = default;
+
+CQVApplication::CQVApplication() : m_pRepository(nullptr) {}
+const char* CQVApplication::GetApplicationName() {
+    return "Quorvant Application";
+}
+void CQVApplication::BindRepository(CQVObject* repository) {
+    m_pRepository = repository;
+}
+CQVApplication::~CQVApplication() {
+    if (S().app == this) S().app = nullptr;
+}
+
+CQVAbstractAppCallback::CQVAbstractAppCallback() = default;
+CQVAbstractAppCallback::~CQVAbstractAppCallback() = default;
+void CQVAbstractAppCallback::OnUpdateStarting(CQVObject*, CQVObject*) {}
+void CQVAbstractAppCallback::OnScriptBuilt(CQVUpdateScript*) {}
+int CQVAbstractAppCallback::OnBeforeApply(CQVUpdateScript*) {
+    return 0;
+}
+void CQVAbstractAppCallback::OnAfterApply(CQVUpdateScript*, KDMRC) {}
+QVTOGGLEPROC CQVAbstractAppCallback::GetToggleCallback() {
+    return nullptr;
+}

@@ -1,0 +1,505 @@
+// The process state, the registry of objects, the C API handle table, the class factory and the
+// repository classes.
+#include <algorithm>
+#include <cstring>
+
+#include "model/internal.h"
+#include "objmodel/qvquery.h"
+
+using namespace objmodel;
+
+namespace objmodel {
+
+State& S() {
+    static State* state = new State; // lives until the process ends; emptied by QVShutdown
+    return *state;
+}
+
+// --- Handles ------------------------------------------------------------------------------------
+namespace {
+
+struct Entry {
+    HandleKind kind = HandleKind::kObject;
+    void* pointer = nullptr;
+    uint32_t generation = 0;
+};
+std::vector<Entry>& Entries() {
+    static std::vector<Entry>* entries = new std::vector<Entry>(1);
+    return *entries;
+}
+std::vector<uint32_t>& FreeSlots() {
+    static std::vector<uint32_t>* slots = new std::vector<uint32_t>;
+    return *slots;
+}
+
+constexpr uint32_t kIndexMask = (1u << 20) - 1;
+constexpr uint32_t kGenerationMask = (1u << 11) - 1;
+
+Entry* Lookup(HQVOBJ handle) {
+    if (!(handle & QV_HANDLE_BIT)) return nullptr;
+    const uint32_t index = handle & kIndexMask;
+    const uint32_t generation = (handle >> 20) & kGenerationMask;
+    std::vector<Entry>& e = Entries();
+    if (index == 0 || index >= e.size() || !e[index].pointer) return nullptr;
+    if (e[index].generation != generation) return nullptr;
+    return &e[index];
+}
+
+} // namespace
+
+HQVOBJ NewHandle(HandleKind kind, void* pointer) {
+    std::vector<Entry>& e = Entries();
+    uint32_t index;
+    if (!FreeSlots().empty() && e.size() > 4096) {
+        index = FreeSlots().front();
+        FreeSlots().erase(FreeSlots().begin());
+    } else {
+        if (e.size() > kIndexMask) return 0;
+        index = static_cast<uint32_t>(e.size());
+        e.emplace_back();
+    }
+    e[index].kind = kind;
+    e[index].pointer = pointer;
+    const HQVOBJ handle = QV_HANDLE_BIT | (e[index].generation << 20) | index;
+    if (kind != HandleKind::kIterator)
+        static_cast<CQVObject*>(pointer)->Data()->handles.push_back(handle);
+    return handle;
+}
+
+CQVObject* HandleObject(HQVOBJ handle) {
+    Entry* e = Lookup(handle);
+    if (!e || e->kind == HandleKind::kIterator) return nullptr;
+    return static_cast<CQVObject*>(e->pointer);
+}
+
+CQVIterator* HandleIterator(HQVOBJ handle) {
+    Entry* e = Lookup(handle);
+    if (!e || e->kind != HandleKind::kIterator) return nullptr;
+    return static_cast<CQVIterator*>(e->pointer);
+}
+
+bool IsOwnedHandle(HQVOBJ handle) {
+    Entry* e = Lookup(handle);
+    return e && e->kind == HandleKind::kObject;
+}
+
+void ReleaseHandle(HQVOBJ handle) {
+    Entry* e = Lookup(handle);
+    if (!e) return;
+    if (e->kind != HandleKind::kIterator) {
+        std::vector<HQVOBJ>& hs = static_cast<CQVObject*>(e->pointer)->Data()->handles;
+        hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
+    }
+    e->pointer = nullptr;
+    e->generation = (e->generation + 1) & kGenerationMask;
+    FreeSlots().push_back(handle & kIndexMask);
+}
+
+HQVOBJ LentHandle(CQVObject* object) {
+    if (!object) return 0;
+    CQVObjectData* d = object->Data();
+    if (d->lent && HandleObject(d->lent) == object) return d->lent;
+    d->lent = NewHandle(HandleKind::kLent, object);
+    return d->lent;
+}
+
+void ClearHandles(CQVObject* object) {
+    std::vector<HQVOBJ> hs;
+    hs.swap(object->Data()->handles);
+    for (HQVOBJ h : hs) {
+        Entry* e = Lookup(h);
+        if (!e) continue;
+        e->pointer = nullptr;
+        e->generation = (e->generation + 1) & kGenerationMask;
+        FreeSlots().push_back(h & kIndexMask);
+    }
+    object->Data()->lent = 0;
+}
+
+void FreeAllHandles() {
+    std::vector<Entry>& e = Entries();
+    // Owned object handles give their uses back; iterators are deleted.
+    for (size_t i = 1; i < e.size(); ++i) {
+        if (!e[i].pointer) continue;
+        const HQVOBJ h = QV_HANDLE_BIT | (e[i].generation << 20) | static_cast<uint32_t>(i);
+        if (e[i].kind == HandleKind::kIterator) {
+            CQVIterator* it = static_cast<CQVIterator*>(e[i].pointer);
+            ReleaseHandle(h);
+            delete it;
+        } else if (e[i].kind == HandleKind::kObject) {
+            CQVObject* o = static_cast<CQVObject*>(e[i].pointer);
+            ReleaseHandle(h);
+            o->Drop();
+        }
+    }
+}
+
+// --- Registry -----------------------------------------------------------------------------------
+void Register(CQVObject* object) {
+    S().objects.insert(object);
+}
+
+void Unregister(CQVObject* object) {
+    S().objects.erase(object);
+    if (object->Data()->primary) {
+        auto it = S().primary.find(object->GetId());
+        if (it != S().primary.end() && it->second == object) S().primary.erase(it);
+    }
+    for (auto it = S().repositories.begin(); it != S().repositories.end(); ++it)
+        if (it->second == object) {
+            S().repositories.erase(it);
+            break;
+        }
+    if (CQVObject::m_pCurrentRepository == object) CQVObject::m_pCurrentRepository = nullptr;
+    if (S().sessionUser == object) S().sessionUser = nullptr;
+}
+
+void MakePrimary(CQVObject* object) {
+    if (!object->GetId()) return;
+    auto it = S().primary.find(object->GetId());
+    if (it == S().primary.end()) {
+        S().primary[object->GetId()] = object;
+        object->Data()->primary = true;
+    }
+}
+
+void FreeRegistry() {
+    FreeAllHandles();
+    if (S().sessionUser) {
+        CQVObject* user = S().sessionUser;
+        S().sessionUser = nullptr;
+        user->Drop();
+    }
+    // The registry's uses of the repositories.
+    std::vector<CQVRepository*> repos;
+    for (auto& [id, r] : S().repositories)
+        repos.push_back(r);
+    S().repositories.clear();
+    for (CQVRepository* r : repos)
+        r->Drop();
+    // Whatever is left (objects a host forgot) is freed, top-level objects first; their
+    // children go with them.
+    while (!S().objects.empty()) {
+        CQVObject* victim = nullptr;
+        for (CQVObject* o : S().objects)
+            if (!o->GetContext() || !S().objects.count(o->GetContext())) {
+                victim = o;
+                break;
+            }
+        if (!victim) victim = *S().objects.begin();
+        while (S().objects.count(victim) && victim->Drop() > 0) {
+        }
+        S().objects.erase(victim); // an object without uses that was never freed
+    }
+    S().primary.clear();
+    CQVObject::m_pCurrentRepository = nullptr;
+}
+
+// --- Factory ------------------------------------------------------------------------------------
+CQVClassFactory* Factory() {
+    if (!CQVObject::m_pClassFactory) CQVObject::m_pClassFactory = QVDefaultClassFactory();
+    return CQVObject::m_pClassFactory;
+}
+
+CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQVObject* owner) {
+    CQVClassFactory* f = Factory();
+    if (classId == QV_CLASS_LIBRARY) return f->CreateLibrary(name, owner, id);
+    if (classId == QV_CLASS_REPOSITORY) return f->CreateRepository(name, owner);
+    CQVFactoryContext context(classId, name, id);
+    return f->CreateObject(classId, &context, owner);
+}
+
+} // namespace objmodel
+
+// --- CQVClassFactory ----------------------------------------------------------------------------
+CQVClassFactory::CQVClassFactory() : m_pfnUpdateCallback(nullptr), m_strUnitName("Diagram") {}
+CQVClassFactory::~CQVClassFactory() = default;
+void* CQVClassFactory::CreateClientObject(CQVPersistenceUnit*) {
+    return nullptr;
+}
+CQVPluginRepository* CQVClassFactory::CreateRepository(const char* name, CQVObject* owner) {
+    return new CQVPluginRepository(name, owner);
+}
+CQVLibrary* CQVClassFactory::CreateLibrary(const char* name, CQVObject* owner, uint32_t id) {
+    return new CQVLibrary(name, owner, id);
+}
+CQVPersistenceUnit* CQVClassFactory::CreateDiffDiagramArchive(CQVPersistenceUnit*, uint32_t) {
+    return nullptr;
+}
+CQVEntity* CQVClassFactory::CreateEntity(const char*, CQVObject*, uint32_t) {
+    return nullptr;
+}
+CQVObject* CQVClassFactory::CreateSubtypeRelationship(CQVEntity*, CQVEntity*) {
+    return nullptr;
+}
+CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVObject*, uint32_t) {
+    return nullptr;
+}
+CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVEntity*, uint32_t) {
+    return nullptr;
+}
+CQVObject* CQVClassFactory::CreateReport(const char*, CQVObject*) {
+    return nullptr;
+}
+CQVSubjectArea* CQVClassFactory::CreateSubjectArea(const char*, CQVObject*, uint32_t) {
+    return nullptr;
+}
+CQVSubjectArea* CQVClassFactory::CreateEditSubjectArea(CQVSubjectArea*) {
+    return nullptr;
+}
+CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char*, CQVSubjectArea*, uint32_t) {
+    return nullptr;
+}
+CQVParallelScript* CQVClassFactory::CreateParallelScript(CQVObject*) {
+    return nullptr;
+}
+CQVSingleScript* CQVClassFactory::CreateSingleScript(CQVObject*) {
+    return nullptr;
+}
+CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryContext* context,
+                                         CQVObject* owner) {
+    return new CQVObject(classId, context ? static_cast<const char*>(context->m_strName) : "",
+                         owner, context ? context->m_nId : 0);
+}
+CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short, CQVObject*,
+                                                     CQVFactoryContext*) {
+    return nullptr;
+}
+int CQVClassFactory::IsPluginClass(unsigned short classId) {
+    return classId >= QV_FIRST_PLUGIN_CLASS ? 1 : 0;
+}
+CQVPersistenceUnit* CQVClassFactory::CreatePersistenceUnit(unsigned short, CQVFactoryContext*,
+                                                           CQVObject*) {
+    return nullptr;
+}
+CQVPersistenceUnitObjectCallback*
+CQVClassFactory::CreatePersistenceUnitObjectCallback(CQVPersistenceUnit*) {
+    return nullptr;
+}
+CQVUpdate* CQVClassFactory::CreateDoDelete(CQVObject*) {
+    return nullptr;
+}
+const char* CQVClassFactory::GetPersistenceUnitName() const {
+    return m_strUnitName;
+}
+void CQVClassFactory::SetPersistenceUnitName(const char* name) {
+    m_strUnitName = name ? name : "Diagram";
+}
+
+CQVClassFactory* QVDefaultClassFactory() {
+    static CQVClassFactory* factory = new CQVClassFactory;
+    return factory;
+}
+
+void QVInstallClassFactory(CQVClassFactory* factory) {
+    CQVObject::m_pClassFactory = factory ? factory : QVDefaultClassFactory();
+}
+
+// --- CQVRepository ------------------------------------------------------------------------------
+const int CQVRepository::m_nDoCreate = 1;
+const int CQVRepository::m_nDoDelete = 2;
+const int CQVRepository::m_nDoSetProperty = 3;
+const int CQVRepository::m_nDoSetPhysicalProp = 4;
+const int CQVRepository::m_nDoSetFeature = 5;
+const int CQVRepository::m_nDoAddMember = 6;
+const int CQVRepository::m_nDoRemoveMember = 7;
+const unsigned short CQVRepository::m_nSubjectAreaClass = 4;
+const unsigned short CQVRepository::m_nEntityClass = 5;
+const unsigned short CQVRepository::m_nAttributeClass = 6;
+const unsigned short CQVRepository::m_nStoredDisplayClass = 7;
+
+CQVRepository::CQVRepository(const char* name, CQVObject* owner)
+    : CQVObject(QV_CLASS_REPOSITORY, name, owner, 0) {
+    m_pData->repository = this;
+}
+
+CQVRepository::~CQVRepository() = default;
+
+unsigned short CQVRepository::GetClassId(const char* name) {
+    if (UseRepository(this) != 0) return CQVObject::GetClassId(name);
+    return ClassIdByName(name);
+}
+
+long CQVRepository::GetPhysicalPropId(const char* name, long classFilter) {
+    if (!name || UseRepository(this) != 0) return 0;
+    int64_t id = 0;
+    if (classFilter < 0)
+        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
+                          "ORDER BY prop_id",
+                          {Param::Text(name)}, &id);
+    else
+        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
+                          "AND (class_id = ? OR class_id = 65535) ORDER BY class_id",
+                          {Param::Text(name), Param::Int(classFilter)}, &id);
+    return static_cast<long>(id);
+}
+
+long CQVRepository::GetFeatureId(const char* name) {
+    if (!name || UseRepository(this) != 0) return 0;
+    int64_t id = 0;
+    RepoDb().QueryInt("SELECT feature_id FROM qv_feature_def WHERE name = ?", {Param::Text(name)},
+                      &id);
+    return static_cast<long>(id);
+}
+
+int CQVRepository::IsPersistenceUnitAlreadyOpen(CQVFactoryContext* context) {
+    if (!context) return 0;
+    for (CQVObject* o : S().objects)
+        if (o->GetId() == context->m_nId && o->GetId() != 0 && o->GetOpenMode() != 0 &&
+            o->GetClassId() == context->m_nClassId && (o->GetStateWord() & QV_STATE_LOADED))
+            return 1;
+    return 0;
+}
+
+void CQVRepository::ShowTiming(CQVTimer*, CQVObject*, const char* text) {
+    if (S().timing && text) Status(text);
+}
+
+const char* CQVRepository::GetLocation() const {
+    return m_pData->location.c_str();
+}
+const char* CQVRepository::GetOwnerLogin() const {
+    return m_pData->ownerLogin.c_str();
+}
+uint32_t CQVRepository::GetRepositoryId() const {
+    return m_pData->repoId;
+}
+
+// --- CQVPluginRepository ------------------------------------------------------------------------
+CQVPluginRepository::CQVPluginRepository(const char* name, CQVObject* owner)
+    : CQVRepository(name, owner) {}
+CQVPluginRepository::~CQVPluginRepository() = default;
+KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVFactoryContext*, CQVFactoryContext*, int,
+                                               CQVPersistenceUnit*& unit) {
+    unit = nullptr;
+    return QV_NOT_FOUND;
+}
+KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVObject*, CQVFactoryContext*, int,
+                                               CQVPersistenceUnit*& unit) {
+    unit = nullptr;
+    return QV_NOT_FOUND;
+}
+KDMRC CQVPluginRepository::Update(CQVObject*, CQVObject*, int, int, CQVAbstractAppCallback*, HWND) {
+    return QV_NOT_FOUND;
+}
+KDMRC CQVPluginRepository::Diff(CQVObject*, CQVObject*, int, HWND) {
+    return QV_NOT_FOUND;
+}
+KDMRC CQVPluginRepository::Merge(CQVObject*, CQVObject*, CQVObject*, CQVAbstractAppCallback*,
+                                 HWND) {
+    return QV_NOT_FOUND;
+}
+void CQVPluginRepository::OnUnitOpened(CQVPersistenceUnit*) {}
+void CQVPluginRepository::OnUnitClosing(CQVPersistenceUnit*) {}
+void CQVPluginRepository::OnScriptBuilt(CQVUpdateScript*) {}
+int CQVPluginRepository::OnBeforeApply(CQVUpdateScript*) {
+    return 0;
+}
+void CQVPluginRepository::SetupPersistenceUnitsProperties(CQVPersistenceUnit*) {}
+void CQVPluginRepository::SetupPersistenceUnitDefaultPermissions(CQVPersistenceUnit*) {}
+KDMRC CQVPluginRepository::ApplyUpdateScript(CQVUpdateScript*, CQVObject*, CQVObject*,
+                                             KDMRC& result) {
+    result = QV_NOT_FOUND;
+    return result;
+}
+KDMRC CQVPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target,
+                                             CQVObject* source, int, int, KDMRC& result) {
+    return ApplyUpdateScript(script, target, source, result);
+}
+
+// --- CQVTextPropHandler, CQVPersistenceUnit -----------------------------------------------------
+struct CQVTextPropHandler::Store {
+    std::map<std::pair<CQVObject*, long>, std::string> values;
+};
+
+CQVTextPropHandler::CQVTextPropHandler() : m_pStore(new Store) {}
+CQVTextPropHandler::~CQVTextPropHandler() {
+    delete m_pStore;
+}
+
+KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr*, int) {
+    return 0;
+}
+
+int CQVTextPropHandler::HasTextProp(CQVObject* object, long propId) {
+    return m_pStore->values.count({object, propId}) ? 1 : 0;
+}
+
+KDMRC CQVTextPropHandler::GetTextProp(CQVObject* object, long propId, int, int, char** text) {
+    auto it = m_pStore->values.find({object, propId});
+    if (it == m_pStore->values.end()) return QV_NOT_FOUND;
+    if (text) *text = it->second.data();
+    return 0;
+}
+
+KDMRC CQVTextPropHandler::SetTextProp(CQVObject* object, long propId, const char* text) {
+    m_pStore->values[{object, propId}] = text ? text : "";
+    return 0;
+}
+
+void CQVTextPropHandler::ForgetObject(CQVObject* object) {
+    for (auto it = m_pStore->values.begin(); it != m_pStore->values.end();)
+        it = it->first.first == object ? m_pStore->values.erase(it) : std::next(it);
+}
+
+CQVPersistenceUnit::CQVPersistenceUnit() : m_pAppCallback(nullptr) {}
+CQVPersistenceUnit::~CQVPersistenceUnit() = default;
+KDMRC CQVPersistenceUnit::RetrieveFromServer(int mode) {
+    CQVObject* unit = GetUnitObject();
+    if (!unit) return QV_NOT_FOUND;
+    if ((mode & QV_OPEN_HEADER) && !(mode & QV_OPEN_CONTENTS)) return 0;
+    return 0;
+}
+KDMRC CQVPersistenceUnit::InitialSave() {
+    return 0;
+}
+int CQVPersistenceUnit::HasClient() {
+    return 1;
+}
+void CQVPersistenceUnit::UpdateClient() {}
+int CQVPersistenceUnit::CanRelease() {
+    return 1;
+}
+void CQVPersistenceUnit::DestroyUnattachedObjects() {}
+void CQVPersistenceUnit::PostPartialUpdate() {}
+CQVObject* CQVPersistenceUnit::GetTextPropOwner() {
+    return GetUnitObject();
+}
+int CQVPersistenceUnit::CompareTextProp(CQVObject* a, CQVObject* b, long propId) {
+    char* ta = nullptr;
+    char* tb = nullptr;
+    const bool ha = GetTextProp(a, propId, QV_PROP_TEXTPTR, 0, &ta) == 0;
+    const bool hb = GetTextProp(b, propId, QV_PROP_TEXTPTR, 0, &tb) == 0;
+    if (ha != hb) return 1;
+    return ha && std::strcmp(ta, tb) != 0 ? 1 : 0;
+}
+KDMRC CQVPersistenceUnit::LoadPermissions() {
+    return 0;
+}
+void CQVPersistenceUnit::BindApplication(CQVAbstractAppCallback* callback) {
+    m_pAppCallback = callback;
+}
+KDMRC CQVPersistenceUnit::Display() {
+    return 0;
+}
+KDMRC CQVPersistenceUnit::SaveVersion(const char*, const char*, uint32_t& id) {
+    id = 0;
+    return QV_NOT_FOUND;
+}
+const char* CQVPersistenceUnit::GetName() {
+    CQVObject* unit = GetUnitObject();
+    return unit ? unit->GetName() : "";
+}
+
+// --- Query callbacks ----------------------------------------------------------------------------
+CQVQueryCallback::CQVQueryCallback() = default;
+CQVQueryCallback::~CQVQueryCallback() = default;
+int CQVQueryCallback::Filter(unsigned long, void*) {
+    return 1;
+}
+KDMRC CQVQueryCallback::RunQuery(CQVQueryCallback*, CQVObject*, OBJECT_OPEN_WORKAREA*) {
+    return QV_NOT_FOUND;
+}
+CQVPersistenceUnitObjectCallback::CQVPersistenceUnitObjectCallback(CQVPersistenceUnit* unit)
+    : m_pUnit(unit) {}
+CQVPersistenceUnitObjectCallback::~CQVPersistenceUnitObjectCallback() = default;

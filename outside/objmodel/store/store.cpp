@@ -1,0 +1,422 @@
+// Db, Sql, Tx, Counters, Placement and TimeCells.
+#include "store/store.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "outside/modelcore/appserver.h"
+#include "platform/win/clock.h"
+
+namespace objmodel {
+namespace {
+
+long g_failAfter = 0; // the n-th write from now fails (0 = off)
+
+void OnServerError(void*, char* text, unsigned long number, unsigned long) {
+    CQVServerProc::m_nLastServerError = static_cast<long>(number);
+    Db::LastError() = text ? text : "";
+}
+
+void OnServerMessage(void*, char*, unsigned long, unsigned long) {}
+
+bool IsWrite(const std::string& sql) {
+    size_t i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n'))
+        ++i;
+    return sql.compare(i, 6, "SELECT") != 0;
+}
+
+} // namespace
+
+std::string& Db::LastError() {
+    static std::string text;
+    return text;
+}
+
+void Db::FailAfterWrites(long n) {
+    g_failAfter = n;
+}
+
+// --- Sql ----------------------------------------------------------------------------------------
+namespace Sql {
+std::string Lit(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        if (c == '\0') break;
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string Ident(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        if (c == '\0') break;
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 63) return false;
+    if (!((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
+} // namespace Sql
+
+Placement PlacementOf(unsigned short dbmsCode) {
+    if (dbmsCode == 174) return Placement::kSchemas;
+    if (dbmsCode == 179) return Placement::kSingleFile;
+    return Placement::kDirectory;
+}
+
+// --- Db -----------------------------------------------------------------------------------------
+Db::Db() : m_proc(nullptr) {}
+
+Db::~Db() {
+    Close();
+}
+
+KDMRC Db::Connect(void* serverType, const char* login, const char* password, const char* server) {
+    Close();
+    m_proc = new CQVServerProc(serverType);
+    KDMRC rc = m_proc->Init(OnServerError, OnServerMessage);
+    if (rc == 0) rc = m_proc->Connect(login, password, server);
+    if (rc != 0) {
+        Close();
+        return rc;
+    }
+    m_dbms = m_proc->GetDbmsType();
+    return 0;
+}
+
+void Db::Close() {
+    if (!m_proc) return;
+    if (m_depth > 0) m_proc->Rollback();
+    m_depth = 0;
+    m_proc->Close();
+    delete m_proc;
+    m_proc = nullptr;
+}
+
+bool Db::IsConnected() const {
+    return m_proc && m_proc->IsConnected();
+}
+
+uint32_t Db::Connection() const {
+    return m_proc ? m_proc->GetConnection() : 0;
+}
+
+bool Db::CountWrite() {
+    if (g_failAfter <= 0) return true;
+    if (--g_failAfter == 0) {
+        LastError() = "write refused by the test seam";
+        return false;
+    }
+    return true;
+}
+
+KDMRC Db::ExecScript(const char* text) {
+    if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    std::string all = text ? text : "";
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find(";\n", start);
+        if (end == std::string::npos) end = all.size();
+        std::string statement = all.substr(start, end - start);
+        start = end + 2;
+        // Drop comment lines.
+        std::string body;
+        size_t p = 0;
+        while (p < statement.size()) {
+            size_t nl = statement.find('\n', p);
+            if (nl == std::string::npos) nl = statement.size();
+            std::string line = statement.substr(p, nl - p);
+            size_t first = line.find_first_not_of(' ');
+            if (first != std::string::npos && line.compare(first, 2, "--") != 0)
+                body += line + "\n";
+            p = nl + 1;
+        }
+        if (body.find_first_not_of(" \n;") == std::string::npos) continue;
+        if (!CountWrite()) return KDMRC_SERVER_CALL_FAILED;
+        const KDMRC rc = m_proc->ExecuteCommand(body.c_str(), 0);
+        m_proc->FlushResults();
+        if (rc != 0) {
+            if (m_depth > 0) m_failed = true;
+            return rc;
+        }
+    }
+    return 0;
+}
+
+KDMRC Db::Prepare(const std::string& sql, const Params& params) {
+    if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    CQVServerProc::ResetError();
+    KDMRC rc = m_proc->CallInit(sql.c_str());
+    for (size_t i = 0; rc == 0 && i < params.size(); ++i) {
+        const Param& p = params[i];
+        const int n = static_cast<int>(i + 1);
+        if (p.kind == Param::kInt)
+            rc = m_proc->CallSetParam(n, APPSERVER_INT, &p.integer, 8);
+        else if (p.kind == Param::kText)
+            rc = m_proc->CallSetParam(n, APPSERVER_TEXT, p.text.data(),
+                                      static_cast<long>(p.text.size()));
+        else
+            rc = m_proc->CallSetParam(n, APPSERVER_TEXT, nullptr, 0);
+    }
+    if (rc == 0) rc = m_proc->CallExecute();
+    return rc;
+}
+
+KDMRC Db::Exec(const std::string& sql, const Params& params) {
+    if (IsWrite(sql) && !CountWrite()) {
+        if (m_depth > 0) m_failed = true;
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    KDMRC rc = Prepare(sql, params);
+    if (m_proc) {
+        m_proc->FlushResults();
+        m_proc->CallEnd();
+    }
+    if (rc != 0 && m_depth > 0) m_failed = true;
+    return rc;
+}
+
+KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const char* name,
+                UINT hint) {
+    *table = 0;
+    KDMRC rc = Prepare(sql, params);
+    if (rc == 0)
+        rc = m_proc->CallRetrieveRTM(table, name, nullptr, hint ? hint : 16, nullptr, nullptr,
+                                     nullptr, nullptr);
+    if (m_proc) {
+        m_proc->FlushResults();
+        m_proc->CallEnd();
+    }
+    if (rc != 0 && *table) {
+        rtm_delete(*table);
+        *table = 0;
+    }
+    // A failed statement spoils a PostgreSQL transaction: it can only be rolled back.
+    if (rc != 0 && m_depth > 0) m_failed = true;
+    return rc;
+}
+
+KDMRC Db::QueryInt(const std::string& sql, const Params& params, int64_t* value, bool* found) {
+    *value = 0;
+    if (found) *found = false;
+    HRTM t = 0;
+    const KDMRC rc = Query(sql, params, &t);
+    if (rc != 0) return rc;
+    if (t && rtm_get_nrows(t) > 0) {
+        const HRTMROW row = rtm_nth_row(t, 0);
+        if (!rtm_is_null(0, row)) {
+            if (rtm_col_type(t, 0) == RTM_STRING) {
+                const char* s = reinterpret_cast<const char*>(rtm_row_val(0, row));
+                *value = s ? std::strtoll(s, nullptr, 10) : 0;
+            } else {
+                *value = static_cast<int64_t>(rtm_row_val(0, row));
+            }
+            if (found) *found = true;
+        }
+    }
+    if (t) rtm_delete(t);
+    return 0;
+}
+
+KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* value, bool* found) {
+    value->clear();
+    if (found) *found = false;
+    HRTM t = 0;
+    const KDMRC rc = Query(sql, params, &t);
+    if (rc != 0) return rc;
+    if (t && rtm_get_nrows(t) > 0) {
+        const HRTMROW row = rtm_nth_row(t, 0);
+        if (!rtm_is_null(0, row)) {
+            char buffer[32];
+            if (rtm_col_type(t, 0) == RTM_STRING) {
+                const char* s = reinterpret_cast<const char*>(rtm_row_val(0, row));
+                *value = s ? s : "";
+            } else {
+                std::snprintf(buffer, sizeof buffer, "%lld",
+                              static_cast<long long>(rtm_row_val(0, row)));
+                *value = buffer;
+            }
+            if (found) *found = true;
+        }
+    }
+    if (t) rtm_delete(t);
+    return 0;
+}
+
+KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
+    *table = 0;
+    if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    KDMRC rc = m_proc->ExecuteCommand(text, 0);
+    if (rc == 0)
+        rc = m_proc->CallRetrieveRTM(table, "QV Command", nullptr, hint ? hint : 16, nullptr,
+                                     nullptr, nullptr, nullptr);
+    m_proc->FlushResults();
+    return rc;
+}
+
+KDMRC Db::Begin() {
+    if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (m_depth++ > 0) return 0;
+    m_failed = false;
+    // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
+    // timeout, so two writers queue instead of failing half-way.
+    const KDMRC rc = m_proc->StartTransaction();
+    if (rc != 0) m_depth = 0;
+    return rc;
+}
+
+KDMRC Db::Commit() {
+    if (m_depth <= 0) return 0;
+    if (--m_depth > 0) return 0;
+    if (m_failed) {
+        m_failed = false;
+        m_proc->Rollback();
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    const KDMRC rc = m_proc->Commit();
+    if (rc != 0) m_proc->Rollback();
+    return rc;
+}
+
+KDMRC Db::Rollback() {
+    if (m_depth <= 0) return 0;
+    if (--m_depth > 0) {
+        m_failed = true;
+        return 0;
+    }
+    m_failed = false;
+    return m_proc->Rollback();
+}
+
+// --- Tx -----------------------------------------------------------------------------------------
+Tx::Tx(Db& db) : m_db(db), m_rc(db.Begin()) {}
+
+Tx::~Tx() {
+    if (!m_done && m_rc == 0) m_db.Rollback();
+}
+
+KDMRC Tx::Commit() {
+    if (m_done || m_rc != 0) return m_rc;
+    m_done = true;
+    return m_db.Commit();
+}
+
+// --- Counters -----------------------------------------------------------------------------------
+namespace Counters {
+KDMRC Next(Db& db, const char* name, int64_t* value) {
+    bool found = false;
+    KDMRC rc = db.QueryInt("SELECT next_value FROM qv_counter WHERE name = ?", {Param::Text(name)},
+                           value, &found);
+    if (rc != 0) return rc;
+    if (!found) return KDMRC_SERVER_CALL_FAILED;
+    return db.Exec("UPDATE qv_counter SET next_value = ? WHERE name = ?",
+                   {Param::Int(*value + 1), Param::Text(name)});
+}
+} // namespace Counters
+
+// --- TimeCells ----------------------------------------------------------------------------------
+int64_t NowSeconds() {
+    return platform::clock::Now() / 1000;
+}
+
+void ToDateCell(int64_t seconds, RTMDATETIME* cell) {
+    std::memset(cell, 0, sizeof *cell);
+    if (seconds <= 0) return;
+    SYSTEMTIME local{};
+    platform::clock::ToLocal(seconds * 1000, &local);
+    cell->second = local.wSecond;
+    cell->minute = local.wMinute;
+    cell->hour = local.wHour;
+    cell->day = local.wDay;
+    cell->month = local.wMonth - 1;
+    cell->year = local.wYear - 1900;
+    cell->weekday = local.wDayOfWeek;
+    static const int kDays[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int y = local.wYear;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    cell->yearday = kDays[local.wMonth - 1] + local.wDay - 1 + (leap && local.wMonth > 2 ? 1 : 0);
+}
+
+namespace {
+
+int64_t CellInt(HRTM table, int column, HRTMROW row) {
+    if (rtm_is_null(column, row)) return 0;
+    if (rtm_col_type(table, column) == RTM_STRING) {
+        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
+        return s ? std::strtoll(s, nullptr, 10) : 0;
+    }
+    return static_cast<int64_t>(rtm_row_val(column, row));
+}
+
+} // namespace
+
+HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UINT hint) {
+    HRTM out = rtm_create(name, hint ? hint : 16, static_cast<int>(columns.size()));
+    std::vector<int> from;
+    for (const Column& c : columns) {
+        rtm_col_add(out, c.type, c.name);
+        from.push_back(raw && rtm_col_exists(raw, c.name) ? rtm_col_index(raw, c.name) : -1);
+    }
+    const UINT rows = raw ? rtm_get_nrows(raw) : 0;
+    for (UINT r = 0; r < rows; ++r) {
+        const HRTMROW src = rtm_nth_row(raw, r);
+        const HRTMROW dst = rtm_row_add(out);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int col = static_cast<int>(i);
+            const int f = from[i];
+            if (columns[i].type == RTM_DATETIME) {
+                RTMDATETIME cell;
+                ToDateCell(f < 0 ? 0 : CellInt(raw, f, src), &cell);
+                rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(&cell));
+                continue;
+            }
+            if (f < 0 || rtm_is_null(f, src)) {
+                rtm_set_null(out, dst, col);
+                continue;
+            }
+            if (columns[i].type == RTM_STRING) {
+                if (rtm_col_type(raw, f) == RTM_STRING) {
+                    rtm_row_set(out, dst, col, rtm_row_val(f, src));
+                } else {
+                    const std::string s = std::to_string(CellInt(raw, f, src));
+                    rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(s.c_str()));
+                }
+            } else {
+                rtm_row_set(out, dst, col, static_cast<RTM_VAL>(CellInt(raw, f, src)));
+            }
+        }
+    }
+    if (raw) rtm_delete(raw);
+    return out;
+}
+
+HRTM ConformDates(HRTM table, const std::vector<std::string>& dateColumns) {
+    if (!table) return 0;
+    std::vector<Column> columns;
+    std::vector<std::string> names;
+    const int n = rtm_get_ncols(table);
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names.push_back(rtm_col_name(table, i) ? rtm_col_name(table, i) : "");
+    for (int i = 0; i < n; ++i) {
+        int type = rtm_col_type(table, i);
+        for (const std::string& d : dateColumns)
+            if (d == names[i]) type = RTM_DATETIME;
+        columns.push_back({names[i].c_str(), type});
+    }
+    return Conform(table, rtm_name(table), columns, 16);
+}
+
+} // namespace objmodel

@@ -1,0 +1,141 @@
+// The storage layer: one connection (Db) with bound-parameter statements, SQL literals and
+// identifiers (Sql), transactions (Tx), id counters (Counters), where master and repositories
+// live (Placement) and the conversion of stored times into row-table date cells (TimeCells).
+// Nothing here knows a CQVObject.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "dbserver/serverproc.h"
+
+namespace objmodel {
+
+// A bound parameter.
+struct Param {
+    enum Kind { kNull, kInt, kText } kind = kNull;
+    int64_t integer = 0;
+    std::string text;
+    static Param Null() { return {}; }
+    static Param Int(int64_t v) { return {kInt, v, {}}; }
+    static Param Text(std::string s) { return {kText, 0, std::move(s)}; }
+};
+typedef std::vector<Param> Params;
+
+// Identifiers and literals. Values normally travel as bound parameters; these are for the few
+// text commands that must carry one.
+namespace Sql {
+// 'text' with quotes doubled.
+std::string Lit(const std::string& text);
+// "name" with double quotes doubled.
+std::string Ident(const std::string& name);
+// True for a name of letters, digits and '_' of at most 63 characters, starting with a letter.
+bool IsPlainName(const std::string& name);
+} // namespace Sql
+
+// Placement of master and repositories by the DBMS code of the server type.
+enum class Placement {
+    kDirectory,  // SQLite directory: master and each repository a database of the server
+    kSchemas,    // 174: schemas qv_master and qvr_<id> of the connected database
+    kSingleFile, // 179: everything in the one database
+};
+Placement PlacementOf(unsigned short dbmsCode);
+
+// One connection to the server.
+class Db {
+  public:
+    Db();
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Connects with the login; the password is handed on and not kept.
+    KDMRC Connect(void* serverType, const char* login, const char* password, const char* server);
+    void Close();
+    bool IsConnected() const;
+    CQVServerProc& Proc() { return *m_proc; }
+    unsigned short Dbms() const { return m_dbms; }
+    bool IsPostgres() const { return m_dbms == 174; }
+    uint32_t Connection() const;
+
+    // Runs statements without parameters (a text of one or more statements separated by ";"
+    // at the end of a line).
+    KDMRC ExecScript(const char* text);
+    // Runs one statement with bound parameters ('?' markers); no result.
+    KDMRC Exec(const std::string& sql, const Params& params = {});
+    // Runs a query with bound parameters into a new row table (0 when no rows).
+    KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
+                const char* name = "QV Query", UINT hint = 16);
+    // The first column of the first row as an integer / text; found = false when there is no
+    // row or the value is NULL.
+    KDMRC QueryInt(const std::string& sql, const Params& params, int64_t* value,
+                   bool* found = nullptr);
+    KDMRC QueryText(const std::string& sql, const Params& params, std::string* value,
+                    bool* found = nullptr);
+    // Runs a server command text (a template of the server type) into a row table.
+    KDMRC Command(const char* text, HRTM* table, UINT hint = 16);
+
+    // Transactions; nested Begin calls join the outer one.
+    KDMRC Begin();
+    KDMRC Commit();
+    KDMRC Rollback();
+    bool InTransaction() const { return m_depth > 0; }
+
+    // The last server error text seen on this connection.
+    static std::string& LastError();
+
+    // Test seam: the n-th write from now fails (0 = off).
+    static void FailAfterWrites(long n);
+
+  private:
+    KDMRC Prepare(const std::string& sql, const Params& params);
+    bool CountWrite();
+    CQVServerProc* m_proc;
+    unsigned short m_dbms = 0;
+    int m_depth = 0;
+    bool m_failed = false;
+};
+
+// A write transaction: rolled back unless committed.
+class Tx {
+  public:
+    explicit Tx(Db& db);
+    ~Tx();
+    Tx(const Tx&) = delete;
+    Tx& operator=(const Tx&) = delete;
+    KDMRC Status() const { return m_rc; }
+    KDMRC Commit();
+
+  private:
+    Db& m_db;
+    KDMRC m_rc;
+    bool m_done = false;
+};
+
+// Ids from qv_counter, drawn inside the caller's transaction.
+namespace Counters {
+// "object" (from 1000), "session" (from 1), "class" (from 256), "property" (from 100),
+// "change", "trace".
+KDMRC Next(Db& db, const char* name, int64_t* value);
+} // namespace Counters
+
+// Seconds since 1970 UTC from the platform clock.
+int64_t NowSeconds();
+
+// Converts the integer columns named in dateColumns of a table into date cells in local time (a
+// stored 0 or NULL becomes an all-zero cell). Returns the new table (the old one is deleted).
+HRTM ConformDates(HRTM table, const std::vector<std::string>& dateColumns);
+void ToDateCell(int64_t seconds, RTMDATETIME* cell);
+
+// A declared column of a query result.
+struct Column {
+    const char* name;
+    int type; // RtmColumnType; RTM_DATETIME reads stored seconds
+};
+// Builds a table of the declared columns from a retrieved one (matched by name, case-sensitive;
+// missing columns stay NULL), converting numbers, texts and dates. Deletes raw.
+HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UINT hint);
+
+} // namespace objmodel

@@ -1,0 +1,232 @@
+// Shared set-up of the library's tests: a fresh server of each kind per test (a SQLite
+// directory, a SQLite single file, a database of the program's own PostgreSQL cluster) with the
+// logins alice (the owner) and bob, the library connected as a login, the sample seed, and the
+// rows as an independent client (sqlite3, psql) sees them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dbserver/servertypes.h"
+#include "objmodel/qvapi.h"
+#include "outside/modelcore/appserver.h"
+#include "pg_cluster.h"
+#include "platform/desk/desk.h"
+#include "seed/builder.h"
+
+namespace omtest {
+
+enum class Kind { kSqliteDirectory, kSqliteFile, kPostgres };
+
+inline std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+    switch (info.param) {
+    case Kind::kSqliteDirectory:
+        return "SqliteDirectory";
+    case Kind::kSqliteFile:
+        return "SqliteFile";
+    default:
+        return "Postgres";
+    }
+}
+
+inline const char* kAlicePassword = "alice-Pa55'word";
+inline const char* kBobPassword = "bob-Pa55;word";
+
+inline void Ignore(void*, char*, unsigned long, unsigned long) {}
+
+// The superuser connection to the cluster, made once: it adds the logins.
+inline HAPPCONN PgAdmin() {
+    static HAPPCONN admin = 0;
+    if (admin) return admin;
+    pgtest::PgCluster& cluster = pgtest::SharedCluster();
+    if (!cluster.Running()) return 0;
+    InitAppServer(&admin, FindServerTypeByName("PostgreSQL"), Ignore, Ignore);
+    if (ConnectAppServer(admin, cluster.Superuser().c_str(), cluster.Password().c_str(),
+                         (cluster.Server() + "/postgres").c_str()) != 0 ||
+        AppServerCreateLogin(admin, "alice", kAlicePassword) != 0 ||
+        AppServerCreateLogin(admin, "bob", kBobPassword) != 0) {
+        CloseAppServer(admin);
+        admin = 0;
+    }
+    return admin;
+}
+
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+class RepoTest : public ::testing::TestWithParam<Kind> {
+  protected:
+    void SetUp() override {
+        desk::Reset();
+        desk::SetQuiet(true);
+        kind = GetParam();
+        typeName = kind == Kind::kPostgres          ? "PostgreSQL"
+                   : kind == Kind::kSqliteDirectory ? "SQLite"
+                                                    : "SQLite single file";
+        type = ExtFindServerTypeByName(typeName.c_str());
+        ASSERT_NE(type, nullptr);
+        if (kind == Kind::kPostgres) {
+            ASSERT_TRUE(pgtest::SharedCluster().Running()) << pgtest::SharedCluster().Error();
+            ASSERT_NE(PgAdmin(), 0u);
+            static int counter = 0;
+            database = "qvt_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+            ASSERT_EQ(ExecuteAppServerCommand(
+                          PgAdmin(), ("CREATE DATABASE " + database + " OWNER alice").c_str(), 0),
+                      0);
+            server = pgtest::SharedCluster().Server() + "/" + database;
+        } else {
+            char dir[] = "/tmp/objmodel.XXXXXX";
+            ASSERT_NE(mkdtemp(dir), nullptr);
+            directory = dir;
+            server = kind == Kind::kSqliteFile ? directory + "/repo.db" : directory + "/server";
+            ASSERT_EQ(CreateAppServer(type, server.c_str(), "alice", kAlicePassword), 0);
+            HAPPCONN c = 0;
+            InitAppServer(&c, type, Ignore, Ignore);
+            ASSERT_EQ(ConnectAppServer(c, "alice", kAlicePassword, server.c_str()), 0);
+            ASSERT_EQ(AppServerCreateLogin(c, "bob", kBobPassword), 0);
+            CloseAppServer(c);
+        }
+        master = kind == Kind::kSqliteDirectory ? "qvmaster" : "";
+        setenv("OMTEST_ALICE", kAlicePassword, 1);
+        setenv("OMTEST_BOB", kBobPassword, 1);
+    }
+
+    void TearDown() override {
+        DropList();
+        QVShutdown();
+        QVSetInstalling(0);
+        if (kind == Kind::kPostgres && PgAdmin())
+            ExecuteAppServerCommand(
+                PgAdmin(), ("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)").c_str(), 0);
+        if (!directory.empty()) std::filesystem::remove_all(directory);
+    }
+
+    // Connects the library as a login.
+    KDMRC Start(const char* login, const char* password) {
+        char buffer[QV_MASTER_BUFFER] = {};
+        std::snprintf(buffer, sizeof buffer, "%s", master.c_str());
+        return QVStartup(nullptr, nullptr, server.c_str(), login, password, buffer, type, nullptr);
+    }
+
+    // Creates the repository "Main" as alice, seeds it from samples/sales.json and lets bob in;
+    // leaves alice connected with no session.
+    void SeedSales() {
+        QVSetInstalling(1);
+        ASSERT_EQ(Start("alice", kAlicePassword), 0);
+        HQVOBJ repo = 0;
+        ASSERT_EQ(QVObjectCreate("Main", "Quorvant", 0, 0, &repo), 0);
+        ASSERT_EQ(QVUseRepositoryDB(repo), 0);
+        std::ifstream in(std::string(OBJMODEL_SAMPLES_DIR) + "/sales.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        objmodel::seed::Builder builder;
+        std::string name, owner, error;
+        ASSERT_TRUE(objmodel::seed::ReadJsonSeed(text.str(), &builder, &name, &owner, &error))
+            << error;
+        ASSERT_EQ(builder.Commit(&ids), 0) << builder.Error();
+        if (kind == Kind::kPostgres) {
+            ASSERT_EQ(SetQuorvantRoleName(repo, "bob"), 0);
+        }
+        QVObjectDrop(repo);
+        QVSetInstalling(0);
+    }
+
+    // The first repository of the master's list (lent).
+    HQVOBJ Repo() {
+        DropList();
+        EXPECT_EQ(QVListObjectAllocate("Quorvant", "Repositories", &list), 0);
+        EXPECT_EQ(QVObjectOpen(list, QV_OPEN_CONTENTS | QV_OPEN_READWRITE), 0);
+        return QVObjectSelect(list, 0);
+    }
+    void DropList() {
+        if (list) {
+            QVObjectClose(list);
+            QVObjectDrop(list);
+            list = 0;
+        }
+    }
+
+    // Connects as a login and starts a session in "Main".
+    HQVOBJ Session(const char* login, const char* password) {
+        EXPECT_EQ(Start(login, password), 0);
+        const HQVOBJ repo = Repo();
+        EXPECT_NE(repo, 0u);
+        EXPECT_EQ(QVUseRepositoryDB(repo), 0);
+        EXPECT_NE(QVApplicationSessionStart(repo, 0, 0, nullptr), 0);
+        return repo;
+    }
+
+    // Runs the helper program as a second process; returns its exit status and sets *session.
+    int Helper(const char* login, const std::string& steps, uint32_t* session = nullptr) {
+        const std::string env = std::string(login) == "alice" ? "OMTEST_ALICE" : "OMTEST_BOB";
+        const std::string command = std::string(OBJMODEL_BIN_DIR) + "/objmodel_session_helper " +
+                                    Quote(typeName) + " " + Quote(server) + " " +
+                                    Quote(master.empty() ? "-" : master) + " " + login + " " + env +
+                                    " " + steps + "; echo \"rc=$?\"";
+        const std::string out = Shell(command);
+        const size_t rc = out.rfind("rc=");
+        if (session) *session = static_cast<uint32_t>(std::strtoul(out.c_str(), nullptr, 10));
+        return rc == std::string::npos ? -1 : std::atoi(out.c_str() + rc + 3);
+    }
+
+    // Rows of a query as an independent client sees them: rows on lines, columns joined by "|".
+    std::string Rows(const std::string& sql) {
+        if (kind == Kind::kPostgres) {
+            const pgtest::PgCluster& c = pgtest::SharedCluster();
+            return Shell("PGPASSWORD=" + Quote(c.Password()) + " psql -X -q -At -h 127.0.0.1 -p " +
+                         std::to_string(c.Port()) + " -U " + c.Superuser() + " -d " + database +
+                         " -c " + Quote("SET search_path TO qvr_1, qv_master; " + sql) + " 2>&1");
+        }
+        const std::string file =
+            kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
+        return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
+    }
+    std::string MasterRows(const std::string& sql) {
+        if (kind != Kind::kSqliteDirectory) return Rows(sql);
+        return Shell("sqlite3 " + Quote(server + "/" + master + ".db") + " " + Quote(sql) +
+                     " 2>&1");
+    }
+    virtual std::string RepoDatabase() { return "Main"; }
+
+    Kind kind{};
+    std::string typeName, server, master, directory, database;
+    void* type = nullptr;
+    HQVOBJ list = 0;
+    std::map<std::string, uint32_t> ids;
+};
+
+inline auto AllKinds() {
+    return ::testing::Values(Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres);
+}
+
+} // namespace omtest

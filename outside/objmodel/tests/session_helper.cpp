@@ -1,0 +1,54 @@
+// A second process for the library's tests: connects as a login, starts a session in the first
+// repository and optionally locks or opens objects, then either exits as a killed process would
+// (the session stays connected) or shuts down (detaching a session that holds locks).
+//
+//   objmodel_session_helper TYPE SERVER MASTER LOGIN PASSWORD_ENV
+//                           [lock ID] [open ID] [shutdown]
+// Prints the session id; exit status 0 when every step succeeded, else the failing result.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbserver/servertypes.h"
+#include "objmodel/qvapi.h"
+
+int main(int argc, char** argv) {
+    if (argc < 6) return 2;
+    const char* password = std::getenv(argv[5]);
+    char master[QV_MASTER_BUFFER] = {};
+    std::snprintf(master, sizeof master, "%s", argv[3]);
+    KDMRC rc = QVStartup(nullptr, nullptr, argv[2], argv[4], password ? password : "", master,
+                         ExtFindServerTypeByName(argv[1]), nullptr);
+    if (rc != 0) _exit(static_cast<int>(rc));
+    HQVOBJ list = 0;
+    QVListObjectAllocate("Quorvant", "Repositories", &list);
+    QVObjectOpen(list, QV_OPEN_CONTENTS | QV_OPEN_READWRITE);
+    const HQVOBJ repo = QVObjectSelect(list, 0);
+    if (!repo) _exit(8);
+    QVUseRepositoryDB(repo);
+    if (!QVApplicationSessionStart(repo, 0, 0, nullptr)) _exit(10);
+    std::printf("%u\n", QVSessionId(repo));
+    std::fflush(stdout);
+    bool shutdown = false;
+    for (int i = 6; i < argc; ++i) {
+        if (std::strcmp(argv[i], "shutdown") == 0) {
+            shutdown = true;
+            continue;
+        }
+        if (i + 1 >= argc) return 2;
+        const uint32_t id = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        HQVOBJ h = 0;
+        rc = QVObjectAllocateClosed(id, repo, &h);
+        if (rc == 0 && std::strcmp(argv[i], "lock") == 0) rc = QVObjectLock(h, 0, "Edit");
+        if (rc == 0 && std::strcmp(argv[i], "open") == 0) rc = QVObjectOpen(h, QV_OPEN_READWRITE);
+        if (rc != 0) _exit(static_cast<int>(rc));
+        ++i;
+    }
+    if (shutdown) {
+        QVShutdown();
+        return 0;
+    }
+    _exit(0); // as a killed process: nothing is closed or ended
+}
