@@ -1,0 +1,310 @@
+// The test host: the application object, servers with logins, and the seeded repository.
+#include "host.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "objmodel/qvapi.h"
+#include "outside/modelcore/appserver.h"
+#include "outside/objmodel/seed/builder.h"
+#include "pg_cluster.h"
+
+namespace repouitest {
+
+namespace {
+
+HostApp theApp;
+
+void IgnoreServerReport(void*, char*, unsigned long, unsigned long) {}
+void IgnoreStatus(const char*) {}
+
+// A connection to the server as the given login (and database for PostgreSQL); 0 on failure.
+HAPPCONN Open(void* type, const std::string& server, const std::string& login,
+              const std::string& password) {
+    HAPPCONN c = 0;
+    if (InitAppServer(&c, type, IgnoreServerReport, IgnoreServerReport) != 0) return 0;
+    if (ConnectAppServer(c, login.c_str(), password.c_str(), server.c_str()) != 0) {
+        CloseAppServer(c);
+        return 0;
+    }
+    return c;
+}
+
+// The superuser connection of the program's cluster, made once.
+HAPPCONN PgAdmin() {
+    static HAPPCONN admin = 0;
+    if (admin) return admin;
+    pgtest::PgCluster& cluster = pgtest::SharedCluster();
+    if (!cluster.Running()) return 0;
+    admin = Open(FindServerTypeByName("PostgreSQL"), cluster.Server() + "/postgres",
+                 cluster.Superuser(), cluster.Password());
+    return admin;
+}
+
+// PostgreSQL: the role granted the use of the seeded repository, and to the second login.
+constexpr const char* kUsersRole = "qvusers";
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error) *error = what;
+    return false;
+}
+
+} // namespace
+
+HostApp& App() {
+    return theApp;
+}
+
+HostApp::HostApp() {
+    SetQVApplication(&application);
+}
+
+HostApp::~HostApp() = default;
+
+int HostApp::ActivateOpenDiagram(uint32_t objectId, uint32_t subjectAreaId, int flag) {
+    activated.push_back({objectId, subjectAreaId, flag});
+    return 0;
+}
+
+KDMRC HostApp::SetCurrentRepository(HQVOBJ repository, uint32_t session) {
+    CQVBaseApp::SetCurrentRepository(repository, session);
+    if (repository == 0) {
+        m_hCurrentRepository = 0;
+        return 0;
+    }
+    // Resuming the session that is already current changes nothing.
+    if (repository == m_hCurrentRepository && session != 0 && session == QVSessionId(repository))
+        return 0;
+    if (session == 0) {
+        if (!QVApplicationSessionStart(repository, 0, 0, &application)) return 10;
+    } else if (const KDMRC rc = QVSessionResume(repository, session); rc != 0) {
+        return rc;
+    }
+    m_hCurrentRepository = repository;
+    return 0;
+}
+
+CQVAbstractAppCallback* HostApp::GetAppCallback() {
+    ++callbacksMade;
+    return new CQVAbstractAppCallback();
+}
+
+void HostApp::Reset() {
+    readOnlyRepository = 0;
+    readOnlyApp = 0;
+    currentLibrary = 0;
+    activated.clear();
+    statusTexts.clear();
+    callbacksMade = 0;
+    m_bPluginApp = 1;
+    m_bInstalling = 0;
+    SetQVApplication(&application);
+}
+
+std::string MakePassword() {
+    if (const char* fromEnvironment = std::getenv("REPOUI_TEST_PASSWORD"))
+        if (*fromEnvironment) return fromEnvironment;
+    static const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string password = "Pw-";
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    for (int i = 0; i < 16; ++i) {
+        unsigned char byte = static_cast<unsigned char>(std::rand());
+        if (random) random.read(reinterpret_cast<char*>(&byte), 1);
+        password += kChars[byte % (sizeof kChars - 1)];
+    }
+    return password;
+}
+
+namespace {
+
+// The logins of the sample seed, with one password each for the whole program.
+const std::string& OwnerPassword() {
+    static const std::string password = MakePassword();
+    return password;
+}
+const std::string& OtherPassword() {
+    static const std::string password = MakePassword() + "-b";
+    return password;
+}
+
+} // namespace
+
+bool CreateServer(const std::string& kind, TestServer* server, std::string* error) {
+    static int counter = 0;
+    ++counter;
+    *server = TestServer{};
+    server->kind = kind;
+    server->login = "alice";
+    server->password = OwnerPassword();
+    server->otherLogin = "bob";
+    server->otherPassword = OtherPassword();
+    server->type = FindServerTypeByName(kind.c_str());
+    if (!server->type) return Fail(error, "no server type " + kind);
+    if (kind == "SQLite") {
+        char dir[] = "/tmp/repoui-test.XXXXXX";
+        if (!mkdtemp(dir)) return Fail(error, "mkdtemp failed");
+        server->directory = dir;
+        server->server = server->directory + "/server";
+        server->master = "qvmaster";
+        if (CreateAppServer(server->type, server->server.c_str(), server->login.c_str(),
+                            server->password.c_str()) != 0)
+            return Fail(error, "CreateAppServer failed");
+        // The master database is a database of the server directory.
+        const HAPPCONN c = Open(server->type, server->server, server->login, server->password);
+        if (!c) return Fail(error, "cannot connect to the new SQLite server");
+        const int rc = ExecuteAppServerCommand(c, "CREATE DATABASE qvmaster", 0);
+        CloseAppServer(c);
+        if (rc != 0) return Fail(error, "cannot create the master database");
+        return AddLogin(*server, server->otherLogin, server->otherPassword, error);
+    }
+    if (kind == "PostgreSQL") {
+        const HAPPCONN admin = PgAdmin();
+        if (!admin) return Fail(error, "no PostgreSQL cluster: " + pgtest::SharedCluster().Error());
+        // Roles belong to the cluster: made once for the program.
+        static bool rolesMade = false;
+        if (!rolesMade) {
+            if (!AddLogin(*server, server->login, server->password, error)) return false;
+            if (!AddLogin(*server, server->otherLogin, server->otherPassword, error)) return false;
+            // The role through which other logins reach the seeded repository.
+            const std::string grant = "CREATE ROLE " + std::string(kUsersRole) + "; GRANT " +
+                                      kUsersRole + " TO " + server->otherLogin;
+            if (ExecuteAppServerCommand(admin, grant.c_str(), 0) != 0)
+                return Fail(error, "cannot create the users' role");
+            rolesMade = true;
+        }
+        server->database = "qvdb" + std::to_string(counter);
+        const std::string create =
+            "CREATE DATABASE " + server->database + " OWNER " + server->login;
+        if (ExecuteAppServerCommand(admin, create.c_str(), 0) != 0)
+            return Fail(error, "cannot create the database");
+        server->server = pgtest::SharedCluster().Server() + "/" + server->database;
+        server->master = server->database;
+        return true;
+    }
+    return Fail(error, "unknown server kind " + kind);
+}
+
+bool AddLogin(const TestServer& server, const std::string& login, const std::string& password,
+              std::string* error) {
+    const bool pg = server.kind == "PostgreSQL";
+    const HAPPCONN c =
+        pg ? PgAdmin() : Open(server.type, server.server, server.login, server.password);
+    if (!c) return Fail(error, "cannot connect to add a login");
+    const int rc = AppServerCreateLogin(c, login.c_str(), password.c_str());
+    if (!pg) CloseAppServer(c);
+    if (rc != 0) return Fail(error, "cannot create login " + login);
+    return true;
+}
+
+void DestroyServer(TestServer* server) {
+    if (!server->directory.empty()) std::filesystem::remove_all(server->directory);
+    if (!server->database.empty() && PgAdmin()) {
+        const std::string drop = "DROP DATABASE IF EXISTS " + server->database + " WITH (FORCE)";
+        ExecuteAppServerCommand(PgAdmin(), drop.c_str(), 0);
+    }
+    *server = TestServer{};
+}
+
+bool SeedSales(const TestServer& server, SeededRepository* seeded, std::string* error) {
+    *seeded = SeededRepository{};
+    std::ifstream in(std::string(REPOUI_SAMPLES_DIR) + "/sales.json", std::ios::binary);
+    if (!in) return Fail(error, "cannot read samples/sales.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    objmodel::seed::Builder builder;
+    std::string owner;
+    if (!objmodel::seed::ReadJsonSeed(text.str(), &builder, &seeded->name, &owner, error))
+        return false;
+    if (owner != server.login) return Fail(error, "the seed's owner is not " + server.login);
+    builder.Library("Quotes").Diagram("Bill's 'Q' Model").Key("billing");
+
+    char master[QV_MASTER_BUFFER] = {};
+    std::snprintf(master, sizeof master, "%s", server.master.c_str());
+    QVSetInstalling(1);
+    KDMRC rc = QVStartup(nullptr, IgnoreStatus, server.server.c_str(), server.login.c_str(),
+                         server.password.c_str(), master, server.type, nullptr);
+    HQVOBJ repository = 0;
+    if (rc == 0) rc = QVObjectCreate(seeded->name.c_str(), "Quorvant", 0, 0, &repository);
+    if (rc == 0) rc = QVUseRepositoryDB(repository);
+    if (rc == 0) {
+        rc = builder.Commit(&seeded->ids);
+        if (rc != 0) Fail(error, "seeding failed: " + builder.Error());
+    }
+    if (rc == 0 && server.kind == "PostgreSQL") rc = SetQuorvantRoleName(repository, kUsersRole);
+    if (repository) QVObjectDrop(repository);
+    QVShutdown();
+    QVSetInstalling(0);
+    if (rc != 0) {
+        if (error && error->empty()) *error = "seeding gave " + std::to_string(rc);
+        return false;
+    }
+    auto id = [&](const char* name) {
+        const auto it = seeded->ids.find(name);
+        return it == seeded->ids.end() ? 0u : it->second;
+    };
+    seeded->salesId = id("Sales");
+    seeded->ordersId = id("orders");
+    seeded->quotesId = id("Quotes");
+    seeded->billingId = id("billing");
+    if (!seeded->salesId || !seeded->ordersId || !seeded->quotesId || !seeded->billingId)
+        return Fail(error, "the seeding did not report the ids of Sales, Orders and Quotes");
+    return true;
+}
+
+KDMRC Connect(const TestServer& server, const std::string& login, const std::string& password) {
+    HostApp& app = App();
+    app.QVExitInstance();
+    char master[QV_MASTER_BUFFER] = {};
+    std::snprintf(master, sizeof master, "%s", server.master.c_str());
+    const KDMRC rc = QVStartup(nullptr, IgnoreStatus, server.server.c_str(), login.c_str(),
+                               password.c_str(), master, server.type, nullptr);
+    if (rc != 0) return rc;
+    // The connection state as a connect leaves it; the password is not kept by the host.
+    app.m_strServer = server.server.c_str();
+    app.m_strLogin = login.c_str();
+    app.m_strMaster = master;
+    app.m_hServerType = server.type;
+    app.RefreshRepositoryList();
+    const HQVOBJ repository = app.GetRepositoryAt(0);
+    if (repository == 0) return 8;
+    if (app.GetQVApplication())
+        app.GetQVApplication()->BindRepository(CQVObject::Deref(repository, 0xFFFF));
+    if (const KDMRC used = QVUseRepositoryDB(repository); used != 0) return used;
+    return app.SetCurrentRepository(repository, 0);
+}
+
+void Disconnect() {
+    App().QVExitInstance();
+}
+
+namespace {
+
+std::map<std::string, SeededServer>& SeededServers() {
+    static std::map<std::string, SeededServer> servers;
+    return servers;
+}
+
+} // namespace
+
+SeededServer& SeededServerOf(const std::string& kind) {
+    SeededServer& s = SeededServers()[kind];
+    if (!s.ready && s.error.empty()) {
+        if (!CreateServer(kind, &s.server, &s.error)) return s;
+        if (!SeedSales(s.server, &s.repository, &s.error)) return s;
+        s.ready = true;
+    }
+    return s;
+}
+
+void DestroySeededServers() {
+    for (auto& [kind, s] : SeededServers())
+        DestroyServer(&s.server);
+    SeededServers().clear();
+}
+
+} // namespace repouitest
