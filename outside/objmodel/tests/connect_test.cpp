@@ -331,6 +331,26 @@ TEST_P(ConnectTest, ObjectsComeFromTheInstalledFactory) {
     EXPECT_STREQ(CQVObject::m_pClassFactory->GetPersistenceUnitName(), "Diagram");
 }
 
+// A host that never closes what it opened: shutdown frees the library, the unit and the
+// repository in whatever order the registry holds them (AddressSanitizer watches the order).
+TEST_P(ConnectTest, ObjectsLeftOpenAtShutdownAreFreedSafely) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    HQVOBJ library = 0, unit = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repo, &library), 0);
+    ASSERT_EQ(QVObjectOpen(library, QV_OPEN_CONTENTS | QV_OPEN_READWRITE), 0);
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], library, &unit), 0);
+    ASSERT_EQ(QVObjectOpen(unit, 0x102), 0);
+    EXPECT_EQ(QVShutdown(), 0);
+    EXPECT_EQ(QVObjectName(unit), nullptr);
+    EXPECT_EQ(QVObjectName(library), nullptr);
+    // The session held a lock, so it was detached for a later resume, lock and all.
+    EXPECT_EQ(
+        Rows("SELECT COUNT(*) FROM qv_lock WHERE object_id = " + std::to_string(ids["orders"])),
+        "1");
+}
+
 // PostgreSQL (174): a repository named "table;index;role" lives in its tablespaces and is
 // usable by the role; other server types refuse such a name.
 TEST_P(ConnectTest, RepositoryInTablespacesWithRole) {
