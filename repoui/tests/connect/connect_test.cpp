@@ -180,17 +180,6 @@ std::string SavedValue(const TestServer& server) {
     return server.kind + ";" + server.server + ";" + server.master;
 }
 
-// Runs `child` in a process of its own that ends without shutting anything down, as a program
-// that was killed: what it left in the repository stays. True when it finished its work.
-bool InKilledProcess(const std::function<bool()>& child) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(child() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Opens the diagram locked ("Edit") in the application's session; the handle stays open.
 HQVOBJ LockDiagram(uint32_t id) {
     HQVOBJ handle = 0;
@@ -488,7 +477,7 @@ TEST_P(ConnectTest, StaleConnectionIsEndedOnlyWhenTheUserAgrees) {
         SCOPED_TRACE(c.name);
         repouitest::Disconnect();
         // Another run of the program with the same login was killed while connected.
-        ASSERT_TRUE(InKilledProcess([&] {
+        ASSERT_TRUE(repouitest::InKilledProcess([&] {
             if (repouitest::Connect(server_, server_.login, server_.password) != 0) return false;
             return !c.childLocks || LockDiagram(seeded_.ordersId) != 0;
         }));

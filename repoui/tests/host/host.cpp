@@ -1,8 +1,10 @@
 // The test host: the application object, servers with logins, and the seeded repository.
 #include "host.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -305,6 +307,15 @@ void DestroySeededServers() {
     for (auto& [kind, s] : SeededServers())
         DestroyServer(&s.server);
     SeededServers().clear();
+}
+
+bool InKilledProcess(const std::function<bool()>& child) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(child() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace repouitest

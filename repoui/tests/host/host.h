@@ -7,6 +7,7 @@
 // are never read from a sample file and never printed.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,6 +127,11 @@ struct SeededServer {
 SeededServer& SeededServerOf(const std::string& kind);
 // Removes every server SeededServerOf made (at the end of the program).
 void DestroySeededServers();
+
+// Runs `child` in a process of its own that ends without shutting anything down, as a program
+// that was killed: its session and locks stay in the repository. True when the child did its
+// work.
+bool InKilledProcess(const std::function<bool()>& child);
 
 // Connects the application to the server's first repository and starts its session, as a
 // connect without stale sessions does (QVStartup, the repository list, binding, the session);

@@ -59,17 +59,6 @@ class ServersEnvironment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServersEnvironment);
 
-// Runs `child` in a process of its own that ends as a killed program does: its session and
-// locks stay in the repository. True when the child did its work.
-bool InKilledProcess(const std::function<bool()>& child) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(child() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Opens the object with the mode in the application's session; the handle stays open.
 HQVOBJ OpenObject(uint32_t id, unsigned mode) {
     HQVOBJ handle = 0;
@@ -438,7 +427,7 @@ TEST_P(MapTest, LockIconsAndOpenStateOfOwnAndOtherSessions) {
     const uint32_t orders = IdOf("orders"), stock = IdOf("stock"), legacy = IdOf("old");
     ASSERT_NE(legacy, 0u);
     repouitest::Disconnect();
-    ASSERT_TRUE(InKilledProcess([&] {
+    ASSERT_TRUE(repouitest::InKilledProcess([&] {
         if (repouitest::Connect(server, server.otherLogin, server.otherPassword) != 0) return false;
         return OpenObject(legacy, QV_OPEN_LOCK | QV_OPEN_READWRITE) != 0;
     }));
