@@ -302,8 +302,10 @@ KDMRC CQVBaseApp::SetCurrentRepository(HQVOBJ, uint32_t) {
 
 // ---- Named query with parameters ---------------------------------------------------------------
 
-KDMRC CQVBaseApp::QueryExecute(const char* queryName, short* table, unsigned short count, ...) {
-    std::vector<QVQUERYPARAM> params(count);
+// The count is an int, not the 16-bit count of the original declaration: the last named
+// parameter before "..." must not be a type that is promoted, or va_start is undefined.
+KDMRC CQVBaseApp::QueryExecute(const char* queryName, short* table, int count, ...) {
+    std::vector<QVQUERYPARAM> params(count > 0 ? static_cast<size_t>(count) : 0);
     va_list args;
     va_start(args, count);
     for (QVQUERYPARAM& p : params) {

@@ -117,7 +117,7 @@ class SUITE_EXPORT CQVBaseApp : public CHNBaseApp {
     // Runs the named query on the current repository with the parameters (count of them, each
     // given as four values: const char* name, int kind, const void* value, int size) and
     // stores the result table's handle (0 = no result) in *table. Always 0.
-    KDMRC QueryExecute(const char* queryName, short* table, unsigned short count, ...);
+    KDMRC QueryExecute(const char* queryName, short* table, int count, ...);
     // The same with the parameters in an array.
     KDMRC QueryExecute(const char* queryName, HRTM* table, const QVQUERYPARAM* params, int count);
     // The library opened (locked when asked), 0 on failure; the caller closes and drops it.
