@@ -68,4 +68,20 @@ TEST(HandleTable, ReturnsZeroWhenFull) {
     EXPECT_EQ(table.Count(), (HandleTable<int, 8>::kMaxSlots));
 }
 
+TEST(HandleTable, ATaggedTableKeepsTheTopBitThroughGenerationWraps) {
+    using Tagged = HandleTable<int, 20, true>;
+    Tagged table;
+    uint32_t h = table.Add(std::make_unique<int>(7));
+    EXPECT_NE(h & 0x80000000u, 0u);
+    EXPECT_EQ(table.Find(h & ~0x80000000u), nullptr); // the untagged value names nothing
+    // One slot reused through every generation: the tag stays and the generation never spills
+    // into it.
+    for (int i = 0; i < 3000; ++i) {
+        table.Remove(h);
+        h = table.Add(std::make_unique<int>(i));
+        ASSERT_NE(h & 0x80000000u, 0u);
+        ASSERT_EQ(h & Tagged::kIndexMask, 1u);
+    }
+    EXPECT_EQ(*table.Find(h), 2999);
+}
 } // namespace

@@ -3,7 +3,9 @@
 // Handle 0 is never given out. A released handle is reused only after every other free slot has
 // been handed out again (first-in first-out), so a stale handle is less likely to name a new
 // object. Each slot carries a generation counter; a handle packs the slot index (low bits) and the
-// generation (high bits) so that a stale handle is recognised until its generation wraps.
+// generation (high bits) so that a stale handle is recognised until its generation wraps. A
+// table may keep the top bit set in every handle it gives out (TopBit), so its handles never
+// look like the small ids or counts that share their 32-bit slots.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +15,9 @@
 
 namespace platform {
 
-template <typename T, unsigned IndexBits = 16> class HandleTable {
-    static_assert(IndexBits >= 8 && IndexBits <= 31, "index must leave room for a generation");
+template <typename T, unsigned IndexBits = 16, bool TopBit = false> class HandleTable {
+    static_assert(IndexBits >= 8 && IndexBits + (TopBit ? 1 : 0) <= 31,
+                  "index must leave room for a generation");
 
   public:
     static constexpr uint32_t kIndexMask = (1u << IndexBits) - 1;
@@ -65,9 +68,10 @@ template <typename T, unsigned IndexBits = 16> class HandleTable {
     }
 
   private:
-    static constexpr uint32_t kGenerationMask = (1u << (32 - IndexBits)) - 1;
+    static constexpr uint32_t kTag = TopBit ? 0x80000000u : 0;
+    static constexpr uint32_t kGenerationMask = (1u << (32 - IndexBits - (TopBit ? 1 : 0))) - 1;
     static uint32_t Pack(uint32_t index, uint32_t generation) {
-        return index | (generation << IndexBits);
+        return kTag | index | (generation << IndexBits);
     }
     struct Slot {
         std::unique_ptr<T> object;

@@ -2,8 +2,10 @@
 // repository classes.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "model/internal.h"
+#include "platform/win/handle_table.h"
 #include "objmodel/qvquery.h"
 
 using namespace objmodel;
@@ -21,47 +23,23 @@ namespace {
 struct Entry {
     HandleKind kind = HandleKind::kObject;
     void* pointer = nullptr;
-    uint32_t generation = 0;
 };
-std::vector<Entry>& Entries() {
-    static std::vector<Entry>* entries = new std::vector<Entry>(1);
+// 0x80000000 | generation << 20 | index, so a handle is never 0 and never an object id.
+using HandleEntries = platform::HandleTable<Entry, 20, true>;
+HandleEntries& Entries() {
+    static auto* entries = new HandleEntries; // lives until the process ends
     return *entries;
 }
-std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t>* slots = new std::vector<uint32_t>;
-    return *slots;
-}
-
-constexpr uint32_t kIndexMask = (1u << 20) - 1;
-constexpr uint32_t kGenerationMask = (1u << 11) - 1;
 
 Entry* Lookup(HQVOBJ handle) {
-    if (!(handle & QV_HANDLE_BIT)) return nullptr;
-    const uint32_t index = handle & kIndexMask;
-    const uint32_t generation = (handle >> 20) & kGenerationMask;
-    std::vector<Entry>& e = Entries();
-    if (index == 0 || index >= e.size() || !e[index].pointer) return nullptr;
-    if (e[index].generation != generation) return nullptr;
-    return &e[index];
+    return Entries().Find(handle);
 }
 
 } // namespace
 
 HQVOBJ NewHandle(HandleKind kind, void* pointer) {
-    std::vector<Entry>& e = Entries();
-    uint32_t index;
-    if (!FreeSlots().empty() && e.size() > 4096) {
-        index = FreeSlots().front();
-        FreeSlots().erase(FreeSlots().begin());
-    } else {
-        if (e.size() > kIndexMask) return 0;
-        index = static_cast<uint32_t>(e.size());
-        e.emplace_back();
-    }
-    e[index].kind = kind;
-    e[index].pointer = pointer;
-    const HQVOBJ handle = QV_HANDLE_BIT | (e[index].generation << 20) | index;
-    if (kind != HandleKind::kIterator)
+    const HQVOBJ handle = Entries().Add(std::make_unique<Entry>(Entry{kind, pointer}));
+    if (handle && kind != HandleKind::kIterator)
         static_cast<CQVObject*>(pointer)->Data()->handles.push_back(handle);
     return handle;
 }
@@ -90,9 +68,7 @@ void ReleaseHandle(HQVOBJ handle) {
         std::vector<HQVOBJ>& hs = static_cast<CQVObject*>(e->pointer)->Data()->handles;
         hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
     }
-    e->pointer = nullptr;
-    e->generation = (e->generation + 1) & kGenerationMask;
-    FreeSlots().push_back(handle & kIndexMask);
+    Entries().Remove(handle);
 }
 
 HQVOBJ LentHandle(CQVObject* object) {
@@ -106,28 +82,24 @@ HQVOBJ LentHandle(CQVObject* object) {
 void ClearHandles(CQVObject* object) {
     std::vector<HQVOBJ> hs;
     hs.swap(object->Data()->handles);
-    for (HQVOBJ h : hs) {
-        Entry* e = Lookup(h);
-        if (!e) continue;
-        e->pointer = nullptr;
-        e->generation = (e->generation + 1) & kGenerationMask;
-        FreeSlots().push_back(h & kIndexMask);
-    }
+    for (HQVOBJ h : hs)
+        Entries().Remove(h);
     object->Data()->lent = 0;
 }
 
 void FreeAllHandles() {
-    std::vector<Entry>& e = Entries();
     // Owned object handles give their uses back; iterators are deleted.
-    for (size_t i = 1; i < e.size(); ++i) {
-        if (!e[i].pointer) continue;
-        const HQVOBJ h = QV_HANDLE_BIT | (e[i].generation << 20) | static_cast<uint32_t>(i);
-        if (e[i].kind == HandleKind::kIterator) {
-            CQVIterator* it = static_cast<CQVIterator*>(e[i].pointer);
+    std::vector<HQVOBJ> live;
+    Entries().ForEach([&](uint32_t h, const Entry&) { live.push_back(h); });
+    for (HQVOBJ h : live) {
+        Entry* e = Lookup(h); // freeing one object may already have released a later handle
+        if (!e) continue;
+        if (e->kind == HandleKind::kIterator) {
+            CQVIterator* it = static_cast<CQVIterator*>(e->pointer);
             ReleaseHandle(h);
             delete it;
-        } else if (e[i].kind == HandleKind::kObject) {
-            CQVObject* o = static_cast<CQVObject*>(e[i].pointer);
+        } else if (e->kind == HandleKind::kObject) {
+            CQVObject* o = static_cast<CQVObject*>(e->pointer);
             ReleaseHandle(h);
             o->Drop();
         }
