@@ -18,11 +18,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 // Days since 1970-01-01 of a date of the Gregorian calendar (month 1 to 12).
 int64_t DayNumber(int64_t year, int month, int day) {
-    const int64_t y = month <= 2 ? year - 1 : year;
-    const int64_t era = FloorDiv(y, 400);
-    const int64_t yearOfEra = y - era * 400;
-    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+    return platform::clock::DaysFromCivil(year, month, day);
 }
 
 struct Date {
@@ -32,17 +28,10 @@ struct Date {
 };
 
 Date DateOf(int64_t dayNumber) {
-    const int64_t z = dayNumber + 719468;
-    const int64_t era = FloorDiv(z, 146097);
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    int64_t year = 0;
     Date d;
-    d.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    d.year = static_cast<int>(yearOfEra + era * 400 + (d.month <= 2 ? 1 : 0));
+    platform::clock::CivilFromDays(dayNumber, &year, &d.month, &d.day);
+    d.year = static_cast<int>(year);
     return d;
 }
 

@@ -40,6 +40,9 @@ SUITE_EXPORT int64_t FromLocal(const SYSTEMTIME& local);
 // 1601-30827, the years a SYSTEMTIME may carry.
 SUITE_EXPORT void ToUniversal(int64_t unixMillis, SYSTEMTIME* utc);
 SUITE_EXPORT bool FromUniversal(const SYSTEMTIME& utc, int64_t* unixMillis);
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (month 1 to 12), and back.
+SUITE_EXPORT int64_t DaysFromCivil(int64_t year, int month, int day);
+SUITE_EXPORT void CivilFromDays(int64_t days, int64_t* year, int* month, int* day);
 // Whether year, month and day name a day of the Gregorian calendar (year 1601-30827).
 SUITE_EXPORT bool IsValidDate(int year, int month, int day);
 // Makes GetTickCount return `ticks` now; it goes on counting from there.
