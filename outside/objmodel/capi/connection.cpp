@@ -195,6 +195,14 @@ QVAPI void QVSetAppInstance(HINSTANCE instance) {
     g_appInstance = instance;
 }
 
+QVAPI void QVTestFailAfterWrites(long n) {
+    Db::FailAfterWrites(n);
+}
+
+QVAPI void QVTestExitAfterWrites(long n) {
+    Db::ExitAfterWrites(n);
+}
+
 // --- Sessions -----------------------------------------------------------------------------------
 QVAPI int QVApplicationSessionStart(HQVOBJ repository, int, int, CQVApplication* application) {
     CQVRepository* repo = RepoOf(repository);

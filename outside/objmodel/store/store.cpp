@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "outside/modelcore/appserver.h"
 #include "platform/win/clock.h"
 
@@ -11,6 +13,7 @@ namespace objmodel {
 namespace {
 
 long g_failAfter = 0; // the n-th write from now fails (0 = off)
+long g_exitAfter = 0; // the n-th write from now ends the process (0 = off)
 
 void OnServerError(void*, char* text, unsigned long number, unsigned long) {
     CQVServerProc::m_nLastServerError = static_cast<long>(number);
@@ -35,6 +38,10 @@ std::string& Db::LastError() {
 
 void Db::FailAfterWrites(long n) {
     g_failAfter = n;
+}
+
+void Db::ExitAfterWrites(long n) {
+    g_exitAfter = n;
 }
 
 // --- Sql ----------------------------------------------------------------------------------------
@@ -114,6 +121,7 @@ uint32_t Db::Connection() const {
 }
 
 bool Db::CountWrite() {
+    if (g_exitAfter > 0 && --g_exitAfter == 0) _exit(99);
     if (g_failAfter <= 0) return true;
     if (--g_failAfter == 0) {
         LastError() = "write refused by the test seam";

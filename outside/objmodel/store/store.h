@@ -86,8 +86,10 @@ class Db {
     // The last server error text seen on this connection.
     static std::string& LastError();
 
-    // Test seam: the n-th write from now fails (0 = off).
+    // Test seams: the n-th write from now fails, or ends the process with _exit(99) before it
+    // reaches the server (0 = off). Kill tests use the second to stop at every write in turn.
     static void FailAfterWrites(long n);
+    static void ExitAfterWrites(long n);
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);

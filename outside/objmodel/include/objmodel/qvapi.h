@@ -37,6 +37,11 @@ QVAPI KDMRC QVUseRepositoryDB(HQVOBJ repository);
 QVAPI void QVSetInstalling(int installing);
 // The module instance of the host, once before it starts.
 QVAPI void QVSetAppInstance(HINSTANCE instance);
+// Fault and kill tests: the n-th write to the server from now fails (it returns the server-call
+// failure and dooms the open transaction), or ends the process with _exit(99) before it is sent.
+// 0 turns the seam off.
+QVAPI void QVTestFailAfterWrites(long n);
+QVAPI void QVTestExitAfterWrites(long n);
 
 // --- Sessions ---------------------------------------------------------------------------------
 // Starts a session of the application for the repository; nonzero when started.
