@@ -499,10 +499,11 @@ std::string FormatDate(double value) {
     std::snprintf(date, sizeof date, "%d/%d/%d", mo, d, y);
     std::snprintf(time, sizeof time, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, mi, s,
                   h < 12 ? "AM" : "PM");
-    bool hasTime = h || mi || s;
-    bool hasDate = std::trunc(value) != 0 || !hasTime;
-    if (hasDate && hasTime) return std::string(date) + " " + time;
-    return hasDate ? date : time;
+    // Day 0 (30 Dec 1899, including -0.x) prints as a time of day alone, midnight too; any other
+    // day prints its date, followed by the time unless it is midnight.
+    if (std::trunc(value) == 0) return time;
+    if (h || mi || s) return std::string(date) + " " + time;
+    return date;
 }
 
 // Round half to even, as the OLE conversions to integers do.

@@ -184,8 +184,12 @@ TEST(VariantChangeType, ValuesAsEnglishText) {
         {"DATE date only", [] { return Date(35796.0); }, 0, u"1/1/1998"},
         {"DATE with time", [] { return Date(35796.75); }, 0, u"1/1/1998 6:00:00 PM"},
         {"DATE time only", [] { return Date(0.5); }, 0, u"12:00:00 PM"},
-        {"DATE day zero", [] { return Date(0.0); }, 0, u"12/30/1899"},
+        {"DATE day zero", [] { return Date(0.0); }, 0, u"12:00:00 AM"},
+        {"DATE day zero with time", [] { return Date(0.75); }, 0, u"6:00:00 PM"},
+        {"DATE day zero negative side", [] { return Date(-0.25); }, 0, u"6:00:00 AM"},
+        {"DATE day one at midnight", [] { return Date(1.0); }, 0, u"12/31/1899"},
         {"DATE negative", [] { return Date(-1.25); }, 0, u"12/29/1899 6:00:00 AM"},
+        {"DATE negative at midnight", [] { return Date(-2.0); }, 0, u"12/28/1899"},
         {"empty", [] { return Of(VT_EMPTY); }, 0, u""},
     };
     for (const TextCase& c : cases) {
