@@ -405,7 +405,13 @@ double CDatumDateTime::OleDate() const {
 }
 
 int CDatumDateTime::DayOfWeek() const {
-    return static_cast<int>(std::trunc(std::fmod(JulianDay() + 2, 7.0))) + 1;
+    // trunc(fmod(x, 7)) + 1. Below 2^53 the whole part of x is exact and the integer remainder
+    // keeps the sign of x as fmod does, so both agree; the library remainder is many times
+    // slower.
+    const double x = JulianDay() + 2;
+    if (std::fabs(x) < 9007199254740992.0)
+        return static_cast<int>(static_cast<int64_t>(std::trunc(x)) % 7) + 1;
+    return static_cast<int>(std::trunc(std::fmod(x, 7.0))) + 1;
 }
 
 int CDatumDateTime::DayOfYear() const {

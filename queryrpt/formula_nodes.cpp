@@ -2,6 +2,7 @@
 // current row, with Errors and null values passed on as values; and the validity check of a
 // formula text.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,12 +91,25 @@ void Concatenate(CDatum& out, const CDatum& a, const CDatum& b, const FORMATSETT
     out = CDatum(text, 0, int(leftLength + rightLength));
 }
 
+// The platform's lower-case mapping of code page 1252 as a table, made once: a search compares
+// every byte of the text, and a call into the platform library for each was most of its time.
+const unsigned char* LowerCaseTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (size_t c = 0; c < t.size(); ++c)
+            t[c] = platform::ToLower1252(static_cast<unsigned char>(c));
+        return t;
+    }();
+    return table.data();
+}
+
 bool ContainsIgnoringCase(const char* haystack, size_t h, const char* needle, size_t n) {
     if (n > h) return false;
+    const unsigned char* lower = LowerCaseTable();
     for (size_t start = 0; start + n <= h; ++start) {
         size_t i = 0;
-        while (i < n && platform::ToLower1252(static_cast<unsigned char>(haystack[start + i])) ==
-                            platform::ToLower1252(static_cast<unsigned char>(needle[i])))
+        while (i < n && lower[static_cast<unsigned char>(haystack[start + i])] ==
+                            lower[static_cast<unsigned char>(needle[i])])
             ++i;
         if (i == n) return true;
     }
