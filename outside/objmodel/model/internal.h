@@ -10,6 +10,7 @@
 
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvobject.h"
 #include "objmodel/qvrepo.h"
 #include "store/store.h"
@@ -23,8 +24,9 @@ struct CQVObjectData {
     unsigned short builtClass = 0; // the class id the object was built as
     bool dying = false;            // the last use is gone; the object is being freed
     std::vector<CQVObject*> children;
-    std::vector<HQVOBJ> handles; // every handle entry that names the object
-    HQVOBJ lent = 0;             // the lent handle
+    std::vector<CQVObject*> memberOf; // the subject areas the object is a member of
+    std::vector<HQVOBJ> handles;      // every handle entry that names the object
+    HQVOBJ lent = 0;                  // the lent handle
     // In-memory properties: number or text.
     struct Value {
         bool isText = false;
@@ -89,6 +91,8 @@ struct State {
     QVIdIndex looseIds;                              // objects of no repository by id
     std::map<uint32_t, CQVRepository*> repositories; // repo_id → repository object (one use held)
     std::set<CQVTextPropHandler*> textPropHandlers;  // live handlers (they forget freed objects)
+    // Physical property names by repository and id (ids are never reused in a repository).
+    std::map<std::pair<uint32_t, unsigned short>, std::string> physPropNames;
 
     std::vector<std::string> messages;
     bool installing = false;
@@ -157,6 +161,10 @@ unsigned short ClassIdByName(const char* name);
 std::string ClassNameById(unsigned short id);
 int ClassKind(unsigned short id);
 long TextPropId(const char* name);
+// Physical properties of the repository in use: the id of a name for a class (0 unknown) and
+// the name of an id ("" unknown).
+long PhysPropId(const char* name, unsigned short classId);
+std::string PhysPropName(unsigned short id);
 
 // Writes (session bookkeeping and the library's write path).
 struct NewObject {

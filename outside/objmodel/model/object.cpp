@@ -3,8 +3,9 @@
 //
 // Ownership: a child is always in its container's children (SetContext keeps it so), and the
 // container drops it before it goes itself, so no child outlives its container with a context
-// that names it. Freeing an object forgets it in every text-property handler and the id index.
-// Freeing costs the children's freeing plus a walk of the live text-property handlers.
+// that names it. Freeing an object forgets it in every text-property handler, every subject
+// area it is a member of and the id index. Freeing costs the children's freeing plus a walk of
+// the live text-property handlers.
 #include <algorithm>
 #include <cstring>
 
@@ -103,6 +104,10 @@ CQVObject::~CQVObject() {
     ClearHandles(this);
     for (CQVTextPropHandler* handler : S().textPropHandlers)
         handler->ForgetObject(this);
+    std::vector<CQVObject*> areas;
+    areas.swap(m_pData->memberOf);
+    for (CQVObject* area : areas)
+        static_cast<CQVSubjectArea*>(area)->ForgetMember(this);
     if (m_pContext) {
         RemoveChild(m_pContext->m_pData->children, this);
         m_pContext = nullptr;
@@ -569,7 +574,11 @@ void* CQVObject::GetClientObject() {
 
 void CQVObject::DestroyClientObject() {}
 
-void CQVObject::ProcessHiddenFlag(int, HRTMROW, CQVObject*) {}
+void CQVObject::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {
+    CQVEntity* e = dynamic_cast<CQVEntity*>(entity);
+    if (e && row && column >= 0 && !rtm_is_null(column, row) && rtm_row_val(column, row) != 0)
+        e->SetVisible(0);
+}
 
 CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     CQVIterator* it = new CQVIterator;

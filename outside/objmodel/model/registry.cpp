@@ -227,9 +227,40 @@ CQVClassFactory* Factory() {
 
 CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQVObject* owner) {
     CQVClassFactory* f = Factory();
-    if (classId == QV_CLASS_LIBRARY) return f->CreateLibrary(name, owner, id);
-    if (classId == QV_CLASS_REPOSITORY) return f->CreateRepository(name, owner);
+    switch (classId) {
+    case QV_CLASS_REPOSITORY:
+        return f->CreateRepository(name, owner);
+    case QV_CLASS_LIBRARY:
+        return f->CreateLibrary(name, owner, id);
+    case QV_CLASS_SUBJECT_AREA:
+        return f->CreateSubjectArea(name, owner, id);
+    case QV_CLASS_ENTITY:
+        return f->CreateEntity(name, owner, id);
+    case QV_CLASS_ATTRIBUTE:
+        if (CQVEntity* entity = dynamic_cast<CQVEntity*>(owner))
+            return f->CreateAttribute(name, entity, id);
+        return f->CreateAttribute(name, owner, id);
+    case QV_CLASS_STORED_DISPLAY: {
+        // A display under something other than a subject area joins it after its creation.
+        CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(owner);
+        CQVStoredDisplay* display = f->CreateStoredDisplay(name, area, id);
+        if (display && owner && !area) display->SetContext(owner);
+        return display;
+    }
+    default:
+        break;
+    }
     CQVFactoryContext context(classId, name, id);
+    const int kind = ClassKind(classId);
+    if (kind == 3) {
+        CQVPersistenceUnit* unit = f->CreatePersistenceUnit(classId, &context, owner);
+        if (!unit) return nullptr;
+        CQVObject* object = unit->GetUnitObject();
+        if (!object) delete unit;
+        return object;
+    }
+    if (kind == 4 && f->IsPluginClass(classId))
+        return f->CreatePluginObject(classId, owner, &context);
     return f->CreateObject(classId, &context, owner);
 }
 
@@ -250,29 +281,31 @@ CQVLibrary* CQVClassFactory::CreateLibrary(const char* name, CQVObject* owner, u
 CQVPersistenceUnit* CQVClassFactory::CreateDiffDiagramArchive(CQVPersistenceUnit*, uint32_t) {
     return nullptr;
 }
-CQVEntity* CQVClassFactory::CreateEntity(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVEntity* CQVClassFactory::CreateEntity(const char* name, CQVObject* owner, uint32_t id) {
+    return new CQVEntity(name, owner, id);
 }
 CQVObject* CQVClassFactory::CreateSubtypeRelationship(CQVEntity*, CQVEntity*) {
     return nullptr;
 }
-CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVAttribute* CQVClassFactory::CreateAttribute(const char* name, CQVObject* owner, uint32_t id) {
+    return new CQVAttribute(name, owner, id);
 }
-CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVEntity*, uint32_t) {
-    return nullptr;
+CQVAttribute* CQVClassFactory::CreateAttribute(const char* name, CQVEntity* owner, uint32_t id) {
+    return new CQVAttribute(name, owner, id);
 }
 CQVObject* CQVClassFactory::CreateReport(const char*, CQVObject*) {
     return nullptr;
 }
-CQVSubjectArea* CQVClassFactory::CreateSubjectArea(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVSubjectArea* CQVClassFactory::CreateSubjectArea(const char* name, CQVObject* owner,
+                                                   uint32_t id) {
+    return new CQVSubjectArea(name, owner, id);
 }
 CQVSubjectArea* CQVClassFactory::CreateEditSubjectArea(CQVSubjectArea*) {
     return nullptr;
 }
-CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char*, CQVSubjectArea*, uint32_t) {
-    return nullptr;
+CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char* name, CQVSubjectArea* owner,
+                                                       uint32_t id) {
+    return new CQVStoredDisplay(name, owner, id);
 }
 CQVParallelScript* CQVClassFactory::CreateParallelScript(CQVObject*) {
     return nullptr;
@@ -285,16 +318,19 @@ CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryConte
     return new CQVObject(classId, context ? static_cast<const char*>(context->m_strName) : "",
                          owner, context ? context->m_nId : 0);
 }
-CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short, CQVObject*,
-                                                     CQVFactoryContext*) {
-    return nullptr;
+CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
+                                                     CQVFactoryContext* context) {
+    return new CQVPluginObject(classId, context,
+                               context ? static_cast<const char*>(context->m_strName) : "", owner,
+                               context ? context->m_nId : 0);
 }
 int CQVClassFactory::IsPluginClass(unsigned short classId) {
     return classId >= QV_FIRST_PLUGIN_CLASS ? 1 : 0;
 }
-CQVPersistenceUnit* CQVClassFactory::CreatePersistenceUnit(unsigned short, CQVFactoryContext*,
-                                                           CQVObject*) {
-    return nullptr;
+CQVPersistenceUnit* CQVClassFactory::CreatePersistenceUnit(unsigned short classId,
+                                                           CQVFactoryContext* context,
+                                                           CQVObject* owner) {
+    return new CQVDefaultUnit(classId, context, owner);
 }
 CQVPersistenceUnitObjectCallback*
 CQVClassFactory::CreatePersistenceUnitObjectCallback(CQVPersistenceUnit*) {

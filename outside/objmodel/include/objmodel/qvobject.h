@@ -78,7 +78,7 @@ class SUITE_EXPORT CQVObject {
     virtual int IsClientObjectAttached();
     virtual void* GetClientObject();
     virtual void DestroyClientObject();
-    // Default: SetVisible(0) of entity when the cell is non-zero (the base has no visibility).
+    // Default: SetVisible(0) of entity (a CQVEntity) when the cell is non-zero.
     virtual void ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity);
     // Iterator of kind 0 (contents), 1 (elements) or 2 (model objects); depth -1 = any. The
     // caller deletes it.
