@@ -528,8 +528,7 @@ QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
     CQVObject* o = Obj(handle);
     if (!o || !copy) return QV_BAD_HANDLE;
     *copy = 0;
-    CQVFactoryContext context(o->GetClassId(), o->GetName(), o->GetId());
-    CQVObject* c = Factory()->CreateObject(o->GetClassId(), &context, nullptr);
+    CQVObject* c = MakeObject(o->GetClassId(), o->GetName(), o->GetId(), nullptr);
     if (!c) return QV_NOT_FOUND;
     c->Data()->isList = o->Data()->isList;
     c->Data()->elementClass = o->Data()->elementClass;

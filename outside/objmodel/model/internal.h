@@ -10,15 +10,23 @@
 
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvobject.h"
 #include "objmodel/qvrepo.h"
 #include "store/store.h"
 
+// Objects registered by id: id → the objects registered with it, first registered first (the
+// primary object of the id, which Deref answers).
+typedef std::map<uint32_t, std::vector<CQVObject*>> QVIdIndex;
+
 // The private part of a CQVObject.
 struct CQVObjectData {
+    unsigned short builtClass = 0; // the class id the object was built as
+    bool dying = false;            // the last use is gone; the object is being freed
     std::vector<CQVObject*> children;
-    std::vector<HQVOBJ> handles; // every handle entry that names the object
-    HQVOBJ lent = 0;             // the lent handle
+    std::vector<CQVObject*> memberOf; // the subject areas the object is a member of
+    std::vector<HQVOBJ> handles;      // every handle entry that names the object
+    HQVOBJ lent = 0;                  // the lent handle
     // In-memory properties: number or text.
     struct Value {
         bool isText = false;
@@ -37,7 +45,12 @@ struct CQVObjectData {
     std::string description;
     // The repository the object belongs to (repositories: themselves).
     CQVRepository* repository = nullptr;
-    bool primary = false;
+    // Where the object is registered by id: the id and the repository whose index holds it.
+    bool indexed = false;
+    uint32_t indexedId = 0;
+    CQVRepository* indexedIn = nullptr;
+    // Repositories: the index of their objects by id.
+    QVIdIndex ids;
     // Lock uses this object's opens and locks took, by kind.
     std::map<std::string, int> lockUses;
     int access = 0;         // the access row this object's open recorded (0 = none)
@@ -75,8 +88,11 @@ struct State {
 
     // Registry.
     std::set<CQVObject*> objects;
-    std::map<uint32_t, CQVObject*> primary;          // current repository's primary objects by id
+    QVIdIndex looseIds;                              // objects of no repository by id
     std::map<uint32_t, CQVRepository*> repositories; // repo_id → repository object (one use held)
+    std::set<CQVTextPropHandler*> textPropHandlers;  // live handlers (they forget freed objects)
+    // Physical property names by repository and id (ids are never reused in a repository).
+    std::map<std::pair<uint32_t, unsigned short>, std::string> physPropNames;
 
     std::vector<std::string> messages;
     bool installing = false;
@@ -114,16 +130,26 @@ HQVOBJ LentHandle(CQVObject* object);
 void ClearHandles(CQVObject* object);
 void FreeAllHandles();
 
-// Registry.
+// Registry. Register/Unregister: by address (construction, destruction). MakePrimary registers
+// the object by its current id in its repository's index (it is the primary object of the id
+// when registered first; again under a new id after SetId); Unindex takes it out.
 void Register(CQVObject* object);
 void Unregister(CQVObject* object);
 void MakePrimary(CQVObject* object);
+void Unindex(CQVObject* object);
+// The current repository: the session's, else the one the repository connection points at
+// (null when there is none). New objects belong to it.
+CQVRepository* RepositoryInUse();
+// The primary object of an id in the current repository (objects of no repository when there is
+// none).
+CQVObject* FindById(uint32_t id);
 void FreeRegistry();
 
 // The factory in use.
 CQVClassFactory* Factory();
 
-// Object construction by class through the factory (closed header objects).
+// Object construction by class through the factory's creation for the class (closed header
+// objects); null when the factory made nothing.
 CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQVObject* owner);
 // Loads the header of a stored object (qv_object row) into it; 36 when the row is missing.
 KDMRC LoadHeader(CQVObject* object);
@@ -135,6 +161,10 @@ unsigned short ClassIdByName(const char* name);
 std::string ClassNameById(unsigned short id);
 int ClassKind(unsigned short id);
 long TextPropId(const char* name);
+// Physical properties of the repository in use: the id of a name for a class (0 unknown) and
+// the name of an id ("" unknown).
+long PhysPropId(const char* name, unsigned short classId);
+std::string PhysPropName(unsigned short id);
 
 // Writes (session bookkeeping and the library's write path).
 struct NewObject {

@@ -1,9 +1,16 @@
 // CQVObject: identity, uses, ownership, in-memory properties and the base server operations;
 // CQVIterator, CQVLibrary, CQVApplication, CQVAbstractAppCallback and CQVFactoryContext.
+//
+// Ownership: a child is always in its container's children (SetContext keeps it so), and the
+// container drops it before it goes itself, so no child outlives its container with a context
+// that names it. Freeing an object forgets it in every text-property handler, every subject
+// area it is a member of and the id index. Freeing costs the children's freeing plus a walk of
+// the live text-property handlers.
 #include <algorithm>
 #include <cstring>
 
 #include "model/internal.h"
+#include "platform/mfc/map.h"
 
 using namespace objmodel;
 
@@ -34,6 +41,24 @@ bool JoinsContainer(unsigned short classId) {
     return true;
 }
 
+// Takes child out of a container's children; children usually go last first, so the search
+// starts at the end.
+void RemoveChild(std::vector<CQVObject*>& children, CQVObject* child) {
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i] == child) {
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// Adds object and everything below it to out.
+void CollectBelow(CQVObject* object, std::set<void*>* out) {
+    for (int i = 0; i < object->GetChildCount(); ++i) {
+        CQVObject* child = object->GetChild(i);
+        if (out->insert(child).second) CollectBelow(child, out);
+    }
+}
+
 } // namespace
 
 // --- CQVFactoryContext --------------------------------------------------------------------------
@@ -60,7 +85,8 @@ CQVObject::CQVObject(unsigned short classId, const char* name, CQVObject* contex
     : m_nId(id), m_nClassId(classId), m_nParentId(0), m_nParentClass(0), m_nParentRel(0),
       m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id), m_strName(name ? name : ""),
       m_pContext(nullptr), m_pTwin(nullptr), m_nUses(1), m_pData(new CQVObjectData) {
-    m_pData->repository = CQVObject::m_pCurrentRepository;
+    m_pData->builtClass = classId;
+    m_pData->repository = RepositoryInUse();
     if (context) {
         if (JoinsContainer(classId)) {
             m_pContext = context;
@@ -76,12 +102,18 @@ CQVObject::CQVObject(unsigned short classId, const char* name, CQVObject* contex
 CQVObject::~CQVObject() {
     Unregister(this);
     ClearHandles(this);
+    for (CQVTextPropHandler* handler : S().textPropHandlers)
+        handler->ForgetObject(this);
+    std::vector<CQVObject*> areas;
+    areas.swap(m_pData->memberOf);
+    for (CQVObject* area : areas)
+        static_cast<CQVSubjectArea*>(area)->ForgetMember(this);
     if (m_pContext) {
-        std::vector<CQVObject*>& siblings = m_pContext->m_pData->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        RemoveChild(m_pContext->m_pData->children, this);
         m_pContext = nullptr;
     }
-    // Children: their first use is ours; a child that survives elsewhere loses its context.
+    // Children left when the object was deleted without its last Drop: their first use is
+    // ours; a child that survives elsewhere loses its context.
     std::vector<CQVObject*> children;
     children.swap(m_pData->children);
     for (CQVObject* child : children) {
@@ -101,44 +133,55 @@ long CQVObject::AddUse() {
 }
 
 long CQVObject::Drop() {
-    if (m_nUses <= 0) return 0;
+    // Uses given back while the object is being freed change nothing.
+    if (m_nUses <= 0 || m_pData->dying) return 0;
     const long left = --m_nUses;
-    if (left == 0) delete this;
+    if (left == 0) {
+        m_pData->dying = true;
+        ReleaseChildren(); // while the derived parts still exist
+        delete this;
+    }
     return left;
 }
 
-void CQVObject::SetId(uint32_t id) {
-    if (m_pData->primary) {
-        auto it = S().primary.find(m_nId);
-        if (it != S().primary.end() && it->second == this) S().primary.erase(it);
-        m_pData->primary = false;
-        m_nId = id;
-        MakePrimary(this);
-        return;
+void CQVObject::ReleaseChildren() {
+    std::vector<CQVObject*>& children = m_pData->children;
+    while (!children.empty()) {
+        CQVObject* child = children.back();
+        child->Drop(); // a freed child takes itself out of children
+        if (!children.empty() && children.back() == child) {
+            // It lives on elsewhere: it is no longer ours.
+            children.pop_back();
+            child->m_pContext = nullptr;
+        }
     }
+}
+
+unsigned short CQVObject::GetBuiltClassId() const {
+    return m_pData->builtClass;
+}
+
+void CQVObject::SetId(uint32_t id) {
     m_nId = id;
+    if (id)
+        MakePrimary(this);
+    else
+        Unindex(this);
 }
 
 void CQVObject::SetContext(CQVObject* context) {
-    if (m_pContext) {
-        std::vector<CQVObject*>& siblings = m_pContext->m_pData->children;
-        auto it = std::find(siblings.begin(), siblings.end(), this);
-        if (it != siblings.end()) {
-            siblings.erase(it);
-            m_pContext = nullptr;
-            if (context) context->m_pData->children.push_back(this);
-        }
-    }
+    if (context == m_pContext) return;
+    for (CQVObject* c = context; c; c = c->m_pContext)
+        if (c == this) return;
+    if (m_pContext) RemoveChild(m_pContext->m_pData->children, this);
     m_pContext = context;
+    if (context) context->m_pData->children.push_back(this);
 }
 
 CQVObject* CQVObject::GetLibrary() const {
     for (CQVObject* c = m_pContext; c; c = c->m_pContext)
         if (c->GetClassId() == QV_CLASS_LIBRARY) return c;
-    if (m_pData->libraryId) {
-        auto it = S().primary.find(m_pData->libraryId);
-        if (it != S().primary.end()) return it->second;
-    }
+    if (m_pData->libraryId) return FindById(m_pData->libraryId);
     return nullptr;
 }
 
@@ -381,6 +424,7 @@ KDMRC CQVObject::ServerOpen(int mode) {
     m_nOpenMode = static_cast<unsigned short>(mode | (isVersion ? QV_OPEN_READONLY : 0));
     if (isVersion) m_nStateWord |= QV_STATE_READONLY;
     m_nStateWord |= QV_STATE_LOADED;
+    MakePrimary(this);
     return LoadTextProps(this);
 }
 
@@ -470,14 +514,22 @@ KDMRC CQVObject::Close(int) {
             rc = ReleaseLock(m_nId, QV_LOCK_EDIT);
             it->second--;
         }
-        // Another object of this process with the same id keeps the session's access open.
-        bool shared = false;
+        // The session has one access row per object. Other objects of this process with the
+        // same id keep it, at the strongest access they recorded, so that a locked access does
+        // not outlive the lock it stood for.
+        int kept = 0;
         for (CQVObject* o : S().objects)
-            shared = shared || (o != this && o->GetId() == m_nId && o->m_pData->access != 0);
-        if (m_pData->access && !shared) {
-            const KDMRC a = RemoveAccess(m_nId);
-            if (rc == 0) rc = a;
-        }
+            if (o != this && o->GetId() == m_nId && o->m_pData->repository == m_pData->repository)
+                kept = std::max(kept, o->m_pData->access);
+        KDMRC a = 0;
+        if (m_pData->access && kept == 0)
+            a = RemoveAccess(m_nId);
+        else if (m_pData->access > kept && kept > 0)
+            a = RepoDb().Exec(
+                "UPDATE qv_access SET access_mode = ? WHERE object_id = ? AND "
+                "session_id = ? AND access_mode > ?",
+                {Param::Int(kept), Param::Int(m_nId), Param::Int(S().sessionId), Param::Int(kept)});
+        if (rc == 0) rc = a;
         m_pData->access = 0;
     }
     m_nOpenMode = 0;
@@ -522,7 +574,11 @@ void* CQVObject::GetClientObject() {
 
 void CQVObject::DestroyClientObject() {}
 
-void CQVObject::ProcessHiddenFlag(int, HRTMROW, CQVObject*) {}
+void CQVObject::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {
+    CQVEntity* e = dynamic_cast<CQVEntity*>(entity);
+    if (e && row && column >= 0 && !rtm_is_null(column, row) && rtm_row_val(column, row) != 0)
+        e->SetVisible(0);
+}
 
 CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     CQVIterator* it = new CQVIterator;
@@ -538,7 +594,8 @@ CQVIterator* CQVObject::GetIterator(int kind, int depth) {
         for (auto& [object, d] : level) {
             for (CQVObject* child : object->m_pData->children) {
                 if (depth < 0 || d < depth) {
-                    const unsigned short c = child->GetClassId();
+                    // What the child was built as, whatever its current class id.
+                    const unsigned short c = child->GetBuiltClassId();
                     const bool model = c == QV_CLASS_SUBJECT_AREA || c == QV_CLASS_ENTITY ||
                                        c == QV_CLASS_ATTRIBUTE || c == QV_CLASS_STORED_DISPLAY;
                     if (kind != QV_ITER_MODEL || model) it->Add(child);
@@ -584,14 +641,22 @@ long CQVObject::GetPropertyId(const char* name) {
     return TextPropId(name);
 }
 
-void CQVObject::DropContents(CQVObject* object, CMapPtrToPtr*) {
+void CQVObject::DropContents(CQVObject* object, CMapPtrToPtr* map) {
     if (!object) return;
-    std::vector<CQVObject*> children;
-    children.swap(object->m_pData->children);
-    for (CQVObject* child : children) {
-        child->m_pContext = nullptr;
-        child->Drop();
+    if (map && !map->IsEmpty()) {
+        std::set<void*> below;
+        CollectBelow(object, &below);
+        std::vector<void*> keys;
+        void* key = nullptr;
+        void* value = nullptr;
+        for (POSITION p = map->GetStartPosition(); p;) {
+            map->GetNextAssoc(p, key, value);
+            if (below.count(value)) keys.push_back(key);
+        }
+        for (void* k : keys)
+            map->RemoveKey(k);
     }
+    object->ReleaseChildren();
 }
 
 CQVObject* CQVObject::Deref(uint32_t x, unsigned short classFilter) {
@@ -599,8 +664,7 @@ CQVObject* CQVObject::Deref(uint32_t x, unsigned short classFilter) {
     if (x & QV_HANDLE_BIT) {
         object = HandleObject(x);
     } else if (x) {
-        auto it = S().primary.find(x);
-        if (it != S().primary.end()) object = it->second;
+        object = FindById(x);
     }
     if (object && classFilter != QV_CLASS_ANY && object->GetClassId() != classFilter)
         return nullptr;

@@ -1,7 +1,15 @@
 // The process state, the registry of objects, the C API handle table, the class factory and the
 // repository classes.
+//
+// The registry holds every object by address and, in the index of the object's repository,
+// the objects registered by id (loaded, opened, created or given an id by SetId), first
+// registered first. Deref looks only in the current repository's index, so ids of another
+// repository are never found; a repository that goes empties its index and leaves its objects
+// without a repository. Registering and finding cost a map look-up; freeing a repository walks
+// the live objects once.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "model/internal.h"
@@ -107,15 +115,31 @@ void FreeAllHandles() {
 }
 
 // --- Registry -----------------------------------------------------------------------------------
+namespace {
+
+QVIdIndex& IndexOf(CQVRepository* repository) {
+    return repository ? repository->Data()->ids : S().looseIds;
+}
+
+} // namespace
+
 void Register(CQVObject* object) {
     S().objects.insert(object);
 }
 
 void Unregister(CQVObject* object) {
     S().objects.erase(object);
-    if (object->Data()->primary) {
-        auto it = S().primary.find(object->GetId());
-        if (it != S().primary.end() && it->second == object) S().primary.erase(it);
+    Unindex(object);
+    // A repository (its own repository; its derived parts are gone already): its index goes
+    // with it, and its objects are left without a repository.
+    if (CQVRepository* repo = object->Data()->repository;
+        repo && static_cast<CQVObject*>(repo) == object) {
+        for (auto& [id, list] : repo->Data()->ids)
+            for (CQVObject* o : list)
+                o->Data()->indexed = false;
+        repo->Data()->ids.clear();
+        for (CQVObject* o : S().objects)
+            if (o->Data()->repository == repo) o->Data()->repository = nullptr;
     }
     for (auto it = S().repositories.begin(); it != S().repositories.end(); ++it)
         if (it->second == object) {
@@ -127,12 +151,39 @@ void Unregister(CQVObject* object) {
 }
 
 void MakePrimary(CQVObject* object) {
-    if (!object->GetId()) return;
-    auto it = S().primary.find(object->GetId());
-    if (it == S().primary.end()) {
-        S().primary[object->GetId()] = object;
-        object->Data()->primary = true;
-    }
+    CQVObjectData* d = object->Data();
+    const uint32_t id = object->GetId();
+    if (d->indexed && d->indexedId == id && d->indexedIn == d->repository) return;
+    Unindex(object);
+    if (!id) return;
+    IndexOf(d->repository)[id].push_back(object);
+    d->indexed = true;
+    d->indexedId = id;
+    d->indexedIn = d->repository;
+}
+
+void Unindex(CQVObject* object) {
+    CQVObjectData* d = object->Data();
+    if (!d->indexed) return;
+    d->indexed = false;
+    QVIdIndex& index = IndexOf(d->indexedIn);
+    auto it = index.find(d->indexedId);
+    if (it == index.end()) return;
+    std::vector<CQVObject*>& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    if (list.empty()) index.erase(it);
+}
+
+CQVRepository* RepositoryInUse() {
+    if (CQVObject::m_pCurrentRepository) return CQVObject::m_pCurrentRepository;
+    auto r = S().repositories.find(S().repoInUse);
+    return S().repoInUse && r != S().repositories.end() ? r->second : nullptr;
+}
+
+CQVObject* FindById(uint32_t id) {
+    const QVIdIndex& index = IndexOf(RepositoryInUse());
+    auto it = index.find(id);
+    return it == index.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 void FreeRegistry() {
@@ -161,9 +212,10 @@ void FreeRegistry() {
         if (!victim) victim = *S().objects.begin();
         while (S().objects.count(victim) && victim->Drop() > 0) {
         }
-        S().objects.erase(victim); // an object without uses that was never freed
+        if (S().objects.erase(victim)) // an object without uses that was never freed
+            Unindex(victim);
     }
-    S().primary.clear();
+    S().looseIds.clear();
     CQVObject::m_pCurrentRepository = nullptr;
 }
 
@@ -175,9 +227,40 @@ CQVClassFactory* Factory() {
 
 CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQVObject* owner) {
     CQVClassFactory* f = Factory();
-    if (classId == QV_CLASS_LIBRARY) return f->CreateLibrary(name, owner, id);
-    if (classId == QV_CLASS_REPOSITORY) return f->CreateRepository(name, owner);
+    switch (classId) {
+    case QV_CLASS_REPOSITORY:
+        return f->CreateRepository(name, owner);
+    case QV_CLASS_LIBRARY:
+        return f->CreateLibrary(name, owner, id);
+    case QV_CLASS_SUBJECT_AREA:
+        return f->CreateSubjectArea(name, owner, id);
+    case QV_CLASS_ENTITY:
+        return f->CreateEntity(name, owner, id);
+    case QV_CLASS_ATTRIBUTE:
+        if (CQVEntity* entity = dynamic_cast<CQVEntity*>(owner))
+            return f->CreateAttribute(name, entity, id);
+        return f->CreateAttribute(name, owner, id);
+    case QV_CLASS_STORED_DISPLAY: {
+        // A display under something other than a subject area joins it after its creation.
+        CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(owner);
+        CQVStoredDisplay* display = f->CreateStoredDisplay(name, area, id);
+        if (display && owner && !area) display->SetContext(owner);
+        return display;
+    }
+    default:
+        break;
+    }
     CQVFactoryContext context(classId, name, id);
+    const int kind = ClassKind(classId);
+    if (kind == 3) {
+        CQVPersistenceUnit* unit = f->CreatePersistenceUnit(classId, &context, owner);
+        if (!unit) return nullptr;
+        CQVObject* object = unit->GetUnitObject();
+        if (!object) delete unit;
+        return object;
+    }
+    if (kind == 4 && f->IsPluginClass(classId))
+        return f->CreatePluginObject(classId, owner, &context);
     return f->CreateObject(classId, &context, owner);
 }
 
@@ -198,29 +281,31 @@ CQVLibrary* CQVClassFactory::CreateLibrary(const char* name, CQVObject* owner, u
 CQVPersistenceUnit* CQVClassFactory::CreateDiffDiagramArchive(CQVPersistenceUnit*, uint32_t) {
     return nullptr;
 }
-CQVEntity* CQVClassFactory::CreateEntity(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVEntity* CQVClassFactory::CreateEntity(const char* name, CQVObject* owner, uint32_t id) {
+    return new CQVEntity(name, owner, id);
 }
 CQVObject* CQVClassFactory::CreateSubtypeRelationship(CQVEntity*, CQVEntity*) {
     return nullptr;
 }
-CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVAttribute* CQVClassFactory::CreateAttribute(const char* name, CQVObject* owner, uint32_t id) {
+    return new CQVAttribute(name, owner, id);
 }
-CQVAttribute* CQVClassFactory::CreateAttribute(const char*, CQVEntity*, uint32_t) {
-    return nullptr;
+CQVAttribute* CQVClassFactory::CreateAttribute(const char* name, CQVEntity* owner, uint32_t id) {
+    return new CQVAttribute(name, owner, id);
 }
 CQVObject* CQVClassFactory::CreateReport(const char*, CQVObject*) {
     return nullptr;
 }
-CQVSubjectArea* CQVClassFactory::CreateSubjectArea(const char*, CQVObject*, uint32_t) {
-    return nullptr;
+CQVSubjectArea* CQVClassFactory::CreateSubjectArea(const char* name, CQVObject* owner,
+                                                   uint32_t id) {
+    return new CQVSubjectArea(name, owner, id);
 }
 CQVSubjectArea* CQVClassFactory::CreateEditSubjectArea(CQVSubjectArea*) {
     return nullptr;
 }
-CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char*, CQVSubjectArea*, uint32_t) {
-    return nullptr;
+CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char* name, CQVSubjectArea* owner,
+                                                       uint32_t id) {
+    return new CQVStoredDisplay(name, owner, id);
 }
 CQVParallelScript* CQVClassFactory::CreateParallelScript(CQVObject*) {
     return nullptr;
@@ -233,16 +318,19 @@ CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryConte
     return new CQVObject(classId, context ? static_cast<const char*>(context->m_strName) : "",
                          owner, context ? context->m_nId : 0);
 }
-CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short, CQVObject*,
-                                                     CQVFactoryContext*) {
-    return nullptr;
+CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
+                                                     CQVFactoryContext* context) {
+    return new CQVPluginObject(classId, context,
+                               context ? static_cast<const char*>(context->m_strName) : "", owner,
+                               context ? context->m_nId : 0);
 }
 int CQVClassFactory::IsPluginClass(unsigned short classId) {
     return classId >= QV_FIRST_PLUGIN_CLASS ? 1 : 0;
 }
-CQVPersistenceUnit* CQVClassFactory::CreatePersistenceUnit(unsigned short, CQVFactoryContext*,
-                                                           CQVObject*) {
-    return nullptr;
+CQVPersistenceUnit* CQVClassFactory::CreatePersistenceUnit(unsigned short classId,
+                                                           CQVFactoryContext* context,
+                                                           CQVObject* owner) {
+    return new CQVDefaultUnit(classId, context, owner);
 }
 CQVPersistenceUnitObjectCallback*
 CQVClassFactory::CreatePersistenceUnitObjectCallback(CQVPersistenceUnit*) {
@@ -380,12 +468,17 @@ KDMRC CQVPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject*
 }
 
 // --- CQVTextPropHandler, CQVPersistenceUnit -----------------------------------------------------
+// Values are keyed by object address: every live handler is registered so that a freed object
+// is forgotten at once, and a later object at the same address starts with none.
 struct CQVTextPropHandler::Store {
     std::map<std::pair<CQVObject*, long>, std::string> values;
 };
 
-CQVTextPropHandler::CQVTextPropHandler() : m_pStore(new Store) {}
+CQVTextPropHandler::CQVTextPropHandler() : m_pStore(new Store) {
+    S().textPropHandlers.insert(this);
+}
 CQVTextPropHandler::~CQVTextPropHandler() {
+    S().textPropHandlers.erase(this);
     delete m_pStore;
 }
 
@@ -410,8 +503,9 @@ KDMRC CQVTextPropHandler::SetTextProp(CQVObject* object, long propId, const char
 }
 
 void CQVTextPropHandler::ForgetObject(CQVObject* object) {
-    for (auto it = m_pStore->values.begin(); it != m_pStore->values.end();)
-        it = it->first.first == object ? m_pStore->values.erase(it) : std::next(it);
+    auto& values = m_pStore->values;
+    values.erase(values.lower_bound({object, std::numeric_limits<long>::min()}),
+                 values.upper_bound({object, std::numeric_limits<long>::max()}));
 }
 
 CQVPersistenceUnit::CQVPersistenceUnit() : m_pAppCallback(nullptr) {}

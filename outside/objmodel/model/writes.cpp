@@ -264,7 +264,8 @@ KDMRC LoadHeader(CQVObject* object) {
     if (!t) return QV_NOT_FOUND;
     const HRTMROW row = rtm_nth_row(t, 0);
     CQVObjectData* d = object->Data();
-    object->SetClassId(static_cast<unsigned short>(CellInt(t, 0, row)));
+    if (!object->GetClassId()) // a class a caller switched to is kept
+        object->SetClassId(static_cast<unsigned short>(CellInt(t, 0, row)));
     object->SetName(CellText(t, 1, row).c_str());
     d->containerId = static_cast<uint32_t>(CellInt(t, 2, row));
     d->unitId = static_cast<uint32_t>(CellInt(t, 3, row));

@@ -1,15 +1,17 @@
 // CQVClassFactory: the one place the library makes objects. A host installs its own factory
 // (CQVObject::m_pClassFactory) deriving from this one; the library never makes an object of these
 // classes with new. A null creation ends the operation with 36.
+//
+// The library picks the creation by class: repositories, libraries, subject areas, entities,
+// attributes (the entity form when the owner is an entity) and stored displays by their typed
+// creation, units (classes of kind 3) by CreatePersistenceUnit and its unit object, objects of
+// plug-in classes (IsPluginClass) by CreatePluginObject, everything else by CreateObject. The
+// default creations make the classes of qvmodel.h; a unit is a CQVDefaultUnit.
 #pragma once
 
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvrepo.h"
 
-class CQVEntity;
-class CQVAttribute;
-class CQVSubjectArea;
-class CQVStoredDisplay;
-class CQVPluginObject;
 class CQVPersistenceUnitObjectCallback;
 
 class SUITE_EXPORT CQVClassFactory {

@@ -78,7 +78,7 @@ class SUITE_EXPORT CQVObject {
     virtual int IsClientObjectAttached();
     virtual void* GetClientObject();
     virtual void DestroyClientObject();
-    // Default: SetVisible(0) of entity when the cell is non-zero (the base has no visibility).
+    // Default: SetVisible(0) of entity (a CQVEntity) when the cell is non-zero.
     virtual void ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity);
     // Iterator of kind 0 (contents), 1 (elements) or 2 (model objects); depth -1 = any. The
     // caller deletes it.
@@ -89,15 +89,20 @@ class SUITE_EXPORT CQVObject {
     KDMRC ServerSetPhysicalProp(unsigned short id);
     void AddToScript(CQVUpdate* update);
 
-    // Uses: AddUse adds one; Drop gives one up and returns the uses left (0: freed).
+    // Uses: AddUse adds one; Drop gives one up and returns the uses left (0: freed). The last
+    // Drop drops the children while the object is still whole, then frees it.
     long AddUse();
     long Drop();
     long GetUses() const { return m_nUses; }
 
     uint32_t GetId() const { return m_nId; }
+    // Switches the current id; the object is then found by it (Deref) unless another object of
+    // the id was registered first.
     void SetId(uint32_t id);
     unsigned short GetClassId() const { return m_nClassId; }
     void SetClassId(unsigned short id) { m_nClassId = id; }
+    // The class the object was built as; a switch of the current class id leaves it.
+    unsigned short GetBuiltClassId() const;
     uint32_t GetParentId() const { return m_nParentId; }
     void SetParentId(uint32_t id) { m_nParentId = id; }
     unsigned short GetParentClass() const { return m_nParentClass; }
@@ -113,7 +118,10 @@ class SUITE_EXPORT CQVObject {
     unsigned short GetStateWord() const { return m_nStateWord; }
     void SetStateWord(unsigned short state) { m_nStateWord = state; }
     CQVObject* GetContext() const { return m_pContext; }
-    // Moves the object to another container's children (null: none).
+    // Moves the object to another container's children (null: none). The use the old container
+    // held passes to the new one; from a null context the caller's use passes to the container,
+    // to a null context the container's use passes to the caller. A move that would put a
+    // container inside its own contents is ignored.
     void SetContext(CQVObject* context);
     CQVObject* GetTwin() const { return m_pTwin; }
     void SetTwin(CQVObject* twin) { m_pTwin = twin; }
@@ -138,7 +146,8 @@ class SUITE_EXPORT CQVObject {
     static const char* GetClassNameByID(unsigned short id);
     // Catalogue property id by name; 0 when unknown.
     static long GetPropertyId(const char* name);
-    // Drops the object's children only; map (optional): id → object entries to forget.
+    // Drops the object's children only; map (optional, id → object): the entries of the children
+    // and of everything below them are removed.
     static void DropContents(CQVObject* object, CMapPtrToPtr* map);
     // x with the top bit set: a handle; otherwise an id among the current repository's primary
     // objects. classFilter 0xFFFF = any. Adds no use.
@@ -150,6 +159,11 @@ class SUITE_EXPORT CQVObject {
                                     int keepRows, CQVObject* paramObj, CQVRepository* repo,
                                     QVQUERYROWFUNCTION rowFunction, CHNAbstractQueryCallback* cb,
                                     void* work);
+
+  private:
+    // Drops the children, last first, while the object is whole; a child that survives
+    // elsewhere loses its context.
+    void ReleaseChildren();
 
   protected:
     uint32_t m_nId;

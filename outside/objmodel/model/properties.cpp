@@ -1,0 +1,247 @@
+// Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
+// CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
+//
+// A store is a vector of entries in the order they were first set: setting or finding an entry
+// walks it. Names of ids are cached per repository (property ids are never reused in one).
+#include <cstring>
+
+#include "model/internal.h"
+
+namespace objmodel {
+
+long PhysPropId(const char* name, unsigned short classId) {
+    if (!name || !S().repoInUse) return 0;
+    int64_t id = 0;
+    // A property of the class is preferred to one of any class.
+    RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) AND "
+                      "class_id IN (?, 0, 65535) ORDER BY CASE WHEN class_id = ? THEN 0 ELSE 1 "
+                      "END, prop_id",
+                      {Param::Text(name), Param::Int(classId), Param::Int(classId)}, &id);
+    return static_cast<long>(id);
+}
+
+std::string PhysPropName(unsigned short id) {
+    if (!id || !S().repoInUse) return "";
+    const std::pair<uint32_t, unsigned short> key{S().repoInUse, id};
+    auto it = S().physPropNames.find(key);
+    if (it != S().physPropNames.end()) return it->second;
+    std::string name;
+    bool found = false;
+    RepoDb().QueryText("SELECT name FROM qv_property WHERE prop_id = ?", {Param::Int(id)}, &name,
+                       &found);
+    if (found) S().physPropNames[key] = name;
+    return name;
+}
+
+} // namespace objmodel
+
+using namespace objmodel;
+
+// --- CQVProperty --------------------------------------------------------------------------------
+CQVProperty::CQVProperty() : CQVProperty(0, "") {}
+
+CQVProperty::CQVProperty(unsigned short id, const char* name)
+    : m_nId(id), m_strName(name ? name : ""), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0),
+      m_nObjectId(0), m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+
+CQVProperty::CQVProperty(const CQVProperty& other)
+    : m_nId(other.m_nId), m_strName(other.m_strName), m_nKind(other.m_nKind),
+      m_nNumber(other.m_nNumber), m_strText(other.m_strText), m_nObjectId(other.m_nObjectId),
+      m_pObject(other.m_pObject), m_bNew(other.m_bNew), m_bChanged(other.m_bChanged) {}
+
+CQVProperty& CQVProperty::operator=(const CQVProperty& other) {
+    if (this == &other) return *this;
+    m_nId = other.m_nId;
+    m_strName = other.m_strName;
+    m_nKind = other.m_nKind;
+    m_nNumber = other.m_nNumber;
+    m_strText = other.m_strText;
+    m_nObjectId = other.m_nObjectId;
+    m_pObject = other.m_pObject;
+    m_bNew = other.m_bNew;
+    m_bChanged = other.m_bChanged;
+    return *this;
+}
+
+CQVProperty::~CQVProperty() = default;
+
+uint32_t CQVProperty::GetObjectId() const {
+    return m_pObject ? m_pObject->GetId() : m_nObjectId;
+}
+
+const char* CQVProperty::GetText() const {
+    switch (m_nKind) {
+    case QV_PHYSPROP_TEXT:
+        return m_strText;
+    case QV_PHYSPROP_NUMBER:
+        m_strBuffer.Format("%lu", m_nNumber);
+        return m_strBuffer;
+    case QV_PHYSPROP_OBJECT:
+        m_strBuffer.Format("%lu", static_cast<unsigned long>(GetObjectId()));
+        return m_strBuffer;
+    default:
+        return "";
+    }
+}
+
+bool CQVProperty::SameValue(const CQVProperty& other) const {
+    if (m_nKind != other.m_nKind) return false;
+    switch (m_nKind) {
+    case QV_PHYSPROP_NUMBER:
+        return m_nNumber == other.m_nNumber;
+    case QV_PHYSPROP_TEXT:
+        return std::strcmp(m_strText, other.m_strText) == 0;
+    case QV_PHYSPROP_OBJECT:
+        return GetObjectId() == other.GetObjectId();
+    default:
+        return true;
+    }
+}
+
+// --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
+struct CQVDefaultPhysPropHandler::Store {
+    std::vector<CQVProperty*> entries;
+};
+
+CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(new Store) {}
+
+CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
+    for (CQVProperty* p : m_pStore->entries)
+        delete p;
+    delete m_pStore;
+}
+
+CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
+    return nullptr;
+}
+
+CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
+    for (CQVProperty* p : m_pStore->entries)
+        if (p->m_nId == id) return p;
+    if (!make) return nullptr;
+    CQVProperty* p = new CQVProperty(id, PhysPropName(id).c_str());
+    m_pStore->entries.push_back(p);
+    return p;
+}
+
+namespace {
+
+// The entry to set for a mode, or null when mode -1 finds one already.
+CQVProperty* Prepared(CQVProperty* entry, bool existed, int mode, int isNew) {
+    if (mode < 0) {
+        if (existed) return nullptr;
+        entry->m_bNew = isNew ? 1 : 0;
+        return nullptr;
+    }
+    entry->m_bNew = isNew ? 1 : 0;
+    entry->m_bChanged = mode > 0 ? 1 : 0;
+    return entry;
+}
+
+} // namespace
+
+int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject* value, int mode,
+                                                   int isNew) {
+    if (!id) return 0;
+    const bool existed = Entry(id, false) != nullptr;
+    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+        p->m_nKind = QV_PHYSPROP_OBJECT;
+        p->m_pObject = value;
+        p->m_nObjectId = value ? value->GetId() : 0;
+    }
+    return 1;
+}
+
+int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char* text, int mode,
+                                                   int isNew) {
+    if (!id) return 0;
+    const bool existed = Entry(id, false) != nullptr;
+    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+        p->m_nKind = QV_PHYSPROP_TEXT;
+        p->m_strText = text ? text : "";
+    }
+    return 1;
+}
+
+int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, unsigned long number,
+                                                   int mode, int isNew) {
+    if (!id) return 0;
+    const bool existed = Entry(id, false) != nullptr;
+    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+        p->m_nKind = QV_PHYSPROP_NUMBER;
+        p->m_nNumber = number;
+    }
+    return 1;
+}
+
+int CQVDefaultPhysPropHandler::DFLTGetPhysicalPropCount() {
+    return GetStoredCount();
+}
+
+CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(const char* name) {
+    if (!name) return nullptr;
+    for (CQVProperty* p : m_pStore->entries)
+        if (std::strcmp(p->m_strName, name) == 0) return new CQVProperty(*p);
+    return nullptr;
+}
+
+CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(unsigned short id) {
+    CQVProperty* p = Entry(id, false);
+    return p ? new CQVProperty(*p) : nullptr;
+}
+
+CQVPhysPropIter* CQVDefaultPhysPropHandler::DFLTGetPropertyIterator() {
+    return new CQVPhysPropIter(this);
+}
+
+void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
+    for (CQVProperty* p : m_pStore->entries)
+        delete p;
+    m_pStore->entries.clear();
+}
+
+int CQVDefaultPhysPropHandler::GetStoredCount() const {
+    return static_cast<int>(m_pStore->entries.size());
+}
+
+CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
+    if (index < 0 || index >= GetStoredCount()) return nullptr;
+    return m_pStore->entries[static_cast<size_t>(index)];
+}
+
+CQVProperty* CQVDefaultPhysPropHandler::GetStoredProperty(unsigned short id) const {
+    for (CQVProperty* p : m_pStore->entries)
+        if (p->m_nId == id) return p;
+    return nullptr;
+}
+
+// --- CQVPhysPropIter ----------------------------------------------------------------------------
+CQVPhysPropIter::CQVPhysPropIter(CQVDefaultPhysPropHandler* handler)
+    : m_pHandler(handler), m_nPos(-1) {}
+
+CQVPhysPropIter::~CQVPhysPropIter() = default;
+
+int CQVPhysPropIter::Advance() {
+    if (!m_pHandler || m_nPos >= m_pHandler->GetStoredCount()) return 0;
+    ++m_nPos;
+    return m_nPos < m_pHandler->GetStoredCount() ? 1 : 0;
+}
+
+int CQVPhysPropIter::IncludeCurrent() {
+    const CQVProperty* p = GetValue();
+    return p && p->m_nKind != QV_PHYSPROP_EMPTY ? 1 : 0;
+}
+
+CQVProperty* CQVPhysPropIter::GetValue() {
+    return m_pHandler ? m_pHandler->GetStoredAt(m_nPos) : nullptr;
+}
+
+void CQVPhysPropIter::Initialize() {
+    m_nPos = -1;
+}
+
+CQVProperty* CQVPhysPropIter::Next() {
+    while (Advance())
+        if (IncludeCurrent()) return GetValue();
+    return nullptr;
+}
