@@ -745,6 +745,7 @@ QVAPI HRTM QVQueryExecute(HQVOBJ repository, const char* name, uintptr_t argumen
     if (!S().connected || !name) return 0;
     QueryCall call;
     call.repo = RepoOf(repository);
+    call.hasArgument = true;
     call.argument = argument;
     call.lookup = lookup;
     call.hint = hint > 0 ? static_cast<UINT>(hint) : 16;
