@@ -381,10 +381,10 @@ KDMRC NextRepositoryId(Db& master, int64_t* value) {
     // Masters made before the counter existed start it after the largest registered id; two
     // first draws at once insert it once.
     if (rc == 0)
-        rc = master.Exec("INSERT INTO qvm_meta (key, value) SELECT 'next_repo_id', "
-                         "CAST(COALESCE(MAX(repo_id), 0) + 1 AS TEXT) FROM qvm_repository "
-                         "WHERE NOT EXISTS (SELECT 1 FROM qvm_meta WHERE key = 'next_repo_id') "
-                         "ON CONFLICT (key) DO NOTHING");
+        rc = master.Exec("INSERT INTO qvm_meta (key, value) SELECT 'next_repo_id', n FROM "
+                         "(SELECT CAST(COALESCE(MAX(repo_id), 0) + 1 AS TEXT) AS n FROM "
+                         "qvm_repository) m WHERE NOT EXISTS (SELECT 1 FROM qvm_meta WHERE key = "
+                         "'next_repo_id') ON CONFLICT (key) DO NOTHING");
     if (rc == 0)
         rc = master.Exec("UPDATE qvm_meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
                          "WHERE key = 'next_repo_id'");

@@ -49,12 +49,19 @@ int main(int argc, char** argv) {
     if (mode == "repository") QVSetInstalling(1);
     KDMRC rc = QVStartup(nullptr, nullptr, argv[2], argv[4], password ? password : "", master,
                          ExtFindServerTypeByName(argv[1]), nullptr);
-    if (rc != 0) _exit(static_cast<int>(rc));
+    if (rc != 0) {
+        std::fprintf(stderr, "start-up failed (%ld)\n", rc);
+        _exit(static_cast<int>(rc));
+    }
     if (mode == "repository") {
         if (!WaitForStart(argv[6])) _exit(3);
         HQVOBJ repo = 0;
         rc = QVObjectCreate(argv[8], "Quorvant", 0, 0, &repo);
-        if (rc != 0) _exit(static_cast<int>(rc));
+        if (rc != 0) {
+            for (int i = 1; i <= QVGetMessageCount(); ++i)
+                std::fprintf(stderr, "%s\n", QVGetMessageText(i));
+            _exit(static_cast<int>(rc));
+        }
         QVObjectDrop(repo);
         QVShutdown();
         return 0;

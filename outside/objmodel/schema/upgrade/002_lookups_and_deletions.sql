@@ -15,8 +15,9 @@ CREATE TABLE IF NOT EXISTS qv_deletion (object_id BIGINT PRIMARY KEY, class_id I
   unit_id BIGINT NOT NULL, container_id BIGINT NOT NULL, change_seq BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS qv_deletion_unit ON qv_deletion (unit_id, change_seq);
 -- Permission-type ids come from a counter like every other id.
-INSERT INTO qv_counter (name, next_value) SELECT 'perm_type', COALESCE(MAX(perm_type_id), 0) + 1
-  FROM qv_perm_type WHERE NOT EXISTS (SELECT 1 FROM qv_counter WHERE name = 'perm_type');
+INSERT INTO qv_counter (name, next_value) SELECT 'perm_type', n FROM (SELECT
+  COALESCE(MAX(perm_type_id), 0) + 1 AS n FROM qv_perm_type) m WHERE NOT EXISTS (SELECT 1 FROM
+  qv_counter WHERE name = 'perm_type');
 -- A property of any class has class id 0. The physical "Name" is the object's name, the same
 -- value as the "Name" row column: one row (id 1, a physical text) stands for both.
 DELETE FROM qv_property WHERE class_id = 65535 AND name = 'Name';
