@@ -200,8 +200,9 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
     // Everything is checked before the first write.
     if (containerId) {
         HRTM t = 0;
-        KDMRC rc = db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
-                            {Param::Int(containerId)}, &t);
+        KDMRC rc =
+            db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
+                     {Param::Int(containerId)}, &t);
         if (rc != 0) return rc;
         if (!t) return QV_NOT_FOUND;
         const HRTMROW row = rtm_nth_row(t, 0);
@@ -364,10 +365,10 @@ KDMRC AddMember(uint32_t areaId, uint32_t memberId) {
     if (rc == 0) rc = TouchObject(areaId);
     if (rc == 0 && !Exists(memberId)) rc = QV_NOT_FOUND;
     if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
-                     "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
-                     {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId),
-                      Param::Int(memberId)});
+        rc = db.Exec(
+            "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
+            "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
+            {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -401,11 +402,10 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
     std::set<int64_t> seen{objectId};
     for (size_t i = 0; i < ids.size(); ++i) {
         HRTM t = 0;
-        const KDMRC rc = db.Query("SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ? "
-                                  "OR (parent_id = ? AND parent_rel = 1)) AND id <> ?",
-                                  {Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i]),
-                                   Param::Int(ids[i])},
-                                  &t);
+        const KDMRC rc = db.Query(
+            "SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ? "
+            "OR (parent_id = ? AND parent_rel = 1)) AND id <> ?",
+            {Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i])}, &t);
         if (rc != 0) return rc;
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const int64_t child = CellInt(t, 0, rtm_nth_row(t, r));
@@ -422,9 +422,9 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
         for (size_t i = 0; i < n; ++i)
             params.push_back(Param::Int(ids[at + i]));
         HRTM t = 0;
-        const KDMRC rc = db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" +
-                                      Marks(n) + ")",
-                                  params, &t);
+        const KDMRC rc =
+            db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" + Marks(n) + ")",
+                     params, &t);
         if (rc != 0) return rc;
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);

@@ -81,8 +81,8 @@ bool Resolve(const QueryCall& call, Takes takes, Args* args) {
         if (!call.hasArgument) return false;
         args->unit = ArgId(call.argument);
         // A handle's object brings the version it was loaded at.
-        if ((static_cast<uint32_t>(call.argument) & QV_HANDLE_BIT) && HandleObject(
-                                                                       static_cast<uint32_t>(call.argument)))
+        if ((static_cast<uint32_t>(call.argument) & QV_HANDLE_BIT) &&
+            HandleObject(static_cast<uint32_t>(call.argument)))
             args->version = HandleObject(static_cast<uint32_t>(call.argument))->GetVersion();
         return args->unit >= 0;
     }
@@ -219,8 +219,7 @@ const std::vector<Query>& Queries() {
              return Select(call, name,
                            "SELECT class_id AS Class, name AS Name FROM qv_object "
                            "WHERE container_id = ? ORDER BY seq, id",
-                           {Param::Int(args.id)},
-                           {{"Class", RTM_INT16}, {"Name", RTM_STRING}});
+                           {Param::Int(args.id)}, {{"Class", RTM_INT16}, {"Name", RTM_STRING}});
          }},
         {"Session Get Accessed", Takes::kId,
          [](const QueryCall& call, const Args& args, const char* name) {
@@ -240,9 +239,13 @@ const std::vector<Query>& Queries() {
         {"Repository Get Current Sessions", Takes::kNothing,
          [](const QueryCall& c, const Args&, const char* n) { return Sessions(c, n, false); }},
         {"Object Get Active Sessions", Takes::kId,
-         [](const QueryCall& c, const Args& a, const char* n) { return ActiveSessions(c, n, true, a.id); }},
+         [](const QueryCall& c, const Args& a, const char* n) {
+             return ActiveSessions(c, n, true, a.id);
+         }},
         {"Repository Get Active Sessions", Takes::kNothing,
-         [](const QueryCall& c, const Args&, const char* n) { return ActiveSessions(c, n, false, 0); }},
+         [](const QueryCall& c, const Args&, const char* n) {
+             return ActiveSessions(c, n, false, 0);
+         }},
         {"User Get Accessed", Takes::kId,
          [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
@@ -361,25 +364,26 @@ const std::vector<Query>& Queries() {
         {"Diagram Get Properties", Takes::kUnit,
          [](const QueryCall& call, const Args& args, const char* name) {
              const Param u = Param::Int(args.unit);
-             return Select(call, name,
-                           "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) "
-                           "FROM qv_object e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS "
-                           "Entity_Count, (SELECT COUNT(*) FROM qv_object r WHERE r.unit_id = "
-                           "u.unit_id AND r.class_id = 8) AS Relationship_Count, (SELECT COUNT(*) "
-                           "FROM qv_object a WHERE a.unit_id = u.unit_id AND a.class_id = 6) AS "
-                           "Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object o "
-                           "ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS "
-                           "Physical_Property_Count, (SELECT COUNT(*) FROM qv_feature f JOIN "
-                           "qv_object o ON o.id = f.object_id WHERE o.unit_id = u.unit_id) AS "
-                           "Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
-                           {u},
-                           {{"DBMS_Id", RTM_INT32},
-                            {"Client_Id", RTM_INT32},
-                            {"Entity_Count", RTM_INT32},
-                            {"Relationship_Count", RTM_INT32},
-                            {"Attribute_Count", RTM_INT32},
-                            {"Physical_Property_Count", RTM_INT32},
-                            {"Feature_Count", RTM_INT32}});
+             return Select(
+                 call, name,
+                 "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) "
+                 "FROM qv_object e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS "
+                 "Entity_Count, (SELECT COUNT(*) FROM qv_object r WHERE r.unit_id = "
+                 "u.unit_id AND r.class_id = 8) AS Relationship_Count, (SELECT COUNT(*) "
+                 "FROM qv_object a WHERE a.unit_id = u.unit_id AND a.class_id = 6) AS "
+                 "Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object o "
+                 "ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS "
+                 "Physical_Property_Count, (SELECT COUNT(*) FROM qv_feature f JOIN "
+                 "qv_object o ON o.id = f.object_id WHERE o.unit_id = u.unit_id) AS "
+                 "Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+                 {u},
+                 {{"DBMS_Id", RTM_INT32},
+                  {"Client_Id", RTM_INT32},
+                  {"Entity_Count", RTM_INT32},
+                  {"Relationship_Count", RTM_INT32},
+                  {"Attribute_Count", RTM_INT32},
+                  {"Physical_Property_Count", RTM_INT32},
+                  {"Feature_Count", RTM_INT32}});
          }},
         {"Diagram Get Entities", Takes::kUnit,
          [](const QueryCall& call, const Args& args, const char* name) {

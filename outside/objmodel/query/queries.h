@@ -13,9 +13,9 @@ namespace objmodel {
 struct QueryCall {
     CQVRepository* repo = nullptr;
     bool hasArgument = false;
-    uintptr_t argument = 0;       // QVQueryExecute: a handle, an id or a text per query
-    const char* text = nullptr;   // ServerExecuteQuery's text
-    CQVObject* object = nullptr;  // ServerExecuteQuery's parameter object
+    uintptr_t argument = 0;      // QVQueryExecute: a handle, an id or a text per query
+    const char* text = nullptr;  // ServerExecuteQuery's text
+    CQVObject* object = nullptr; // ServerExecuteQuery's parameter object
     QVPARAMLOOKUP lookup = nullptr;
     UINT hint = 16;
 };

@@ -126,8 +126,7 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
 
 KDMRC UseRepository(CQVRepository* repo) {
     // The connection may not move to another repository under an open transaction.
-    if (repo && RepoDb().InTransaction() && S().repoInUse != repo->Data()->repoId)
-        return QV_LOCKED;
+    if (repo && RepoDb().InTransaction() && S().repoInUse != repo->Data()->repoId) return QV_LOCKED;
     if (!repo) return QV_NO_REPOSITORY;
     if (!S().connected) return QV_NOT_CONNECTED;
     CQVObjectData* d = repo->Data();

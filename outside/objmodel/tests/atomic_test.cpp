@@ -16,17 +16,17 @@ class AtomicTest : public RepoTest {
     // Every table a create or delete writes, as an independent client sees it.
     std::string Snapshot() {
         std::string out;
-        for (const char* sql : {"SELECT * FROM qv_counter ORDER BY name",
-                                "SELECT * FROM qv_object ORDER BY id",
-                                "SELECT * FROM qv_unit ORDER BY unit_id",
-                                "SELECT * FROM qv_lock ORDER BY object_id, kind",
-                                "SELECT * FROM qv_access ORDER BY object_id, session_id",
-                                "SELECT * FROM qv_member ORDER BY sa_id, member_id",
-                                "SELECT * FROM qv_feature ORDER BY object_id, feature_id",
-                                "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
-                                "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
-                                "SELECT * FROM qv_deletion ORDER BY object_id",
-                                "SELECT * FROM qv_assignment ORDER BY object_id, user_id"})
+        for (const char* sql :
+             {"SELECT * FROM qv_counter ORDER BY name", "SELECT * FROM qv_object ORDER BY id",
+              "SELECT * FROM qv_unit ORDER BY unit_id",
+              "SELECT * FROM qv_lock ORDER BY object_id, kind",
+              "SELECT * FROM qv_access ORDER BY object_id, session_id",
+              "SELECT * FROM qv_member ORDER BY sa_id, member_id",
+              "SELECT * FROM qv_feature ORDER BY object_id, feature_id",
+              "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
+              "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
+              "SELECT * FROM qv_deletion ORDER BY object_id",
+              "SELECT * FROM qv_assignment ORDER BY object_id, user_id"})
             out += std::string(sql) + "\n" + Rows(sql) + "\n";
         return out;
     }
@@ -54,11 +54,11 @@ class AtomicTest : public RepoTest {
         std::remove(start.c_str());
         std::vector<FILE*> pipes;
         for (const std::string& m : modes) {
-            const std::string command =
-                "OMTEST_PW=" + Quote(kAlicePassword) + " " + std::string(OBJMODEL_BIN_DIR) +
-                "/objmodel_writer_helper " + Quote(typeName) + " " + Quote(server) + " " +
-                Quote(master.empty() ? "-" : master) + " alice OMTEST_PW " + Quote(start) + " " +
-                m + " 2>&1; echo \"rc=$?\"";
+            const std::string command = "OMTEST_PW=" + Quote(kAlicePassword) + " " +
+                                        std::string(OBJMODEL_BIN_DIR) + "/objmodel_writer_helper " +
+                                        Quote(typeName) + " " + Quote(server) + " " +
+                                        Quote(master.empty() ? "-" : master) + " alice OMTEST_PW " +
+                                        Quote(start) + " " + m + " 2>&1; echo \"rc=$?\"";
             pipes.push_back(popen(command.c_str(), "r"));
         }
         std::ofstream(start) << "go";
@@ -150,9 +150,8 @@ TEST_P(AtomicTest, TheRepositoryConnectionStaysPutUnderAnOpenTransaction) {
     ASSERT_EQ(QVObjectAllocateClosed(ids["stock"], repo, &stock), 0);
     EXPECT_EQ(QVObjectDelete(stock), 0);
     EXPECT_EQ(Probe::moved, 37) << "refused while the delete's transaction is open";
-    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " +
-                   std::to_string(ids["stock"])),
-              "0")
+    EXPECT_EQ(
+        Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + std::to_string(ids["stock"])), "0")
         << "the delete reached the repository it started in";
     // With no transaction open, the connection moves.
     EXPECT_EQ(QVUseRepositoryDB(Probe::other), 0);
@@ -166,8 +165,8 @@ TEST_P(AtomicTest, TwoProcessesNeverDrawTheSameId) {
     SeedSales();
     QVShutdown();
     const int n = 25;
-    const std::vector<std::string> out =
-        Together({"libraries " + std::to_string(n) + " A", "libraries " + std::to_string(n) + " B"});
+    const std::vector<std::string> out = Together(
+        {"libraries " + std::to_string(n) + " A", "libraries " + std::to_string(n) + " B"});
     std::set<uint32_t> drawn;
     for (const std::string& o : out) {
         ASSERT_NE(o.find("rc=0"), std::string::npos) << o;

@@ -9,9 +9,9 @@ namespace {
 
 using SchemaTest = RepoTest;
 
-const char* const kIndexes[] = {"qv_member_member",  "qv_feature_display", "qv_physprop_ref",
-                                "qv_object_parent",  "qv_object_origin",   "qv_object_library",
-                                "qv_object_lock",    "qv_lock_session",    "qv_access_session",
+const char* const kIndexes[] = {"qv_member_member", "qv_feature_display", "qv_physprop_ref",
+                                "qv_object_parent", "qv_object_origin",   "qv_object_library",
+                                "qv_object_lock",   "qv_lock_session",    "qv_access_session",
                                 "qv_deletion_unit"};
 
 std::string IndexList() {

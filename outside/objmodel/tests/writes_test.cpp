@@ -53,16 +53,19 @@ TEST_P(WritesTest, BaseCreateLandsInTheUnitOfItsContextAndKeepsTheOrigin) {
     EXPECT_NE(supplier->GetId(), 0u);
     EXPECT_TRUE(supplier->GetStateWord() & QV_STATE_CREATED);
     EXPECT_EQ(Rows("SELECT container_id || '|' || unit_id || '|' || library_id || '|' || depth || "
-                   "'|' || origin_id FROM qv_object WHERE id = " + s),
+                   "'|' || origin_id FROM qv_object WHERE id = " +
+                   s),
               Id(ids["orders"]) + "|" + Id(ids["orders"]) + "|" + Id(ids["Sales"]) + "|1|" + s);
     EXPECT_EQ(Rows("SELECT s.name FROM qv_member m JOIN qv_object s ON s.id = m.sa_id WHERE "
-                   "m.member_id = " + s),
+                   "m.member_id = " +
+                   s),
               "<Main Subject Area>");
     // Another object as context: its container, one level deeper, in the same unit.
     CQVObject* code = new CQVObject(QV_CLASS_ATTRIBUTE, "Code", supplier, 0);
     ASSERT_EQ(code->ServerCreate(), 0);
     EXPECT_EQ(Rows("SELECT container_id || '|' || unit_id || '|' || depth FROM qv_object "
-                   "WHERE id = " + Id(code->GetId())),
+                   "WHERE id = " +
+                   Id(code->GetId())),
               s + "|" + Id(ids["orders"]) + "|2");
     // A context moved into another unit in memory takes its creations there.
     cust->SetContext(process);
@@ -150,8 +153,8 @@ TEST_P(WritesTest, EveryWriteChangesTheChangeNumberAndDeletionsAreLogged) {
     ASSERT_NE(gone, 0u);
     std::set<uint32_t> goneIds;
     for (UINT r = 0; r < rtm_get_nrows(gone); ++r)
-        goneIds.insert(static_cast<uint32_t>(
-            rtm_row_val(rtm_col_index(gone, "Id"), rtm_nth_row(gone, r))));
+        goneIds.insert(
+            static_cast<uint32_t>(rtm_row_val(rtm_col_index(gone, "Id"), rtm_nth_row(gone, r))));
     rtm_delete(gone);
     EXPECT_EQ(goneIds, (std::set<uint32_t>{ids["order"], ids["order.no"], ids["order.date"]}));
     EXPECT_GT(std::stoll(Rows("SELECT MIN(change_seq) FROM qv_deletion")), loaded);
@@ -226,7 +229,8 @@ TEST_P(WritesTest, DeletesLeaveNoDanglingReferences) {
     ASSERT_EQ(remove(ids["cust"]), 0);
     EXPECT_EQ(Rows("SELECT COALESCE(p.num_value, -1) || '|' || COALESCE(p.ref_id, -1) FROM "
                    "qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id WHERE d.name = "
-                   "'ZLKDEntityId' AND p.object_id = " + mirror),
+                   "'ZLKDEntityId' AND p.object_id = " +
+                   mirror),
               "0|-1");
     EXPECT_GT(std::stoll(Rows("SELECT change_seq FROM qv_object WHERE id = " + mirror)), mark);
     EXPECT_EQ(Rows(kDangling), "0");
