@@ -436,9 +436,11 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
         }
         if (t) rtm_delete(t);
     }
-    // The caller's own user stays while its session runs.
+    // The caller's own user stays while its session (in this repository) runs.
+    const bool sessionHere = S().sessionId && CurrentRepository() &&
+                             CurrentRepository()->Data()->repoId == S().repoInUse;
     for (int64_t u : users)
-        if (S().sessionId && u == S().userId) return QV_LOCKED;
+        if (sessionHere && u == S().userId) return QV_LOCKED;
 
     Tx tx(db);
     KDMRC rc = tx.Status();
