@@ -270,14 +270,7 @@ QVAPI KDMRC QVEndAllSessions(HQVOBJ repository, uint32_t userId) {
     if (!S().connected) return QV_NOT_CONNECTED;
     KDMRC rc = UseRepository(repo);
     if (rc != 0) return LogFailure(rc, "End sessions");
-    if (userId == 0)
-        rc = EndSessions("login_name = ? AND session_id <> ?",
-                         {Param::Text(S().login), Param::Int(S().sessionId)});
-    else if (!S().isAdmin && !S().isDbo && userId != S().userId)
-        rc = QV_NO_PERMISSION;
-    else
-        rc = EndSessions("user_id = ? AND session_id <> ?",
-                         {Param::Int(userId), Param::Int(S().sessionId)});
+    rc = EndAllSessions(repo, userId);
     return LogFailure(rc, "End sessions");
 }
 

@@ -619,8 +619,9 @@ QVAPI long QVGetPropertyIdForClass(HQVOBJ repository, unsigned short classId, co
     CQVRepository* repo = RepoOf(repository);
     if (!repo || !name || UseRepository(repo) != 0) return 0;
     int64_t id = 0;
+    // A class's own row wins over the any-class row (class id 0).
     RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND "
-                      "(class_id = ? OR class_id = 0 OR class_id = 65535) ORDER BY class_id DESC",
+                      "(class_id = ? OR class_id = 0) ORDER BY class_id DESC",
                       {Param::Text(name), Param::Int(classId)}, &id);
     return static_cast<long>(id);
 }
@@ -743,6 +744,7 @@ QVAPI HRTM QVQueryExecute(HQVOBJ repository, const char* name, uintptr_t argumen
     if (!S().connected || !name) return 0;
     QueryCall call;
     call.repo = RepoOf(repository);
+    call.hasArgument = true;
     call.argument = argument;
     call.lookup = lookup;
     call.hint = hint > 0 ? static_cast<UINT>(hint) : 16;

@@ -211,5 +211,7 @@ KDMRC StartSession(CQVRepository* repository, CQVApplication* app);
 KDMRC ResumeSession(CQVRepository* repository, uint32_t session);
 KDMRC EndOwnSession(bool detachWhenHolding);
 KDMRC EndSessions(const std::string& where, const Params& params);
+// QVEndAllSessions in a repository the connection points at, with the caller's rights there.
+KDMRC EndAllSessions(CQVRepository* repository, uint32_t userId);
 
 } // namespace objmodel

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "model/writes.h"
 #include "platform/mfc/map.h"
 
 using namespace objmodel;
@@ -433,57 +434,15 @@ KDMRC CQVObject::ServerCreate() {
 }
 
 KDMRC CQVObject::ServerCreate(int) {
-    NewObject entry;
-    entry.classId = m_nClassId;
-    entry.name = GetName();
-    entry.containerId = m_pContext ? m_pContext->GetId() : 0;
-    entry.description = m_pData->description;
-    entry.hasDescription = !m_pData->description.empty();
-    uint32_t id = 0;
-    Tx tx(RepoDb());
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = InsertObject(entry, &id);
-    if (rc == 0) rc = tx.Commit();
-    if (rc != 0) return rc;
-    SetId(id);
-    m_nOriginId = id;
-    m_nStateWord |= QV_STATE_CREATED;
-    return 0;
+    return CreateObjectRow(this);
 }
 
 KDMRC CQVObject::ServerDelete() {
-    if (!m_nId) return QV_NOT_FOUND;
-    Tx tx(RepoDb());
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = DeleteObjectTree(m_nId);
-    if (rc == 0) rc = tx.Commit();
-    if (rc == 0) m_nStateWord |= QV_STATE_DELETED;
-    return rc;
+    return DeleteObjectRow(this);
 }
 
 KDMRC CQVObject::ServerSetProperty(const char* name) {
-    if (!m_nId || !name) return QV_NOT_FOUND;
-    Db& db = RepoDb();
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc != 0) return rc;
-    if (std::strcmp(name, "Name") == 0) {
-        rc = db.Exec("UPDATE qv_object SET name = ? WHERE id = ?",
-                     {Param::Text(GetName()), Param::Int(m_nId)});
-    } else if (std::strcmp(name, "Description") == 0) {
-        rc = db.Exec("UPDATE qv_object SET description = ? WHERE id = ?",
-                     {Param::Text(m_pData->description), Param::Int(m_nId)});
-    } else {
-        const long propId = TextPropId(name);
-        auto it = m_pData->props.find(name);
-        if (propId <= 0 || it == m_pData->props.end()) return QV_NOT_FOUND;
-        const std::string value =
-            it->second.isText ? it->second.text : std::to_string(it->second.number);
-        rc = SetTextProp(m_nId, propId, value);
-    }
-    if (rc == 0) rc = TouchObject(m_nId);
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return WriteObjectProperty(this, name);
 }
 
 KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty*) {
@@ -498,12 +457,12 @@ KDMRC CQVObject::ServerSetFeature(unsigned short, int, CQVObject*) {
     return QV_NOT_FOUND;
 }
 
-KDMRC CQVObject::ServerAddMember(CQVObject*) {
-    return QV_NOT_FOUND;
+KDMRC CQVObject::ServerAddMember(CQVObject* member) {
+    return WriteMember(this, member, true);
 }
 
-KDMRC CQVObject::ServerRemoveMember(CQVObject*) {
-    return QV_NOT_FOUND;
+KDMRC CQVObject::ServerRemoveMember(CQVObject* member) {
+    return WriteMember(this, member, false);
 }
 
 KDMRC CQVObject::Close(int) {

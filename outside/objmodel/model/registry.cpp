@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "model/internal.h"
+#include "model/writes.h"
 #include "platform/win/handle_table.h"
 #include "objmodel/qvquery.h"
 
@@ -382,16 +383,7 @@ unsigned short CQVRepository::GetClassId(const char* name) {
 
 long CQVRepository::GetPhysicalPropId(const char* name, long classFilter) {
     if (!name || UseRepository(this) != 0) return 0;
-    int64_t id = 0;
-    if (classFilter < 0)
-        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
-                          "ORDER BY prop_id",
-                          {Param::Text(name)}, &id);
-    else
-        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
-                          "AND (class_id = ? OR class_id = 65535) ORDER BY class_id",
-                          {Param::Text(name), Param::Int(classFilter)}, &id);
-    return static_cast<long>(id);
+    return PhysicalPropId(name, classFilter);
 }
 
 long CQVRepository::GetFeatureId(const char* name) {

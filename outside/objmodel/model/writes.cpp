@@ -1,9 +1,12 @@
-// The library's write path (object rows, text properties, deletes), header loading and the
-// catalogue look-ups of the repository in use.
+// The library's write path (object rows, text and physical properties, members, features,
+// deletes and the deletion log), header loading and the catalogue look-ups of the repository in
+// use. Operations and their rules: model/writes.h.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
-#include "model/internal.h"
+#include "model/writes.h"
 
 namespace objmodel {
 
@@ -94,21 +97,112 @@ long TextPropId(const char* name) {
     return static_cast<long>(id);
 }
 
+long PhysicalPropId(const char* name, long classFilter) {
+    if (!name || !S().repoInUse) return 0;
+    int64_t id = 0;
+    if (classFilter < 0)
+        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
+                          "ORDER BY class_id DESC, prop_id",
+                          {Param::Text(name)}, &id);
+    else
+        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
+                          "AND (class_id = ? OR class_id = 0) ORDER BY class_id DESC",
+                          {Param::Text(name), Param::Int(classFilter)}, &id);
+    return static_cast<long>(id);
+}
+
+// --- Destination --------------------------------------------------------------------------------
+namespace {
+CQVObject* g_destination = nullptr; // the target unit of the apply that runs (null: none)
+} // namespace
+
+DestinationScope::DestinationScope(CQVObject* targetUnit) : m_previous(g_destination) {
+    g_destination = targetUnit;
+}
+
+DestinationScope::~DestinationScope() {
+    g_destination = m_previous;
+}
+
+CQVObject* CurrentDestination() {
+    return g_destination;
+}
+
 // --- Writes -------------------------------------------------------------------------------------
-KDMRC InsertObject(const NewObject& entry, uint32_t* id) {
+namespace {
+
+// Ids go to the server in lists of at most this many bound parameters.
+constexpr size_t kChunk = 400;
+
+std::string Marks(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += i ? ", ?" : "?";
+    return out;
+}
+
+// Runs sql once per chunk of ids: "%IN%" becomes the chunk's markers, after the leading params.
+KDMRC ExecForIds(const std::string& sql, const Params& leading, const std::vector<int64_t>& ids) {
+    for (size_t at = 0; at < ids.size(); at += kChunk) {
+        const size_t n = std::min(kChunk, ids.size() - at);
+        std::string text = sql;
+        text.replace(text.find("%IN%"), 4, Marks(n));
+        Params params = leading;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(ids[at + i]));
+        const KDMRC rc = RepoDb().Exec(text, params);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+bool Exists(int64_t id) {
+    int64_t n = 0;
+    RepoDb().QueryInt("SELECT COUNT(*) FROM qv_object WHERE id = ?", {Param::Int(id)}, &n);
+    return n > 0;
+}
+
+KDMRC UpsertTextProp(uint32_t objectId, long propId, const std::string& value) {
     Db& db = RepoDb();
-    int64_t newId = 0, change = 0;
-    KDMRC rc = Counters::Next(db, "object", &newId);
-    if (rc == 0) rc = Counters::Next(db, "change", &change);
-    if (rc != 0) return rc;
+    KDMRC rc = db.Exec("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
+                       {Param::Int(objectId), Param::Int(propId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+    return rc;
+}
+
+bool IsUnit(CQVObject* object) {
+    return ClassKind(object->GetClassId()) == 3 || dynamic_cast<CQVPersistenceUnit*>(object);
+}
+
+// The current id of the unit that holds an object in memory (0: none on its context chain).
+uint32_t UnitHolding(CQVObject* object) {
+    for (CQVObject* o = object; o; o = o->GetContext())
+        if (IsUnit(o)) return o->GetId();
+    return 0;
+}
+
+} // namespace
+
+KDMRC InsertObject(const NewObject& entry, uint32_t* id) {
+    return InsertObject(entry, id, nullptr);
+}
+
+KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
+    Db& db = RepoDb();
     const int kind = ClassKind(entry.classId);
     int64_t unitId = 0, libraryId = 0, depth = 0, parentId = entry.parentId;
     int64_t containerId = entry.containerId;
-    if (entry.classId == QV_CLASS_LIBRARY || kind == 5) containerId = 0;
+    // Repositories, libraries, users and profiles live at the top.
+    const bool topLevel = entry.classId == QV_CLASS_LIBRARY || kind == 1 || kind == 5;
+    if (topLevel) containerId = 0;
+    // Everything is checked before the first write.
     if (containerId) {
         HRTM t = 0;
-        rc = db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
-                      {Param::Int(containerId)}, &t);
+        KDMRC rc =
+            db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
+                     {Param::Int(containerId)}, &t);
         if (rc != 0) return rc;
         if (!t) return QV_NOT_FOUND;
         const HRTMROW row = rtm_nth_row(t, 0);
@@ -123,6 +217,18 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id) {
             if (containerKind != 2) return QV_BAD_HANDLE;
             libraryId = containerId;
             if (!parentId) parentId = containerId;
+        } else if (entry.unitId && entry.unitId == containerId) {
+            unitId = containerId;
+            libraryId = containerLibrary;
+            depth = 1;
+        } else if (entry.unitId) {
+            // The destination unit of an apply, which may differ from the container's own.
+            rc = db.QueryInt("SELECT library_id FROM qv_object WHERE id = ?",
+                             {Param::Int(entry.unitId)}, &libraryId);
+            if (rc != 0) return rc;
+            if (!Exists(entry.unitId)) return QV_NOT_FOUND;
+            unitId = entry.unitId;
+            depth = containerDepth + 1;
         } else if (containerKind == 2) {
             libraryId = containerId;
             depth = 0;
@@ -138,7 +244,15 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id) {
         if (!parentId) parentId = containerId;
     } else if (kind == 3) {
         return QV_BAD_HANDLE; // a unit needs its library
+    } else if (!topLevel) {
+        return QV_NOT_FOUND; // a model object needs its container
     }
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    int64_t newId = 0, change = 0;
+    if (rc == 0) rc = Counters::Next(db, "object", &newId);
+    if (rc == 0) rc = Counters::Change(db, &change);
+    if (rc != 0) return rc;
     if (kind == 3) unitId = newId;
     int64_t seq = 0;
     rc = db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
@@ -180,75 +294,307 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id) {
                          "name = '<Main Subject Area>' ORDER BY id",
                          {Param::Int(containerId)}, &main);
         if (rc == 0 && main)
-            rc = db.Exec("INSERT INTO qv_member (sa_id, member_id) VALUES (?, ?)",
-                         {Param::Int(main), Param::Int(newId)});
+            rc = AddMember(static_cast<uint32_t>(main), static_cast<uint32_t>(newId));
     }
-    if (rc == 0) *id = static_cast<uint32_t>(newId);
+    if (rc == 0) rc = tx.Commit();
+    if (rc != 0) return rc;
+    *id = static_cast<uint32_t>(newId);
+    if (place) {
+        place->containerId = static_cast<uint32_t>(containerId);
+        place->unitId = static_cast<uint32_t>(unitId);
+        place->libraryId = static_cast<uint32_t>(libraryId);
+    }
+    return 0;
+}
+
+KDMRC TouchObject(uint32_t objectId) {
+    if (!objectId) return QV_NOT_FOUND;
+    Db& db = RepoDb();
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    int64_t change = 0;
+    if (rc == 0) rc = Counters::Change(db, &change);
+    // The row's write lock comes first, so a delete running at the same time either waits for
+    // this write or has removed the row before it (then 36). A row this transaction created
+    // (same change number) is not counted as updated.
+    if (rc == 0)
+        rc = db.Exec("UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
+                     "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
+                     "END, change_seq = ? WHERE id = ?",
+                     {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
+                      Param::Text(S().login), Param::Int(change), Param::Int(objectId)});
+    if (rc == 0 && !Exists(objectId)) rc = QV_NOT_FOUND;
+    if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC SetTextProp(uint32_t objectId, long propId, const std::string& value) {
-    Db& db = RepoDb();
-    KDMRC rc = db.Exec("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
-                       {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+    Tx tx(RepoDb());
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(objectId);
+    if (rc == 0) rc = UpsertTextProp(objectId, propId, value);
+    if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
-KDMRC TouchObject(uint32_t objectId) {
+KDMRC SetPhysProp(uint32_t objectId, long propId, const PhysValue& value) {
     Db& db = RepoDb();
-    int64_t change = 0;
-    KDMRC rc = Counters::Next(db, "change", &change);
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(objectId);
+    if (rc == 0 && value.refId && !Exists(value.refId)) rc = QV_NOT_FOUND;
     if (rc == 0)
-        rc = db.Exec("UPDATE qv_object SET updated_at = ?, updated_by = ?, change_seq = ? "
-                     "WHERE id = ?",
-                     {Param::Int(NowSeconds()), Param::Text(S().login), Param::Int(change),
-                      Param::Int(objectId)});
+        rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                     {Param::Int(objectId), Param::Int(propId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
+                     "VALUES (?, ?, ?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(propId),
+                      value.hasNumber ? Param::Int(value.number) : Param::Null(),
+                      value.hasText ? Param::Text(value.text) : Param::Null(),
+                      value.refId ? Param::Int(value.refId) : Param::Null()});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC AddMember(uint32_t areaId, uint32_t memberId) {
+    Db& db = RepoDb();
+    if (!memberId) return QV_NOT_FOUND;
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(areaId);
+    if (rc == 0 && !Exists(memberId)) rc = QV_NOT_FOUND;
+    if (rc == 0)
+        rc = db.Exec(
+            "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
+            "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
+            {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC SetFeature(uint32_t objectId, long featureId, uint32_t displayId, const FeatureValue& value) {
+    Db& db = RepoDb();
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(objectId);
+    if (rc == 0 && !Exists(displayId)) rc = QV_NOT_FOUND;
+    if (rc == 0)
+        rc = db.Exec("DELETE FROM qv_feature WHERE object_id = ? AND feature_id = ? AND "
+                     "display_id = ?",
+                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_feature (object_id, feature_id, display_id, x1, y1, x2, y2, "
+                     "texts) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId),
+                      Param::Int(value.x1), Param::Int(value.y1), Param::Int(value.x2),
+                      Param::Int(value.y2),
+                      value.hasTexts ? Param::Text(value.texts) : Param::Null()});
+    if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC DeleteObjectTree(uint32_t objectId) {
     Db& db = RepoDb();
+    if (!objectId || !Exists(objectId)) return QV_NOT_FOUND;
+    // The tree: contents by container and unit, and the versions taken of a unit.
     std::vector<int64_t> ids{objectId};
+    std::set<int64_t> seen{objectId};
     for (size_t i = 0; i < ids.size(); ++i) {
         HRTM t = 0;
-        const KDMRC rc =
-            db.Query("SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ?) AND id <> ?",
-                     {Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i])}, &t);
+        const KDMRC rc = db.Query(
+            "SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ? "
+            "OR (parent_id = ? AND parent_rel = 1)) AND id <> ?",
+            {Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i])}, &t);
         if (rc != 0) return rc;
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const int64_t child = CellInt(t, 0, rtm_nth_row(t, r));
-            bool seen = false;
-            for (int64_t k : ids)
-                seen = seen || k == child;
-            if (!seen) ids.push_back(child);
+            if (seen.insert(child).second) ids.push_back(child);
         }
         if (t) rtm_delete(t);
     }
-    static const char* const kDeletes[] = {
-        "DELETE FROM qv_physprop WHERE object_id = ?",
-        "DELETE FROM qv_textprop WHERE object_id = ?",
-        "DELETE FROM qv_member WHERE sa_id = ?",
-        "DELETE FROM qv_member WHERE member_id = ?",
-        "DELETE FROM qv_feature WHERE object_id = ?",
-        "DELETE FROM qv_feature WHERE display_id = ?",
-        "DELETE FROM qv_lock WHERE object_id = ?",
-        "DELETE FROM qv_access WHERE object_id = ?",
-        "DELETE FROM qv_assignment WHERE object_id = ?",
-        "DELETE FROM qv_user WHERE user_id = ?",
-        "DELETE FROM qv_profile_perm WHERE profile_id = ?",
-        "DELETE FROM qv_profile WHERE profile_id = ?",
-        "DELETE FROM qv_unit WHERE unit_id = ?",
-        "DELETE FROM qv_object WHERE id = ?",
-    };
-    for (int64_t id : ids)
-        for (const char* sql : kDeletes) {
-            const KDMRC rc = db.Exec(sql, {Param::Int(id)});
-            if (rc != 0) return rc;
+    // What each object is: the units going with the tree, the model objects whose unit stays
+    // (they go to the deletion log) and the users whose sessions end.
+    std::vector<int64_t> units, logged, users;
+    for (size_t at = 0; at < ids.size(); at += kChunk) {
+        const size_t n = std::min(kChunk, ids.size() - at);
+        Params params;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(ids[at + i]));
+        HRTM t = 0;
+        const KDMRC rc =
+            db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" + Marks(n) + ")",
+                     params, &t);
+        if (rc != 0) return rc;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            const int64_t id = CellInt(t, 0, row), unit = CellInt(t, 2, row);
+            const unsigned short cls = static_cast<unsigned short>(CellInt(t, 1, row));
+            if (unit == id) units.push_back(id);
+            if (unit && unit != id && !seen.count(unit)) logged.push_back(id);
+            if (cls == QV_CLASS_USER) users.push_back(id);
         }
+        if (t) rtm_delete(t);
+    }
+    // The caller's own user stays while its session (in this repository) runs.
+    const bool sessionHere = S().sessionId && CurrentRepository() &&
+                             CurrentRepository()->Data()->repoId == S().repoInUse;
+    for (int64_t u : users)
+        if (sessionHere && u == S().userId) return QV_LOCKED;
+
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    int64_t change = 0;
+    if (rc == 0) rc = Counters::Change(db, &change);
+    // The rows' write locks first (see TouchObject).
+    if (rc == 0)
+        rc = ExecForIds("UPDATE qv_object SET change_seq = ? WHERE id IN (%IN%)",
+                        {Param::Int(change)}, ids);
+    if (rc == 0)
+        rc = ExecForIds("INSERT INTO qv_deletion (object_id, class_id, unit_id, container_id, "
+                        "change_seq) SELECT id, class_id, unit_id, container_id, ? FROM qv_object "
+                        "WHERE id IN (%IN%)",
+                        {Param::Int(change)}, logged);
+    if (rc == 0) rc = ExecForIds("DELETE FROM qv_deletion WHERE unit_id IN (%IN%)", {}, units);
+    // Objects that keep a reference to the tree change: subject areas lose members, owners of
+    // features lose the display's, and references to a deleted object read 0 from now on.
+    static const char* const kReferrers[] = {
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT sa_id FROM qv_member WHERE "
+        "member_id IN (%IN%))",
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_feature WHERE "
+        "display_id IN (%IN%))",
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_physprop WHERE "
+        "ref_id IN (%IN%))",
+    };
+    for (const char* sql : kReferrers)
+        if (rc == 0) rc = ExecForIds(sql, {Param::Int(change)}, ids);
+    if (rc == 0)
+        rc = ExecForIds("UPDATE qv_physprop SET num_value = CASE WHEN num_value = ref_id THEN 0 "
+                        "ELSE num_value END, ref_id = NULL WHERE ref_id IN (%IN%)",
+                        {}, ids);
+    // A deleted user's sessions end with their locks and accesses.
+    for (size_t at = 0; rc == 0 && at < users.size(); at += kChunk) {
+        const size_t n = std::min(kChunk, users.size() - at);
+        Params params;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(users[at + i]));
+        rc = EndSessions("user_id IN (" + Marks(n) + ")", params);
+    }
+    static const char* const kDeletes[] = {
+        "DELETE FROM qv_physprop WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_textprop WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_member WHERE sa_id IN (%IN%)",
+        "DELETE FROM qv_member WHERE member_id IN (%IN%)",
+        "DELETE FROM qv_feature WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_feature WHERE display_id IN (%IN%)",
+        "DELETE FROM qv_lock WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_access WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE user_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_user WHERE user_id IN (%IN%)",
+        "DELETE FROM qv_profile_perm WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_profile WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_unit WHERE unit_id IN (%IN%)",
+        "DELETE FROM qv_object WHERE id IN (%IN%)",
+    };
+    for (const char* sql : kDeletes)
+        if (rc == 0) rc = ExecForIds(sql, {}, ids);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+// --- The base Server* operations ----------------------------------------------------------------
+KDMRC CreateObjectRow(CQVObject* object) {
+    CQVObjectData* d = object->Data();
+    CQVObject* context = object->GetContext();
+    // A unit, library or list only names its container.
+    const uint32_t contextId = context ? context->GetId() : d->containerId;
+    const bool atTop = context && dynamic_cast<CQVRepository*>(context);
+    if (!atTop && !contextId) return QV_NOT_FOUND;
+    CQVObject* destination = CurrentDestination();
+    if (destination && !destination->GetId()) return QV_NOT_FOUND;
+    NewObject entry;
+    entry.classId = object->GetClassId();
+    entry.name = object->GetName();
+    if (atTop) {
+        entry.containerId = 0;
+    } else if (context && IsUnit(context)) {
+        // A unit as context stands for the destination.
+        entry.containerId = destination ? destination->GetId() : contextId;
+        entry.unitId = entry.containerId;
+    } else {
+        entry.containerId = contextId;
+        entry.unitId = destination ? destination->GetId() : UnitHolding(context);
+    }
+    entry.originId = object->GetOriginId(); // a copy keeps the first object of its chain
+    entry.description = d->description;
+    entry.hasDescription = !d->description.empty();
+    entry.isHidden = d->isHidden;
+    entry.isDerived = d->isDerived;
+    entry.isTemplate = d->isTemplate;
+    uint32_t id = 0;
+    StoredPlace place;
+    const KDMRC rc = InsertObject(entry, &id, &place);
+    if (rc != 0) return rc;
+    object->SetId(id);
+    if (!object->GetOriginId()) object->SetOriginId(id);
+    object->SetStateWord(object->GetStateWord() | QV_STATE_CREATED);
+    d->stored = true;
+    d->containerId = place.containerId;
+    d->unitId = place.unitId;
+    d->libraryId = place.libraryId;
     return 0;
+}
+
+KDMRC DeleteObjectRow(CQVObject* object) {
+    if (!object->GetId()) return QV_NOT_FOUND;
+    const KDMRC rc = DeleteObjectTree(object->GetId());
+    if (rc == 0) object->SetStateWord(object->GetStateWord() | QV_STATE_DELETED);
+    return rc;
+}
+
+KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
+    if (!name || !object->GetId()) return QV_NOT_FOUND;
+    Db& db = RepoDb();
+    const CQVObjectData* d = object->Data();
+    const bool isName = std::strcmp(name, "Name") == 0;
+    const bool isDescription = std::strcmp(name, "Description") == 0;
+    long propId = 0;
+    std::string value;
+    if (!isName && !isDescription) {
+        propId = TextPropId(name);
+        auto it = d->props.find(name);
+        if (propId <= 0 || it == d->props.end()) return QV_NOT_FOUND;
+        value = it->second.isText ? it->second.text : std::to_string(it->second.number);
+    }
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(object->GetId());
+    if (rc == 0 && isName)
+        rc = db.Exec("UPDATE qv_object SET name = ? WHERE id = ?",
+                     {Param::Text(object->GetName()), Param::Int(object->GetId())});
+    else if (rc == 0 && isDescription)
+        rc = db.Exec("UPDATE qv_object SET description = ? WHERE id = ?",
+                     {Param::Text(d->description), Param::Int(object->GetId())});
+    else if (rc == 0)
+        rc = UpsertTextProp(object->GetId(), propId, value);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC WriteMember(CQVObject* area, CQVObject* member, bool add) {
+    if (!area || !member || !area->GetId() || !member->GetId()) return QV_NOT_FOUND;
+    if (add) return AddMember(area->GetId(), member->GetId());
+    Db& db = RepoDb();
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = TouchObject(area->GetId());
+    if (rc == 0)
+        rc = db.Exec("DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
+                     {Param::Int(area->GetId()), Param::Int(member->GetId())});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
 }
 
 // --- Loading ------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
-// The named queries of the map and the dialogs. Each is {name, SQL with bound parameters,
-// declared columns}; arguments come from the caller's argument (a handle, an id or a text) and
-// "%Name" parameters from the caller's lookup.
+// The named queries of the map, the dialogs and the unit loaders. Each is {name, what it takes,
+// SQL with bound parameters, declared columns}; what it takes comes from the caller's argument
+// (a handle, an id or a text), from the parameter object's :6 (unit id) and :7 (version), and
+// "%Name" parameters from the caller's lookup. A call that lacks what its query takes gets no
+// table (40). Cost: one statement per query ("Library Trees": one per map level).
 #include <cstring>
 #include <functional>
 
@@ -30,6 +32,63 @@ bool Lookup(const QueryCall& call, const char* name, std::string* value) {
     return true;
 }
 
+// What a query takes.
+enum class Takes {
+    kNothing,
+    kId,   // an object or session id (a handle's object id)
+    kText, // a text (a variant name)
+    kUnit, // :6 the unit id, :7 the version loaded (modified forms keep change_seq > :7)
+};
+
+// The resolved arguments of a call.
+struct Args {
+    int64_t id = 0;
+    std::string text;
+    int64_t unit = 0, version = 0;
+};
+
+bool Resolve(const QueryCall& call, Takes takes, Args* args) {
+    CString text;
+    long value = 0;
+    switch (takes) {
+    case Takes::kNothing:
+        return true;
+    case Takes::kId:
+        if (call.object) {
+            if (!call.object->Eval(0, text, value)) return false;
+            args->id = static_cast<uint32_t>(value);
+            return true;
+        }
+        if (!call.hasArgument) return false; // a text alone is not an id
+        args->id = ArgId(call.argument);
+        return args->id >= 0;
+    case Takes::kText:
+        if (call.text) {
+            args->text = call.text;
+            return true;
+        }
+        if (call.object || !call.hasArgument) return false; // an id is not a text
+        args->text = call.argument ? reinterpret_cast<const char*>(call.argument) : "";
+        return true;
+    case Takes::kUnit:
+        if (call.object) {
+            if (!call.object->Eval(6, text, value)) return false;
+            args->unit = static_cast<uint32_t>(value);
+            value = 0;
+            if (call.object->Eval(7, text, value)) args->version = value;
+            return true;
+        }
+        if (!call.hasArgument) return false;
+        args->unit = ArgId(call.argument);
+        // A handle's object brings the version it was loaded at.
+        if ((static_cast<uint32_t>(call.argument) & QV_HANDLE_BIT) &&
+            HandleObject(static_cast<uint32_t>(call.argument)))
+            args->version = HandleObject(static_cast<uint32_t>(call.argument))->GetVersion();
+        return args->unit >= 0;
+    }
+    return false;
+}
+
 HRTM Select(const QueryCall& call, const char* name, const std::string& sql, const Params& params,
             const std::vector<Column>& columns) {
     HRTM raw = 0;
@@ -37,7 +96,13 @@ HRTM Select(const QueryCall& call, const char* name, const std::string& sql, con
     return Conform(raw, name, columns, call.hint);
 }
 
-typedef std::function<HRTM(const QueryCall&, const char*)> Handler;
+typedef std::function<HRTM(const QueryCall&, const Args&, const char*)> Handler;
+
+struct Query {
+    const char* name;
+    Takes takes;
+    Handler run;
+};
 
 HRTM LockedUnits(const QueryCall& call, const char* name, bool plugin) {
     const std::string sql =
@@ -62,7 +127,7 @@ HRTM Sessions(const QueryCall& call, const char* name, bool open) {
                   {{"Id", RTM_INT32}});
 }
 
-HRTM ActiveSessions(const QueryCall& call, const char* name, bool object) {
+HRTM ActiveSessions(const QueryCall& call, const char* name, bool object, int64_t id) {
     if (!object)
         return Select(call, name,
                       "SELECT s.session_id AS Id, s.user_id AS UserId, s.login_name AS UserName, "
@@ -74,7 +139,6 @@ HRTM ActiveSessions(const QueryCall& call, const char* name, bool object) {
                        {"UserName", RTM_STRING},
                        {"Session_Start", RTM_DATETIME},
                        {"Session_Connect", RTM_DATETIME}});
-    const int64_t id = ArgId(call.argument);
     // Sessions that access the object, and those that lock it without an access (mode 3).
     return Select(call, name,
                   "SELECT s.session_id AS Id, s.user_id AS UserId, s.login_name AS UserName, "
@@ -97,6 +161,19 @@ HRTM ActiveSessions(const QueryCall& call, const char* name, bool object) {
                    {"Access_Mode", RTM_INT16}});
 }
 
+HRTM SubjectAreas(const QueryCall& call, const char* name, int64_t unit, int64_t version) {
+    return Select(call, name,
+                  "SELECT s.id AS Id, s.name AS Name, s.description AS Description, m.member_id "
+                  "AS Member_Id FROM qv_object s LEFT JOIN qv_member m ON m.sa_id = s.id WHERE "
+                  "s.unit_id = ? AND s.class_id = 4 AND s.change_seq > ? ORDER BY s.depth, s.seq, "
+                  "s.id, m.member_id",
+                  {Param::Int(unit), Param::Int(version)},
+                  {{"Id", RTM_INT32},
+                   {"Name", RTM_STRING},
+                   {"Description", RTM_STRING},
+                   {"Member_Id", RTM_INT32}});
+}
+
 HRTM ServerLogins(const QueryCall& call, const char* name) {
     const char* command = ExtGetAppServerCommand(S().serverType, 20);
     if (!command || !*command) return 0;
@@ -105,19 +182,18 @@ HRTM ServerLogins(const QueryCall& call, const char* name) {
     return Conform(raw, name, {{"LoginId", RTM_INT32}, {"LoginName", RTM_STRING}}, call.hint);
 }
 
-const std::vector<std::pair<const char*, Handler>>& Handlers() {
-    static const std::vector<std::pair<const char*, Handler>> handlers = {
-        {QVQ_LIBRARY_TREES,
-         [](const QueryCall& call, const char*) {
-             const char* variant = reinterpret_cast<const char*>(call.argument);
-             return BuildLibraryTrees(variant ? variant : "", call.hint);
+const std::vector<Query>& Queries() {
+    static const std::vector<Query> queries = {
+        {QVQ_LIBRARY_TREES, Takes::kText,
+         [](const QueryCall& call, const Args& args, const char*) {
+             return BuildLibraryTrees(args.text, call.hint);
          }},
-        {"Plugin Get User Locked Models",
-         [](const QueryCall& c, const char* n) { return LockedUnits(c, n, true); }},
-        {"Repository Get User Locked Diagrams",
-         [](const QueryCall& c, const char* n) { return LockedUnits(c, n, false); }},
-        {"Library Find Diagram",
-         [](const QueryCall& call, const char* name) -> HRTM {
+        {"Plugin Get User Locked Models", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) { return LockedUnits(c, n, true); }},
+        {"Repository Get User Locked Diagrams", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) { return LockedUnits(c, n, false); }},
+        {"Library Find Diagram", Takes::kNothing,
+         [](const QueryCall& call, const Args&, const char* name) -> HRTM {
              std::string library, parent, diagram;
              if (!Lookup(call, "%Library_Id", &library) || !Lookup(call, "%Diagram_Name", &diagram))
                  return 0;
@@ -138,44 +214,47 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                             Param::Text(plain), Param::Int(parentId), Param::Int(parentId)},
                            {{"Id", RTM_INT32}});
          }},
-        {"Library Get Contents",
-         [](const QueryCall& call, const char* name) {
+        {"Library Get Contents", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT class_id AS Class, name AS Name FROM qv_object "
                            "WHERE container_id = ? ORDER BY seq, id",
-                           {Param::Int(ArgId(call.argument))},
-                           {{"Class", RTM_INT16}, {"Name", RTM_STRING}});
+                           {Param::Int(args.id)}, {{"Class", RTM_INT16}, {"Name", RTM_STRING}});
          }},
-        {"Session Get Accessed",
-         [](const QueryCall& call, const char* name) {
+        {"Session Get Accessed", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT o.id AS Id, o.name AS Name, o.class_id AS Class, "
                            "o.container_id AS Container FROM qv_access a JOIN qv_object o "
                            "ON o.id = a.object_id WHERE a.session_id = ? "
                            "ORDER BY a.opened_at, o.id",
-                           {Param::Int(static_cast<int64_t>(call.argument))},
+                           {Param::Int(args.id)},
                            {{"Id", RTM_INT32},
                             {"Name", RTM_STRING},
                             {"Class", RTM_INT16},
                             {"Container", RTM_INT32}});
          }},
-        {"Repository Get Open Sessions",
-         [](const QueryCall& c, const char* n) { return Sessions(c, n, true); }},
-        {"Repository Get Current Sessions",
-         [](const QueryCall& c, const char* n) { return Sessions(c, n, false); }},
-        {"Object Get Active Sessions",
-         [](const QueryCall& c, const char* n) { return ActiveSessions(c, n, true); }},
-        {"Repository Get Active Sessions",
-         [](const QueryCall& c, const char* n) { return ActiveSessions(c, n, false); }},
-        {"User Get Accessed",
-         [](const QueryCall& call, const char* name) {
+        {"Repository Get Open Sessions", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) { return Sessions(c, n, true); }},
+        {"Repository Get Current Sessions", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) { return Sessions(c, n, false); }},
+        {"Object Get Active Sessions", Takes::kId,
+         [](const QueryCall& c, const Args& a, const char* n) {
+             return ActiveSessions(c, n, true, a.id);
+         }},
+        {"Repository Get Active Sessions", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) {
+             return ActiveSessions(c, n, false, 0);
+         }},
+        {"User Get Accessed", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT DISTINCT a.object_id AS Id FROM qv_access a JOIN qv_session s "
                            "ON s.session_id = a.session_id WHERE s.user_id = ? ORDER BY 1",
-                           {Param::Int(ArgId(call.argument))}, {{"Id", RTM_INT32}});
+                           {Param::Int(args.id)}, {{"Id", RTM_INT32}});
          }},
-        {"Repository Get Users",
-         [](const QueryCall& call, const char* name) {
+        {"Repository Get Users", Takes::kNothing,
+         [](const QueryCall& call, const Args&, const char* name) {
              return Select(call, name,
                            "SELECT u.user_id AS User_Id, o.name AS Object_Name, "
                            "u.login_id AS Server_User_Id, u.is_group AS Is_Group FROM qv_user u "
@@ -186,10 +265,11 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                             {"Server_User_Id", RTM_INT32},
                             {"Is_Group", RTM_INT16}});
          }},
-        {"Server Get Logins", ServerLogins},
-        {"Diagram Get Details",
-         [](const QueryCall& call, const char* name) {
-             const int64_t id = ArgId(call.argument);
+        {"Server Get Logins", Takes::kNothing,
+         [](const QueryCall& c, const Args&, const char* n) { return ServerLogins(c, n); }},
+        {"Diagram Get Details", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             const int64_t id = args.id;
              return Select(call, name,
                            "SELECT o.id AS Object_Id, o.name AS Object_Name, o.created_at AS "
                            "Created, o.created_by AS Created_By, o.updated_at AS Updated, "
@@ -207,43 +287,43 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                             {"Entity_Count", RTM_INT32},
                             {"Object_Count", RTM_INT32}});
          }},
-        {"Diagram Get Snapshots",
-         [](const QueryCall& call, const char* name) {
+        {"Diagram Get Snapshots", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                            "parent_rel = 1 ORDER BY name",
-                           {Param::Int(ArgId(call.argument))}, {{"Object_Name", RTM_STRING}});
+                           {Param::Int(args.id)}, {{"Object_Name", RTM_STRING}});
          }},
-        {"Punit Get Snapshots",
-         [](const QueryCall& call, const char* name) {
+        {"Punit Get Snapshots", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                            "parent_rel = 1 ORDER BY name",
-                           {Param::Int(ArgId(call.argument))}, {{"Object_Name", RTM_STRING}});
+                           {Param::Int(args.id)}, {{"Object_Name", RTM_STRING}});
          }},
-        {"Object Get Text Properties",
-         [](const QueryCall& call, const char* name) {
+        {"Object Get Text Properties", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT prop_id AS Property_Id, value AS Value FROM qv_textprop "
                            "WHERE object_id = ? ORDER BY prop_id",
-                           {Param::Int(ArgId(call.argument))},
+                           {Param::Int(args.id)},
                            {{"Property_Id", RTM_INT32}, {"Value", RTM_STRING}});
          }},
-        {"Object Version Get Info",
-         [](const QueryCall& call, const char* name) {
+        {"Object Version Get Info", Takes::kId,
+         [](const QueryCall& call, const Args& args, const char* name) {
              return Select(call, name,
                            "SELECT created_at AS Created, updated_at AS Updated, created_by AS "
                            "\"Created By\", updated_by AS \"Updated By\", description AS "
                            "Description FROM qv_object WHERE id = ?",
-                           {Param::Int(ArgId(call.argument))},
+                           {Param::Int(args.id)},
                            {{"Created", RTM_DATETIME},
                             {"Updated", RTM_DATETIME},
                             {"Created By", RTM_STRING},
                             {"Updated By", RTM_STRING},
                             {"Description", RTM_STRING}});
          }},
-        {"Library Manager Report",
-         [](const QueryCall& call, const char* name) {
+        {"Library Manager Report", Takes::kNothing,
+         [](const QueryCall& call, const Args&, const char* name) {
              return Select(call, name,
                            "SELECT l.name AS Library, u.name AS Diagram, u.created_by AS "
                            "\"Created By\", u.created_at AS Created FROM qv_object u JOIN "
@@ -255,8 +335,8 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                             {"Created By", RTM_STRING},
                             {"Created", RTM_DATETIME}});
          }},
-        {"Plugin Library Manager Report",
-         [](const QueryCall& call, const char* name) {
+        {"Plugin Library Manager Report", Takes::kNothing,
+         [](const QueryCall& call, const Args&, const char* name) {
              return Select(call, name,
                            "SELECT l.name AS Library, u.name AS Model, u.created_by AS "
                            "\"Created By\", u.created_at AS Created FROM qv_object u JOIN "
@@ -269,8 +349,8 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                             {"Created By", RTM_STRING},
                             {"Created", RTM_DATETIME}});
          }},
-        {"Security Report",
-         [](const QueryCall& call, const char* name) {
+        {"Security Report", Takes::kNothing,
+         [](const QueryCall& call, const Args&, const char* name) {
              return Select(
                  call, name,
                  "SELECT o.name AS \"User\", u.login_name AS Login, u.is_admin AS "
@@ -279,21 +359,119 @@ const std::vector<std::pair<const char*, Handler>>& Handlers() {
                  {},
                  {{"User", RTM_STRING}, {"Login", RTM_STRING}, {"Is Administrator", RTM_INT16}});
          }},
+        // The unit loaders' queries: :6 the unit, :7 the version it was loaded at; rows changed
+        // after :7 (0: all), in load order.
+        {"Diagram Get Properties", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             const Param u = Param::Int(args.unit);
+             return Select(
+                 call, name,
+                 "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) "
+                 "FROM qv_object e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS "
+                 "Entity_Count, (SELECT COUNT(*) FROM qv_object r WHERE r.unit_id = "
+                 "u.unit_id AND r.class_id = 8) AS Relationship_Count, (SELECT COUNT(*) "
+                 "FROM qv_object a WHERE a.unit_id = u.unit_id AND a.class_id = 6) AS "
+                 "Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object o "
+                 "ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS "
+                 "Physical_Property_Count, (SELECT COUNT(*) FROM qv_feature f JOIN "
+                 "qv_object o ON o.id = f.object_id WHERE o.unit_id = u.unit_id) AS "
+                 "Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+                 {u},
+                 {{"DBMS_Id", RTM_INT32},
+                  {"Client_Id", RTM_INT32},
+                  {"Entity_Count", RTM_INT32},
+                  {"Relationship_Count", RTM_INT32},
+                  {"Attribute_Count", RTM_INT32},
+                  {"Physical_Property_Count", RTM_INT32},
+                  {"Feature_Count", RTM_INT32}});
+         }},
+        {"Diagram Get Entities", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return Select(call, name,
+                           "SELECT id AS Id, name AS Name, is_hidden AS Hidden, is_derived AS "
+                           "Derived, description AS Description FROM qv_object WHERE unit_id = ? "
+                           "AND class_id = 5 AND change_seq > ? ORDER BY depth, seq, id",
+                           {Param::Int(args.unit), Param::Int(args.version)},
+                           {{"Id", RTM_INT32},
+                            {"Name", RTM_STRING},
+                            {"Hidden", RTM_INT16},
+                            {"Derived", RTM_INT16},
+                            {"Description", RTM_STRING}});
+         }},
+        // No relationship is stored for an attribute yet: Relationship_Id stays NULL.
+        {"Diagram Get Attributes", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return Select(call, name,
+                           "SELECT id AS Id, container_id AS Entity_Id, name AS Name, description "
+                           "AS Description FROM qv_object WHERE unit_id = ? AND class_id = 6 AND "
+                           "change_seq > ? ORDER BY depth, seq, id",
+                           {Param::Int(args.unit), Param::Int(args.version)},
+                           {{"Id", RTM_INT32},
+                            {"Entity_Id", RTM_INT32},
+                            {"Name", RTM_STRING},
+                            {"Relationship_Id", RTM_INT32},
+                            {"Description", RTM_STRING}});
+         }},
+        // Every subject area of the unit, a row per member (Member_Id NULL for none).
+        {"Diagram Get Subject Areas", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return SubjectAreas(call, name, args.unit, 0);
+         }},
+        // The subject areas changed after :7 (a member added or removed changes its area).
+        {"Diagram Get Modified Subject Areas", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return SubjectAreas(call, name, args.unit, args.version);
+         }},
+        {"Diagram Get Stored Displays", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return Select(call, name,
+                           "SELECT id AS Id, name AS Name, container_id AS Subject_Area_Id, "
+                           "description AS Description FROM qv_object WHERE unit_id = ? AND "
+                           "class_id = 7 AND change_seq > ? ORDER BY depth, seq, id",
+                           {Param::Int(args.unit), Param::Int(args.version)},
+                           {{"Id", RTM_INT32},
+                            {"Name", RTM_STRING},
+                            {"Subject_Area_Id", RTM_INT32},
+                            {"Description", RTM_STRING}});
+         }},
+        // The model objects deleted from the unit after :7 (the deletion log), for loads of
+        // modified objects.
+        {"Unit Get Deleted", Takes::kUnit,
+         [](const QueryCall& call, const Args& args, const char* name) {
+             return Select(call, name,
+                           "SELECT object_id AS Id, class_id AS Class, container_id AS Container "
+                           "FROM qv_deletion WHERE unit_id = ? AND change_seq > ? "
+                           "ORDER BY change_seq, object_id",
+                           {Param::Int(args.unit), Param::Int(args.version)},
+                           {{"Id", RTM_INT32}, {"Class", RTM_INT16}, {"Container", RTM_INT32}});
+         }},
     };
-    return handlers;
+    return queries;
 }
 
 } // namespace
 
-HRTM RunNamedQuery(const char* name, const QueryCall& call) {
+HRTM RunNamedQuery(const char* name, const QueryCall& call, KDMRC* rc) {
+    KDMRC local = 0;
+    KDMRC& result = rc ? *rc : local;
+    result = QV_NOT_FOUND;
     if (!name) return 0;
-    for (const auto& [n, handler] : Handlers())
-        if (std::strcmp(n, name) == 0) {
-            if (std::strcmp(name, "Server Get Logins") != 0 &&
-                (!call.repo || UseRepository(call.repo) != 0))
-                return 0;
-            return handler(call, n);
+    for (const Query& q : Queries()) {
+        if (std::strcmp(q.name, name) != 0) continue;
+        Args args;
+        if (!Resolve(call, q.takes, &args)) {
+            result = QV_BAD_HANDLE;
+            return 0;
         }
+        if (std::strcmp(name, "Server Get Logins") != 0) {
+            if (!call.repo) return 0;
+            result = UseRepository(call.repo);
+            if (result != 0) return 0;
+        }
+        const HRTM table = q.run(call, args, q.name);
+        result = table ? 0 : QV_NOT_FOUND;
+        return table;
+    }
     return 0;
 }
 
@@ -302,8 +480,8 @@ HRTM RunNamedQuery(const char* name, const QueryCall& call) {
 const char* const* QVQueryNames() {
     static std::vector<const char*> names;
     if (names.empty()) {
-        for (const auto& [n, handler] : objmodel::Handlers())
-            names.push_back(n);
+        for (const objmodel::Query& q : objmodel::Queries())
+            names.push_back(q.name);
         names.push_back(nullptr);
     }
     return names.data();
@@ -318,15 +496,11 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
     if (!query) return QV_BAD_HANDLE;
     QueryCall call;
     call.repo = repo ? repo : CurrentRepository();
-    if (text2) {
-        call.argument = reinterpret_cast<uintptr_t>(text2);
-    } else if (paramObj) {
-        CString text;
-        long value = 0;
-        if (paramObj->Eval(0, text, value)) call.argument = static_cast<uint32_t>(value);
-    }
-    const HRTM table = RunNamedQuery(query, call);
-    if (!table) return QV_NOT_FOUND;
+    call.text = text2;
+    call.object = paramObj;
+    KDMRC rc = 0;
+    const HRTM table = RunNamedQuery(query, call, &rc);
+    if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);
     for (UINT r = 0; r < rtm_get_nrows(table); ++r) {
         const HRTMROW row = rtm_nth_row(table, r);
         if (cb)

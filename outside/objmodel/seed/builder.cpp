@@ -5,6 +5,7 @@
 
 #include "dbserver/servertypes.h"
 #include "model/internal.h"
+#include "model/writes.h"
 
 namespace objmodel::seed {
 
@@ -188,10 +189,7 @@ KDMRC RegisterProcessModelClasses() {
         if (c.kind == 3) {
             int64_t permId = 0;
             for (const char* perm : {"Read", "Update"}) {
-                if (rc == 0)
-                    rc = db.QueryInt("SELECT COALESCE(MAX(perm_type_id), 0) + 1 FROM "
-                                     "qv_perm_type",
-                                     {}, &permId);
+                if (rc == 0) rc = Counters::Next(db, "perm_type", &permId);
                 if (rc == 0)
                     rc = db.Exec("INSERT INTO qv_perm_type (perm_type_id, name, context_kind, "
                                  "context_class, target_class_id) VALUES (?, ?, 2, ?, ?)",
@@ -298,9 +296,10 @@ struct Writer {
     KDMRC PhysNumber(uint32_t object, unsigned short classId, const std::string& name, long v) {
         const int64_t prop = PropId(classId, name);
         if (!prop) return Fail(QV_NOT_FOUND, "Physical property '" + name + "'");
-        return Fail(db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value) "
-                            "VALUES (?, ?, ?)",
-                            {Param::Int(object), Param::Int(prop), Param::Int(v)}),
+        PhysValue value;
+        value.hasNumber = true;
+        value.number = v;
+        return Fail(SetPhysProp(object, static_cast<long>(prop), value),
                     "Physical property '" + name + "'");
     }
 
@@ -462,10 +461,11 @@ struct Writer {
             if (it == keyIds.end()) return Fail(QV_NOT_FOUND, "Link to '" + r.key + "'");
             const int64_t prop = PropId(r.classId, r.prop);
             if (!prop) return Fail(QV_NOT_FOUND, "Physical property '" + r.prop + "'");
-            KDMRC rc = db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value, ref_id) "
-                               "VALUES (?, ?, ?, ?)",
-                               {Param::Int(r.object), Param::Int(prop), Param::Int(it->second),
-                                Param::Int(it->second)});
+            PhysValue value;
+            value.hasNumber = true;
+            value.number = it->second;
+            value.refId = it->second;
+            KDMRC rc = SetPhysProp(r.object, static_cast<long>(prop), value);
             if (rc != 0) return Fail(rc, "Link of '" + r.key + "'");
         }
         for (const auto& [sa, key] : memberKeys) {
@@ -477,21 +477,18 @@ struct Writer {
                 if (it == keyIds.end()) return Fail(QV_NOT_FOUND, "Member '" + key + "'");
                 member = it->second;
             }
-            int64_t present = 0;
-            db.QueryInt("SELECT COUNT(*) FROM qv_member WHERE sa_id = ? AND member_id = ?",
-                        {Param::Int(sa), Param::Int(member)}, &present);
-            if (present) continue;
-            KDMRC rc = db.Exec("INSERT INTO qv_member (sa_id, member_id) VALUES (?, ?)",
-                               {Param::Int(sa), Param::Int(member)});
+            KDMRC rc = AddMember(sa, member);
             if (rc != 0) return Fail(rc, "Member '" + key + "'");
         }
         for (const Feature& f : features) {
             auto it = keyIds.find(f.key);
             if (it == keyIds.end()) return Fail(QV_NOT_FOUND, "Rectangle of '" + f.key + "'");
-            KDMRC rc = db.Exec("INSERT INTO qv_feature (object_id, feature_id, display_id, x1, "
-                               "y1, x2, y2) VALUES (?, 1, ?, ?, ?, ?, ?)",
-                               {Param::Int(it->second), Param::Int(f.display), Param::Int(f.x1),
-                                Param::Int(f.y1), Param::Int(f.x2), Param::Int(f.y2)});
+            FeatureValue value;
+            value.x1 = f.x1;
+            value.y1 = f.y1;
+            value.x2 = f.x2;
+            value.y2 = f.y2;
+            KDMRC rc = SetFeature(it->second, 1, f.display, value);
             if (rc != 0) return Fail(rc, "Rectangle of '" + f.key + "'");
         }
         for (const auto& [key, id] : keyIds)

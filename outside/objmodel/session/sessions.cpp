@@ -146,6 +146,33 @@ KDMRC EndSessions(const std::string& where, const Params& params) {
     return rc;
 }
 
+KDMRC EndAllSessions(CQVRepository* repo, uint32_t userId) {
+    // The caller's standing is the one in the repository given: its session there, or the user
+    // of its login there when its session is in another repository.
+    const bool sessionHere = S().sessionId && CQVObject::m_pCurrentRepository == repo;
+    const int64_t me = sessionHere ? S().sessionId : 0;
+    if (userId == 0)
+        return EndSessions("login_name = ? AND session_id <> ?",
+                           {Param::Text(S().login), Param::Int(me)});
+    int64_t caller = sessionHere ? S().userId : 0;
+    int64_t isAdmin = sessionHere ? S().isAdmin : 0;
+    if (!sessionHere) {
+        HRTM t = 0;
+        const KDMRC rc = RepoDb().Query("SELECT user_id, is_admin FROM qv_user WHERE login_name = "
+                                        "? ORDER BY user_id",
+                                        {Param::Text(S().login)}, &t);
+        if (rc != 0) return rc;
+        if (t) {
+            caller = CellInt(t, 0, rtm_nth_row(t, 0));
+            isAdmin = CellInt(t, 1, rtm_nth_row(t, 0));
+            rtm_delete(t);
+        }
+    }
+    const bool owner = S().login == repo->GetOwnerLogin();
+    if (!isAdmin && !owner && (caller == 0 || userId != caller)) return QV_NO_PERMISSION;
+    return EndSessions("user_id = ? AND session_id <> ?", {Param::Int(userId), Param::Int(me)});
+}
+
 KDMRC EndOwnSession(bool detachWhenHolding) {
     const uint32_t me = S().sessionId;
     if (!me || !S().repoInUse) return 0;
@@ -282,10 +309,13 @@ KDMRC RemoveAccess(uint32_t objectId) {
 }
 
 bool UsedByOthers(uint32_t objectId) {
-    const std::string below = "SELECT id FROM qv_object WHERE id = ? OR unit_id = ? OR "
-                              "library_id = ? OR container_id = ?";
+    // The object, its contents, and the versions of a unit with theirs.
+    const std::string below =
+        "SELECT id FROM qv_object WHERE id = ? OR unit_id = ? OR library_id = ? OR "
+        "container_id = ? OR unit_id IN (SELECT v.id FROM qv_object v WHERE v.parent_id = ? AND "
+        "v.parent_rel = 1)";
     const Params p{Param::Int(objectId), Param::Int(objectId), Param::Int(objectId),
-                   Param::Int(objectId), Param::Int(S().sessionId)};
+                   Param::Int(objectId), Param::Int(objectId), Param::Int(S().sessionId)};
     int64_t locks = 0, accesses = 0;
     RepoDb().QueryInt("SELECT COUNT(*) FROM qv_lock WHERE object_id IN (" + below +
                           ") AND session_id <> ?",

@@ -125,6 +125,8 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
 }
 
 KDMRC UseRepository(CQVRepository* repo) {
+    // The connection may not move to another repository under an open transaction.
+    if (repo && RepoDb().InTransaction() && S().repoInUse != repo->Data()->repoId) return QV_LOCKED;
     if (!repo) return QV_NO_REPOSITORY;
     if (!S().connected) return QV_NOT_CONNECTED;
     CQVObjectData* d = repo->Data();
@@ -202,7 +204,8 @@ KDMRC CreateRepository(const char* name, CQVRepository** out) {
         return QV_BAD_HANDLE;
 
     int64_t repoId = 0;
-    m.QueryInt("SELECT COALESCE(MAX(repo_id), 0) + 1 FROM qvm_repository", {}, &repoId);
+    rc = Counters::NextRepositoryId(m, &repoId);
+    if (rc != 0) return rc;
     std::string location;
     switch (placement) {
     case Placement::kDirectory:
@@ -294,21 +297,7 @@ KDMRC CQVRepository::ServerUpdate() {
         db.QueryText("SELECT value FROM qv_meta WHERE key = 'catalogue'", {}, &catalogue, &found);
     if (found) {
         // Tables and catalogue are there: run the upgrade steps newer than the stored schema.
-        std::string version;
-        db.QueryText("SELECT value FROM qv_meta WHERE key = 'schema'", {}, &version);
-        const int current = std::atoi(version.c_str());
-        int latest = current;
-        for (const schema::Upgrade* u = schema::kUpgrades; u->sql; ++u)
-            latest = std::max(latest, u->number);
-        if (latest == current) return 0;
-        Tx tx(db);
-        KDMRC rc = tx.Status();
-        for (const schema::Upgrade* u = schema::kUpgrades; rc == 0 && u->sql; ++u)
-            if (u->number > current) rc = db.ExecScript(u->sql);
-        if (rc == 0)
-            rc = db.Exec("UPDATE qv_meta SET value = ? WHERE key = 'schema'",
-                         {Param::Text(std::to_string(latest))});
-        if (rc == 0) rc = tx.Commit();
+        const KDMRC rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
         S().classes.clear();
         return rc;
     }
@@ -357,6 +346,7 @@ KDMRC CQVRepository::ServerUpdate() {
         if (rc == 0)
             rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
                          {Param::Text(key), Param::Text(value)});
+    if (rc == 0) rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
     if (rc == 0) rc = tx.Commit();
     S().classes.clear();
     return rc;

@@ -130,30 +130,51 @@ bool Db::CountWrite() {
     return true;
 }
 
+std::vector<std::string> Db::SplitScript(const std::string& text) {
+    // A ';' ends a statement only outside '...' literals and "..." identifiers (a doubled quote
+    // stays inside); "--" starts a comment to the end of the line only outside them too.
+    std::vector<std::string> out;
+    std::string statement;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            statement += c;
+            if (c == quote) {
+                if (i + 1 < text.size() && text[i + 1] == quote)
+                    statement += text[++i];
+                else
+                    quote = 0;
+            }
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            statement += c;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+            statement += '\n';
+        } else if (c == ';') {
+            if (statement.find_first_not_of(" \t\r\n") != std::string::npos)
+                out.push_back(statement);
+            statement.clear();
+        } else {
+            statement += c;
+        }
+    }
+    if (statement.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(statement);
+    return out;
+}
+
 KDMRC Db::ExecScript(const char* text) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
-    std::string all = text ? text : "";
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find(";\n", start);
-        if (end == std::string::npos) end = all.size();
-        std::string statement = all.substr(start, end - start);
-        start = end + 2;
-        // Drop comment lines.
-        std::string body;
-        size_t p = 0;
-        while (p < statement.size()) {
-            size_t nl = statement.find('\n', p);
-            if (nl == std::string::npos) nl = statement.size();
-            std::string line = statement.substr(p, nl - p);
-            size_t first = line.find_first_not_of(' ');
-            if (first != std::string::npos && line.compare(first, 2, "--") != 0)
-                body += line + "\n";
-            p = nl + 1;
+    for (const std::string& statement : SplitScript(text ? text : "")) {
+        if (!CountWrite()) {
+            if (m_depth > 0) m_failed = true;
+            return KDMRC_SERVER_CALL_FAILED;
         }
-        if (body.find_first_not_of(" \n;") == std::string::npos) continue;
-        if (!CountWrite()) return KDMRC_SERVER_CALL_FAILED;
-        const KDMRC rc = m_proc->ExecuteCommand(body.c_str(), 0);
+        const KDMRC rc = m_proc->ExecuteCommand(statement.c_str(), 0);
         m_proc->FlushResults();
         if (rc != 0) {
             if (m_depth > 0) m_failed = true;
@@ -278,6 +299,7 @@ KDMRC Db::Begin() {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
     if (m_depth++ > 0) return 0;
     m_failed = false;
+    m_change = 0;
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -288,6 +310,7 @@ KDMRC Db::Begin() {
 KDMRC Db::Commit() {
     if (m_depth <= 0) return 0;
     if (--m_depth > 0) return 0;
+    m_change = 0;
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
@@ -305,6 +328,7 @@ KDMRC Db::Rollback() {
         return 0;
     }
     m_failed = false;
+    m_change = 0;
     return m_proc->Rollback();
 }
 
@@ -324,13 +348,54 @@ KDMRC Tx::Commit() {
 // --- Counters -----------------------------------------------------------------------------------
 namespace Counters {
 KDMRC Next(Db& db, const char* name, int64_t* value) {
+    *value = 0;
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    // The increment comes first: it takes the write lock that the read-back then relies on.
+    if (rc == 0)
+        rc = db.Exec("UPDATE qv_counter SET next_value = next_value + 1 WHERE name = ?",
+                     {Param::Text(name)});
     bool found = false;
-    KDMRC rc = db.QueryInt("SELECT next_value FROM qv_counter WHERE name = ?", {Param::Text(name)},
-                           value, &found);
-    if (rc != 0) return rc;
-    if (!found) return KDMRC_SERVER_CALL_FAILED;
-    return db.Exec("UPDATE qv_counter SET next_value = ? WHERE name = ?",
-                   {Param::Int(*value + 1), Param::Text(name)});
+    if (rc == 0)
+        rc = db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = ?",
+                         {Param::Text(name)}, value, &found);
+    if (rc == 0 && !found) rc = KDMRC_SERVER_CALL_FAILED;
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC Change(Db& db, int64_t* value) {
+    if (db.TxChange()) {
+        *value = db.TxChange();
+        return 0;
+    }
+    const KDMRC rc = Next(db, "change", value);
+    if (rc == 0 && db.InTransaction()) db.SetTxChange(*value);
+    return rc;
+}
+
+KDMRC NextRepositoryId(Db& master, int64_t* value) {
+    *value = 0;
+    Tx tx(master);
+    KDMRC rc = tx.Status();
+    // Masters made before the counter existed start it after the largest registered id; two
+    // first draws at once insert it once.
+    if (rc == 0)
+        rc = master.Exec("INSERT INTO qvm_meta (key, value) SELECT 'next_repo_id', n FROM "
+                         "(SELECT CAST(COALESCE(MAX(repo_id), 0) + 1 AS TEXT) AS n FROM "
+                         "qvm_repository) m WHERE NOT EXISTS (SELECT 1 FROM qvm_meta WHERE key = "
+                         "'next_repo_id') ON CONFLICT (key) DO NOTHING");
+    if (rc == 0)
+        rc = master.Exec("UPDATE qvm_meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
+                         "WHERE key = 'next_repo_id'");
+    bool found = false;
+    if (rc == 0)
+        rc = master.QueryInt("SELECT CAST(value AS BIGINT) - 1 FROM qvm_meta "
+                             "WHERE key = 'next_repo_id'",
+                             {}, value, &found);
+    if (rc == 0 && !found) rc = KDMRC_SERVER_CALL_FAILED;
+    if (rc == 0) rc = tx.Commit();
+    return rc;
 }
 } // namespace Counters
 

@@ -1,7 +1,12 @@
 // The storage layer: one connection (Db) with bound-parameter statements, SQL literals and
 // identifiers (Sql), transactions (Tx), id counters (Counters), where master and repositories
-// live (Placement) and the conversion of stored times into row-table date cells (TimeCells).
-// Nothing here knows a CQVObject.
+// live (Placement), the schema upgrade steps and the conversion of stored times into row-table
+// date cells (TimeCells). Nothing here knows a CQVObject.
+//
+// Ids are drawn by incrementing a counter row and reading it back inside one transaction: the
+// increment holds the row's write lock (PostgreSQL) or the database's (SQLite BEGIN IMMEDIATE)
+// until the transaction ends, so two writers never draw the same id, and a rolled-back draw is
+// drawn again later.
 #pragma once
 
 #include <stdint.h>
@@ -60,9 +65,11 @@ class Db {
     bool IsPostgres() const { return m_dbms == 174; }
     uint32_t Connection() const;
 
-    // Runs statements without parameters (a text of one or more statements separated by ";"
-    // at the end of a line).
+    // Runs statements without parameters: a text of one or more statements separated by ";"
+    // (not inside a quoted literal or identifier); "--" comments are dropped.
     KDMRC ExecScript(const char* text);
+    // The statements of a script as ExecScript runs them.
+    static std::vector<std::string> SplitScript(const std::string& text);
     // Runs one statement with bound parameters ('?' markers); no result.
     KDMRC Exec(const std::string& sql, const Params& params = {});
     // Runs a query with bound parameters into a new row table (0 when no rows).
@@ -82,6 +89,9 @@ class Db {
     KDMRC Commit();
     KDMRC Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // The change number of the open transaction (0 until one is drawn; see Counters::Change).
+    int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
+    void SetTxChange(int64_t change) { m_change = change; }
 
     // The last server error text seen on this connection.
     static std::string& LastError();
@@ -98,6 +108,7 @@ class Db {
     unsigned short m_dbms = 0;
     int m_depth = 0;
     bool m_failed = false;
+    int64_t m_change = 0; // the open transaction's change number
 };
 
 // A write transaction: rolled back unless committed.
@@ -116,12 +127,24 @@ class Tx {
     bool m_done = false;
 };
 
-// Ids from qv_counter, drawn inside the caller's transaction.
+// Ids from qv_counter, drawn inside the caller's transaction (or one of their own).
 namespace Counters {
 // "object" (from 1000), "session" (from 1), "class" (from 256), "property" (from 100),
-// "change", "trace".
+// "perm_type", "change", "trace". Two statements: the increment, then the read-back.
 KDMRC Next(Db& db, const char* name, int64_t* value);
+// The change number of the caller's transaction: drawn at its first write, then the same for
+// every write until it commits or rolls back (outside a transaction: a new one each call).
+KDMRC Change(Db& db, int64_t* value);
+// A repository id from the master's counter (qvm_meta "next_repo_id", started from the largest
+// id in the registry when missing); committed at once.
+KDMRC NextRepositoryId(Db& master, int64_t* value);
 } // namespace Counters
+
+// Schema upgrade steps (schema/upgrade/NNN_name.sql). Runs the steps newer than the
+// repository's qv_meta "schema" value in the caller's transaction (or one of its own) and sets
+// the value to the newest step. On PostgreSQL with an index tablespace the secondary indexes of
+// the repository's schema are then moved into it. Cost: nothing when the schema is current.
+KDMRC RunSchemaUpgrades(Db& db, const std::string& schemaName, const std::string& indexSpace);
 
 // Seconds since 1970 UTC from the platform clock.
 int64_t NowSeconds();

@@ -203,9 +203,10 @@ class RepoTest : public ::testing::TestWithParam<Kind> {
     std::string Rows(const std::string& sql) {
         if (kind == Kind::kPostgres) {
             const pgtest::PgCluster& c = pgtest::SharedCluster();
-            return Shell("PGPASSWORD=" + Quote(c.Password()) + " psql -X -q -At -h 127.0.0.1 -p " +
-                         std::to_string(c.Port()) + " -U " + c.Superuser() + " -d " + database +
-                         " -c " + Quote("SET search_path TO qvr_1, qv_master; " + sql) + " 2>&1");
+            return Shell(
+                "PGPASSWORD=" + Quote(c.Password()) + " psql -X -q -At -h 127.0.0.1 -p " +
+                std::to_string(c.Port()) + " -U " + c.Superuser() + " -d " + database + " -c " +
+                Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) + " 2>&1");
         }
         const std::string file =
             kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
@@ -220,6 +221,7 @@ class RepoTest : public ::testing::TestWithParam<Kind> {
 
     Kind kind{};
     std::string typeName, server, master, directory, database;
+    std::string repoSchema = "qvr_1"; // PostgreSQL: the schema Rows reads
     void* type = nullptr;
     HQVOBJ list = 0;
     std::map<std::string, uint32_t> ids;

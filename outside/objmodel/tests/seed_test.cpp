@@ -43,6 +43,11 @@ TEST_P(SeedToolTest, LoadsTheSampleAndRefusesToOverwrite) {
     check();
     EXPECT_EQ(run("", sample), "1") << "an existing repository is refused";
     ASSERT_EQ(run("--replace", sample), "0");
+    // Repository ids are never drawn twice: the replacement has a new one.
+    if (kind == Kind::kPostgres) {
+        repoSchema = MasterRows("SELECT location FROM qvm_repository");
+        EXPECT_EQ(repoSchema, "qvr_2");
+    }
     check();
 
     // A broken seed and a missing password are refused before anything is written.

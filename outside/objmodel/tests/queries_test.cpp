@@ -1,0 +1,151 @@
+// Named queries take what they declare: the unit loaders' queries read the unit (:6) and the
+// version it was loaded at (:7) from the parameter object or from a handle, a text is never read
+// as an id nor an id as a text; and QVEndAllSessions weighs the caller's rights in the repository
+// it is given.
+#include <set>
+
+#include "fixture.h"
+#include "objmodel/qvobject.h"
+#include "objmodel/qvrepo.h"
+
+namespace omtest {
+namespace {
+
+using QueriesTest = RepoTest;
+
+std::set<std::string> Names(HRTM t, const char* column = "Name") {
+    std::set<std::string> out;
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r)
+        out.insert(reinterpret_cast<const char*>(
+            rtm_row_val(rtm_col_index(t, column), rtm_nth_row(t, r))));
+    return out;
+}
+
+long Cell(HRTM t, const char* column) {
+    return static_cast<long>(rtm_row_val(rtm_col_index(t, column), rtm_nth_row(t, 0)));
+}
+
+TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
+    HQVOBJ hOrders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
+    orders->SetVersion(0); // a full load
+
+    HRTM t = 0;
+    ASSERT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Entities", nullptr, &t, 1, orders, r,
+                                            nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(Names(t), (std::set<std::string>{"Customer", "Order", "Order Line"}));
+    rtm_delete(t);
+    // Loaded now: nothing changed since; a rename changes one entity.
+    orders->SetVersion(std::stoll(Rows("SELECT MAX(change_seq) FROM qv_object")));
+    ASSERT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Entities", nullptr, &t, 1, orders, r,
+                                            nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(rtm_get_nrows(t), 0u);
+    rtm_delete(t);
+    HQVOBJ hOrder = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["order"], repo, &hOrder), 0);
+    ASSERT_EQ(QVObjectRename(hOrder, "Purchase"), 0);
+    ASSERT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Entities", nullptr, &t, 1, orders, r,
+                                            nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(Names(t), (std::set<std::string>{"Purchase"}));
+    rtm_delete(t);
+
+    // Through the C API with an id: the whole unit.
+    t = QVQueryExecute(repo, "Diagram Get Properties", ids["orders"], nullptr, 5);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(Cell(t, "DBMS_Id"), 1);
+    EXPECT_EQ(Cell(t, "Client_Id"), 3);
+    EXPECT_EQ(Cell(t, "Entity_Count"), 3);
+    EXPECT_EQ(Cell(t, "Attribute_Count"), 5);
+    EXPECT_EQ(Cell(t, "Feature_Count"), 2);
+    rtm_delete(t);
+    t = QVQueryExecute(repo, "Diagram Get Attributes", ids["orders"], nullptr, 5);
+    EXPECT_EQ(Names(t), (std::set<std::string>{"Id", "Name", "Number", "Date", "Quantity"}));
+    if (t) rtm_delete(t);
+    t = QVQueryExecute(repo, "Diagram Get Subject Areas", ids["orders"], nullptr, 5);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(Names(t), (std::set<std::string>{"<Main Subject Area>", "Billing"}));
+    EXPECT_EQ(rtm_get_nrows(t), 5u) << "a row per member: three in the main area, two in Billing";
+    rtm_delete(t);
+    t = QVQueryExecute(repo, "Diagram Get Stored Displays", ids["orders"], nullptr, 5);
+    EXPECT_EQ(Names(t), (std::set<std::string>{"Display1"}));
+    if (t) rtm_delete(t);
+
+    // A text is not an id, an id is not a text.
+    t = 0;
+    EXPECT_EQ(CQVObject::ServerExecuteQuery("Library Get Contents", "1000", &t, 1, nullptr, r,
+                                            nullptr, nullptr, nullptr),
+              40);
+    EXPECT_EQ(t, 0u);
+    EXPECT_EQ(CQVObject::ServerExecuteQuery("Library Trees", nullptr, &t, 1, orders, r, nullptr,
+                                            nullptr, nullptr),
+              40);
+    EXPECT_EQ(t, 0u);
+    EXPECT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Entities", "Orders", &t, 1, nullptr, r,
+                                            nullptr, nullptr, nullptr),
+              40);
+    ASSERT_EQ(CQVObject::ServerExecuteQuery("Library Trees", "", &t, 1, nullptr, r, nullptr,
+                                            nullptr, nullptr),
+              0);
+    EXPECT_GT(rtm_get_nrows(t), 5u);
+    rtm_delete(t);
+    QVObjectDrop(hOrder);
+    QVObjectDrop(hOrders);
+}
+
+// Bob administers "Main" but is nobody in "Second", where alice works.
+TEST_P(QueriesTest, EndAllSessionsWeighsTheRightsInTheRepositoryGiven) {
+    if (kind == Kind::kSqliteFile) GTEST_SKIP() << "a single file holds one repository";
+    SeedSales();
+    HQVOBJ second = 0;
+    QVSetInstalling(1);
+    ASSERT_EQ(QVObjectCreate("Second", "Quorvant", 0, 0, &second), 0);
+    QVSetInstalling(0);
+    if (kind == Kind::kPostgres) {
+        ASSERT_EQ(SetQuorvantRoleName(second, "bob"), 0);
+    }
+    QVObjectDrop(second);
+    QVShutdown();
+    Rows("UPDATE qv_user SET is_admin = 1 WHERE login_name = 'bob'");
+    // Alice's session in "Second", left connected by a second process.
+    const std::string out = Shell(
+        "OMTEST_PW=" + Quote(kAlicePassword) + " " + std::string(OBJMODEL_BIN_DIR) +
+        "/objmodel_writer_helper " + Quote(typeName) + " " + Quote(server) + " " +
+        Quote(master.empty() ? "-" : master) + " alice OMTEST_PW / session Second; echo rc=$?");
+    ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
+    const std::string alices = out.substr(0, out.find('\n'));
+    auto secondRows = [&](const std::string& sql) {
+        if (kind == Kind::kPostgres) {
+            const std::string keep = repoSchema;
+            repoSchema = "qvr_2";
+            const std::string rows = Rows(sql);
+            repoSchema = keep;
+            return rows;
+        }
+        return Shell("sqlite3 " + Quote(server + "/Second.db") + " " + Quote(sql) + " 2>&1");
+    };
+    const uint32_t aliceThere = static_cast<uint32_t>(
+        std::stoul(secondRows("SELECT user_id FROM qv_user WHERE login_name = 'alice'")));
+
+    const HQVOBJ main = Session("bob", kBobPassword);
+    const HQVOBJ other = QVObjectSelect(list, 1);
+    ASSERT_STREQ(QVObjectName(other), "Second");
+    EXPECT_EQ(QVEndAllSessions(other, aliceThere), 38);
+    EXPECT_EQ(secondRows("SELECT session_id FROM qv_session"), alices);
+    EXPECT_EQ(QVEndAllSessions(other, 0), 0) << "bob's own login has none there";
+    EXPECT_EQ(secondRows("SELECT session_id FROM qv_session"), alices);
+    // In "Main" bob is an administrator.
+    EXPECT_EQ(QVEndAllSessions(main, ids["Alice"]), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QueriesTest, AllKinds(), KindName);
+
+} // namespace
+} // namespace omtest
