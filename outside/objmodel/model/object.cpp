@@ -445,16 +445,21 @@ KDMRC CQVObject::ServerSetProperty(const char* name) {
     return WriteObjectProperty(this, name);
 }
 
-KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty*) {
-    return QV_NOT_FOUND;
+KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty* property) {
+    if (!property) return QV_NOT_FOUND;
+    return WritePhysicalProperty(this, *property);
 }
 
-KDMRC CQVObject::ServerSetPhysicalProp(unsigned short) {
-    return QV_NOT_FOUND;
+KDMRC CQVObject::ServerSetPhysicalProp(unsigned short id) {
+    CQVProperty* property = FindProperty(id);
+    if (!property) return QV_NOT_FOUND;
+    const KDMRC rc = ServerSetPhysicalProp(property);
+    delete property;
+    return rc;
 }
 
-KDMRC CQVObject::ServerSetFeature(unsigned short, int, CQVObject*) {
-    return QV_NOT_FOUND;
+KDMRC CQVObject::ServerSetFeature(unsigned short featureId, int instance, CQVObject* display) {
+    return WriteFeature(this, featureId, instance, display);
 }
 
 KDMRC CQVObject::ServerAddMember(CQVObject* member) {

@@ -8,6 +8,9 @@
 
 #include "model/writes.h"
 
+#include "objmodel/qvmodel.h"
+#include "objmodel/qvprop.h"
+
 namespace objmodel {
 
 // --- Cells --------------------------------------------------------------------------------------
@@ -581,6 +584,68 @@ KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
         rc = UpsertTextProp(object->GetId(), propId, value);
     if (rc == 0) rc = tx.Commit();
     return rc;
+}
+
+KDMRC WritePhysicalProperty(CQVObject* object, const CQVProperty& property) {
+    if (!object || !object->GetId() || !property.m_nId) return QV_NOT_FOUND;
+    Db& db = RepoDb();
+    const uint32_t id = object->GetId();
+    if (property.m_nKind == QV_PHYSPROP_TEXT &&
+        std::strcmp(static_cast<const char*>(property.m_strName), "Name") == 0) {
+        Tx tx(db);
+        KDMRC rc = tx.Status();
+        if (rc == 0) rc = TouchObject(id);
+        if (rc == 0)
+            rc = db.Exec(
+                "UPDATE qv_object SET name = ? WHERE id = ?",
+                {Param::Text(static_cast<const char*>(property.m_strText)), Param::Int(id)});
+        if (rc == 0) rc = tx.Commit();
+        return rc;
+    }
+    if (property.m_nKind == QV_PHYSPROP_EMPTY) {
+        Tx tx(db);
+        KDMRC rc = tx.Status();
+        if (rc == 0) rc = TouchObject(id);
+        if (rc == 0)
+            rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                         {Param::Int(id), Param::Int(property.m_nId)});
+        if (rc == 0) rc = tx.Commit();
+        return rc;
+    }
+    PhysValue value;
+    switch (property.m_nKind) {
+    case QV_PHYSPROP_NUMBER:
+        value.hasNumber = true;
+        value.number = static_cast<int64_t>(property.m_nNumber);
+        break;
+    case QV_PHYSPROP_TEXT:
+        value.hasText = true;
+        value.text = static_cast<const char*>(property.m_strText);
+        break;
+    case QV_PHYSPROP_OBJECT:
+        value.refId = property.GetObjectId();
+        if (!value.refId) return QV_NOT_FOUND; // a reference to an object not stored yet
+        break;
+    default:
+        return QV_NOT_FOUND;
+    }
+    return SetPhysProp(id, property.m_nId, value);
+}
+
+KDMRC WriteFeature(CQVObject* object, unsigned short featureId, int instance, CQVObject* display) {
+    CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(object);
+    if (!holder || !object->GetId() || !display || !display->GetId()) return QV_NOT_FOUND;
+    const int index = holder->FindFeature(featureId, instance, display);
+    const QVFEATURE* feature = index < 0 ? nullptr : holder->GetFeature(index);
+    if (!feature) return QV_NOT_FOUND;
+    FeatureValue value;
+    value.x1 = feature->rect.left;
+    value.y1 = feature->rect.top;
+    value.x2 = feature->rect.right;
+    value.y2 = feature->rect.bottom;
+    value.hasTexts = !feature->strTexts.IsEmpty();
+    value.texts = static_cast<const char*>(feature->strTexts);
+    return SetFeature(object->GetId(), featureId, display->GetId(), value);
 }
 
 KDMRC WriteMember(CQVObject* area, CQVObject* member, bool add) {

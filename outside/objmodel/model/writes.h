@@ -28,6 +28,12 @@ KDMRC DeleteObjectRow(CQVObject* object);
 KDMRC WriteObjectProperty(CQVObject* object, const char* name);
 // ServerAddMember / ServerRemoveMember: a membership of a subject area (the area changes).
 KDMRC WriteMember(CQVObject* area, CQVObject* member, bool add);
+// ServerSetPhysicalProp: upserts the property's value ("Name" with a text renames the row; an
+// empty entry removes the stored value).
+KDMRC WritePhysicalProperty(CQVObject* object, const CQVProperty& property);
+// ServerSetFeature: upserts the instance-th feature of that id and display the object holds in
+// memory (36 when it holds none or the display has no id).
+KDMRC WriteFeature(CQVObject* object, unsigned short featureId, int instance, CQVObject* display);
 
 // Row writes by id (inside the caller's transaction).
 struct PhysValue {

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "fixture.h"
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvobject.h"
+#include "objmodel/qvprop.h"
 
 namespace omtest {
 namespace {
@@ -106,6 +108,85 @@ TEST_P(WritesTest, BaseCreateLandsInTheUnitOfItsContextAndKeepsTheOrigin) {
     QVObjectDrop(hOrders); // frees the objects made in it
     QVObjectDrop(hCust);
     QVObjectDrop(hModel);
+}
+
+// The base physical-property and feature writes: each kind of value upserts its row, an empty
+// entry removes it, a physical "Name" renames, a reference to an unstored object or a feature the
+// object does not hold gives 36 and writes nothing.
+TEST_P(WritesTest, BasePhysicalPropertyAndFeatureWritesUpsertTheirRows) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    HQVOBJ hOrders = 0, hCust = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    ASSERT_EQ(QVObjectAllocateClosed(ids["cust"], repo, &hCust), 0);
+    const uint32_t displayId =
+        static_cast<uint32_t>(std::stoul(Rows("SELECT id FROM qv_object WHERE name = 'Display1'")));
+    HQVOBJ hDisplay = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(displayId, repo, &hDisplay), 0);
+
+    CQVEntity* carrier = new CQVEntity("Carrier", Object(hOrders), 0);
+    carrier->DFLTSetPhysicalProp(120, "by sea", 1, 1);
+    carrier->DFLTSetPhysicalProp(121, Object(hCust), 1, 1);
+    carrier->DFLTSetPhysicalProp(122, 7ul, 1, 1);
+    ASSERT_EQ(carrier->ServerCreate(), 0);
+    const std::string c = Id(carrier->GetId());
+    EXPECT_EQ(Rows("SELECT prop_id || '|' || COALESCE(CAST(num_value AS TEXT), '') || '|' || "
+                   "COALESCE(text_value, '') || '|' || COALESCE(CAST(ref_id AS TEXT), '') FROM "
+                   "qv_physprop "
+                   "WHERE object_id = " +
+                   c + " ORDER BY prop_id"),
+              "120||by sea|\n121|||" + Id(ids["cust"]) + "\n122|7||");
+
+    // A changed value replaces the row; an emptied entry removes it.
+    carrier->DFLTSetPhysicalProp(122, 8ul, 1, 0);
+    EXPECT_EQ(carrier->ServerSetPhysicalProp(static_cast<unsigned short>(122)), 0);
+    CQVProperty emptied(120, "");
+    emptied.m_nKind = QV_PHYSPROP_EMPTY;
+    EXPECT_EQ(carrier->ServerSetPhysicalProp(&emptied), 0);
+    EXPECT_EQ(
+        Rows(
+            "SELECT prop_id || '|' || COALESCE(CAST(num_value AS TEXT), '') FROM qv_physprop WHERE "
+            "object_id = " +
+            c + " ORDER BY prop_id"),
+        "121|\n122|8");
+
+    // A physical "Name" renames the row.
+    CQVProperty name(1, "Name");
+    name.m_nKind = QV_PHYSPROP_TEXT;
+    name.m_strText = "Shipper";
+    EXPECT_EQ(carrier->ServerSetPhysicalProp(&name), 0);
+    EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE id = " + c), "Shipper");
+
+    // Refusals write nothing.
+    const std::string before = Snapshot();
+    CQVObject* unstored = new CQVObject(QV_CLASS_ENTITY, "Unstored", Object(hOrders), 0);
+    CQVProperty reference(121, "");
+    reference.m_nKind = QV_PHYSPROP_OBJECT;
+    reference.m_pObject = unstored;
+    EXPECT_EQ(carrier->ServerSetPhysicalProp(&reference), 36);
+    EXPECT_EQ(carrier->ServerSetPhysicalProp(static_cast<CQVProperty*>(nullptr)), 36);
+    EXPECT_EQ(carrier->ServerSetFeature(1, 0, Object(hDisplay)), 36) << "no feature held";
+    EXPECT_EQ(Snapshot(), before);
+    unstored->SetContext(nullptr);
+    unstored->Drop();
+
+    // A feature held in memory lands under the display's id; setting it again replaces it.
+    const RECT first{10, 20, 110, 70}, moved{15, 25, 115, 75};
+    ASSERT_GE(carrier->SetFeature("Rectangle", "", Object(hDisplay), first, 0), 0);
+    EXPECT_EQ(carrier->ServerSetFeature(1, 0, Object(hDisplay)), 0);
+    carrier->SetFeature("Rectangle", "", Object(hDisplay), moved, 0);
+    EXPECT_EQ(carrier->ServerSetFeature(1, 0, Object(hDisplay)), 0);
+    EXPECT_EQ(Rows("SELECT display_id || '|' || x1 || '|' || y1 || '|' || x2 || '|' || y2 FROM "
+                   "qv_feature WHERE object_id = " +
+                   c),
+              Id(displayId) + "|15|25|115|75");
+
+    carrier->SetContext(nullptr);
+    carrier->Drop();
+    QVObjectDrop(hDisplay);
+    QVObjectDrop(hCust);
+    QVObjectDrop(hOrders);
 }
 
 TEST_P(WritesTest, EveryWriteChangesTheChangeNumberAndDeletionsAreLogged) {
