@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dbserver/serverproc.h"
 #include "outside/modelcore/appserver.h"
@@ -411,22 +412,31 @@ void BM_Retrieve_client_postgres(benchmark::State& state) {
     CheckResult(state, "Retrieve/postgres", d);
 }
 
-BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulkCopy_client_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Retrieve_dbserver, sqlite, "SQLite single file")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Retrieve_client_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulkCopy_client_postgres)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Retrieve_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Retrieve_client_postgres)->Unit(benchmark::kMillisecond);
+// Each benchmark runs five times; its median is the figure to compare (see main for the order).
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")->Apply(Repeated);
+BENCHMARK(BM_BulkCopy_client_sqlite)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, sqlite, "SQLite single file")->Apply(Repeated);
+BENCHMARK(BM_Retrieve_client_sqlite)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, postgres, "PostgreSQL")->Apply(Repeated);
+BENCHMARK(BM_BulkCopy_client_postgres)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, postgres, "PostgreSQL")->Apply(Repeated);
+BENCHMARK(BM_Retrieve_client_postgres)->Apply(Repeated);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The repetitions of all benchmarks run in a shuffled order, so that a burst of other load on
+    // the machine falls on both sides alike; the same flag on the command line still decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return g_mismatch ? 1 : 0;
