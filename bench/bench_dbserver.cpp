@@ -1,17 +1,24 @@
 // Speed of CQVServerProc beside the bare client libraries doing the same work in the same run:
-// bulk copy of 100,000 rows into a table, and retrieval of those rows into row tables, on a
-// SQLite database file and on a PostgreSQL cluster started for the run. BM_<work>/dbserver/<db>
-// against BM_<work>/client/<db>: the ratio of their times is the overhead of the library.
+// bulk copy of 100,000 rows into a table, and retrieval of those rows into row tables with bound
+// parameters, on a SQLite database file and on a PostgreSQL cluster started for the run.
+// BM_<work>/dbserver/<db> against BM_<work>/client/<db>: the ratio of their times is the
+// overhead of the library. Each side prepares its statements in every iteration, as the library
+// must. After its timed loop each side checks what it did (the stored rows after a copy, the row
+// tables of one more retrieval) against the rows written and against the other side's result; a
+// mismatch fails that benchmark and makes the program exit with 1.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dbserver/serverproc.h"
 #include "outside/modelcore/appserver.h"
@@ -29,6 +36,76 @@ const char* const kPassword = "bench-Pa55";
 
 void NameOf(int id, char* out) {
     std::snprintf(out, 24, "name-%06d", id);
+}
+
+// What a result holds, whatever the order of its rows: the columns (of a row table), the row
+// count and a sum of per-row hashes of (id, name).
+struct Digest {
+    std::string columns;
+    uint64_t rows = 0;
+    uint64_t sum = 0;
+
+    void Add(int64_t id, const char* name) {
+        uint64_t h = 14695981039346656037ull; // FNV-1a over the id and the name
+        for (int i = 0; i < 8; ++i)
+            h = (h ^ ((static_cast<uint64_t>(id) >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        for (const char* p = name ? name : "\x01"; *p; ++p)
+            h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        h ^= h >> 31; // spread the bits before the sum
+        h *= 0x9E3779B97F4A7C15ull;
+        sum += h ^ (h >> 29);
+        ++rows;
+    }
+
+    // The rows of a row table of columns (id, name).
+    void AddTable(HRTM table) {
+        std::string cols;
+        for (int c = 0; c < rtm_get_ncols(table); ++c)
+            cols += std::string(rtm_col_name(table, c)) + ":" +
+                    std::to_string(rtm_col_type(table, c)) + ";";
+        if (columns.empty()) columns = cols;
+        if (columns != cols) columns = "columns differ";
+        for (UINT i = 0; i < rtm_get_nrows(table); ++i) {
+            const HRTMROW row = rtm_nth_row(table, i);
+            Add(rtm_is_null(0, row) ? -1 : static_cast<int64_t>(rtm_row_val(0, row)),
+                rtm_is_null(1, row) ? nullptr : reinterpret_cast<const char*>(rtm_row_val(1, row)));
+        }
+    }
+
+    bool operator==(const Digest&) const = default;
+};
+
+// The rows every copy writes, as a stored table and as the row tables of a retrieval.
+Digest WrittenRows(const std::string& columns) {
+    Digest d;
+    d.columns = columns;
+    char name[24];
+    for (int id = 0; id < kRows; ++id) {
+        NameOf(id, name);
+        d.Add(id, name);
+    }
+    return d;
+}
+
+bool g_mismatch = false;
+
+// Checks one side's result of a work ("BulkCopy/sqlite") against the rows written and against
+// the other side's result when that side ran first.
+void CheckResult(benchmark::State& state, const std::string& work, const Digest& got) {
+    static std::map<std::string, Digest> seen;
+    const bool table = work.rfind("Retrieve", 0) == 0;
+    const Digest want = WrittenRows(table ? "id:" + std::to_string(RTM_INT32) +
+                                                ";name:" + std::to_string(RTM_STRING) + ";"
+                                          : "");
+    const auto [other, first] = seen.emplace(work, got);
+    const char* problem = !(got == want) ? "the result differs from the rows written"
+                          : !first && !(got == other->second) ? "the two sides' results differ"
+                                                              : nullptr;
+    if (!problem) return;
+    std::fprintf(stderr, "%s: %s (%llu rows)\n", work.c_str(), problem,
+                 static_cast<unsigned long long>(got.rows));
+    g_mismatch = true;
+    state.SkipWithError(problem);
 }
 
 // One server of each kind for the whole run, each with a table rows (id, name).
@@ -103,17 +180,50 @@ void BulkCopy(CQVServerProc& proc) {
     if (proc.BulkCopyDone() != kRows) std::abort();
 }
 
-void Retrieve(CQVServerProc& proc) {
+// The rows with lo <= id < hi through a statement with bound parameters.
+const char* const kSelectHalf = "SELECT id, name FROM rows WHERE id >= ? AND id < ?";
+
+void Retrieve(CQVServerProc& proc, Digest* digest) {
     for (int half = 0; half < 2; ++half) {
-        char sql[96];
-        std::snprintf(sql, sizeof sql, "SELECT id, name FROM rows WHERE id >= %d AND id < %d",
-                      half * kHalf, (half + 1) * kHalf);
-        proc.ExecuteCommand(sql, 0);
+        const int32_t lo = half * kHalf, hi = (half + 1) * kHalf;
+        if (proc.CallInit(kSelectHalf) != 0 ||
+            proc.CallSetParam(1, APPSERVER_INT, &lo, sizeof lo) != 0 ||
+            proc.CallSetParam(2, APPSERVER_INT, &hi, sizeof hi) != 0 || proc.CallExecute() != 0)
+            std::abort();
         HRTM table = 0;
         proc.CallRetrieveRTM(&table, "rows", nullptr, 1000, nullptr, nullptr, nullptr, nullptr);
+        proc.CallEnd();
         if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (digest) digest->AddTable(table);
         rtm_delete(table);
     }
+}
+
+// The rows of a table of a SQLite file or of the PostgreSQL database, read by the bare clients.
+Digest StoredSqlite(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    Digest d;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT id, name FROM rows", -1, &select, nullptr) == SQLITE_OK)
+        while (sqlite3_step(select) == SQLITE_ROW)
+            d.Add(sqlite3_column_int64(select, 0),
+                  reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return d;
+}
+
+Digest StoredPostgres(const char* table) {
+    Digest d;
+    PGconn* c = PQconnectdb(TheServers().pgConnInfo.c_str());
+    PGresult* r = PQexec(c, (std::string("SELECT id, name FROM ") + table).c_str());
+    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+        d.Add(std::atoll(PQgetvalue(r, i, 0)),
+              PQgetisnull(r, i, 1) ? nullptr : PQgetvalue(r, i, 1));
+    PQclear(r);
+    PQfinish(c);
+    return d;
 }
 
 void BM_BulkCopy_dbserver(benchmark::State& state, const char* typeName) {
@@ -125,6 +235,9 @@ void BM_BulkCopy_dbserver(benchmark::State& state, const char* typeName) {
     for (auto _ : state)
         BulkCopy(p.proc);
     state.SetItemsProcessed(state.iterations() * kRows);
+    const bool pg = std::string(typeName) == "PostgreSQL";
+    CheckResult(state, pg ? "BulkCopy/postgres" : "BulkCopy/sqlite",
+                pg ? StoredPostgres("rows") : StoredSqlite(TheServers().sqliteFile));
 }
 
 void BM_Retrieve_dbserver(benchmark::State& state, const char* typeName) {
@@ -135,15 +248,26 @@ void BM_Retrieve_dbserver(benchmark::State& state, const char* typeName) {
     Proc p(typeName);
     BulkCopy(p.proc);
     for (auto _ : state)
-        Retrieve(p.proc);
+        Retrieve(p.proc, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
+    Digest d;
+    Retrieve(p.proc, &d);
+    CheckResult(state,
+                std::string("Retrieve/") +
+                    (std::string(typeName) == "PostgreSQL" ? "postgres" : "sqlite"),
+                d);
 }
 
 // --- The bare SQLite client -------------------------------------------------------------------
 
+// Opened as the core opens its files, without a connection mutex, so that both sides run the
+// same SQLite configuration.
 sqlite3* OpenBare() {
     sqlite3* db = nullptr;
-    if (sqlite3_open(TheServers().bareFile.c_str(), &db) != SQLITE_OK) std::abort();
+    if (sqlite3_open_v2(TheServers().bareFile.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        std::abort();
     sqlite3_exec(db, "DROP TABLE IF EXISTS rows; CREATE TABLE rows (id INTEGER, name TEXT)",
                  nullptr, nullptr, nullptr);
     return db;
@@ -171,34 +295,40 @@ void BM_BulkCopy_client_sqlite(benchmark::State& state) {
         SqliteCopy(db);
     state.SetItemsProcessed(state.iterations() * kRows);
     sqlite3_close(db);
+    CheckResult(state, "BulkCopy/sqlite", StoredSqlite(TheServers().bareFile));
+}
+
+void SqliteRetrieve(sqlite3* db, Digest* digest) {
+    for (int half = 0; half < 2; ++half) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, kSelectHalf, -1, &select, nullptr) != SQLITE_OK) std::abort();
+        sqlite3_bind_int(select, 1, half * kHalf);
+        sqlite3_bind_int(select, 2, (half + 1) * kHalf);
+        const HRTM table = rtm_create("rows", 1000, 2);
+        rtm_col_add(table, RTM_INT32, "id");
+        rtm_col_add(table, RTM_STRING, "name");
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const HRTMROW row = rtm_row_add(table);
+            rtm_row_set(table, row, 0, sqlite3_column_int(select, 0));
+            rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(sqlite3_column_text(select, 1)));
+        }
+        sqlite3_finalize(select);
+        if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (digest) digest->AddTable(table);
+        rtm_delete(table);
+    }
 }
 
 void BM_Retrieve_client_sqlite(benchmark::State& state) {
     sqlite3* db = OpenBare();
     SqliteCopy(db);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, name FROM rows WHERE id >= ? AND id < ?", -1, &select,
-                       nullptr);
     for (auto _ : state)
-        for (int half = 0; half < 2; ++half) {
-            sqlite3_bind_int(select, 1, half * kHalf);
-            sqlite3_bind_int(select, 2, (half + 1) * kHalf);
-            const HRTM table = rtm_create("rows", 1000, 2);
-            rtm_col_add(table, RTM_INT32, "id");
-            rtm_col_add(table, RTM_STRING, "name");
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                const HRTMROW row = rtm_row_add(table);
-                rtm_row_set(table, row, 0, sqlite3_column_int(select, 0));
-                rtm_row_set(table, row, 1,
-                            reinterpret_cast<RTM_VAL>(sqlite3_column_text(select, 1)));
-            }
-            sqlite3_reset(select);
-            if (rtm_get_nrows(table) != kHalf) std::abort();
-            rtm_delete(table);
-        }
+        SqliteRetrieve(db, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
-    sqlite3_finalize(select);
+    Digest d;
+    SqliteRetrieve(db, &d);
     sqlite3_close(db);
+    CheckResult(state, "Retrieve/sqlite", d);
 }
 
 // --- The bare libpq client ---------------------------------------------------------------------
@@ -241,6 +371,29 @@ void BM_BulkCopy_client_postgres(benchmark::State& state) {
         PgCopy(c);
     state.SetItemsProcessed(state.iterations() * kRows);
     PQfinish(c);
+    CheckResult(state, "BulkCopy/postgres", StoredPostgres("bare_rows"));
+}
+
+void PgRetrieve(PGconn* c, Digest* digest) {
+    for (int half = 0; half < 2; ++half) {
+        const std::string lo = std::to_string(half * kHalf);
+        const std::string hi = std::to_string((half + 1) * kHalf);
+        const char* params[2] = {lo.c_str(), hi.c_str()};
+        PGresult* r = PQexecParams(c, "SELECT id, name FROM bare_rows WHERE id >= $1 AND id < $2",
+                                   2, nullptr, params, nullptr, nullptr, 0);
+        const HRTM table = rtm_create("rows", 1000, 2);
+        rtm_col_add(table, RTM_INT32, "id");
+        rtm_col_add(table, RTM_STRING, "name");
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const HRTMROW row = rtm_row_add(table);
+            rtm_row_set(table, row, 0, std::atoi(PQgetvalue(r, i, 0)));
+            rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(PQgetvalue(r, i, 1)));
+        }
+        PQclear(r);
+        if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (digest) digest->AddTable(table);
+        rtm_delete(table);
+    }
 }
 
 void BM_Retrieve_client_postgres(benchmark::State& state) {
@@ -251,40 +404,40 @@ void BM_Retrieve_client_postgres(benchmark::State& state) {
     PGconn* c = OpenPg();
     PgCopy(c);
     for (auto _ : state)
-        for (int half = 0; half < 2; ++half) {
-            const std::string lo = std::to_string(half * kHalf);
-            const std::string hi = std::to_string((half + 1) * kHalf);
-            const char* params[2] = {lo.c_str(), hi.c_str()};
-            PGresult* r =
-                PQexecParams(c, "SELECT id, name FROM bare_rows WHERE id >= $1 AND id < $2", 2,
-                             nullptr, params, nullptr, nullptr, 0);
-            const HRTM table = rtm_create("rows", 1000, 2);
-            rtm_col_add(table, RTM_INT32, "id");
-            rtm_col_add(table, RTM_STRING, "name");
-            for (int i = 0; i < PQntuples(r); ++i) {
-                const HRTMROW row = rtm_row_add(table);
-                rtm_row_set(table, row, 0, std::atoi(PQgetvalue(r, i, 0)));
-                rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(PQgetvalue(r, i, 1)));
-            }
-            PQclear(r);
-            if (rtm_get_nrows(table) != kHalf) std::abort();
-            rtm_delete(table);
-        }
+        PgRetrieve(c, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
+    Digest d;
+    PgRetrieve(c, &d);
     PQfinish(c);
+    CheckResult(state, "Retrieve/postgres", d);
 }
 
-BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulkCopy_client_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Retrieve_dbserver, sqlite, "SQLite single file")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Retrieve_client_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulkCopy_client_postgres)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Retrieve_dbserver, postgres, "PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Retrieve_client_postgres)->Unit(benchmark::kMillisecond);
+// Each benchmark runs five times; its median is the figure to compare (see main for the order).
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")->Apply(Repeated);
+BENCHMARK(BM_BulkCopy_client_sqlite)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, sqlite, "SQLite single file")->Apply(Repeated);
+BENCHMARK(BM_Retrieve_client_sqlite)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, postgres, "PostgreSQL")->Apply(Repeated);
+BENCHMARK(BM_BulkCopy_client_postgres)->Apply(Repeated);
+BENCHMARK_CAPTURE(BM_Retrieve_dbserver, postgres, "PostgreSQL")->Apply(Repeated);
+BENCHMARK(BM_Retrieve_client_postgres)->Apply(Repeated);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The repetitions of all benchmarks run in a shuffled order, so that a burst of other load on
+    // the machine falls on both sides alike; the same flag on the command line still decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_mismatch ? 1 : 0;
+}

@@ -13,7 +13,8 @@ constexpr int kMaxCommand = 1023;
 } // namespace
 
 KDMRC CQVServerProc::ExecuteCommand(const char* text, short flag) {
-    ResetError();
+    // The recorded error is not cleared here: a failure reports 69 when any server error was
+    // recorded since the caller's last ResetError, this command's or an earlier one.
     switch (ExecuteAppServerCommand(m_pConnection->handle, text, flag)) {
     case APPSERVER_FAILED:
         return m_nLastServerError != 0 ? KDMRC_SERVER_CALL_FAILED : KDMRC_COMMAND_FAILED;

@@ -11,15 +11,18 @@
 //   70 cannot initialise or connect
 //   71 no more rows (or no more results)
 //   72 the core reported no usable connection while moving to the next result
-//   74 a command failed without a server error, or was refused before it ran: no template of
-//      that number, or a formatted command longer than 1023 characters
+//   74 a command failed with no server error recorded since the last ResetError, or was refused
+//      before it ran: no template of that number, or a formatted command longer than 1023
+//      characters
 //   75 the retrieval or command was cancelled (KDMRC_CANCELLED)
 //   78 the core reported no usable connection while running a command
 //
 // Server errors: the handlers given to Init receive the server's errors and messages; the
-// caller's error handler records the number in m_nLastServerError. Every method that decides its
-// result from m_nLastServerError clears it first, so an error of an earlier call never fails a
-// later one.
+// caller's error handler records the number in m_nLastServerError, and ResetError clears it.
+// ExecuteCommand does not clear it: a failed command reports 69 when any server error was
+// recorded since the last ResetError (an earlier call's too), else 74, so a caller that wants
+// the cause of this command alone calls ResetError before it. Connect, FetchRow, the retrieval
+// and the bulk-copy calls clear it first, so an earlier error never fails them.
 //
 // Copies share one connection: the first Close (from any copy) closes it for all of them, and a
 // connection nobody closed is closed when the last copy goes away. The password given to Connect

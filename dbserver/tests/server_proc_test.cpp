@@ -75,7 +75,7 @@ TEST_P(ProcTest, EveryResultCodeComesFromItsCause) {
 
     // 69: the server refused the command and reported why.
     EXPECT_EQ(proc->ExecuteCommand("SELECT * FROM no_such_table", 0), KDMRC_SERVER_CALL_FAILED);
-    // A stale error fails neither a later command nor a later fetch.
+    // A stale error fails neither a later command that succeeds nor a later fetch.
     ASSERT_NE(CQVServerProc::m_nLastServerError, 0);
     ASSERT_EQ(proc->ExecuteCommand("SELECT id, name FROM t", 0), 0);
     CQVServerProc::m_nLastServerError = 12345;
@@ -100,7 +100,8 @@ TEST_P(ProcTest, EveryResultCodeComesFromItsCause) {
         EXPECT_EQ(proc->OpenDatabase("no_such_db"), KDMRC_DATABASE_NOT_OPENED);
     }
 
-    // 74: refused without a server error, and nothing ran.
+    // 74: refused with no server error recorded since the last reset, and nothing ran.
+    CQVServerProc::ResetError();
     CQVServerProc quiet(type);
     ASSERT_EQ(quiet.Init(nullptr, nullptr), 0);
     ASSERT_EQ(quiet.Connect(mctest::kLogin, mctest::kPassword, server.c_str()), 0);
@@ -121,6 +122,35 @@ TEST_P(ProcTest, EveryResultCodeComesFromItsCause) {
     EXPECT_EQ(unconnected.ExecuteCommand("SELECT 1", 0), KDMRC_NO_SERVER_COMMAND);
     EXPECT_EQ(unconnected.GetResults(), KDMRC_NO_SERVER_RESULT);
     EXPECT_EQ(unconnected.OpenDatabase("work"), KDMRC_DATABASE_NOT_OPENED);
+}
+
+// A command does not clear the recorded server error: its failure reports 69 while any error
+// recorded since the last ResetError stands, an earlier call's too, and 74 once it is reset.
+TEST_P(ProcTest, AFailedCommandReportsAnEarlierServerErrorUntilItIsReset) {
+    // Handlers that record nothing: this object's failures bring no error of their own.
+    CQVServerProc quiet(type);
+    ASSERT_EQ(quiet.Init(nullptr, nullptr), 0);
+    ASSERT_EQ(quiet.Connect(mctest::kLogin, mctest::kPassword, server.c_str()), 0);
+    if (kind == Kind::kSqliteDirectory) {
+        ASSERT_EQ(quiet.OpenDatabase("work"), 0);
+    }
+    const char* const failing = "SELECT * FROM no_such_table";
+    EXPECT_EQ(quiet.ExecuteCommand(failing, 0), KDMRC_COMMAND_FAILED);
+
+    EXPECT_EQ(proc->ExecuteCommand(failing, 0), KDMRC_SERVER_CALL_FAILED);
+    const long recorded = CQVServerProc::m_nLastServerError;
+    ASSERT_NE(recorded, 0);
+    // Commands that succeed keep it, and every later failure reports it.
+    ASSERT_EQ(proc->ExecuteCommand("SELECT 1", 0), 0);
+    ASSERT_EQ(quiet.ExecuteCommand("SELECT 2", 0), 0);
+    EXPECT_EQ(CQVServerProc::m_nLastServerError, recorded);
+    EXPECT_EQ(quiet.ExecuteCommand(failing, 0), KDMRC_SERVER_CALL_FAILED);
+    EXPECT_EQ(quiet.ExecuteCommand(failing, 0), KDMRC_SERVER_CALL_FAILED);
+    EXPECT_EQ(CQVServerProc::m_nLastServerError, recorded);
+
+    CQVServerProc::ResetError();
+    EXPECT_EQ(quiet.ExecuteCommand(failing, 0), KDMRC_COMMAND_FAILED);
+    quiet.Close();
 }
 
 TEST_P(ProcTest, TemplateCommandsCarryHostileNamesAsData) {

@@ -22,10 +22,11 @@
 // everything between the opening parenthesis and the closing ")}" that ends the text to the
 // procedure as one bound text argument, so no name can change the command.
 //
-// Connections are 32-bit handles (0 = none). Status conventions, unless a call says otherwise:
-// 0 success, nonzero failure. Every server error is reported to the error handler given to
-// InitAppServer with a stable number (APPSERVER_ERR_*, or a server's own number mapped as below)
-// and never carries the password or a connection string.
+// Connections are 32-bit handles (0 = none). The library takes no locks: its calls come from one
+// thread at a time (its SQLite handles are opened without a mutex). Status conventions, unless a
+// call says otherwise: 0 success, nonzero failure. Every server error is reported to the error
+// handler given to InitAppServer with a stable number (APPSERVER_ERR_*, or a server's own number
+// mapped as below) and never carries the password or a connection string.
 //   own errors                  1 - 99 (APPSERVER_ERR_*)
 //   SQLite result codes         10000 + extended result code
 //   repository procedure errors GetAppServerFirstError(type) + 0..999 (isRqxSqlError); raised on

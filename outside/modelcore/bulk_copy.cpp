@@ -111,7 +111,8 @@ int AppServerBulkCopySend(HAPPCONN connection) {
         c->Error(APPSERVER_ERR_SEQUENCE, "Bulk-copy values must be bound as 1, 2, 3, ...");
         return 1;
     }
-    std::vector<Value> row(b.columns.size());
+    std::vector<Value>& row = b.row;
+    row.resize(b.columns.size());
     for (const auto& [position, col] : b.columns)
         if (!ReadBound(col, &row[position - 1])) {
             c->Error(APPSERVER_ERR_CONVERSION,

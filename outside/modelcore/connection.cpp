@@ -8,9 +8,12 @@
 namespace modelcore {
 namespace {
 
+// A table of the library's own, made when the library is loaded: finding a connection, which
+// every call does, needs no check that it exists yet.
+platform::HandleTable<Connection> g_connections;
+
 platform::HandleTable<Connection>& Connections() {
-    static platform::HandleTable<Connection> table;
-    return table;
+    return g_connections;
 }
 
 std::unique_ptr<Server> MakeServer(const ServerType& type, Reporter& reporter) {

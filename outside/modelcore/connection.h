@@ -33,6 +33,7 @@ struct BulkState {
     int flag = 0;
     std::map<int, BulkColumn> columns; // by position
     std::unique_ptr<BulkWriter> writer;
+    std::vector<Value> row; // the values of the row being sent, reused from row to row
     int batchRows = 0;
     int totalRows = 0;
 };

@@ -16,6 +16,7 @@ namespace modelcore {
 struct ServerType;
 
 // One cell of a result row; data points into the result and stays valid until the next row.
+// Text data is followed by a NUL byte (not counted in size).
 struct Cell {
     enum Kind { kNull, kInt, kText, kBlob } kind = kNull;
     int64_t integer = 0;
@@ -36,7 +37,8 @@ std::string QuoteIdentifier(const std::string& name);
 // Letters, digits and '_', not starting with a digit, 1 to 63 characters.
 bool IsPlainIdentifier(const std::string& name);
 bool EqualNoCase(const std::string& a, const std::string& b);
-// Reads a value of an AppServerType from a caller's buffer; false when the length does not fit.
+// Reads a value of an AppServerType from a caller's buffer into *out, keeping out's text
+// storage for reuse; false (and *out unchanged) when the length does not fit.
 bool ReadValue(int type, const void* data, long length, Value* out);
 // Writes a value into a caller's buffer as an AppServerType; false when it does not fit.
 bool WriteValue(const Value& value, int type, void* buffer, long length);

@@ -114,7 +114,7 @@ int AppServerFetchRow(HAPPCONN connection) {
         if (r < 0) return FailedStatus(*c);
     }
     c->rowCurrent = true;
-    return FillBinds(*c) ? APPSERVER_OK : APPSERVER_FAILED;
+    return c->binds.empty() || FillBinds(*c) ? APPSERVER_OK : APPSERVER_FAILED;
 }
 
 int AppServerGetResult(HAPPCONN connection) {
@@ -183,25 +183,31 @@ const char* AppServerRetColName(HAPPCONN connection, int column) {
     return c->columnNames[column - 1].c_str();
 }
 
-int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row) {
-    Connection* c = FindConnection(connection);
+namespace {
+
+// Reports a cell that cannot be stored; out of the way of the row-by-row path.
+[[gnu::cold, gnu::noinline]] int CellError(Connection& c, unsigned long number,
+                                           const std::string& text) {
+    c.Error(number, text);
+    return 1;
+}
+
+// Why AppServerGetRtmVal cannot store a cell: no connection, no current row, or no such cell.
+[[gnu::cold, gnu::noinline]] int RefuseCell(Connection* c, int column) {
     if (!c) return 1;
-    if (!c->rowCurrent || !c->batch) {
-        c->Error(APPSERVER_ERR_SEQUENCE, "No current row");
-        return 1;
-    }
-    if (column < 0 || column >= static_cast<int>(c->columnTypes.size()) || !table || !*table ||
-        !row) {
-        c->Error(APPSERVER_ERR_ARGUMENT, "No cell for result column " + std::to_string(column));
-        return 1;
-    }
-    const int type = rtm_col_type(*table, column);
-    const Cell cell = c->batch->Get(column);
-    if (cell.kind == Cell::kNull) return rtm_set_null(*table, row, column) ? 0 : 1;
+    if (!c->rowCurrent || !c->batch) return CellError(*c, APPSERVER_ERR_SEQUENCE, "No current row");
+    return CellError(*c, APPSERVER_ERR_ARGUMENT,
+                     "No cell for result column " + std::to_string(column));
+}
+
+// Stores a cell into a column of the given row-table type, converting it where it must.
+[[gnu::noinline]] int StoreCell(Connection& c, int column, HRTM table, HRTMROW row, int type,
+                                const Cell& cell) {
+    if (cell.kind == Cell::kNull) return rtm_set_null(table, row, column) ? 0 : 1;
     auto fail = [&](const char* what) {
-        c->Error(APPSERVER_ERR_CONVERSION,
-                 "Column " + c->columnNames[column] + ": the value cannot be stored as " + what);
-        return 1;
+        return CellError(c, APPSERVER_ERR_CONVERSION,
+                         "Column " + c.columnNames[column] + ": the value cannot be stored as " +
+                             what);
     };
     switch (type) {
     case RTM_INT16:
@@ -210,18 +216,18 @@ int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row
         const int64_t lo = type == RTM_INT16 ? INT16_MIN : INT32_MIN;
         const int64_t hi = type == RTM_INT16 ? INT16_MAX : INT32_MAX;
         if (!modelcore::CellToInt(cell, &v) || v < lo || v > hi) return fail("an integer");
-        rtm_row_set(*table, row, column, static_cast<RTM_VAL>(v));
+        rtm_row_set(table, row, column, static_cast<RTM_VAL>(v));
         return 0;
     }
     case RTM_STRING: {
         const std::string text = modelcore::CellToText(cell);
-        rtm_row_set(*table, row, column, reinterpret_cast<RTM_VAL>(text.c_str()));
+        rtm_row_set(table, row, column, reinterpret_cast<RTM_VAL>(text.c_str()));
         return 0;
     }
     case RTM_DATETIME: {
         RTMDATETIME d;
         if (!modelcore::CellToDate(cell, &d)) return fail("a date");
-        rtm_row_set(*table, row, column, reinterpret_cast<RTM_VAL>(&d));
+        rtm_row_set(table, row, column, reinterpret_cast<RTM_VAL>(&d));
         return 0;
     }
     case RTM_BLOB: {
@@ -229,10 +235,33 @@ int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row
         void* block = crt_malloc(bytes.size());
         if (!block && !bytes.empty()) return fail("a block");
         if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-        rtm_row_set(*table, row, column, reinterpret_cast<RTM_VAL>(block));
+        rtm_row_set(table, row, column, reinterpret_cast<RTM_VAL>(block));
         return 0;
     }
     default:
         return fail("a cell of that column");
     }
+}
+
+} // namespace
+
+int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row) {
+    Connection* c = FindConnection(connection);
+    if (!c || !c->rowCurrent || !c->batch || column < 0 ||
+        column >= static_cast<int>(c->columnTypes.size()) || !table || !*table || !row)
+        return RefuseCell(c, column);
+    const int type = rtm_col_type(*table, column);
+    const Cell cell = c->batch->Get(column);
+    // Integers and texts in columns of their own kind, most cells of a retrieval, go straight in;
+    // a text cell ends with a NUL, so the table copies it from the result.
+    if (cell.kind == Cell::kInt && type == RTM_INT32 && cell.integer >= INT32_MIN &&
+        cell.integer <= INT32_MAX) {
+        rtm_row_set(*table, row, column, static_cast<RTM_VAL>(cell.integer));
+        return 0;
+    }
+    if (cell.kind == Cell::kText && type == RTM_STRING) {
+        rtm_row_set(*table, row, column, reinterpret_cast<RTM_VAL>(cell.data ? cell.data : ""));
+        return 0;
+    }
+    return StoreCell(*c, column, *table, row, type, cell);
 }

@@ -42,7 +42,10 @@ void ReportDb(Reporter& r, sqlite3* db) {
 
 Db OpenFile(const fs::path& path, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Without a connection mutex: like every connection of the core, a SQLite handle is used by
+    // one thread at a time.
+    const int rc = sqlite3_open_v2(path.c_str(), &raw,
+                                   flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
@@ -66,7 +69,10 @@ Stmt Prepare(sqlite3* db, const std::string& sql, Reporter* r) {
     return Stmt(raw);
 }
 
-bool Bind(sqlite3_stmt* s, int index, const Value& v) {
+// Binds a value. SQLITE_TRANSIENT as lifetime has SQLite copy it; SQLITE_STATIC lets the
+// statement point at v, for a caller that keeps v unchanged whenever the statement steps.
+bool Bind(sqlite3_stmt* s, int index, const Value& v,
+          sqlite3_destructor_type lifetime = SQLITE_TRANSIENT) {
     switch (v.kind) {
     case Value::kNull:
         return sqlite3_bind_null(s, index) == SQLITE_OK;
@@ -74,10 +80,10 @@ bool Bind(sqlite3_stmt* s, int index, const Value& v) {
         return sqlite3_bind_int64(s, index, v.integer) == SQLITE_OK;
     case Value::kText:
         return sqlite3_bind_text(s, index, v.bytes.data(), static_cast<int>(v.bytes.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
+                                 lifetime) == SQLITE_OK;
     default:
         return sqlite3_bind_blob(s, index, v.bytes.data(), static_cast<int>(v.bytes.size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
+                                 lifetime) == SQLITE_OK;
     }
 }
 
@@ -183,21 +189,24 @@ class SqliteBatch final : public Batch {
     }
 
     Cell Get(int column) const override {
-        sqlite3_stmt* s = stmt_.get();
-        switch (sqlite3_column_type(s, column)) {
+        // One call into the statement per cell. Its value is read without the connection's
+        // lock, which is sound as the connection is used by one thread at a time (it is opened
+        // without a mutex).
+        sqlite3_value* v = sqlite3_column_value(stmt_.get(), column);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             return {};
         case SQLITE_INTEGER:
-            return {Cell::kInt, sqlite3_column_int64(s, column), nullptr, 0};
+            return {Cell::kInt, sqlite3_value_int64(v), nullptr, 0};
         case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(s, column);
+            const void* p = sqlite3_value_blob(v);
             return {Cell::kBlob, 0, static_cast<const char*>(p),
-                    static_cast<size_t>(sqlite3_column_bytes(s, column))};
+                    static_cast<size_t>(sqlite3_value_bytes(v))};
         }
         default: {
-            const unsigned char* p = sqlite3_column_text(s, column);
+            const unsigned char* p = sqlite3_value_text(v);
             return {Cell::kText, 0, reinterpret_cast<const char*>(p),
-                    static_cast<size_t>(sqlite3_column_bytes(s, column))};
+                    static_cast<size_t>(sqlite3_value_bytes(v))};
         }
         }
     }
@@ -307,16 +316,17 @@ class SqliteBulkWriter final : public BulkWriter {
             own_ = flag_ == 1;
         }
         sqlite3_stmt* s = insert_.get();
-        sqlite3_reset(s);
+        // The statement reads its parameters only while it steps, here, and every Send binds
+        // each of them again first: it may point at the row's text instead of copying it.
         for (size_t i = 0; i < row.size(); ++i)
-            Bind(s, static_cast<int>(i + 1), row[i]);
-        if (sqlite3_step(s) != SQLITE_DONE) {
-            ReportDb(reporter_, db_);
-            sqlite3_reset(s);
-            return -1;
-        }
+            if (!Bind(s, static_cast<int>(i + 1), row[i], SQLITE_STATIC)) {
+                ReportDb(reporter_, db_);
+                return -1;
+            }
+        const bool stored = sqlite3_step(s) == SQLITE_DONE;
+        if (!stored) ReportDb(reporter_, db_);
         sqlite3_reset(s);
-        return 0;
+        return stored ? 0 : -1;
     }
 
     int EndBatch() override {

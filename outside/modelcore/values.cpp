@@ -204,28 +204,40 @@ bool ReadValue(int type, const void* data, long length, Value* out) {
         *out = Value::Null();
         return true;
     }
+    // The value is written in place: a bulk copy reads every row into the same values, and
+    // keeping their text buffers saves an allocation per long text.
+    auto setInt = [out](int64_t v) {
+        out->kind = Value::kInt;
+        out->integer = v;
+        out->bytes.clear();
+    };
+    auto setBytes = [out](Value::Kind kind, const char* bytes, size_t size) {
+        out->kind = kind;
+        out->integer = 0;
+        out->bytes.assign(bytes, size);
+    };
     switch (type) {
     case APPSERVER_INT:
         switch (length) {
         case 1:
-            *out = Value::Int(*static_cast<const int8_t*>(data));
+            setInt(*static_cast<const int8_t*>(data));
             return true;
         case 2: {
             int16_t v;
             std::memcpy(&v, data, 2);
-            *out = Value::Int(v);
+            setInt(v);
             return true;
         }
         case 4: {
             int32_t v;
             std::memcpy(&v, data, 4);
-            *out = Value::Int(v);
+            setInt(v);
             return true;
         }
         case 8: {
             int64_t v;
             std::memcpy(&v, data, 8);
-            *out = Value::Int(v);
+            setInt(v);
             return true;
         }
         default:
@@ -233,19 +245,20 @@ bool ReadValue(int type, const void* data, long length, Value* out) {
         }
     case APPSERVER_TEXT: {
         const char* text = static_cast<const char*>(data);
-        *out = Value::Text(length < 0 ? std::string(text) : std::string(text, length));
+        setBytes(Value::kText, text, length < 0 ? std::strlen(text) : static_cast<size_t>(length));
         return true;
     }
     case APPSERVER_DATE: {
         if (length != -1 && length < static_cast<long>(sizeof(RTMDATETIME))) return false;
         RTMDATETIME d;
         std::memcpy(&d, data, sizeof d);
-        *out = Value::Text(FormatDate(d));
+        const std::string text = FormatDate(d);
+        setBytes(Value::kText, text.data(), text.size());
         return true;
     }
     case APPSERVER_BLOB:
         if (length < 0) return false;
-        *out = Value::Blob(std::string(static_cast<const char*>(data), length));
+        setBytes(Value::kBlob, static_cast<const char*>(data), static_cast<size_t>(length));
         return true;
     default:
         return false;

@@ -278,6 +278,48 @@ TEST_P(ServerTest, BulkCopyStoresRowsExactly) {
     rtm_delete(table);
 }
 
+// The values of one row are read into the storage of the row before: a shorter text, a NULL or
+// an empty text must not keep anything of what came before it.
+TEST_P(ServerTest, BulkCopyRowsKeepNothingOfTheRowBefore) {
+    ASSERT_EQ(Run("CREATE TABLE r (id INTEGER, n INTEGER, name TEXT)"), 0);
+    struct Case {
+        int32_t n;
+        bool nNull;
+        const char* name; // nullptr: NULL
+    };
+    const Case cases[] = {
+        {7, false, "a text longer than the small-string buffer of a value"},
+        {0, true, "x"},
+        {8, false, ""},
+        {-1, false, nullptr},
+        {9, true, "a second long text, once more past the small-string buffer"},
+    };
+    ASSERT_EQ(AppServerBulkCopyInit(conn, "r", 1), 0);
+    int32_t id = 0, n = 0, nameInd = 0;
+    char name[64] = {};
+    ASSERT_EQ(AppServerBulkCopyBind(conn, &id, nullptr, "id", APPSERVER_INT, 4, 1), 0);
+    ASSERT_EQ(AppServerBulkCopyBind(conn, &n, nullptr, "n", APPSERVER_INT, 4, 2), 0);
+    ASSERT_EQ(AppServerBulkCopyBind(conn, name, &nameInd, "name", APPSERVER_TEXT, 64, 3), 0);
+    for (int r = 0; r < 5; ++r) {
+        id = r;
+        n = cases[r].n;
+        std::strcpy(name, cases[r].name ? cases[r].name : "stale");
+        nameInd = cases[r].name ? static_cast<int32_t>(std::strlen(name)) : -1;
+        ASSERT_EQ(AppServerBulkCopySetNull(conn, 2, cases[r].nNull), 0);
+        ASSERT_EQ(AppServerBulkCopySend(conn), 0) << r;
+    }
+    EXPECT_EQ(AppServerBulkCopyDone(conn), 5);
+    for (int r = 0; r < 5; ++r) {
+        const std::string where = " FROM r WHERE id = " + std::to_string(r);
+        EXPECT_EQ(Scalar(conn, "SELECT coalesce(CAST(n AS TEXT), 'null')" + where),
+                  cases[r].nNull ? "null" : std::to_string(cases[r].n))
+            << r;
+        EXPECT_EQ(Scalar(conn, "SELECT coalesce(name, 'null')" + where),
+                  cases[r].name ? cases[r].name : "null")
+            << r;
+    }
+}
+
 TEST_P(ServerTest, BulkCopyWithoutItsOwnTransactionIsTheCallersToEnd) {
     ASSERT_EQ(Run("CREATE TABLE b (id INTEGER)"), 0);
     int32_t id = 5;

@@ -174,6 +174,8 @@ KDMRC Db::ExecScript(const char* text) {
             if (m_depth > 0) m_failed = true;
             return KDMRC_SERVER_CALL_FAILED;
         }
+        // Each statement's result is its own: no earlier server error may turn 74 into 69.
+        CQVServerProc::ResetError();
         const KDMRC rc = m_proc->ExecuteCommand(statement.c_str(), 0);
         m_proc->FlushResults();
         if (rc != 0) {
@@ -287,6 +289,7 @@ KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* v
 KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
     *table = 0;
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    CQVServerProc::ResetError(); // the command's result is its own, as in ExecScript
     KDMRC rc = m_proc->ExecuteCommand(text, 0);
     if (rc == 0)
         rc = m_proc->CallRetrieveRTM(table, "QV Command", nullptr, hint ? hint : 16, nullptr,
