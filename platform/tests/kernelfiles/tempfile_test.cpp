@@ -12,10 +12,23 @@ namespace {
 
 class TempFiles : public ::testing::Test {
   protected:
+    void SetUp() override {
+        const char* tmpdir = std::getenv("TMPDIR");
+        hadTmpdir_ = tmpdir != nullptr;
+        if (tmpdir) savedTmpdir_ = tmpdir;
+    }
     void TearDown() override {
         platform::SetTempDirectory("");
         platform::clock::Unpin();
+        if (hadTmpdir_)
+            ::setenv("TMPDIR", savedTmpdir_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
     }
+
+  private:
+    bool hadTmpdir_ = false;
+    std::string savedTmpdir_;
 };
 
 TEST_F(TempFiles, TempPathComesFromTheTestOrTheEnvironment) {
