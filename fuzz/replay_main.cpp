@@ -1,14 +1,14 @@
-// Replays fuzz inputs without libFuzzer: every file named on the command line, or found in a
-// directory named there, goes once through the target's LLVMFuzzerTestOneInput. The tests of the
-// dev build run it over fuzz/seeds/<target>/, so every seed and kept finding is replayed by
-// `make test`. Exit status 0 when all ran (a broken promise aborts inside the target), 1 when an
-// argument cannot be read or names no input at all.
+// Replays inputs through a fuzz target without the fuzzer, so that `make test` runs every seed
+// and every kept finding of the target: each argument is a file or a folder of files (taken in
+// name order), each input goes once through LLVMFuzzerTestOneInput (a broken promise aborts
+// inside the target). Exit status 1 when an argument cannot be read or no input was found, so
+// that a wrong folder does not pass unnoticed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -32,12 +32,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "replay: no input\n");
         return 1;
     }
+    std::sort(inputs.begin(), inputs.end());
     for (const auto& path : inputs) {
         std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), {});
+        std::printf("replaying %s (%zu bytes)\n", path.c_str(), data.size());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(data.data(), data.size());
     }
-    std::printf("replayed %zu inputs\n", inputs.size());
+    std::printf("%zu inputs replayed\n", inputs.size());
     return 0;
 }

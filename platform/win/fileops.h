@@ -1,0 +1,50 @@
+// Kernel calls on whole files: OpenFile (open, create, delete or test for a file by name),
+// DeleteFile, MoveFile and CopyFile, with the Win32 rules that callers rely on: a directory is
+// never opened or deleted as a file (ERROR_ACCESS_DENIED), MoveFile does not replace an existing
+// file (ERROR_ALREADY_EXISTS) but moves a file to another file system by copying it, CopyFile
+// replaces the target unless told not to (ERROR_FILE_EXISTS) and refuses to copy a file onto
+// itself. Paths are the host's paths. A failing call sets the last error (lasterror.h).
+//
+// A test may make these calls fail on purpose (SetFileCallFault), to reach a caller's handling
+// of errors that the machine cannot be made to produce, such as a refused permission for root.
+#pragma once
+
+#include "platform/win/files.h"
+#include "platform/win/lasterror.h"
+
+#define OF_EXIST 0x4000
+#define OF_CREATE 0x1000
+#define OF_DELETE 0x0200
+
+#define OFS_MAXPATHNAME 128
+
+typedef struct _OFSTRUCT {
+    BYTE cBytes;     // size of the structure
+    BYTE fFixedDisk; // nonzero: the file is on a fixed disk (always 1 here)
+    WORD nErrCode;   // the Win32 error of a failed call
+    WORD Reserved1;
+    WORD Reserved2;
+    CHAR szPathName[OFS_MAXPATHNAME]; // the file's full path, cut to fit
+} OFSTRUCT, *LPOFSTRUCT;
+
+namespace platform {
+// Consulted first by each call above with the call's name ("OpenFile", "DeleteFile", "MoveFile",
+// "CopyFile") and its first path: a nonzero result makes the call fail with that error without
+// touching any file. nullptr removes the hook.
+typedef DWORD (*FileCallFault)(const char* call, const char* path, void* context);
+SUITE_EXPORT void SetFileCallFault(FileCallFault fault, void* context);
+} // namespace platform
+
+extern "C" {
+// By style: OF_EXIST opens the file for reading and closes it again (returns 1); OF_DELETE
+// deletes it (returns 1); OF_CREATE creates or truncates it; otherwise OF_READ, OF_WRITE or
+// OF_READWRITE open it. An open file is returned as an HFILE for the _l* calls. HFILE_ERROR on
+// failure, with the error also in the structure's nErrCode. The structure may be null.
+SUITE_EXPORT HFILE OpenFile(LPCSTR path, LPOFSTRUCT info, UINT style);
+SUITE_EXPORT BOOL DeleteFileA(LPCSTR path);
+SUITE_EXPORT BOOL MoveFileA(LPCSTR existing, LPCSTR target);
+SUITE_EXPORT BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+}
+#define DeleteFile DeleteFileA
+#define MoveFile MoveFileA
+#define CopyFile CopyFileA
