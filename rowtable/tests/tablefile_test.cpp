@@ -342,3 +342,28 @@ TEST_F(TableFile, EndlessNestingIsRefused) {
     EXPECT_EQ(LiveTables(), 0);
     EXPECT_EQ(file.Position(), 0);
 }
+
+// A date cell below the column's high-water row that was never set has no record: it reads as no
+// date and is written as a cell without value.
+TEST_F(TableFile, DateCellsWithoutARecordAreWrittenWithoutValue) {
+    const HRTM t = rtm_create("d", 0, 1);
+    rtm_col_add(t, RTM_DATETIME, "when");
+    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+    rtm_row_set(t, r1, 0, 0); // no date: a NULL cell, and row 0 lies below the high-water row
+    ASSERT_EQ(rtm_row_val(0, r0), -1);
+    ASSERT_EQ(rtm_is_null(0, r0), 0);
+
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    const std::vector<uint8_t> bytes = file.Bytes();
+    const std::vector<uint8_t> rows = {0x04, 0xAE, 3, 0, 0, 0, 0,  // row 0: no value
+                                       0x04, 0xAE, 3, 0, 0, 0, 1}; // row 1: NULL
+    ASSERT_GE(bytes.size(), rows.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - rows.size(), bytes.end()), rows);
+
+    file.Rewind();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(rtm_row_val(0, rtm_nth_row(back, 0)), -1);
+    EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 0)), 0);
+    EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 1)), 1);
+}
