@@ -56,10 +56,11 @@ struct RunEnds {
 };
 RunEnds EndsOf(const RtmFileEntry* entries, size_t n) {
     RunEnds ends;
-    for (size_t i = 0; i < n; ++i) {
-        if (entries[i].length) ends.values = i + 1;
-        if (entries[i].length || (entries[i].flag & RTM_FLAG_NULL)) ends.flags = i + 1;
-    }
+    // From the end: in most runs the last entry has a value.
+    for (size_t i = n; i > 0 && !ends.flags; --i)
+        if (entries[i - 1].length || (entries[i - 1].flag & RTM_FLAG_NULL)) ends.flags = i;
+    for (size_t i = ends.flags; i > 0 && !ends.values; --i)
+        if (entries[i - 1].length) ends.values = i;
     return ends;
 }
 

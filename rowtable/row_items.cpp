@@ -140,7 +140,15 @@ bool RowItemWriter::Flush() {
     return ok;
 }
 
-bool SplitRowItem(const uint8_t* p, size_t size, const uint16_t* minLengths, int count,
+std::vector<uint32_t> EntryNeeds(const RtmTable& table) {
+    std::vector<uint32_t> needs(static_cast<size_t>(table.ColumnCount()), kNoValueFits);
+    for (int i = 0; i < table.ColumnCount(); ++i)
+        if (const RtmColumn* c = table.Column(i))
+            needs[i] = RtmColumn::MinFileValueLength(c->Type());
+    return needs;
+}
+
+bool SplitRowItem(const uint8_t* p, size_t size, const uint32_t* needs, int count,
                   RtmFileEntry* entries, size_t stride) {
     size_t pos = 0;
     for (int c = 0; c < count; ++c) {
@@ -148,25 +156,44 @@ bool SplitRowItem(const uint8_t* p, size_t size, const uint16_t* minLengths, int
             Warn(kFileReadError);
             return false;
         }
-        const uint16_t length = Get16(p + pos);
+        const uint32_t length = Get16(p + pos);
         const uint8_t flag = p[pos + 2];
         pos += 3;
         if (pos + length > size) {
             Warn(kFileReadError);
             return false;
         }
-        if (length && minLengths[c] == 0) {
-            Warn(kInvalidFileDatatype);
-            return false;
-        }
-        if (length && length < minLengths[c]) {
-            Warn(kFileReadError);
+        // A value (length at least 1) shorter than the column needs; no value always fits.
+        if (length - 1 < needs[c] - 1) {
+            Warn(needs[c] == kNoValueFits ? kInvalidFileDatatype : kFileReadError);
             return false;
         }
         entries[c * stride] = RtmFileEntry{p + pos, length, flag};
         pos += length;
     }
     return true;
+}
+
+SplitRows SplitRowItems(const uint8_t* bytes, size_t size, size_t limit, const uint32_t* needs,
+                        int count, RtmFileEntry* entries, size_t stride) {
+    SplitRows split;
+    while (split.rows < limit && size - split.bytes >= 4) {
+        const uint8_t* item = bytes + split.bytes;
+        if (Get16(item) != kItemRow) {
+            Warn(kInvalidItemCode);
+            split.ok = false;
+            return split;
+        }
+        const size_t payload = Get16(item + 2);
+        if (size - split.bytes - 4 < payload) break;
+        if (!SplitRowItem(item + 4, payload, needs, count, entries + split.rows, stride)) {
+            split.ok = false;
+            return split;
+        }
+        split.bytes += 4 + payload;
+        ++split.rows;
+    }
+    return split;
 }
 
 } // namespace rtm

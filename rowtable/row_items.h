@@ -52,11 +52,25 @@ class RowItemWriter {
     std::vector<RtmColumn*> columns_;
 };
 
-// Splits a row item's payload into one entry per column: entries[c * stride] for column c, whose
-// values must be at least minLengths[c] bytes long (0: an empty column slot, which takes no value).
-// False, with the warning box of the first fault in column order, for an entry that runs past the
-// item, a value in an empty column slot or a value too short for its column's type.
-bool SplitRowItem(const uint8_t* payload, size_t size, const uint16_t* minLengths, int count,
+// What a column's entries must hold to be stored: a value of at least need[c] bytes, or none;
+// kNoValueFits for an empty column slot, which takes no value.
+constexpr uint32_t kNoValueFits = 0x10000;
+std::vector<uint32_t> EntryNeeds(const RtmTable& table);
+
+// Splits a row item's payload into one entry per column: entries[c * stride] for column c. False,
+// with the warning box of the first fault in column order, for an entry that runs past the item,
+// a value in an empty column slot or a value shorter than its column's type needs.
+bool SplitRowItem(const uint8_t* payload, size_t size, const uint32_t* needs, int count,
                   RtmFileEntry* entries, size_t stride);
+
+// Splits the row items at the start of `bytes`, as many as lie wholly within them, at most
+// `limit`: entries[k + c * stride] for row k and column c. Warns as SplitRowItem does, and
+// "Invalid RTM item code" for an item of another code, in file order; `ok` is false then.
+struct SplitRows {
+    size_t rows = 0, bytes = 0;
+    bool ok = true;
+};
+SplitRows SplitRowItems(const uint8_t* bytes, size_t size, size_t limit, const uint32_t* needs,
+                        int count, RtmFileEntry* entries, size_t stride);
 
 } // namespace rtm

@@ -123,19 +123,11 @@ bool ParseHeader(const uint8_t* p, size_t size, RtmFileHeader& h) {
     return true;
 }
 
-// The shortest value each column takes from a file (0 for an empty column slot).
-std::vector<uint16_t> MinValueLengths(const RtmTable& t) {
-    std::vector<uint16_t> lengths(static_cast<size_t>(t.ColumnCount()));
-    for (int i = 0; i < t.ColumnCount(); ++i)
-        if (const RtmColumn* c = t.Column(i)) lengths[i] = RtmColumn::MinFileValueLength(c->Type());
-    return lengths;
-}
-
 // Reads the row items of a table without a filter, batch after batch: the rows whose items lie in
 // the reader's buffer are split, then added to the table and filled column by column.
 bool ReadRows(FileReader& file, RtmTable& t, int32_t rows) {
     const int count = t.ColumnCount();
-    const std::vector<uint16_t> minLengths = MinValueLengths(t);
+    const std::vector<uint32_t> needs = EntryNeeds(t);
     std::vector<RtmColumn*> columns(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         columns[i] = t.Column(i);
@@ -143,48 +135,43 @@ bool ReadRows(FileReader& file, RtmTable& t, int32_t rows) {
     std::vector<RtmFileEntry> entries(capacity * static_cast<size_t>(count));
 
     for (int32_t done = 0; done < rows;) {
-        size_t n = 0;
-        while (done + static_cast<int32_t>(n) < rows && n < capacity) {
-            // Only the first row of a batch may move the buffer: the entries point into it.
-            const size_t buffered = file.Buffered();
-            if (buffered < 4 || buffered < 4 + size_t(Get16(file.Data() + 2))) {
-                if (n > 0) break;
-                if (!file.Ensure(4)) {
-                    Warn(kFileReadError);
-                    return false;
-                }
-            }
-            const uint8_t* item = file.Data();
-            if (Get16(item) != kItemRow) {
-                Warn(kInvalidItemCode);
-                return false;
-            }
-            const size_t size = Get16(item + 2);
-            if (!file.Ensure(4 + size)) {
-                Warn(kFileReadError);
-                return false;
-            }
-            item = file.Data();
-            if (t.RowCount() + n >= kMaxRows) {
-                Warn(kNotATableFile);
-                return false;
-            }
-            if (!SplitRowItem(item + 4, size, minLengths.data(), count, &entries[n], capacity))
-                return false;
-            file.Skip(4 + size);
-            ++n;
+        // The first item of a batch is brought whole into the buffer, which stays put while the
+        // batch's entries point into it.
+        if (!file.Ensure(4)) {
+            Warn(kFileReadError);
+            return false;
         }
+        if (Get16(file.Data()) != kItemRow) {
+            Warn(kInvalidItemCode);
+            return false;
+        }
+        if (!file.Ensure(4 + size_t(Get16(file.Data() + 2)))) {
+            Warn(kFileReadError);
+            return false;
+        }
+        if (t.RowCount() >= kMaxRows) {
+            Warn(kNotATableFile);
+            return false;
+        }
+        const size_t limit = std::min({capacity, static_cast<size_t>(rows - done),
+                                       static_cast<size_t>(kMaxRows - t.RowCount())});
+        const SplitRows split = SplitRowItems(file.Data(), file.Buffered(), limit, needs.data(),
+                                              count, entries.data(), capacity);
+        if (!split.ok) return false;
+        file.Skip(split.bytes);
+
         const uint32_t first = t.RowCount();
-        t.AddRows(static_cast<uint32_t>(n));
+        t.AddRows(static_cast<uint32_t>(split.rows));
         if (first == 0 && uint64_t(rows) * static_cast<uint64_t>(count) <= kReserveCells) {
             // Room for the rows the header announces, once the row cache is laid out.
             for (RtmColumn* c : columns)
                 if (c) c->ReserveRows(static_cast<uint32_t>(std::min<int64_t>(rows, kMaxRows)));
         }
         for (int i = 0; i < count; ++i)
-            if (columns[i] && !columns[i]->LoadFileEntries(first, n, &entries[i * capacity]))
+            if (columns[i] &&
+                !columns[i]->LoadFileEntries(first, split.rows, &entries[i * capacity]))
                 return false;
-        done += static_cast<int32_t>(n);
+        done += static_cast<int32_t>(split.rows);
     }
     return true;
 }
@@ -206,7 +193,7 @@ bool ReadFilteredRows(FileReader& file, RtmTable& t, int32_t rows, RTMROWFILTER 
                       void* userData) {
     ItemReader reader(file);
     const int count = t.ColumnCount();
-    const std::vector<uint16_t> minLengths = MinValueLengths(t);
+    const std::vector<uint32_t> needs = EntryNeeds(t);
     std::vector<RtmFileEntry> entries(static_cast<size_t>(count));
     bool lastRejected = false;
     uint32_t row = 0;
@@ -222,8 +209,7 @@ bool ReadFilteredRows(FileReader& file, RtmTable& t, int32_t rows, RTMROWFILTER 
             }
             row = RowNumber(added);
         }
-        if (!SplitRowItem(reader.Payload(), reader.Size(), minLengths.data(), count, entries.data(),
-                          1))
+        if (!SplitRowItem(reader.Payload(), reader.Size(), needs.data(), count, entries.data(), 1))
             return false;
         for (int i = 0; i < count; ++i)
             if (RtmColumn* c = t.Column(i); c && !c->LoadFileEntry(row, entries[i])) return false;
