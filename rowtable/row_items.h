@@ -6,8 +6,9 @@
 // column and batch rather than per cell. Items gather in a buffer that goes to the file in writes
 // of about 256 KiB; the caller owns the file position while the writer lives.
 //
-// SplitRowItem checks a row item's payload against the table's columns and points an entry at
-// each cell's value, warning as the reader must about the first fault it meets.
+// SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
+// and points an entry at each cell's value, warning as the reader must about the first fault it
+// meets in file order; SplitRowItem does the same for one item.
 #pragma once
 
 #include <cstddef>
