@@ -205,3 +205,37 @@ TEST_F(SampleFile, WritingWithAndWithoutAFilterGivesTheSameFile) {
     EXPECT_EQ(growth[0], growth[1]);
     EXPECT_EQ(file.Bytes(), other.Bytes());
 }
+
+// The same on a mixed table large enough that its rows go to and from the file in many batches.
+TEST_F(SampleFile, LargeMixedTablesReadAndWriteTheSameWithAndWithoutAFilter) {
+    constexpr int kRows = 5000;
+    const auto keepAll = [](HRTMROW, void*) { return 1; };
+    ScratchFile other;
+    const HFILE files[] = {file.Handle(), other.Handle()};
+    const RTMROWFILTER filters[] = {nullptr, keepAll};
+    int growth[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const HRTM t = sample::MakeMixed(kRows);
+        const int before = rtm_memory_used();
+        ASSERT_EQ(rtm_write(files[i], t, 1, -1, -1, filters[i], nullptr), 1);
+        growth[i] = rtm_memory_used() - before;
+        rtm_delete(t);
+    }
+    EXPECT_EQ(growth[0], growth[1]);
+    ASSERT_EQ(file.Bytes(), other.Bytes());
+
+    const HRTM source = sample::MakeMixed(kRows);
+    HRTM back[2] = {};
+    int memory[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        file.Rewind();
+        const int before = rtm_memory_used();
+        ASSERT_EQ(rtm_read(file.Handle(), &back[i], 1, filters[i], nullptr), 1);
+        memory[i] = rtm_memory_used() - before;
+        EXPECT_EQ(file.Position(), static_cast<LONG>(file.Bytes().size()));
+    }
+    EXPECT_EQ(memory[0], memory[1]);
+    EXPECT_TRUE(SameText(DescribeAll(back[0], true), DescribeAll(back[1], true)));
+    EXPECT_TRUE(
+        SameText(DescribeAll(back[0], false), DescribeRows(source, Range(0, kRows - 1), false)));
+}

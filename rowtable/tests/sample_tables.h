@@ -42,7 +42,8 @@ inline HRTM Kid(int n) {
     return kid;
 }
 
-inline HRTM MakeMixed() {
+// The mixed table of the stored file has kMixedRows rows; larger ones follow the same pattern.
+inline HRTM MakeMixed(int rows = kMixedRows) {
     const HRTM t = rtm_create("mixed", 20, 6);
     rtm_col_add(t, RTM_INT16, "small");
     rtm_col_add(t, RTM_INT32, "big");
@@ -52,10 +53,11 @@ inline HRTM MakeMixed() {
     rtm_col_add(t, RTM_NESTED, "kids");
     rtm_col_init_null(t, 1);
     rtm_set_hidden(t, 2);
-    for (int i = 0; i < kMixedRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         const HRTMROW r = rtm_row_add(t);
         if (i % 7 != 3) rtm_row_set(t, r, 0, i * 37 - 5000);
-        if (i % 5 != 1) rtm_row_set(t, r, 1, i % 2 ? -i * 1000003 : i * 7919);
+        if (i % 5 != 1)
+            rtm_row_set(t, r, 1, static_cast<int32_t>(i % 2 ? -int64_t(i) * 1000003 : i * 7919));
         // Texts from empty to longer than a cache string area or a short-string buffer.
         if (i % 11 != 4) rtm_row_set(t, r, 2, Val(std::string(i % 41, char('a' + i % 26)).c_str()));
         if (i % 4 != 2) {
