@@ -11,8 +11,8 @@
 // table goes to and from a file without a call per cell.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -24,8 +24,6 @@ class RtmIntColumn final : public RtmColumn {
 
   private:
     int32_t Normalise(RTM_VAL value) const;
-    // The value in the cell's place, whatever its flags.
-    int32_t Stored(uint32_t row) const;
     void Store(uint32_t row, int32_t value, bool grow);
     std::vector<int32_t> store_;
 };

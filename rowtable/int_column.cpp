@@ -24,10 +24,7 @@ void RtmIntColumn::SetValue(uint32_t row, RTM_VAL value) {
 }
 
 RTM_VAL RtmIntColumn::GetValue(uint32_t row) {
-    return HasValue(row) ? Stored(row) : 0;
-}
-
-int32_t RtmIntColumn::Stored(uint32_t row) const {
+    if (!HasValue(row)) return 0;
     if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
     const uint32_t index = StoreIndex(row);
     return index < store_.size() ? store_[index] : 0;
