@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -232,23 +233,58 @@ void FilterSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTableRows);
 }
 
-// Write a 50,000-row table to a new file, then read it back into memory.
+// Write a 50,000-row table to a new file, then read it back into memory. Both sides start from no
+// file, neither syncs it to the disk, and each frees what it read back in the next round (the last
+// round's copy is checked against the rows after the timing).
+
+// True when the table holds exactly rows [0, kTableRows) of the data, with id = row number.
+bool SameRows(HRTM table) {
+    const Rows& data = Data();
+    if (rtm_get_nrows(table) != kTableRows || rtm_get_ncols(table) != 3) return false;
+    for (int i = 0; i < kTableRows; ++i) {
+        const HRTMROW row = rtm_nth_row(table, static_cast<UINT>(i));
+        const auto* date = reinterpret_cast<const RTMDATETIME*>(rtm_row_val(2, row));
+        if (rtm_row_val(0, row) != i ||
+            data.names[i] != reinterpret_cast<const char*>(rtm_row_val(1, row)) ||
+            date == reinterpret_cast<const RTMDATETIME*>(-1) ||
+            std::memcmp(date, &data.dates[i], sizeof *date) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool SameRows(sqlite3* db) {
+    const Rows& data = Data();
+    sqlite3_stmt* select = Prepare(db, "SELECT id, name, date FROM t ORDER BY rowid");
+    int i = 0;
+    bool same = true;
+    for (; same && sqlite3_step(select) == SQLITE_ROW; ++i) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        same = i < kTableRows && sqlite3_column_int(select, 0) == i && name &&
+               data.names[i] == name && sqlite3_column_int64(select, 2) == data.times[i];
+    }
+    sqlite3_finalize(select);
+    return same && i == kTableRows;
+}
 
 void FileRowtable(benchmark::State& state) {
     const HRTM table = MakeTable("file", 0, kTableRows, kAllDistinct);
     const std::string path = TempPath();
+    HRTM back = 0;
     for (auto _ : state) {
+        rtm_delete(back);
+        back = 0;
+        std::remove(path.c_str());
         HFILE file = _lcreat(path.c_str(), 0);
         const int written = rtm_write(file, table, 1, -1, -1, nullptr, nullptr);
         _lclose(file);
         file = _lopen(path.c_str(), OF_READ);
-        HRTM back = 0;
         const int read = rtm_read(file, &back, 1, nullptr, nullptr);
         _lclose(file);
-        if (!written || !read || rtm_get_nrows(back) != kTableRows)
-            state.SkipWithError("round trip failed");
-        rtm_delete(back);
+        if (!written || !read) state.SkipWithError("round trip failed");
     }
+    if (!SameRows(back)) state.SkipWithError("the rows read back differ");
+    rtm_delete(back);
     rtm_delete(table);
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * kTableRows);
@@ -258,19 +294,21 @@ void FileSqlite(benchmark::State& state) {
     sqlite3* db = Open(":memory:");
     FillSql(db, 0, kTableRows, kAllDistinct);
     const std::string path = TempPath();
+    sqlite3* back = nullptr;
     for (auto _ : state) {
+        sqlite3_close(back);
         std::remove(path.c_str());
-        // Neither side syncs its file to the disk.
         sqlite3* file = Open(path.c_str());
         Exec(file, "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF");
         CopyDatabase(file, db);
         sqlite3_close(file);
         file = Open(path.c_str(), SQLITE_OPEN_READONLY);
-        sqlite3* back = Open(":memory:");
+        back = Open(":memory:");
         CopyDatabase(back, file);
         sqlite3_close(file);
-        sqlite3_close(back);
     }
+    if (!SameRows(back)) state.SkipWithError("the rows read back differ");
+    sqlite3_close(back);
     sqlite3_close(db);
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * kTableRows);

@@ -46,6 +46,19 @@ void RtmColumn::ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode) {
     ApplyFlags(FlagByte(row), bits, mode);
 }
 
+uint32_t RtmColumn::CachedRows() const {
+    return cache_.cached ? table_.RowsKept() : 0;
+}
+
+uint8_t* RtmColumn::GrowFlagStore(uint32_t end) {
+    if (end > rowFlags_.size()) rowFlags_.resize(end, columnFlags_);
+    return rowFlags_.data();
+}
+
+uint32_t RtmColumn::FirstFreshStoreRow(uint32_t first) const {
+    return std::max({first, highWater_, CachedRows()});
+}
+
 uint8_t& RtmColumn::FlagByte(uint32_t row) {
     if (IsCachedRow(row)) return *CacheCell(row);
     const uint32_t index = StoreIndex(row);

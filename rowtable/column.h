@@ -4,8 +4,15 @@
 // Rows below the table's rows-kept count of a cached column live in the table's cache block as
 // 5-byte cells (flag byte, then a 4-byte little-endian value). Every other row r lives at index
 // r - rowsKept (cached column) or r (uncached column) of the column's own stores.
+//
+// Table files hold a cell as an entry of its row item: u16 value length (0 = no value), the NULL
+// bit, the value bytes. A column hands out the entries of many rows in one call, pointing at the
+// bytes it stores, and fills many new rows from entries in one call (file_entries.cpp), so a large
+// table goes to and from a file without a call per cell.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +25,14 @@ namespace rtm {
 class RtmTable;
 
 enum class FlagMode { Or, AndNot, Assign };
+
+// A cell's entry in a row item of a table file: its value bytes (in the item when read, in the
+// column's stores when written) and their length, and the cell's flag byte.
+struct RtmFileEntry {
+    const uint8_t* bytes;
+    uint32_t length; // 0: the cell has no value; more than 0xFFFF cannot be written
+    uint8_t flag;    // only RTM_FLAG_NULL counts
+};
 
 struct RtmCacheDescriptor {
     int cached = 0;      // 1 when the column's first rows live in the cache block
@@ -56,6 +71,23 @@ class RtmColumn {
     virtual void SetRawId(uint32_t, uint16_t) {}
     // The stored nested-table id, NULL bit or not; 0 for other column types.
     virtual uint16_t RawId(uint32_t) { return 0; }
+
+    // Table file entries (file_entries.cpp).
+    // The entries of the rows' cells as a file stores them, pointing at the stored values (valid
+    // until the cells change), found without bringing any flag byte into being.
+    virtual void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) = 0;
+    // Brings the flag bytes of the cells up to the row into being, as CellFlags does for the
+    // cells of a written row (a flag store grows to a row, with those before it).
+    void TouchFlagBytes(uint32_t highestRow);
+    // Fills rows first to first + n - 1, which the table has just added, from their entries, as
+    // LoadFileEntry row by row would; false when a value cannot be stored (no memory for a block).
+    virtual bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries);
+    // Makes room in the stores for a table of `rows` rows, about to be read from a file.
+    virtual void ReserveRows(uint32_t rows);
+    // Stores one entry in a cell through SetValue, then sets the NULL bit the entry carries.
+    bool LoadFileEntry(uint32_t row, const RtmFileEntry& entry);
+    // The shortest value length of an entry of a column type (1 for texts and blocks).
+    static uint16_t MinFileValueLength(int type);
 
     int Type() const { return type_; }
     const std::string& Name() const { return name_; }
@@ -97,6 +129,28 @@ class RtmColumn {
     void ResetCellFlags(uint32_t row, uint8_t keep = 0);
     int BaseMemory() const;
     static int ThreeWay(RTM_VAL a, RTM_VAL b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+    // For the table file entries.
+    // Rows below this live in the table's row cache (0 for a column outside the cache).
+    uint32_t CachedRows() const;
+    // The first row at or after `first` that lives in the column's stores and lies at or above
+    // the high-water row: from there on new rows can be filled without SetValue.
+    uint32_t FirstFreshStoreRow(uint32_t first) const;
+    // The flag bytes of store indexes below `end`, grown as CellFlags grows them.
+    uint8_t* GrowFlagStore(uint32_t end);
+    // The flag bytes of new cells at store indexes base, base + 1, ... after their entries: a
+    // value clears the NULL bit as SetValue does, the entry's NULL bit is set afterwards.
+    void SetNewFlags(uint32_t base, const RtmFileEntry* entries, size_t n);
+    void RaiseHighWater(uint32_t rows) { highWater_ = std::max(highWater_, rows); }
+    // The cell's flag byte and whether it has a value, as CellFlags and HasValue say, without
+    // bringing the flag byte into being; `cached` is CachedRows().
+    uint8_t PeekFlags(uint32_t row, uint32_t cached) const {
+        if (row < cached) return *CacheCell(row);
+        return row - cached < rowFlags_.size() ? rowFlags_[row - cached] : columnFlags_;
+    }
+    bool PeekHasValue(uint32_t row, uint8_t flags) const {
+        return row < highWater_ && (flags & RTM_FLAG_NULL) == 0;
+    }
 
     RtmTable& table_;
     // The string area bookkeeping of a cached string column lives in the descriptor.

@@ -18,6 +18,9 @@ class RtmIntColumn final : public RtmColumn {
     int MemoryUsed() const override;
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
+    void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
+    void ReserveRows(uint32_t rows) override;
 
   private:
     int32_t Normalise(RTM_VAL value) const;
@@ -41,6 +44,9 @@ class RtmStringColumn final : public RtmColumn {
     int MemoryUsed() const override;
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
+    void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
+    void ReserveRows(uint32_t rows) override;
 
   private:
     const char* Text(uint32_t row);
@@ -61,6 +67,9 @@ class RtmDateColumn final : public RtmColumn {
     int MemoryUsed() const override;
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
+    void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
+    void ReserveRows(uint32_t rows) override;
 
   private:
     std::vector<RTMDATETIME> store_; // its size is the capacity
@@ -79,6 +88,7 @@ class RtmBlobColumn final : public RtmColumn {
     int MemoryUsed() const override;
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
+    void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
 
   private:
     std::vector<void*> store_;
@@ -100,6 +110,7 @@ class RtmNestedColumn final : public RtmColumn {
     void SetRawId(uint32_t row, uint16_t id) override;
     uint16_t RawId(uint32_t row) override { return Raw(row); }
     void ClearStores() override;
+    void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
 
   private:
     uint16_t Raw(uint32_t row);

@@ -67,6 +67,12 @@ HRTMROW RtmTable::AddRow() {
     return MakeRow(index_, rowCount_++);
 }
 
+void RtmTable::AddRows(uint32_t n) {
+    if (n == 0) return;
+    if (rowCount_ == 0 && rowsRequested_ > 0) LayOutCache();
+    rowCount_ += n;
+}
+
 void RtmTable::LayOutCache() {
     int perRow = 0;
     for (const auto& c : columns_)

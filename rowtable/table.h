@@ -70,6 +70,8 @@ class RtmTable {
     uint32_t RowCount() const { return rowCount_; }
     // Appends a row; laying the cache out first when the table is empty. 0 when the table is full.
     HRTMROW AddRow();
+    // Appends n rows at once, as n calls of AddRow would; the caller sees that they fit.
+    void AddRows(uint32_t n);
     void SetEmpty();
     void Truncate(uint32_t rows);
 

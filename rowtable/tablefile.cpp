@@ -1,12 +1,18 @@
 // Row table files: a table, and the tables nested in its cells, as a sequence of items
 // (u16 code, u16 payload length, payload) at the caller's file position. All numbers little-endian.
+//
+// A table is its header, name and column items, one row item per row, then its nested tables.
+// Rows go out and come in batches (row_items.h): without a row filter a whole table costs a few
+// calls per column and batch; with one, rows are written one at a time right after the filter
+// kept them, and read through the cell setters one at a time, since a rejected row is emptied and
+// filled again by the next one. Reading goes through a buffer of its own (file_reader.h).
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/win/crtheap.h"
+#include "rowtable/file_reader.h"
+#include "rowtable/row_items.h"
 #include "rowtable/table.h"
 #include "rowtable/warning.h"
 
@@ -17,11 +23,12 @@ namespace {
 constexpr uint16_t kItemHeader = 0xAE01;
 constexpr uint16_t kItemName = 0xAE02;
 constexpr uint16_t kItemColumn = 0xAE03;
-constexpr uint16_t kItemRow = 0xAE04;
 constexpr uint16_t kHeaderSize = 20;
-constexpr size_t kMaxPayload = 0xFFFF;
 // Tables nested deeper than this are neither written nor read.
 constexpr int kMaxNesting = 64;
+// A reader makes room in advance for the rows a header announces only up to this many cells: the
+// header may promise more than the file holds.
+constexpr uint64_t kReserveCells = 1 << 20;
 
 void Put16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -46,7 +53,7 @@ LONG Tell(HFILE file) {
 // Appends one item (code, length, payload) to a buffer; false when the payload does not fit its
 // 16-bit length.
 bool AppendItem(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& payload) {
-    if (payload.size() > kMaxPayload) return false;
+    if (payload.size() > kMaxItemPayload) return false;
     Put16(out, code);
     Put16(out, static_cast<uint16_t>(payload.size()));
     out.insert(out.end(), payload.begin(), payload.end());
@@ -76,147 +83,24 @@ void EndWrite(RtmWriteState& w) {
     std::vector<uint8_t>().swap(w.buffer);
 }
 
-// Appends a cell's entry (length, NULL flag, value bytes) to a row payload.
-void PutCell(std::vector<uint8_t>& b, RtmColumn& c, uint32_t row) {
-    const uint8_t flag = c.CellFlags(row) & RTM_FLAG_NULL;
-    if (!c.HasValue(row)) {
-        Put16(b, 0);
-        b.push_back(flag);
-        return;
-    }
-    const RTM_VAL v = c.GetValue(row);
-    const size_t at = b.size();
-    Put16(b, 0);
-    b.push_back(flag);
-    switch (c.Type()) {
-    case RTM_INT16:
-    case RTM_NESTED:
-        Put16(b, static_cast<uint16_t>(v));
-        break;
-    case RTM_INT32:
-        Put32(b, static_cast<uint32_t>(v));
-        break;
-    case RTM_STRING: {
-        const char* text = reinterpret_cast<const char*>(v);
-        b.insert(b.end(), text, text + std::strlen(text) + 1);
-        break;
-    }
-    case RTM_DATETIME: {
-        const auto& d = *reinterpret_cast<const RTMDATETIME*>(v);
-        for (int32_t f :
-             {d.second, d.minute, d.hour, d.day, d.month, d.year, d.weekday, d.yearday, d.isdst})
-            Put32(b, static_cast<uint32_t>(f));
-        break;
-    }
-    case RTM_BLOB: {
-        const auto* block = reinterpret_cast<const uint8_t*>(v);
-        if (block) b.insert(b.end(), block, block + crt_msize(block));
-        break;
-    }
-    }
-    const size_t length = b.size() - at - 3;
-    // An oversized value makes the whole row too long to store; the length is cut only so the
-    // caller's size check sees the payload as it is.
-    const uint16_t stored = static_cast<uint16_t>(length > kMaxPayload ? kMaxPayload : length);
-    b[at] = static_cast<uint8_t>(stored);
-    b[at + 1] = static_cast<uint8_t>(stored >> 8);
-}
-
-int WriteTable(HFILE file, HRTM table, int id, int first, int last, RTMROWFILTER filter,
-               void* userData, int depth);
-
-// Appends the row item of one row to a buffer; false when the table has an empty column slot or
-// the row is longer than an item can carry (the row is then refused whole).
-bool AppendRowItem(RtmTable& t, uint32_t row, std::vector<uint8_t>& out) {
-    std::vector<uint8_t> payload;
-    for (int i = 0; i < t.ColumnCount(); ++i) {
-        RtmColumn* c = t.Column(i);
-        if (!c) {
-            Warn(kInvalidFileDatatype);
-            return false;
-        }
-        PutCell(payload, *c, row);
-        if (payload.size() > kMaxPayload) return false;
-    }
-    return AppendItem(out, kItemRow, payload);
-}
-
-// Reads a table file through a buffer of its own: the reader's position runs ahead of nothing but
-// its own bookkeeping, and the file is put at the reader's position once the read is over.
-class FileReader {
-  public:
-    explicit FileReader(HFILE file) : file_(file), base_(_llseek(file, 0, FILE_CURRENT)) {}
-
-    // The position of the next byte to read, or HFILE_ERROR when the file has none.
-    LONG Tell() const {
-        return base_ == HFILE_ERROR ? HFILE_ERROR : base_ + static_cast<LONG>(pos_);
-    }
-
-    bool Seek(int64_t position) {
-        if (base_ == HFILE_ERROR || position < 0 || position > INT32_MAX) return false;
-        if (position >= base_ && position <= base_ + static_cast<int64_t>(length_)) {
-            pos_ = static_cast<size_t>(position - base_);
-        } else {
-            base_ = static_cast<LONG>(position);
-            pos_ = length_ = 0;
-        }
-        return true;
-    }
-
-    // Copies n bytes; false on a short read.
-    bool Read(uint8_t* out, size_t n) {
-        while (n > 0) {
-            if (pos_ == length_ && !Fill()) return false;
-            const size_t take = std::min(n, length_ - pos_);
-            std::memcpy(out, buffer_.data() + pos_, take);
-            pos_ += take;
-            out += take;
-            n -= take;
-        }
-        return true;
-    }
-
-    // Puts the file at the reader's position.
-    void Sync() const {
-        if (base_ != HFILE_ERROR) _llseek(file_, Tell(), FILE_BEGIN);
-    }
-
-  private:
-    static constexpr size_t kChunk = 64 * 1024;
-    bool Fill() {
-        if (base_ == HFILE_ERROR) return false;
-        base_ += static_cast<LONG>(length_);
-        pos_ = length_ = 0;
-        buffer_.resize(kChunk);
-        if (_llseek(file_, base_, FILE_BEGIN) == HFILE_ERROR) return false;
-        const UINT got = _lread(file_, buffer_.data(), kChunk);
-        if (got == static_cast<UINT>(HFILE_ERROR) || got == 0) return false;
-        length_ = got;
-        return true;
-    }
-
-    HFILE file_;
-    LONG base_; // file offset of buffer_[0]
-    std::vector<uint8_t> buffer_;
-    size_t pos_ = 0, length_ = 0;
-};
-
 // Reads the items of one table file.
 class ItemReader {
   public:
     explicit ItemReader(FileReader& file) : file_(file) {}
 
     // Reads the next item; its code must equal `expected`. Warns and fails on a short read or
-    // another code.
+    // another code. The payload stays readable until the next read.
     bool Read(uint16_t expected) {
-        uint8_t head[4];
-        if (!file_.Read(head, 4)) return Fail(kFileReadError);
-        if (Get16(head) != expected) return Fail(kInvalidItemCode);
-        payload_.resize(Get16(head + 2));
-        if (!file_.Read(payload_.data(), payload_.size())) return Fail(kFileReadError);
+        if (!file_.Ensure(4)) return Fail(kFileReadError);
+        if (Get16(file_.Data()) != expected) return Fail(kInvalidItemCode);
+        size_ = Get16(file_.Data() + 2);
+        if (!file_.Ensure(4 + size_)) return Fail(kFileReadError);
+        payload_ = file_.Data() + 4;
+        file_.Skip(4 + size_);
         return true;
     }
-    const std::vector<uint8_t>& Payload() const { return payload_; }
+    const uint8_t* Payload() const { return payload_; }
+    size_t Size() const { return size_; }
 
   private:
     static bool Fail(const char* text) {
@@ -224,11 +108,12 @@ class ItemReader {
         return false;
     }
     FileReader& file_;
-    std::vector<uint8_t> payload_;
+    const uint8_t* payload_ = nullptr;
+    size_t size_ = 0;
 };
 
-bool ParseHeader(const std::vector<uint8_t>& p, RtmFileHeader& h) {
-    if (p.size() != kHeaderSize) return false;
+bool ParseHeader(const uint8_t* p, size_t size, RtmFileHeader& h) {
+    if (size != kHeaderSize) return false;
     h.id = Get32(&p[0]);
     h.version = Get16(&p[4]);
     h.columns = Get16(&p[6]);
@@ -238,79 +123,55 @@ bool ParseHeader(const std::vector<uint8_t>& p, RtmFileHeader& h) {
     return true;
 }
 
-// Stores one row entry's value in the cell; false when the entry does not suit the column.
-bool SetCellFromFile(RtmColumn* c, uint32_t row, const uint8_t* v, uint16_t length) {
-    if (!c) {
-        Warn(kInvalidFileDatatype);
-        return false;
-    }
-    const auto need = [&](uint16_t n) {
-        if (length >= n) return true;
-        Warn(kFileReadError);
-        return false;
-    };
-    switch (c->Type()) {
-    case RTM_INT16:
-        if (!need(2)) return false;
-        c->SetValue(row, static_cast<int16_t>(Get16(v)));
-        return true;
-    case RTM_INT32:
-        if (!need(4)) return false;
-        c->SetValue(row, Get32(v));
-        return true;
-    case RTM_STRING: {
-        const std::string text(reinterpret_cast<const char*>(v),
-                               strnlen(reinterpret_cast<const char*>(v), length));
-        c->SetValue(row, reinterpret_cast<RTM_VAL>(text.c_str()));
-        return true;
-    }
-    case RTM_DATETIME: {
-        if (!need(36)) return false;
-        RTMDATETIME d{};
-        int32_t* fields[] = {&d.second, &d.minute,  &d.hour,    &d.day,  &d.month,
-                             &d.year,   &d.weekday, &d.yearday, &d.isdst};
-        for (int i = 0; i < 9; ++i)
-            *fields[i] = Get32(v + 4 * i);
-        c->SetValue(row, reinterpret_cast<RTM_VAL>(&d));
-        return true;
-    }
-    case RTM_BLOB: {
-        void* block = crt_malloc(length);
-        if (!block) return false;
-        std::memcpy(block, v, length);
-        c->SetValue(row, reinterpret_cast<RTM_VAL>(block));
-        return true;
-    }
-    case RTM_NESTED:
-        if (!need(2)) return false;
-        // The id names a table further on in the file, not a table of this process.
-        c->SetValue(row, 0);
-        c->SetRawId(row, Get16(v));
-        return true;
-    }
-    return false;
-}
+// Reads the row items of a table without a filter, batch after batch: the rows whose items lie in
+// the reader's buffer are split, then added to the table and filled column by column.
+bool ReadRows(FileReader& file, RtmTable& t, int32_t rows) {
+    const int count = t.ColumnCount();
+    const std::vector<uint32_t> needs = EntryNeeds(t);
+    std::vector<RtmColumn*> columns(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        columns[i] = t.Column(i);
+    const size_t capacity = std::max<size_t>(1, kBatchCells / static_cast<size_t>(count));
+    std::vector<RtmFileEntry> entries(capacity * static_cast<size_t>(count));
 
-// Fills a row from a row item's payload.
-bool FillRow(RtmTable& t, uint32_t row, const std::vector<uint8_t>& p) {
-    size_t pos = 0;
-    for (int i = 0; i < t.ColumnCount(); ++i) {
-        if (pos + 3 > p.size()) {
+    for (int32_t done = 0; done < rows;) {
+        // The first item of a batch is brought whole into the buffer, which stays put while the
+        // batch's entries point into it.
+        if (!file.Ensure(4)) {
             Warn(kFileReadError);
             return false;
         }
-        const uint16_t length = Get16(&p[pos]);
-        const uint8_t flag = p[pos + 2];
-        pos += 3;
-        if (pos + length > p.size()) {
+        if (Get16(file.Data()) != kItemRow) {
+            Warn(kInvalidItemCode);
+            return false;
+        }
+        if (!file.Ensure(4 + size_t(Get16(file.Data() + 2)))) {
             Warn(kFileReadError);
             return false;
         }
-        RtmColumn* c = t.Column(i);
-        if (length && !SetCellFromFile(c, row, &p[pos], length)) return false;
-        // Only the NULL bit travels in a file.
-        if (c && (flag & RTM_FLAG_NULL)) c->ChangeCellFlags(row, RTM_FLAG_NULL, FlagMode::Or);
-        pos += length;
+        if (t.RowCount() >= kMaxRows) {
+            Warn(kNotATableFile);
+            return false;
+        }
+        const size_t limit = std::min({capacity, static_cast<size_t>(rows - done),
+                                       static_cast<size_t>(kMaxRows - t.RowCount())});
+        const SplitRows split = SplitRowItems(file.Data(), file.Buffered(), limit, needs.data(),
+                                              count, entries.data(), capacity);
+        if (!split.ok) return false;
+        file.Skip(split.bytes);
+
+        const uint32_t first = t.RowCount();
+        t.AddRows(static_cast<uint32_t>(split.rows));
+        if (first == 0 && uint64_t(rows) * static_cast<uint64_t>(count) <= kReserveCells) {
+            // Room for the rows the header announces, once the row cache is laid out.
+            for (RtmColumn* c : columns)
+                if (c) c->ReserveRows(static_cast<uint32_t>(std::min<int64_t>(rows, kMaxRows)));
+        }
+        for (int i = 0; i < count; ++i)
+            if (columns[i] &&
+                !columns[i]->LoadFileEntries(first, split.rows, &entries[i * capacity]))
+                return false;
+        done += static_cast<int32_t>(split.rows);
     }
     return true;
 }
@@ -324,6 +185,41 @@ void ClearRow(RtmTable& t, uint32_t row) {
         c->EmptyCell(row);
         c->ChangeCellFlags(row, c->ColumnFlags(), FlagMode::Assign);
     }
+}
+
+// Reads the row items of a table through a filter, row by row: a row the filter rejects is
+// emptied and filled again by the next item; the last one rejected is removed.
+bool ReadFilteredRows(FileReader& file, RtmTable& t, int32_t rows, RTMROWFILTER filter,
+                      void* userData) {
+    ItemReader reader(file);
+    const int count = t.ColumnCount();
+    const std::vector<uint32_t> needs = EntryNeeds(t);
+    std::vector<RtmFileEntry> entries(static_cast<size_t>(count));
+    bool lastRejected = false;
+    uint32_t row = 0;
+    for (int32_t n = 0; n < rows; ++n) {
+        if (!reader.Read(kItemRow)) return false;
+        if (lastRejected) {
+            ClearRow(t, row);
+        } else {
+            const HRTMROW added = t.AddRow();
+            if (!added) {
+                Warn(kNotATableFile);
+                return false;
+            }
+            row = RowNumber(added);
+        }
+        if (!SplitRowItem(reader.Payload(), reader.Size(), needs.data(), count, entries.data(), 1))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (RtmColumn* c = t.Column(i); c && !c->LoadFileEntry(row, entries[i])) return false;
+        lastRejected = !filter(MakeRow(t.Index(), row), userData);
+    }
+    if (lastRejected) {
+        ClearRow(t, row);
+        t.Truncate(1);
+    }
+    return true;
 }
 
 struct NestedCell {
@@ -357,7 +253,8 @@ int ReadTable(FileReader& file, HRTM* out, int expectedId, RTMROWFILTER filter, 
 
     ItemReader reader(file);
     RtmFileHeader h;
-    if (!reader.Read(kItemHeader) || !ParseHeader(reader.Payload(), h)) return fail();
+    if (!reader.Read(kItemHeader) || !ParseHeader(reader.Payload(), reader.Size(), h))
+        return fail();
     if (expectedId != 0 && h.id != expectedId) {
         Warn(kIncorrectFileId);
         return fail();
@@ -374,47 +271,29 @@ int ReadTable(FileReader& file, HRTM* out, int expectedId, RTMROWFILTER filter, 
     }
 
     if (!reader.Read(kItemName)) return fail();
-    const std::vector<uint8_t>& nameBytes = reader.Payload();
-    const std::string name(nameBytes.begin(), nameBytes.end());
+    const std::string name(reinterpret_cast<const char*>(reader.Payload()), reader.Size());
     handle = registry::Create(name.c_str(), static_cast<uint32_t>(h.rowsInCache), h.columns);
     t = registry::Lookup(handle);
     if (!t) return fail();
 
     for (int i = 0; i < h.columns; ++i) {
         if (!reader.Read(kItemColumn)) return fail();
-        const std::vector<uint8_t>& p = reader.Payload();
-        if (p.size() < 3) {
+        const uint8_t* p = reader.Payload();
+        if (reader.Size() < 3) {
             Warn(kFileReadError);
             return fail();
         }
-        const std::string columnName(reinterpret_cast<const char*>(&p[3]),
-                                     strnlen(reinterpret_cast<const char*>(&p[3]), p.size() - 3));
+        const std::string columnName(
+            reinterpret_cast<const char*>(p + 3),
+            strnlen(reinterpret_cast<const char*>(p + 3), reader.Size() - 3));
         const int index = t->AddColumn(Get16(&p[0]), columnName.c_str());
         if (RtmColumn* c = t->Column(index))
             c->ChangeColumnFlags(p[2] & (RTM_COL_INIT_NULL | RTM_COL_HIDDEN), FlagMode::Assign);
     }
 
-    bool lastRejected = false;
-    uint32_t row = 0;
-    for (int32_t n = 0; n < h.rows; ++n) {
-        if (!reader.Read(kItemRow)) return fail();
-        if (lastRejected) {
-            ClearRow(*t, row);
-        } else {
-            const HRTMROW added = t->AddRow();
-            if (!added) {
-                Warn(kNotATableFile);
-                return fail();
-            }
-            row = RowNumber(added);
-        }
-        if (!FillRow(*t, row, reader.Payload())) return fail();
-        lastRejected = filter && !filter(MakeRow(t->Index(), row), userData);
-    }
-    if (lastRejected) {
-        ClearRow(*t, row);
-        t->Truncate(1);
-    }
+    if (!(filter ? ReadFilteredRows(file, *t, h.rows, filter, userData)
+                 : ReadRows(file, *t, h.rows)))
+        return fail();
 
     std::vector<NestedCell> cells;
     for (int i = 0; i < t->ColumnCount(); ++i) {
@@ -452,22 +331,41 @@ int WriteTable(HFILE file, HRTM table, int id, int first, int last, RTMROWFILTER
     const uint32_t from = first > 0 ? static_cast<uint32_t>(first) : 0;
     const auto keep = [&](HRTMROW row) { return !filter || filter(row, userData); };
 
-    // Row items go out in large writes: nothing else touches the file during this call.
-    constexpr size_t kFlushAt = 256 * 1024;
+    // Rows go out in batches. With a filter each row goes out as soon as the filter has kept it,
+    // so the filter sees the table and the file as it would row by row.
     RtmWriteState& w = t->Write();
-    std::vector<uint8_t> pending;
+    RowItemWriter writer(file);
+    const size_t capacity =
+        filter ? 1 : std::max<size_t>(1, kBatchCells / std::max(1, t->ColumnCount()));
+    std::vector<uint32_t> batch;
+    batch.reserve(std::min<size_t>(capacity, n));
+    const bool ordered = t->Ordering() != nullptr;
     bool ok = true;
-    for (uint32_t r = from; ok && r < from + n; ++r) {
-        const HRTMROW row = rtm_nth_row(table, r);
-        if (!row || !keep(row)) continue;
-        ok = AppendRowItem(*t, RowNumber(row), pending);
-        if (ok) ++w.header.rows;
-        if (pending.size() >= kFlushAt) {
-            ok = WriteBytes(file, pending) && ok;
-            pending.clear();
+    const auto put = [&]() {
+        size_t written = 0;
+        ok = writer.Add(*t, batch.data(), batch.size(), written);
+        w.header.rows += static_cast<int32_t>(written);
+        batch.clear();
+    };
+    if (!filter && !ordered) {
+        // Rows in their own order, all of them.
+        for (uint32_t r = from; ok && r < from + n;) {
+            const uint32_t take = static_cast<uint32_t>(std::min<size_t>(capacity, from + n - r));
+            batch.resize(take);
+            for (uint32_t k = 0; k < take; ++k)
+                batch[k] = r + k;
+            r += take;
+            put();
         }
     }
-    ok = WriteBytes(file, pending) && ok;
+    for (uint32_t r = from; ok && (filter || ordered) && r < from + n; ++r) {
+        const HRTMROW row = rtm_nth_row(table, r);
+        if (!row || !keep(row)) continue;
+        batch.push_back(RowNumber(row));
+        if (batch.size() >= capacity) put();
+    }
+    if (ok && !batch.empty()) put();
+    ok = writer.Flush() && ok;
     if (!rtm_write_end(table) || !ok) return 0;
 
     for (int i = 0; n > 0 && i < t->ColumnCount(); ++i) {
@@ -527,8 +425,10 @@ RTM_API int rtm_write_row(HRTMROW row) {
     RtmTable* t = row ? registry::Lookup(row) : nullptr;
     if (!t || !t->Write().active) return 0;
     RtmWriteState& w = t->Write();
-    w.buffer.clear();
-    if (!AppendRowItem(*t, RowNumber(row), w.buffer) || !WriteBytes(w.file, w.buffer)) return 0;
+    RowItemWriter writer(w.file);
+    const uint32_t number = RowNumber(row);
+    size_t written = 0;
+    if (!writer.Add(*t, &number, 1, written) || !writer.Flush()) return 0;
     ++w.header.rows;
     return 1;
 }

@@ -1,48 +1,12 @@
-#include <unistd.h>
-
 #include <cstring>
 #include <functional>
-#include <fstream>
-#include <iterator>
 
 #include "fixture.h"
 #include "platform/win/crtheap.h"
 #include "platform/win/files.h"
+#include "scratch_file.h"
 
 namespace {
-
-// A scratch file, open for reading and writing, removed afterwards.
-class ScratchFile {
-  public:
-    ScratchFile() {
-        static int counter = 0;
-        path_ = ::testing::TempDir() + "rtm_file_" + std::to_string(getpid()) + "_" +
-                std::to_string(counter++);
-        file_ = _lcreat(path_.c_str(), 0);
-    }
-    ~ScratchFile() {
-        _lclose(file_);
-        std::remove(path_.c_str());
-    }
-    HFILE Handle() const { return file_; }
-    LONG Position() const { return _llseek(file_, 0, FILE_CURRENT); }
-    void Rewind() const { _llseek(file_, 0, FILE_BEGIN); }
-    std::vector<uint8_t> Bytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    void Replace(const std::vector<uint8_t>& bytes) const {
-        _lclose(_lcreat(path_.c_str(), 0));
-        _llseek(file_, 0, FILE_BEGIN);
-        _lwrite(file_, reinterpret_cast<const char*>(bytes.data()),
-                static_cast<UINT>(bytes.size()));
-        Rewind();
-    }
-
-  private:
-    std::string path_;
-    HFILE file_;
-};
 
 class TableFile : public RowTableTest {
   protected:
@@ -210,8 +174,9 @@ TEST_F(TableFile, SkippingATableWithANullOutPointer) {
     EXPECT_STREQ(rtm_name(back), "b");
 
     // A byte size that would skip past the largest file position is refused.
-    const std::vector<uint8_t> header = {'x', 'y', 'z', 0x01, 0xAE, 20, 0, 1, 0, 0, 0, 1, 0, 1,
-                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    const std::vector<uint8_t> header = {'x', 'y', 'z', 0x01, 0xAE, 20,   0,    1,    0,
+                                         0,   0,   1,   0,    1,    0,    0,    0,    0,
+                                         0,   0,   0,   0,    0,    0xFF, 0xFF, 0xFF, 0x7F};
     file.Replace(header);
     _llseek(file.Handle(), 3, FILE_BEGIN);
     EXPECT_EQ(rtm_read(file.Handle(), nullptr, 0, nullptr, nullptr), 0);
@@ -376,4 +341,29 @@ TEST_F(TableFile, EndlessNestingIsRefused) {
     EXPECT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 0);
     EXPECT_EQ(LiveTables(), 0);
     EXPECT_EQ(file.Position(), 0);
+}
+
+// A date cell below the column's high-water row that was never set has no record: it reads as no
+// date and is written as a cell without value.
+TEST_F(TableFile, DateCellsWithoutARecordAreWrittenWithoutValue) {
+    const HRTM t = rtm_create("d", 0, 1);
+    rtm_col_add(t, RTM_DATETIME, "when");
+    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+    rtm_row_set(t, r1, 0, 0); // no date: a NULL cell, and row 0 lies below the high-water row
+    ASSERT_EQ(rtm_row_val(0, r0), -1);
+    ASSERT_EQ(rtm_is_null(0, r0), 0);
+
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    const std::vector<uint8_t> bytes = file.Bytes();
+    const std::vector<uint8_t> rows = {0x04, 0xAE, 3, 0, 0, 0, 0,  // row 0: no value
+                                       0x04, 0xAE, 3, 0, 0, 0, 1}; // row 1: NULL
+    ASSERT_GE(bytes.size(), rows.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - rows.size(), bytes.end()), rows);
+
+    file.Rewind();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    EXPECT_EQ(rtm_row_val(0, rtm_nth_row(back, 0)), -1);
+    EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 0)), 0);
+    EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 1)), 1);
 }

@@ -1,0 +1,348 @@
+// The column classes' side of table files: the entries of their cells in row items.
+//
+// An entry is the u16 value length (0 for a cell without value), a byte holding the cell's NULL
+// bit, and the value bytes, little-endian: 2 bytes for RTM_INT16 and RTM_NESTED (the nested
+// table's id), 4 for RTM_INT32, the text and its NUL for RTM_STRING, the nine i32 fields of the
+// record for RTM_DATETIME, the block's bytes for RTM_BLOB.
+//
+// Entries handed out for writing point at the values as stored: numbers in the stores and the
+// cache cells are little-endian on the hosts the suite runs on, and a date record is its nine
+// fields in order. Filling new rows from entries goes through SetValue cell by cell, except where
+// a column can store the values of a whole run of rows at once: integer, text and date columns do
+// so for rows in their own stores at or above the high-water row, leaving every store, flag byte
+// and high-water row as SetValue would.
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#include "platform/win/crtheap.h"
+#include "rowtable/columns.h"
+#include "rowtable/table.h"
+
+namespace rtm {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "entries point at stored numbers as little-endian bytes");
+static_assert(sizeof(RTMDATETIME) == 36, "a date record is its nine 32-bit fields");
+
+const uint8_t kZeros[4] = {};
+
+template <typename T> const uint8_t* BytesOf(const T& value) {
+    return reinterpret_cast<const uint8_t*>(&value);
+}
+
+template <typename T> T GetLE(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+RTMDATETIME GetDate(const uint8_t* p) {
+    RTMDATETIME d;
+    std::memcpy(&d, p, sizeof d);
+    return d;
+}
+
+uint32_t ClampLength(size_t length) {
+    return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+}
+
+// Of a run of entries: one past the last one with a value, and one past the last one that touches
+// its cell's flag byte (a value or the NULL bit); 0 when there is none.
+struct RunEnds {
+    size_t values = 0, flags = 0;
+};
+RunEnds EndsOf(const RtmFileEntry* entries, size_t n) {
+    RunEnds ends;
+    // From the end: in most runs the last entry has a value.
+    for (size_t i = n; i > 0 && !ends.flags; --i)
+        if (entries[i - 1].length || (entries[i - 1].flag & RTM_FLAG_NULL)) ends.flags = i;
+    for (size_t i = ends.flags; i > 0 && !ends.values; --i)
+        if (entries[i - 1].length) ends.values = i;
+    return ends;
+}
+
+// Stores the values of a run of new cells at store indexes base, base + 1, ...: the element of an
+// entry with a value is set (or appended) from the entry, elements that come into being without
+// one take `fill`, and the store ends up at least `size` long. Each element is written once.
+template <typename V, typename Set, typename Append>
+void StoreRun(std::vector<V>& store, size_t base, const RtmFileEntry* entries, size_t n,
+              size_t size, const V& fill, Set set, Append append) {
+    for (size_t i = 0; i < n; ++i) {
+        const RtmFileEntry& e = entries[i];
+        if (!e.length) continue;
+        const size_t index = base + i;
+        if (index < store.size()) {
+            set(store[index], e);
+            continue;
+        }
+        if (store.size() < index) store.resize(index, fill);
+        append(store, e);
+    }
+    if (store.size() < size) store.resize(size, fill);
+}
+
+// The flag byte of a new cell after its entry: a value clears the NULL bit, as SetValue does, and
+// the entry's NULL bit is set afterwards.
+uint8_t FlagsAfter(uint8_t flags, const RtmFileEntry& e) {
+    if (e.length) flags &= static_cast<uint8_t>(~RTM_FLAG_NULL);
+    return static_cast<uint8_t>(flags | (e.flag & RTM_FLAG_NULL));
+}
+
+} // namespace
+
+// Every column
+
+uint16_t RtmColumn::MinFileValueLength(int type) {
+    switch (type) {
+    case RTM_INT16:
+    case RTM_NESTED:
+        return 2;
+    case RTM_INT32:
+        return 4;
+    case RTM_DATETIME:
+        return sizeof(RTMDATETIME);
+    default:
+        return 1;
+    }
+}
+
+void RtmColumn::TouchFlagBytes(uint32_t highestRow) {
+    const uint32_t cached = CachedRows();
+    if (highestRow >= cached) GrowFlagStore(highestRow - cached + 1);
+}
+
+void RtmColumn::SetNewFlags(uint32_t base, const RtmFileEntry* entries, size_t n) {
+    uint8_t* flags = GrowFlagStore(base + static_cast<uint32_t>(n)) + base;
+    for (size_t i = 0; i < n; ++i)
+        flags[i] = FlagsAfter(flags[i], entries[i]);
+}
+
+void RtmColumn::ReserveRows(uint32_t rows) {
+    const uint32_t cached = CachedRows();
+    if (rows > cached) rowFlags_.reserve(rows - cached);
+}
+
+bool RtmColumn::LoadFileEntry(uint32_t row, const RtmFileEntry& e) {
+    const uint8_t* v = e.bytes;
+    if (e.length) {
+        switch (Type()) {
+        case RTM_INT16:
+            SetValue(row, GetLE<int16_t>(v));
+            break;
+        case RTM_INT32:
+            SetValue(row, GetLE<int32_t>(v));
+            break;
+        case RTM_STRING: {
+            const std::string text(reinterpret_cast<const char*>(v),
+                                   strnlen(reinterpret_cast<const char*>(v), e.length));
+            SetValue(row, reinterpret_cast<RTM_VAL>(text.c_str()));
+            break;
+        }
+        case RTM_DATETIME: {
+            const RTMDATETIME d = GetDate(v);
+            SetValue(row, reinterpret_cast<RTM_VAL>(&d));
+            break;
+        }
+        case RTM_BLOB: {
+            void* block = crt_malloc(e.length);
+            if (!block) return false;
+            std::memcpy(block, v, e.length);
+            SetValue(row, reinterpret_cast<RTM_VAL>(block));
+            break;
+        }
+        case RTM_NESTED:
+            // The id names a table further on in the file, not a table of this process.
+            SetValue(row, 0);
+            SetRawId(row, GetLE<uint16_t>(v));
+            break;
+        }
+    }
+    if (e.flag & RTM_FLAG_NULL) ChangeCellFlags(row, RTM_FLAG_NULL, FlagMode::Or);
+    return true;
+}
+
+bool RtmColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
+    for (size_t i = 0; i < n; ++i)
+        if (!LoadFileEntry(first + static_cast<uint32_t>(i), entries[i])) return false;
+    return true;
+}
+
+// RTM_INT16, RTM_INT32
+
+void RtmIntColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    const uint32_t cached = CachedRows();
+    const uint32_t size = Type() == RTM_INT16 ? 2 : 4;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t row = rows[i];
+        RtmFileEntry& e = entries[i];
+        e.flag = PeekFlags(row, cached);
+        e.length = PeekHasValue(row, e.flag) ? size : 0;
+        // A 16-bit value is the low half of the stored 32 bits.
+        e.bytes = row < cached                   ? CacheCell(row) + 1
+                  : row - cached < store_.size() ? BytesOf(store_[row - cached])
+                                                 : kZeros;
+    }
+}
+
+void RtmIntColumn::ReserveRows(uint32_t rows) {
+    RtmColumn::ReserveRows(rows);
+    if (rows > CachedRows()) store_.reserve(rows - CachedRows());
+}
+
+bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
+    const size_t cellByCell = std::min<size_t>(n, FirstFreshStoreRow(first) - first);
+    if (!RtmColumn::LoadFileEntries(first, cellByCell, entries)) return false;
+    first += static_cast<uint32_t>(cellByCell);
+    entries += cellByCell;
+    const RunEnds ends = EndsOf(entries, n - cellByCell);
+    if (!ends.flags) return true;
+
+    const uint32_t base = StoreIndex(first);
+    const bool wide = Type() == RTM_INT32;
+    const auto value = [wide](const RtmFileEntry& e) -> int32_t {
+        return wide ? GetLE<int32_t>(e.bytes) : GetLE<int16_t>(e.bytes);
+    };
+    StoreRun(
+        store_, base, entries, ends.values, base + ends.values, 0,
+        [&](int32_t& v, const RtmFileEntry& e) { v = value(e); },
+        [&](std::vector<int32_t>& store, const RtmFileEntry& e) { store.push_back(value(e)); });
+    SetNewFlags(base, entries, ends.flags);
+    if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
+    return true;
+}
+
+// RTM_STRING
+
+// Texts in the stores hold no NUL of their own (they are set and extended from C strings), so
+// their size is their strlen.
+void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    const uint32_t cached = CachedRows();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t row = rows[i];
+        RtmFileEntry& e = entries[i];
+        e.flag = PeekFlags(row, cached);
+        e.length = 0;
+        e.bytes = nullptr;
+        if (!PeekHasValue(row, e.flag)) continue;
+        if (row < cached) {
+            const char* text = Text(row);
+            e.bytes = reinterpret_cast<const uint8_t*>(text);
+            e.length = ClampLength(std::strlen(text) + 1);
+        } else if (row - cached < store_.size()) {
+            const std::string& text = store_[row - cached];
+            e.bytes = reinterpret_cast<const uint8_t*>(text.c_str());
+            e.length = ClampLength(text.size() + 1);
+        } else {
+            e.bytes = kZeros;
+            e.length = 1;
+        }
+    }
+}
+
+void RtmStringColumn::ReserveRows(uint32_t rows) {
+    RtmColumn::ReserveRows(rows);
+    if (rows > CachedRows()) store_.reserve(rows - CachedRows());
+}
+
+bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
+    const size_t cellByCell = std::min<size_t>(n, FirstFreshStoreRow(first) - first);
+    if (!RtmColumn::LoadFileEntries(first, cellByCell, entries)) return false;
+    first += static_cast<uint32_t>(cellByCell);
+    entries += cellByCell;
+    const RunEnds ends = EndsOf(entries, n - cellByCell);
+    if (!ends.flags) return true;
+
+    const uint32_t base = StoreIndex(first);
+    const auto text = [](const RtmFileEntry& e) {
+        const char* bytes = reinterpret_cast<const char*>(e.bytes);
+        return std::string_view(bytes, strnlen(bytes, e.length));
+    };
+    StoreRun(
+        store_, base, entries, ends.values, base + ends.values, std::string(),
+        [&](std::string& v, const RtmFileEntry& e) { v = text(e); },
+        [&](std::vector<std::string>& store, const RtmFileEntry& e) {
+            store.emplace_back(text(e));
+        });
+    SetNewFlags(base, entries, ends.flags);
+    if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
+    return true;
+}
+
+// RTM_DATETIME
+
+void RtmDateColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t row = rows[i];
+        RtmFileEntry& e = entries[i];
+        e.flag = PeekFlags(row, 0);
+        // A cell without a stored record reads as no date and is written without value.
+        const bool stored = PeekHasValue(row, e.flag) && row < store_.size();
+        e.length = stored ? sizeof(RTMDATETIME) : 0;
+        e.bytes = stored ? BytesOf(store_[row]) : nullptr;
+    }
+}
+
+void RtmDateColumn::ReserveRows(uint32_t rows) {
+    RtmColumn::ReserveRows(rows);
+    // The size SetValue gives the store when it sets the last row.
+    store_.reserve((size_t(rows) + 63) / 16 * 16);
+}
+
+bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
+    const size_t cellByCell = std::min<size_t>(n, FirstFreshStoreRow(first) - first);
+    if (!RtmColumn::LoadFileEntries(first, cellByCell, entries)) return false;
+    first += static_cast<uint32_t>(cellByCell);
+    entries += cellByCell;
+    const RunEnds ends = EndsOf(entries, n - cellByCell);
+    if (!ends.flags) return true;
+
+    // Date columns never live in the row cache: their store index is the row. The store grows in
+    // SetValue's steps, to 48 to 63 records past the row that makes it grow.
+    size_t size = store_.size();
+    for (size_t i = 0; i < ends.values; ++i)
+        if (entries[i].length && first + i >= size) size = (first + i + 64) / 16 * 16;
+    StoreRun(
+        store_, first, entries, ends.values, size, RTMDATETIME{},
+        [](RTMDATETIME& v, const RtmFileEntry& e) { v = GetDate(e.bytes); },
+        [](std::vector<RTMDATETIME>& store, const RtmFileEntry& e) {
+            std::memcpy(&store.emplace_back(), e.bytes, sizeof(RTMDATETIME));
+        });
+    SetNewFlags(first, entries, ends.flags);
+    if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
+    return true;
+}
+
+// RTM_BLOB
+
+void RtmBlobColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t row = rows[i];
+        RtmFileEntry& e = entries[i];
+        e.flag = PeekFlags(row, 0);
+        const void* block =
+            PeekHasValue(row, e.flag) && row < store_.size() ? store_[row] : nullptr;
+        e.bytes = static_cast<const uint8_t*>(block);
+        e.length = block ? ClampLength(crt_msize(block)) : 0;
+    }
+}
+
+// RTM_NESTED
+
+void RtmNestedColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    const uint32_t cached = CachedRows();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t row = rows[i];
+        RtmFileEntry& e = entries[i];
+        e.flag = PeekFlags(row, cached);
+        e.length = PeekHasValue(row, e.flag) ? 2 : 0;
+        // The id is the low half of the stored 32 bits.
+        e.bytes = row < cached                   ? CacheCell(row) + 1
+                  : row - cached < store_.size() ? BytesOf(store_[row - cached])
+                                                 : kZeros;
+    }
+}
+
+} // namespace rtm

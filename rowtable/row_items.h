@@ -1,0 +1,77 @@
+// Row items of a table file (code 0xAE04, u16 payload length, one entry per column) written and
+// split in batches.
+//
+// RowItemWriter appends the items of many rows at once: each column hands out the entries of all
+// the rows in one call, then the items are laid out row by row, so the cost is a few calls per
+// column and batch rather than per cell. Items gather in a buffer that goes to the file in writes
+// of about 256 KiB; the caller owns the file position while the writer lives.
+//
+// SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
+// and points an entry at each cell's value, warning as the reader must about the first fault it
+// meets in file order; SplitRowItem does the same for one item.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/win/files.h"
+#include "rowtable/column.h"
+
+namespace rtm {
+
+class RtmTable;
+
+constexpr uint16_t kItemRow = 0xAE04;
+constexpr size_t kMaxItemPayload = 0xFFFF;
+// Cells per batch: the rows of a batch are as many as fit this many cells (at least one).
+constexpr size_t kBatchCells = 4096;
+
+class RowItemWriter {
+  public:
+    explicit RowItemWriter(HFILE file) : file_(file) {}
+
+    // Appends the items of the rows (row numbers of the table) in order. Stops at a row whose
+    // entries exceed an item (false, the rows before it kept), at a table with an empty column
+    // slot (false with a warning) and at a failed write (false). `written` counts the rows whose
+    // items were taken. Like CellFlags, it brings the flag byte of every cell it writes into
+    // being, and those of a refused row's cells up to the one that makes the row too long.
+    bool Add(RtmTable& table, const uint32_t* rows, size_t n, size_t& written);
+    // Writes the items gathered so far; false when the write fails.
+    bool Flush();
+
+  private:
+    // Room for `bytes` more bytes after the gathered ones.
+    bool Reserve(size_t bytes);
+
+    HFILE file_;
+    std::unique_ptr<uint8_t[]> buffer_; // the gathered items, not yet written
+    size_t size_ = 0, capacity_ = 0;
+    std::vector<RtmFileEntry> entries_; // the rows' entries, column after column
+    std::vector<size_t> payloads_;      // payload length of each row
+    std::vector<RtmColumn*> columns_;
+};
+
+// What a column's entries must hold to be stored: a value of at least need[c] bytes, or none;
+// kNoValueFits for an empty column slot, which takes no value.
+constexpr uint32_t kNoValueFits = 0x10000;
+std::vector<uint32_t> EntryNeeds(const RtmTable& table);
+
+// Splits a row item's payload into one entry per column: entries[c * stride] for column c. False,
+// with the warning box of the first fault in column order, for an entry that runs past the item,
+// a value in an empty column slot or a value shorter than its column's type needs.
+bool SplitRowItem(const uint8_t* payload, size_t size, const uint32_t* needs, int count,
+                  RtmFileEntry* entries, size_t stride);
+
+// Splits the row items at the start of `bytes`, as many as lie wholly within them, at most
+// `limit`: entries[k + c * stride] for row k and column c. Warns as SplitRowItem does, and
+// "Invalid RTM item code" for an item of another code, in file order; `ok` is false then.
+struct SplitRows {
+    size_t rows = 0, bytes = 0;
+    bool ok = true;
+};
+SplitRows SplitRowItems(const uint8_t* bytes, size_t size, size_t limit, const uint32_t* needs,
+                        int count, RtmFileEntry* entries, size_t stride);
+
+} // namespace rtm
