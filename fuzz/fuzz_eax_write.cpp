@@ -4,9 +4,6 @@
 // Input: a mode byte, then records: a tag byte (even: entity, odd: attribute), a byte whose bit k
 // says that text k is given, each given text as a u8 length and its bytes, then the i32 values.
 // A text ends at its first zero byte, as the C strings the writer takes do.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,41 +17,18 @@
 
 #include "exchange/data2proc.h"
 #include "platform/desk/desk.h"
-#include "platform/win/tempfile.h"
-
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_eax_write: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_eax_write", what);
 }
 
-const std::string& Folder();
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
-// A folder of this process's own in the temporary folder, removed at exit.
 const std::string& Folder() {
-    // Never destroyed, so that RemoveFolder can still use it at exit.
-    static const std::string* folder = [] {
-        char base[MAX_PATH];
-        GetTempPathA(sizeof base, base);
-        std::string f = std::string(base) + "fuzz_eax_" + std::to_string(::getpid());
-        ::mkdir(f.c_str(), 0700);
-        std::atexit(RemoveFolder);
-        return new std::string(f + "/");
-    }();
-    return *folder;
+    return fuzz::ScratchFolder("fuzz_eax_");
 }
 
 struct Record {

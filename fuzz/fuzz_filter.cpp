@@ -15,19 +15,14 @@
 #include "platform/win/clock.h"
 #include "rowfilter/rowfilter.h"
 #include "rowtable/rowtable.h"
-
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 constexpr char kCanary = '\x5A';
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_filter: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_filter", what);
 }
 
 int LiveTables() {

@@ -15,18 +15,13 @@
 #include "queryrpt/aggregate.h"
 #include "queryrpt/format.h"
 #include "queryrpt/formula_tree.h"
+#include "fuzz/fuzz_support.h"
 
 // Undefined behaviour found in the library stops the run like a crash does.
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
-
 namespace {
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_formula: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_formula", what);
 }
 
 struct Column {

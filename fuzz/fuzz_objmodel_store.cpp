@@ -18,17 +18,12 @@
 #include "objmodel/qvapi.h"
 #include "outside/modelcore/appserver.h"
 #include "platform/desk/desk.h"
-
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_objmodel_store: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_objmodel_store", what);
 }
 
 struct Store {

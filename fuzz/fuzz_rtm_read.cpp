@@ -14,12 +14,9 @@
 
 #include "platform/desk/desk.h"
 #include "rowtable/rowtable.h"
+#include "fuzz/fuzz_support.h"
 
 // Undefined behaviour found in the library stops the run like a crash does.
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
-
 namespace {
 
 // The input starts this far into the file, so a reader that rewinds to the start of the file
@@ -29,9 +26,7 @@ constexpr LONG kOffset = 3;
 constexpr int kMaxTables = 8;
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_rtm_read: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_rtm_read", what);
 }
 
 int LiveTables() {

@@ -2,9 +2,6 @@
 // whatever the file holds: a refused file gives null after exactly one message; an accepted
 // model answers every query and walk without leaving its arrays, writes back without a message,
 // and what it wrote reads again and writes back to the same bytes.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,41 +13,18 @@
 
 #include "exchange/proc2data.h"
 #include "platform/desk/desk.h"
-#include "platform/win/tempfile.h"
-
-extern "C" const char* __ubsan_default_options() {
-    return "halt_on_error=1:print_stacktrace=1";
-}
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 void Check(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz_zlx_read: %s\n", what);
-    std::abort();
+    fuzz::Require(ok, "fuzz_zlx_read", what);
 }
 
-const std::string& Folder();
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
-// A folder of this process's own in the temporary folder, removed at exit.
 const std::string& Folder() {
-    // Never destroyed, so that RemoveFolder can still use it at exit.
-    static const std::string* folder = [] {
-        char base[MAX_PATH];
-        GetTempPathA(sizeof base, base);
-        std::string f = std::string(base) + "fuzz_zlx_" + std::to_string(::getpid());
-        ::mkdir(f.c_str(), 0700);
-        std::atexit(RemoveFolder);
-        return new std::string(f + "/");
-    }();
-    return *folder;
+    return fuzz::ScratchFolder("fuzz_zlx_");
 }
 
 void Write(const std::string& path, const Bytes& bytes) {
