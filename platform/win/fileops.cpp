@@ -196,22 +196,11 @@ HFILE OpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
             return OpenFileFailed(info, path);
         }
     } else {
-        int flags;
-        switch (style & 3) {
-        case OF_READ:
-            flags = O_RDONLY;
-            break;
-        case OF_WRITE:
-            flags = O_WRONLY;
-            break;
-        case OF_READWRITE:
-            flags = O_RDWR;
-            break;
-        default:
+        if ((style & 3) == 3) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return OpenFileFailed(info, path);
         }
-        file = OpenRetrying(path, flags);
+        file = _lopen(path, style & 3); // the access bits; errno tells why it failed
         if (file < 0) {
             FailErrno(path);
             return OpenFileFailed(info, path);
