@@ -1,0 +1,109 @@
+// Inside the library: report options described by a constant record each (label, id, kind,
+// class type, what the option shows or walks, its edit parameters). Report option classes have
+// no names of their own: the family tables declare one record per option, and the generic
+// option classes here take their constant operations from the record.
+#pragma once
+
+#include "reportdefs/option.h"
+#include "reportdefs/option_iterator.h"
+
+namespace reportdefs {
+
+// The text of a value column for the context's objects; *mustFree is set for a core copy.
+using ValueGetter = const char* (*)(REPORTCONTEXT* context, int* mustFree);
+// A new iterator over the objects of an option with children, or none.
+using IteratorMaker = COptionIterator* (*)(REPORTCONTEXT* context, COption* option);
+
+struct OptionSpec {
+    const char* label;
+    int id;
+    REPORT_OPTION_KIND kind;
+    REPORT_OPTION_CLASS_TYPE classType;
+    ValueGetter value = nullptr;
+    IteratorMaker iterator = nullptr;
+    int editParamCount = 0;
+    int editParams[3] = {0, 0, 0};
+    int inTitle = 1;
+    int startsSelected = 0;
+};
+
+// A value column (kind 1).
+class CSpecColumn : public COptionLeaf {
+  public:
+    explicit CSpecColumn(const OptionSpec& spec) : m_spec(spec) {}
+    int IsInTitle() override { return m_spec.inTitle; }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_spec.classType; }
+    int GetId() override { return m_spec.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
+    const char* GetLabel() override { return m_spec.label; }
+    int GetEditParamCount() override { return m_spec.editParamCount; }
+    int GetEditParamClass(int index) override {
+        return index >= 0 && index < m_spec.editParamCount ? m_spec.editParams[index] : 0;
+    }
+    const char** GetValue(const char** out, REPORTCONTEXT* context, int* mustFree) override {
+        *out = m_spec.value ? m_spec.value(context, mustFree) : nullptr;
+        return out;
+    }
+
+  private:
+    const OptionSpec& m_spec;
+};
+
+// A flag or a choice (kinds 4, 5): a leaf that is never run; it starts in its record's state.
+class CSpecSetting : public COptionLeaf {
+  public:
+    explicit CSpecSetting(const OptionSpec& spec) : m_spec(spec) {
+        SetSelected(spec.startsSelected);
+    }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return ROCT_PLAIN; }
+    int GetId() override { return m_spec.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
+    const char* GetLabel() override { return m_spec.label; }
+    const char** GetValue(const char** out, REPORTCONTEXT*, int*) override {
+        *out = nullptr;
+        return out;
+    }
+
+  private:
+    const OptionSpec& m_spec;
+};
+
+// A sub-report, group or settings group (kinds 2, 3, 6), and the roots of report classes.
+class CSpecTree : public COptionTree {
+  public:
+    explicit CSpecTree(const OptionSpec& spec) : m_spec(spec) { SetSelected(spec.startsSelected); }
+    int IsInTitle() override { return m_spec.inTitle; }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_spec.classType; }
+    int GetId() override { return m_spec.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
+    const char* GetLabel() override { return m_spec.label; }
+    COptionIterator* CreateIterator(REPORTCONTEXT* context) override {
+        return m_spec.iterator ? m_spec.iterator(context, this) : nullptr;
+    }
+
+  private:
+    const OptionSpec& m_spec;
+};
+
+// The root of the one-entity report class: it carries the entity to report on (0 until the
+// host sets it).
+class COneEntityRoot : public CSpecTree {
+  public:
+    using CSpecTree::CSpecTree;
+    uint32_t m_entity = 0;
+};
+
+// A new option for the record: the class its kind calls for.
+COption* MakeOption(const OptionSpec& spec);
+
+// The settings groups and the options several families share.
+extern const OptionSpec kFilterGroup;
+extern const OptionSpec kSortByGroup;
+extern const OptionSpec kLogicalOrderChoice;
+extern const OptionSpec kAlphabeticalChoice;
+extern const OptionSpec kUdpSubReport;
+
+// Text helpers of value getters.
+const char* YesNo(int value);
+
+} // namespace reportdefs
