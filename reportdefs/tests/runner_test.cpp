@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fixture.h"
+#include "reportdefs/option_iterator.h"
 #include "reportdefs/report_classes.h"
 #include "reportdefs/report_lists.h"
 #include "reportdefs/report_runner.h"
@@ -311,6 +312,55 @@ TEST_F(Runner, RunsByNameNeedADiagramAReportAndASelection) {
     rtm_delete(t);
     DeleteReportList(pReportList);
     pReportList = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+using namespace reports_test;
+
+// A column with a fixed text whose edit parameters the test chooses.
+class FixedColumn : public COptionLeaf {
+  public:
+    FixedColumn(int n, int param) : n_(n), param_(param), label_("C" + std::to_string(n)) {
+        SetSelected(1);
+    }
+    int GetId() override { return n_; }
+    const char* GetLabel() override { return label_.c_str(); }
+    int GetEditParamCount() override { return param_ ? 2 : 0; }
+    int GetEditParamClass(int index) override { return index == 0 ? 3 : param_; }
+    const char** GetValue(const char** out, REPORTCONTEXT*, int*) override {
+        *out = label_.c_str();
+        return out;
+    }
+
+  private:
+    int n_, param_;
+    std::string label_;
+};
+
+class OnceRoot : public COptionTree {
+  public:
+    const char* GetLabel() override { return "Root"; }
+    COptionIterator* CreateIterator(REPORTCONTEXT*) override {
+        return new CSinglePassIterator([](REPORTCONTEXT*) -> uintptr_t { return 1; });
+    }
+};
+
+TEST_F(Runner, ManyColumnsAndParameterIdsBeyondTheLevelArrayAreSafe) {
+    Open("library.json");
+    OnceRoot root;
+    root.SetSelected(1);
+    for (int i = 1; i <= 40; ++i)
+        root.AddChild(new FixedColumn(i, i == 7 ? 99 : i == 8 ? -1 : 0));
+    const HRTM t = Run(&root);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(rtm_get_ncols(t), 42); // hidden, window and forty values
+    EXPECT_EQ(rtm_get_nrows(t), 1u);
+    EXPECT_EQ(std::string(rtm_col_name(t, 8)), "+Root C7"); // an unknown parameter id: not editable
+    EXPECT_EQ(Cell(t, 0, 41), "C40");
+    rtm_delete(t);
 }
 
 } // namespace
