@@ -2,6 +2,7 @@
 #include "reportdefs/report_files.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/mfc/archive.h"
@@ -144,6 +145,10 @@ int SaveReports(CString path, CMapStringToPtr* list) {
         Show(message);
         return 0;
     }
+    // The new file gets the permissions a newly created report file would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     CFile file;
     if (!file.Open(pattern, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
