@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/mfc/archive.h"
 #include "platform/mfc/memfile.h"
 #include "platform/win/crtheap.h"
@@ -32,15 +34,13 @@ int ReadRecord(CArchive& ar, CReport*& out, int version) {
     ar >> classType >> def >> note;
     if (version == 1) {
         if (classType > kHighestClass) return 0;
-        auto* report = new CReport(static_cast<REPORT_OPTION_CLASS_TYPE>(classType));
+        // Held until the records are read: an archive error on the way must not lose it.
+        auto report = std::make_unique<CReport>(static_cast<REPORT_OPTION_CLASS_TYPE>(classType));
         COptionTree* tree = report->GetOptions();
-        if (!tree || !ReadOptionRecords(ar, tree, 1)) {
-            delete report;
-            return 0;
-        }
+        if (!tree || !ReadOptionRecords(ar, tree, 1)) return 0;
         report->SetDef(def);
         report->SetNote(note);
-        out = report;
+        out = report.release();
         return 1;
     }
     DWORD length = 0;
