@@ -1,7 +1,7 @@
 // The attribute report family: BuildAttributeOptions, its options and what each shows or walks.
 #include "outside/modelcore/appserver.h"
 #include "outside/modelcore/model/kdmmodel.h"
-#include "reportdefs/option_spec.h"
+#include "reportdefs/option_record.h"
 #include "reportdefs/report_classes.h"
 
 using namespace reportdefs;
@@ -94,36 +94,36 @@ COptionIterator* ColumnWalk(REPORTCONTEXT*, COption*) {
     return new ColumnPass;
 }
 
-const OptionSpec kIncludeOwned{"Include Owned (Not Migrated) Attributes",
-                               5,
-                               ROK_FLAG,
-                               ROCT_PLAIN,
-                               nullptr,
-                               nullptr,
-                               0,
-                               {},
-                               1,
-                               1};
-const OptionSpec kIncludeMigrated{
+const OptionRecord kIncludeOwned{"Include Owned (Not Migrated) Attributes",
+                                 5,
+                                 ROK_FLAG,
+                                 ROCT_PLAIN,
+                                 nullptr,
+                                 nullptr,
+                                 0,
+                                 {},
+                                 1,
+                                 1};
+const OptionRecord kIncludeMigrated{
     "Include Migrated Attributes", 6, ROK_FLAG, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
-const OptionSpec kIncludeRolenamed{
+const OptionRecord kIncludeRolenamed{
     "Include Rolenamed Attributes", 231, ROK_FLAG, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
-const OptionSpec kEntity{"Entity", 112, ROK_GROUP, ROCT_ENTITY, nullptr, EntityWalk};
-const OptionSpec kName{"Name", 3, ROK_COLUMN, ROCT_PLAIN, Name};
-const OptionSpec kBasename{"Basename", 216, ROK_COLUMN, ROCT_PLAIN, BaseName};
-const OptionSpec kRolename{"Rolename", 217, ROK_COLUMN, ROCT_PLAIN, RoleName};
-const OptionSpec kDefinition{
+const OptionRecord kEntity{"Entity", 112, ROK_GROUP, ROCT_ENTITY, nullptr, EntityWalk};
+const OptionRecord kName{"Name", 3, ROK_COLUMN, ROCT_PLAIN, Name};
+const OptionRecord kBasename{"Basename", 216, ROK_COLUMN, ROCT_PLAIN, BaseName};
+const OptionRecord kRolename{"Rolename", 217, ROK_COLUMN, ROCT_PLAIN, RoleName};
+const OptionRecord kDefinition{
     "Definition", 4,       ROK_COLUMN, ROCT_PLAIN,
     Definition,   nullptr, 2,          {REPEDIT_ATTRIBUTE_DEFINITION, REPEDIT_ATTRIBUTE}};
-const OptionSpec kNote{"Note", 67, ROK_COLUMN, ROCT_PLAIN, Note};
-const OptionSpec kRequired{"Required", 68, ROK_COLUMN, ROCT_PLAIN, Required};
-const OptionSpec kLogicalOnly{"Logical Only", 69, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
-const OptionSpec kIsPK{"Is PK", 223, ROK_COLUMN, ROCT_PLAIN, IsPK};
-const OptionSpec kIsFK{"Is FK", 224, ROK_COLUMN, ROCT_PLAIN, IsFK};
-const OptionSpec kDomain{"Domain", 218, ROK_GROUP, ROCT_DOMAIN, nullptr, DomainWalk};
-const OptionSpec kIsInKeyGroup{"Is In Key Group", 219,     ROK_GROUP,
-                               ROCT_KEY_GROUP,    nullptr, KeyGroupWalk};
-const OptionSpec kColumn{"Column", 115, ROK_GROUP, ROCT_COLUMN, nullptr, ColumnWalk};
+const OptionRecord kNote{"Note", 67, ROK_COLUMN, ROCT_PLAIN, Note};
+const OptionRecord kRequired{"Required", 68, ROK_COLUMN, ROCT_PLAIN, Required};
+const OptionRecord kLogicalOnly{"Logical Only", 69, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
+const OptionRecord kIsPK{"Is PK", 223, ROK_COLUMN, ROCT_PLAIN, IsPK};
+const OptionRecord kIsFK{"Is FK", 224, ROK_COLUMN, ROCT_PLAIN, IsFK};
+const OptionRecord kDomain{"Domain", 218, ROK_GROUP, ROCT_DOMAIN, nullptr, DomainWalk};
+const OptionRecord kIsInKeyGroup{"Is In Key Group", 219,     ROK_GROUP,
+                                 ROCT_KEY_GROUP,    nullptr, KeyGroupWalk};
+const OptionRecord kColumn{"Column", 115, ROK_GROUP, ROCT_COLUMN, nullptr, ColumnWalk};
 
 } // namespace
 
@@ -137,8 +137,8 @@ void BuildAttributeOptions(COption* parent, COption* option, int dbms, int clien
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);
-        for (const OptionSpec* spec : {&kIncludeOwned, &kIncludeMigrated, &kIncludeRolenamed})
-            filter->AddChild(MakeOption(*spec));
+        for (const OptionRecord* record : {&kIncludeOwned, &kIncludeMigrated, &kIncludeRolenamed})
+            filter->AddChild(MakeOption(*record));
     }
     if (withSort) {
         COption* sort = MakeOption(kSortByGroup);
@@ -149,9 +149,9 @@ void BuildAttributeOptions(COption* parent, COption* option, int dbms, int clien
     BuildEntityOptions(option, MakeOption(kEntity), dbms, client, 0, nameOnly);
     option->AddChild(MakeOption(kName));
     if (nameOnly) return;
-    for (const OptionSpec* spec :
+    for (const OptionRecord* record :
          {&kBasename, &kRolename, &kDefinition, &kNote, &kRequired, &kLogicalOnly, &kIsPK, &kIsFK})
-        option->AddChild(MakeOption(*spec));
+        option->AddChild(MakeOption(*record));
     BuildDomainOptions(option, MakeOption(kDomain), dbms, client, 0, 0, 0);
     BuildKeyGroupOptions(option, MakeOption(kIsInKeyGroup), dbms, client, 0, 0);
     BuildColumnOptions(option, MakeOption(kColumn), dbms, client, 0, 0, 0);

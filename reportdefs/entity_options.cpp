@@ -6,7 +6,7 @@
 #include "outside/modelcore/model/kdmmodel.h"
 #include "platform/win/module.h"
 #include "platform/win/resource.h"
-#include "reportdefs/option_spec.h"
+#include "reportdefs/option_record.h"
 #include "reportdefs/report_classes.h"
 #include "reportdefs/resource_ids.h"
 
@@ -153,34 +153,36 @@ COptionIterator* SubcatParentWalk(REPORTCONTEXT* c, COption*) {
     return MakeFieldPass(&REPORTCONTEXT::hEntity, parent);
 }
 
-const OptionSpec kCurrentSubjectAreaOnly{"Current Subject Area Only", 275, ROK_FLAG, ROCT_PLAIN};
-const OptionSpec kCurrentlySelectedOnly{"Currently Selected Only", 276, ROK_FLAG, ROCT_PLAIN};
-const OptionSpec kName{"Name", 1,       ROK_COLUMN, ROCT_PLAIN,
-                       Name,   nullptr, 2,          {REPEDIT_ENTITY_NAME, REPEDIT_ENTITY}};
-const OptionSpec kType{"Type", 38, ROK_COLUMN, ROCT_PLAIN, Type};
-const OptionSpec kDefinition{
+const OptionRecord kCurrentSubjectAreaOnly{"Current Subject Area Only", 275, ROK_FLAG, ROCT_PLAIN};
+const OptionRecord kCurrentlySelectedOnly{"Currently Selected Only", 276, ROK_FLAG, ROCT_PLAIN};
+const OptionRecord kName{"Name", 1,       ROK_COLUMN, ROCT_PLAIN,
+                         Name,   nullptr, 2,          {REPEDIT_ENTITY_NAME, REPEDIT_ENTITY}};
+const OptionRecord kType{"Type", 38, ROK_COLUMN, ROCT_PLAIN, Type};
+const OptionRecord kDefinition{
     "Definition", 2,       ROK_COLUMN, ROCT_PLAIN,
     Definition,   nullptr, 2,          {REPEDIT_ENTITY_DEFINITION, REPEDIT_ENTITY}};
-const OptionSpec kNote{"Note", 39, ROK_COLUMN, ROCT_PLAIN, Note1};
-const OptionSpec kNote2{"Note 2", 40, ROK_COLUMN, ROCT_PLAIN, Note2};
-const OptionSpec kNote3{"Note 3", 41, ROK_COLUMN, ROCT_PLAIN, Note3};
-const OptionSpec kIconFile{"Icon File", 48, ROK_COLUMN, ROCT_PLAIN, IconFile};
-const OptionSpec kLogicalOnly{"Logical Only", 42, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
-const OptionSpec kAttribute{"Attribute", 95, ROK_SUBREPORT, ROCT_ATTRIBUTE, nullptr, AttributeWalk};
-const OptionSpec kPrimaryKeyAttribute{"Primary Key Attribute", 225,     ROK_SUBREPORT,
-                                      ROCT_ATTRIBUTE,          nullptr, LogicalKeyWalk};
-const OptionSpec kKeyGroup{"Key Group", 103, ROK_SUBREPORT, ROCT_KEY_GROUP, nullptr, KeyGroupWalk};
-const OptionSpec kChildRelationship{"Child Relationship", 99,      ROK_SUBREPORT,
-                                    ROCT_RELATIONSHIP,    nullptr, ChildRelationshipWalk};
-const OptionSpec kParentRelationship{"Parent Relationship", 100,     ROK_SUBREPORT,
-                                     ROCT_RELATIONSHIP,     nullptr, ParentRelationshipWalk};
-const OptionSpec kTable{"Table", 113, ROK_GROUP, ROCT_TABLE, nullptr, TableWalk};
+const OptionRecord kNote{"Note", 39, ROK_COLUMN, ROCT_PLAIN, Note1};
+const OptionRecord kNote2{"Note 2", 40, ROK_COLUMN, ROCT_PLAIN, Note2};
+const OptionRecord kNote3{"Note 3", 41, ROK_COLUMN, ROCT_PLAIN, Note3};
+const OptionRecord kIconFile{"Icon File", 48, ROK_COLUMN, ROCT_PLAIN, IconFile};
+const OptionRecord kLogicalOnly{"Logical Only", 42, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
+const OptionRecord kAttribute{"Attribute",    95,      ROK_SUBREPORT,
+                              ROCT_ATTRIBUTE, nullptr, AttributeWalk};
+const OptionRecord kPrimaryKeyAttribute{"Primary Key Attribute", 225,     ROK_SUBREPORT,
+                                        ROCT_ATTRIBUTE,          nullptr, LogicalKeyWalk};
+const OptionRecord kKeyGroup{"Key Group",    103,     ROK_SUBREPORT,
+                             ROCT_KEY_GROUP, nullptr, KeyGroupWalk};
+const OptionRecord kChildRelationship{"Child Relationship", 99,      ROK_SUBREPORT,
+                                      ROCT_RELATIONSHIP,    nullptr, ChildRelationshipWalk};
+const OptionRecord kParentRelationship{"Parent Relationship", 100,     ROK_SUBREPORT,
+                                       ROCT_RELATIONSHIP,     nullptr, ParentRelationshipWalk};
+const OptionRecord kTable{"Table", 113, ROK_GROUP, ROCT_TABLE, nullptr, TableWalk};
 // Walks the subject areas that hold the entity once that family is built.
-const OptionSpec kIsInSubjectArea{"Is In Subject Area", 96, ROK_SUBREPORT, ROCT_SUBJECT_AREA};
-const OptionSpec kSubcatType{"Type", 258, ROK_COLUMN, ROCT_PLAIN, SubcatType};
-const OptionSpec kDiscriminator{"Discriminator", 259, ROK_COLUMN, ROCT_PLAIN, Name};
-const OptionSpec kSubcatParentEntity{"Parent Entity", 260,     ROK_SUBREPORT,
-                                     ROCT_ENTITY,     nullptr, SubcatParentWalk};
+const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96, ROK_SUBREPORT, ROCT_SUBJECT_AREA};
+const OptionRecord kSubcatType{"Type", 258, ROK_COLUMN, ROCT_PLAIN, SubcatType};
+const OptionRecord kDiscriminator{"Discriminator", 259, ROK_COLUMN, ROCT_PLAIN, Name};
+const OptionRecord kSubcatParentEntity{"Parent Entity", 260,     ROK_SUBREPORT,
+                                       ROCT_ENTITY,     nullptr, SubcatParentWalk};
 
 } // namespace
 
@@ -189,8 +191,8 @@ namespace reportdefs {
 COptionIterator* PhysicalKeyWalk(REPORTCONTEXT* c, COption* o) {
     return PrimaryKeyWalk(c, o, true);
 }
-const OptionSpec kPrimaryKeyColumn{"Primary Key Column", 225,     ROK_SUBREPORT,
-                                   ROCT_COLUMN,          nullptr, PhysicalKeyWalk};
+const OptionRecord kPrimaryKeyColumn{"Primary Key Column", 225,     ROK_SUBREPORT,
+                                     ROCT_COLUMN,          nullptr, PhysicalKeyWalk};
 } // namespace reportdefs
 
 void BuildEntityOptions(COption* parent, COption* option, int dbms, int client, int keepWhenNested,
@@ -212,9 +214,9 @@ void BuildEntityOptions(COption* parent, COption* option, int dbms, int client, 
     }
     option->AddChild(MakeOption(kName));
     if (nameOnly) return;
-    for (const OptionSpec* spec :
+    for (const OptionRecord* record :
          {&kType, &kDefinition, &kNote, &kNote2, &kNote3, &kIconFile, &kLogicalOnly})
-        option->AddChild(MakeOption(*spec));
+        option->AddChild(MakeOption(*record));
     if (!withSubReports) return;
     BuildAttributeOptions(option, MakeOption(kAttribute), dbms, client, 1, 1, 0);
     BuildAttributeOptions(option, MakeOption(kPrimaryKeyAttribute), dbms, client, 0, 0, 0);

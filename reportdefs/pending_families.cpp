@@ -1,7 +1,7 @@
 // The builders of the report families whose options are not built yet. Each links its option
 // under its class guard and adds nothing, so the trees that hold them keep their shape and
 // the stored images of those trees stay readable.
-#include "reportdefs/option_spec.h"
+#include "reportdefs/option_record.h"
 #include "reportdefs/report_classes.h"
 
 namespace {

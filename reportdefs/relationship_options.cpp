@@ -2,7 +2,7 @@
 // their options and what each shows or walks.
 #include "outside/modelcore/appserver.h"
 #include "outside/modelcore/model/kdmmodel.h"
-#include "reportdefs/option_spec.h"
+#include "reportdefs/option_record.h"
 #include "reportdefs/report_classes.h"
 
 using namespace reportdefs;
@@ -83,58 +83,59 @@ COptionIterator* PhysicalWalk(REPORTCONTEXT*, COption*) {
     });
 }
 
-const OptionSpec kIncludeSubcat{"Include Subcat Relation", 58, ROK_FLAG, ROCT_PLAIN};
-const OptionSpec kSubcatOnly{"Subcat Relations Only", 277, ROK_FLAG, ROCT_PLAIN};
-const OptionSpec kByParent{
+const OptionRecord kIncludeSubcat{"Include Subcat Relation", 58, ROK_FLAG, ROCT_PLAIN};
+const OptionRecord kSubcatOnly{"Subcat Relations Only", 277, ROK_FLAG, ROCT_PLAIN};
+const OptionRecord kByParent{
     "Parent Entity Name", 56, ROK_CHOICE, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
-const OptionSpec kByChild{"Child Entity Name", 57, ROK_CHOICE, ROCT_PLAIN};
-const OptionSpec kByPhrase{"Verb Phrase", 52, ROK_CHOICE, ROCT_PLAIN};
-const OptionSpec kByInverse{"Child to Parent Verb Phrase", 53, ROK_CHOICE, ROCT_PLAIN};
-const OptionSpec kPhrase{"Parent to Child Phrase", 32, ROK_COLUMN, ROCT_PLAIN, Phrase};
-const OptionSpec kInverse{"Child to Parent Phrase", 33, ROK_COLUMN, ROCT_PLAIN, InversePhrase};
-const OptionSpec kType{"Type", 34, ROK_COLUMN, ROCT_PLAIN, Type};
-const OptionSpec kNullOption{"Null Option", 35, ROK_COLUMN, ROCT_PLAIN, NullOption};
-const OptionSpec kCardinality{"Cardinality", 36, ROK_COLUMN, ROCT_PLAIN, Cardinality};
-const OptionSpec kDefinition{"Definition", 37, ROK_COLUMN, ROCT_PLAIN, Definition};
-const OptionSpec kLogicalOnly{"Logical Only", 208, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
-const OptionSpec kParentRule{"Parent to Child Rule", 66, ROK_COLUMN, ROCT_PLAIN, ParentRule};
-const OptionSpec kChildRule{"Child to Parent Rule", 65, ROK_COLUMN, ROCT_PLAIN, ChildRule};
-const OptionSpec kReferentialIntegrity{
+const OptionRecord kByChild{"Child Entity Name", 57, ROK_CHOICE, ROCT_PLAIN};
+const OptionRecord kByPhrase{"Verb Phrase", 52, ROK_CHOICE, ROCT_PLAIN};
+const OptionRecord kByInverse{"Child to Parent Verb Phrase", 53, ROK_CHOICE, ROCT_PLAIN};
+const OptionRecord kPhrase{"Parent to Child Phrase", 32, ROK_COLUMN, ROCT_PLAIN, Phrase};
+const OptionRecord kInverse{"Child to Parent Phrase", 33, ROK_COLUMN, ROCT_PLAIN, InversePhrase};
+const OptionRecord kType{"Type", 34, ROK_COLUMN, ROCT_PLAIN, Type};
+const OptionRecord kNullOption{"Null Option", 35, ROK_COLUMN, ROCT_PLAIN, NullOption};
+const OptionRecord kCardinality{"Cardinality", 36, ROK_COLUMN, ROCT_PLAIN, Cardinality};
+const OptionRecord kDefinition{"Definition", 37, ROK_COLUMN, ROCT_PLAIN, Definition};
+const OptionRecord kLogicalOnly{"Logical Only", 208, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
+const OptionRecord kParentRule{"Parent to Child Rule", 66, ROK_COLUMN, ROCT_PLAIN, ParentRule};
+const OptionRecord kChildRule{"Child to Parent Rule", 65, ROK_COLUMN, ROCT_PLAIN, ChildRule};
+const OptionRecord kReferentialIntegrity{
     "Referential Integrity", 83, ROK_SUBREPORT, ROCT_NONE, nullptr, OncePerRelationship};
-const OptionSpec kParentInsert{"Parent Insert", 59, ROK_COLUMN, ROCT_PLAIN,
-                               Action<KDM_RI_PARENT_INSERT>};
-const OptionSpec kParentUpdate{"Parent Update", 60, ROK_COLUMN, ROCT_PLAIN,
-                               Action<KDM_RI_PARENT_UPDATE>};
-const OptionSpec kParentDelete{"Parent Delete", 61, ROK_COLUMN, ROCT_PLAIN,
-                               Action<KDM_RI_PARENT_DELETE>};
-const OptionSpec kChildInsert{"Child Insert", 62, ROK_COLUMN, ROCT_PLAIN,
-                              Action<KDM_RI_CHILD_INSERT>};
-const OptionSpec kChildUpdate{"Child Update", 63, ROK_COLUMN, ROCT_PLAIN,
-                              Action<KDM_RI_CHILD_UPDATE>};
-const OptionSpec kChildDelete{"Child Delete", 64, ROK_COLUMN, ROCT_PLAIN,
-                              Action<KDM_RI_CHILD_DELETE>};
-const OptionSpec kParentEntity{"Parent Entity", 84,      ROK_GROUP,
-                               ROCT_ENTITY,     nullptr, ParentEntityWalk};
-const OptionSpec kChildEntity{"Child Entity", 85, ROK_GROUP, ROCT_ENTITY, nullptr, ChildEntityWalk};
-const OptionSpec kMigratedAttribute{"Migrated Attribute", 82,      ROK_SUBREPORT,
-                                    ROCT_ATTRIBUTE,       nullptr, MigratedWalk};
-const OptionSpec kPhysicalProperty{"Physical Property",
-                                   256,
-                                   ROK_SUBREPORT,
-                                   ROCT_RELATIONSHIP_PHYSICAL,
-                                   nullptr,
-                                   PhysicalWalk,
-                                   0,
-                                   {},
-                                   0};
+const OptionRecord kParentInsert{"Parent Insert", 59, ROK_COLUMN, ROCT_PLAIN,
+                                 Action<KDM_RI_PARENT_INSERT>};
+const OptionRecord kParentUpdate{"Parent Update", 60, ROK_COLUMN, ROCT_PLAIN,
+                                 Action<KDM_RI_PARENT_UPDATE>};
+const OptionRecord kParentDelete{"Parent Delete", 61, ROK_COLUMN, ROCT_PLAIN,
+                                 Action<KDM_RI_PARENT_DELETE>};
+const OptionRecord kChildInsert{"Child Insert", 62, ROK_COLUMN, ROCT_PLAIN,
+                                Action<KDM_RI_CHILD_INSERT>};
+const OptionRecord kChildUpdate{"Child Update", 63, ROK_COLUMN, ROCT_PLAIN,
+                                Action<KDM_RI_CHILD_UPDATE>};
+const OptionRecord kChildDelete{"Child Delete", 64, ROK_COLUMN, ROCT_PLAIN,
+                                Action<KDM_RI_CHILD_DELETE>};
+const OptionRecord kParentEntity{"Parent Entity", 84,      ROK_GROUP,
+                                 ROCT_ENTITY,     nullptr, ParentEntityWalk};
+const OptionRecord kChildEntity{"Child Entity", 85,      ROK_GROUP,
+                                ROCT_ENTITY,    nullptr, ChildEntityWalk};
+const OptionRecord kMigratedAttribute{"Migrated Attribute", 82,      ROK_SUBREPORT,
+                                      ROCT_ATTRIBUTE,       nullptr, MigratedWalk};
+const OptionRecord kPhysicalProperty{"Physical Property",
+                                     256,
+                                     ROK_SUBREPORT,
+                                     ROCT_RELATIONSHIP_PHYSICAL,
+                                     nullptr,
+                                     PhysicalWalk,
+                                     0,
+                                     {},
+                                     0};
 
 } // namespace
 
 void BuildRITriggerOptions(COption* relationshipOption, COption* riOption, int, int) {
     relationshipOption->AddChild(riOption);
-    for (const OptionSpec* spec : {&kParentInsert, &kParentUpdate, &kParentDelete, &kChildInsert,
-                                   &kChildUpdate, &kChildDelete})
-        riOption->AddChild(MakeOption(*spec));
+    for (const OptionRecord* record : {&kParentInsert, &kParentUpdate, &kParentDelete,
+                                       &kChildInsert, &kChildUpdate, &kChildDelete})
+        riOption->AddChild(MakeOption(*record));
 }
 
 void BuildRelationshipOptions(COption* parent, COption* option, int dbms, int client,
@@ -160,15 +161,15 @@ void BuildRelationshipOptions(COption* parent, COption* option, int dbms, int cl
     if (!parent) {
         COption* sort = MakeOption(kSortByGroup);
         option->AddChild(sort);
-        for (const OptionSpec* spec : {&kByParent, &kByChild, &kByPhrase, &kByInverse})
-            sort->AddChild(MakeOption(*spec));
+        for (const OptionRecord* record : {&kByParent, &kByChild, &kByPhrase, &kByInverse})
+            sort->AddChild(MakeOption(*record));
     }
     option->AddChild(MakeOption(kPhrase));
     option->AddChild(MakeOption(kInverse));
     if (!brief) {
-        for (const OptionSpec* spec : {&kType, &kNullOption, &kCardinality, &kDefinition,
-                                       &kLogicalOnly, &kParentRule, &kChildRule})
-            option->AddChild(MakeOption(*spec));
+        for (const OptionRecord* record : {&kType, &kNullOption, &kCardinality, &kDefinition,
+                                           &kLogicalOnly, &kParentRule, &kChildRule})
+            option->AddChild(MakeOption(*record));
         BuildRITriggerOptions(option, MakeOption(kReferentialIntegrity), dbms, client);
     }
     if (GetOptionDepth(option) > 4) return;

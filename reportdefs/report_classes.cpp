@@ -1,7 +1,7 @@
 // The report classes: their root options, the walks of the roots, and the default trees.
 #include "outside/modelcore/appserver.h"
 #include "outside/modelcore/model/kdmmodel.h"
-#include "reportdefs/option_spec.h"
+#include "reportdefs/option_record.h"
 #include "reportdefs/report_classes.h"
 
 using namespace reportdefs;
@@ -202,7 +202,7 @@ using Builder = void (*)(COptionTree* root, int dbms, int client);
 
 struct ReportClass {
     int classType;
-    OptionSpec root;
+    OptionRecord root;
     Builder build;
 };
 
@@ -301,7 +301,7 @@ COptionTree* CreateDefaultOptions(REPORT_OPTION_CLASS_TYPE classType) {
     const int dbms = KadmoGetDBMS(window);
     const int client = KadmoGetClient(window);
     COptionTree* root =
-        classType == ROCT_ONE_ENTITY ? new COneEntityRoot(rc->root) : new CSpecTree(rc->root);
+        classType == ROCT_ONE_ENTITY ? new COneEntityRoot(rc->root) : new CRecordTree(rc->root);
     if (rc->build) rc->build(root, dbms, client);
     return root;
 }

@@ -14,7 +14,7 @@ using ValueGetter = const char* (*)(REPORTCONTEXT* context, int* mustFree);
 // A new iterator over the objects of an option with children, or none.
 using IteratorMaker = COptionIterator* (*)(REPORTCONTEXT* context, COption* option);
 
-struct OptionSpec {
+struct OptionRecord {
     const char* label;
     int id;
     REPORT_OPTION_KIND kind;
@@ -28,80 +28,82 @@ struct OptionSpec {
 };
 
 // A value column (kind 1).
-class CSpecColumn : public COptionLeaf {
+class CRecordColumn : public COptionLeaf {
   public:
-    explicit CSpecColumn(const OptionSpec& spec) : m_spec(spec) {}
-    int IsInTitle() override { return m_spec.inTitle; }
-    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_spec.classType; }
-    int GetId() override { return m_spec.id; }
-    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
-    const char* GetLabel() override { return m_spec.label; }
-    int GetEditParamCount() override { return m_spec.editParamCount; }
+    explicit CRecordColumn(const OptionRecord& record) : m_record(record) {}
+    int IsInTitle() override { return m_record.inTitle; }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_record.classType; }
+    int GetId() override { return m_record.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_record.kind; }
+    const char* GetLabel() override { return m_record.label; }
+    int GetEditParamCount() override { return m_record.editParamCount; }
     int GetEditParamClass(int index) override {
-        return index >= 0 && index < m_spec.editParamCount ? m_spec.editParams[index] : 0;
+        return index >= 0 && index < m_record.editParamCount ? m_record.editParams[index] : 0;
     }
     const char** GetValue(const char** out, REPORTCONTEXT* context, int* mustFree) override {
-        *out = m_spec.value ? m_spec.value(context, mustFree) : nullptr;
+        *out = m_record.value ? m_record.value(context, mustFree) : nullptr;
         return out;
     }
 
   private:
-    const OptionSpec& m_spec;
+    const OptionRecord& m_record;
 };
 
 // A flag or a choice (kinds 4, 5): a leaf that is never run; it starts in its record's state.
-class CSpecSetting : public COptionLeaf {
+class CRecordSetting : public COptionLeaf {
   public:
-    explicit CSpecSetting(const OptionSpec& spec) : m_spec(spec) {
-        SetSelected(spec.startsSelected);
+    explicit CRecordSetting(const OptionRecord& record) : m_record(record) {
+        SetSelected(record.startsSelected);
     }
     REPORT_OPTION_CLASS_TYPE GetClassType() override { return ROCT_PLAIN; }
-    int GetId() override { return m_spec.id; }
-    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
-    const char* GetLabel() override { return m_spec.label; }
+    int GetId() override { return m_record.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_record.kind; }
+    const char* GetLabel() override { return m_record.label; }
     const char** GetValue(const char** out, REPORTCONTEXT*, int*) override {
         *out = nullptr;
         return out;
     }
 
   private:
-    const OptionSpec& m_spec;
+    const OptionRecord& m_record;
 };
 
 // A sub-report, group or settings group (kinds 2, 3, 6), and the roots of report classes.
-class CSpecTree : public COptionTree {
+class CRecordTree : public COptionTree {
   public:
-    explicit CSpecTree(const OptionSpec& spec) : m_spec(spec) { SetSelected(spec.startsSelected); }
-    int IsInTitle() override { return m_spec.inTitle; }
-    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_spec.classType; }
-    int GetId() override { return m_spec.id; }
-    REPORT_OPTION_KIND GetKind() override { return m_spec.kind; }
-    const char* GetLabel() override { return m_spec.label; }
+    explicit CRecordTree(const OptionRecord& record) : m_record(record) {
+        SetSelected(record.startsSelected);
+    }
+    int IsInTitle() override { return m_record.inTitle; }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return m_record.classType; }
+    int GetId() override { return m_record.id; }
+    REPORT_OPTION_KIND GetKind() override { return m_record.kind; }
+    const char* GetLabel() override { return m_record.label; }
     COptionIterator* CreateIterator(REPORTCONTEXT* context) override {
-        return m_spec.iterator ? m_spec.iterator(context, this) : nullptr;
+        return m_record.iterator ? m_record.iterator(context, this) : nullptr;
     }
 
   private:
-    const OptionSpec& m_spec;
+    const OptionRecord& m_record;
 };
 
 // The root of the one-entity report class: it carries the entity to report on (0 until the
 // host sets it).
-class COneEntityRoot : public CSpecTree {
+class COneEntityRoot : public CRecordTree {
   public:
-    using CSpecTree::CSpecTree;
+    using CRecordTree::CRecordTree;
     uint32_t m_entity = 0;
 };
 
 // A new option for the record: the class its kind calls for.
-COption* MakeOption(const OptionSpec& spec);
+COption* MakeOption(const OptionRecord& record);
 
 // The settings groups and the options several families share.
-extern const OptionSpec kFilterGroup;
-extern const OptionSpec kSortByGroup;
-extern const OptionSpec kLogicalOrderChoice;
-extern const OptionSpec kAlphabeticalChoice;
-extern const OptionSpec kUdpSubReport;
+extern const OptionRecord kFilterGroup;
+extern const OptionRecord kSortByGroup;
+extern const OptionRecord kLogicalOrderChoice;
+extern const OptionRecord kAlphabeticalChoice;
+extern const OptionRecord kUdpSubReport;
 
 // Text helpers of value getters.
 const char* YesNo(int value);
