@@ -187,12 +187,9 @@ const OptionRecord kSubcatParentEntity{"Parent Entity", 260,     ROK_SUBREPORT,
 } // namespace
 
 namespace reportdefs {
-// The physical variant of the primary-key sub-report, for the table family.
 COptionIterator* PhysicalKeyWalk(REPORTCONTEXT* c, COption* o) {
     return PrimaryKeyWalk(c, o, true);
 }
-const OptionRecord kPrimaryKeyColumn{"Primary Key Column", 225,     ROK_SUBREPORT,
-                                     ROCT_COLUMN,          nullptr, PhysicalKeyWalk};
 } // namespace reportdefs
 
 void BuildEntityOptions(COption* parent, COption* option, int dbms, int client, int keepWhenNested,

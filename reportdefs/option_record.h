@@ -105,6 +105,10 @@ extern const OptionRecord kLogicalOrderChoice;
 extern const OptionRecord kAlphabeticalChoice;
 extern const OptionRecord kUdpSubReport;
 
+// The walk of the physical "Primary Key Column" sub-report (the table family's variant of
+// "Primary Key Attribute"): the primary-key columns of hTable into hColumn.
+COptionIterator* PhysicalKeyWalk(REPORTCONTEXT* context, COption* option);
+
 // Text helpers of value getters.
 const char* YesNo(int value);
 
