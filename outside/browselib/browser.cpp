@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,37 @@ void RequestList(const std::string& reportClass, void* handler) {
 
 // ---- The table view ----------------------------------------------------------------------------
 
-// Columns shown: not hidden and not marked "~"; the marks "#", "+" and "-" are not shown in the
-// heading, and "#" columns are right-aligned.
+// The heading of a column title: the row-group marks "{", "}" and "|" that report tables put
+// first are dropped, then the marks "#", "+" and "-", and the edit fields "^u<letter><digits
+// and dots>[<text>]" wherever they stand. *shown is false for a column marked "~".
+std::string HeadingOf(std::string name, bool* numeric, bool* shown) {
+    size_t start = name.find_first_not_of("{}|");
+    name.erase(0, start == std::string::npos ? name.size() : start);
+    *numeric = !name.empty() && name[0] == '#';
+    *shown = name.empty() || name[0] != '~';
+    if (!*shown) return std::string();
+    if (!name.empty() && (name[0] == '#' || name[0] == '+' || name[0] == '-')) name.erase(0, 1);
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        if (name.compare(i, 2, "^u") == 0 && i + 2 < name.size()) {
+            size_t j = i + 3;
+            while (j < name.size() &&
+                   (std::isdigit(static_cast<unsigned char>(name[j])) || name[j] == '.'))
+                ++j;
+            if (j < name.size() && name[j] == '<') {
+                const size_t close = name.find('>', j);
+                j = close == std::string::npos ? name.size() : close + 1;
+            }
+            i = j;
+            continue;
+        }
+        out += name[i++];
+    }
+    return out;
+}
+
+// Columns shown: not hidden and not marked "~"; headings without their marks (HeadingOf), and
+// "#" columns are right-aligned.
 void ShowColumns() {
     Browser& b = State();
     HWND view = Item(IDC_HNBROWSE_TABLE);
@@ -191,10 +221,9 @@ void ShowColumns() {
     const int columns = rtm_get_ncols(b.currentTable);
     for (int c = 0; c < columns; ++c) {
         if (rtm_is_hidden(b.currentTable, c)) continue;
-        std::string name = rtm_col_name(b.currentTable, c);
-        if (!name.empty() && name[0] == '~') continue;
-        const bool numeric = !name.empty() && name[0] == '#';
-        if (!name.empty() && (name[0] == '#' || name[0] == '+' || name[0] == '-')) name.erase(0, 1);
+        bool numeric = false, shown = true;
+        std::string name = HeadingOf(rtm_col_name(b.currentTable, c), &numeric, &shown);
+        if (!shown) continue;
         LVCOLUMNA column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = numeric ? LVCFMT_RIGHT : LVCFMT_LEFT;

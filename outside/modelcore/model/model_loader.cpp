@@ -1,0 +1,475 @@
+// Reads a model file (JSON) into the records of a window, then derives what the model implies:
+// the attributes that migrate through relationships (a parent's primary key, role-named where
+// the relationship says so), which entities are dependent, the key group members.
+//
+// Every name a record refers to must exist: an unknown entity, attribute, domain or user-defined
+// property, an identifying cycle, or a value of the wrong type is refused with a message naming
+// it, and nothing is loaded.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+#include "outside/modelcore/model/store.h"
+
+namespace modelcore::model {
+
+namespace {
+
+using nlohmann::json;
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Text(const json& object, const char* key, const std::string& fallback = "") {
+    if (!object.contains(key)) return fallback;
+    const json& value = object.at(key);
+    if (!value.is_string()) throw LoadError(std::string("\"") + key + "\" must be a text.");
+    return value.get<std::string>();
+}
+
+int Int(const json& object, const char* key, int fallback) {
+    if (!object.contains(key)) return fallback;
+    const json& value = object.at(key);
+    if (!value.is_number_integer())
+        throw LoadError(std::string("\"") + key + "\" must be a whole number.");
+    return value.get<int>();
+}
+
+bool Bool(const json& object, const char* key) {
+    if (!object.contains(key)) return false;
+    const json& value = object.at(key);
+    if (!value.is_boolean()) throw LoadError(std::string("\"") + key + "\" must be true or false.");
+    return value.get<bool>();
+}
+
+const json& Array(const json& object, const char* key) {
+    static const json empty = json::array();
+    if (!object.contains(key)) return empty;
+    const json& value = object.at(key);
+    if (!value.is_array()) throw LoadError(std::string("\"") + key + "\" must be a list.");
+    return value;
+}
+
+int Choice(const std::string& text, std::initializer_list<std::pair<const char*, int>> choices,
+           const char* what) {
+    for (const auto& [name, code] : choices)
+        if (text == name) return code;
+    throw LoadError(std::string("Unknown ") + what + " \"" + text + "\".");
+}
+
+class Loader {
+  public:
+    Loader(Window& w) : w_(w) {}
+
+    void Load(const json& root) {
+        if (!root.is_object()) throw LoadError("A model file holds one object.");
+        w_.diagramName = Text(root, "diagram", "Untitled");
+        w_.dbms = Int(root, "dbms", 0);
+        w_.dbmsVersion = Int(root, "dbmsVersion", 0);
+        w_.client = Int(root, "client", 0);
+        w_.notation = Text(root, "notation", "IE");
+        for (const json& u : Array(root, "udps"))
+            LoadUdpKey(u);
+        for (const json& d : Array(root, "domains"))
+            LoadDomain(d);
+        for (const json& d : Array(root, "domains"))
+            if (d.contains("parent"))
+                domains_.at(Text(d, "name"))->parent = DomainNamed(Text(d, "parent"));
+        for (const json& e : Array(root, "entities"))
+            LoadEntity(e);
+        for (const json& s : Array(root, "subcategories"))
+            LoadSubcategory(s);
+        for (const json& r : Array(root, "relationships"))
+            LoadRelationship(r);
+        Migrate();
+        for (const json& e : Array(root, "entities"))
+            LoadKeyGroups(e);
+        for (const json& s : Array(root, "subjectAreas"))
+            LoadSubjectArea(s);
+        if (root.contains("currentSubjectArea")) {
+            const std::string name = Text(root, "currentSubjectArea");
+            for (SubjectArea* sa : w_.subjectAreas)
+                if (sa->name == name) w_.currentSubjectArea = sa;
+            if (!w_.currentSubjectArea) throw LoadError("Unknown subject area \"" + name + "\".");
+        }
+        for (const json& s : Array(root, "selection"))
+            w_.selection.push_back(EntityNamed(s.get<std::string>()));
+    }
+
+  private:
+    void LoadUdpKey(const json& u) {
+        const int cls = Int(u, "class", 0);
+        if (cls < 1 || cls > 13)
+            throw LoadError("A user-defined property needs a class from 1 to 13.");
+        UdpKeyList*& list = w_.udpKeyLists[cls];
+        if (!list) {
+            list = w_.Make<UdpKeyList>();
+            list->udpClass = cls;
+        }
+        UdpKey key;
+        // Key ids are unique in the model, whatever the class.
+        int total = 0;
+        for (const auto& [c, l] : w_.udpKeyLists)
+            total += static_cast<int>(l->keys.size());
+        key.id = total + 1;
+        key.name = Text(u, "name");
+        if (key.name.empty()) throw LoadError("A user-defined property needs a name.");
+        key.type = Choice(Text(u, "type", "text"),
+                          {{"text", KDM_UDP_TEXT},
+                           {"integer", KDM_UDP_INTEGER},
+                           {"real", KDM_UDP_REAL},
+                           {"date", KDM_UDP_DATE},
+                           {"list", KDM_UDP_LIST}},
+                          "property type");
+        key.defaultValue = Text(u, "default");
+        for (const json& c : Array(u, "choices"))
+            key.choices.push_back(c.get<std::string>());
+        list->keys.push_back(key);
+    }
+
+    UdpValues* LoadUdp(const json& object, int cls) {
+        if (!object.contains("udp")) return nullptr;
+        const json& values = object.at("udp");
+        if (!values.is_object()) throw LoadError("\"udp\" must map property names to values.");
+        auto it = w_.udpKeyLists.find(cls);
+        auto* set = w_.Make<UdpValues>();
+        for (const auto& [name, value] : values.items()) {
+            const UdpKey* key = nullptr;
+            if (it != w_.udpKeyLists.end())
+                for (const UdpKey& k : it->second->keys)
+                    if (k.name == name) key = &k;
+            if (!key) throw LoadError("Unknown user-defined property \"" + name + "\".");
+            set->values[key->id] = value.is_string() ? value.get<std::string>() : value.dump();
+        }
+        return set;
+    }
+
+    void LoadDomain(const json& d) {
+        auto* domain = w_.Make<Domain>();
+        domain->name = Text(d, "name");
+        domain->definition = Text(d, "definition");
+        domain->datatype = Text(d, "datatype");
+        domain->builtin = Bool(d, "builtin");
+        if (!domains_.emplace(domain->name, domain).second)
+            throw LoadError("Two domains are named \"" + domain->name + "\".");
+        w_.domains.push_back(domain);
+    }
+
+    Domain* DomainNamed(const std::string& name) {
+        auto it = domains_.find(name);
+        if (it == domains_.end()) throw LoadError("Unknown domain \"" + name + "\".");
+        return it->second;
+    }
+
+    Entity* EntityNamed(const std::string& name) {
+        auto it = entities_.find(name);
+        if (it == entities_.end()) throw LoadError("Unknown entity \"" + name + "\".");
+        return it->second;
+    }
+
+    Entity* AddEntity(const std::string& name) {
+        auto* e = w_.Make<Entity>();
+        e->name = name;
+        if (name.empty()) throw LoadError("An entity needs a name.");
+        if (!entities_.emplace(name, e).second)
+            throw LoadError("Two entities are named \"" + name + "\".");
+        w_.entities.push_back(e);
+        return e;
+    }
+
+    static std::string ColumnNameOf(const std::string& name) {
+        std::string out;
+        for (char c : name)
+            out += c == ' ' ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        return out;
+    }
+
+    void LoadEntity(const json& j) {
+        Entity* e = AddEntity(Text(j, "name"));
+        e->id = static_cast<uint32_t>(Int(j, "id", 1000 + static_cast<int>(w_.entities.size())));
+        if (!ids_.insert(e->id).second)
+            throw LoadError("Two entities have the id " + std::to_string(e->id) + ".");
+        e->definition = Text(j, "definition");
+        const json& notes = Array(j, "notes");
+        for (size_t i = 0; i < notes.size() && i < 3; ++i)
+            e->notes[i] = notes[i].get<std::string>();
+        e->logicalOnly = Bool(j, "logicalOnly");
+        e->tableName = Text(j, "table", ColumnNameOf(e->name));
+        e->comment = Text(j, "comment");
+        e->udp = LoadUdp(j, 1);
+        if (j.contains("tableUdp")) {
+            json wrapped = {{"udp", j.at("tableUdp")}};
+            e->tableUdp = LoadUdp(wrapped, 2);
+        }
+        e->icon = Text(j, "icon");
+        std::set<std::string> names;
+        for (const json& a : Array(j, "attributes")) {
+            auto* att = w_.Make<Attribute>();
+            att->owner = e;
+            att->name = Text(a, "name");
+            if (att->name.empty() || !names.insert(att->name).second)
+                throw LoadError("Entity \"" + e->name +
+                                "\" has an attribute without a name or two of one name.");
+            att->definition = Text(a, "definition");
+            att->note = Text(a, "note");
+            att->key = Bool(a, "key");
+            att->required = att->key || Bool(a, "required");
+            att->logicalOnly = Bool(a, "logicalOnly");
+            att->coldom = w_.Make<ColDom>();
+            if (a.contains("domain")) att->coldom->logicalDomain = DomainNamed(Text(a, "domain"));
+            std::string datatype = Text(a, "datatype");
+            for (const Domain* d = att->coldom->logicalDomain; datatype.empty() && d; d = d->parent)
+                datatype = d->datatype;
+            att->coldom->properties[KDM_PROP_DATATYPE] = datatype.empty() ? "CHAR(18)" : datatype;
+            att->coldom->properties[KDM_PROP_COLUMN_NAME] =
+                Text(a, "column", ColumnNameOf(att->name));
+            att->coldom->properties[KDM_PROP_NOT_NULL] = att->required ? "1" : "0";
+            if (a.contains("properties")) {
+                for (const auto& [code, value] : a.at("properties").items()) {
+                    const int c = std::atoi(code.c_str());
+                    if (c < 1 || c > KDM_PROP_LABEL)
+                        throw LoadError("Unknown column property " + code + ".");
+                    att->coldom->properties[c] =
+                        value.is_string() ? value.get<std::string>() : value.dump();
+                }
+            }
+            att->udp = LoadUdp(a, 3);
+            if (a.contains("columnUdp")) {
+                json wrapped = {{"udp", a.at("columnUdp")}};
+                att->columnUdp = LoadUdp(wrapped, 4);
+            }
+            e->attributes.push_back(att);
+        }
+    }
+
+    void LoadSubcategory(const json& s) {
+        Entity* parent = EntityNamed(Text(s, "parent"));
+        Entity* sub = AddEntity(Text(s, "discriminator"));
+        sub->subcategory = true;
+        sub->subcatType = Int(s, "type", 3);
+        sub->id = static_cast<uint32_t>(Int(s, "id", 5000 + static_cast<int>(w_.entities.size())));
+        sub->logicalOnly = true;
+        auto* up = w_.Make<Relationship>();
+        Link(up, parent, sub, KDM_REL_SUBCATEGORY);
+        for (const json& c : Array(s, "children")) {
+            auto* down = w_.Make<Relationship>();
+            Link(down, sub, EntityNamed(c.get<std::string>()), KDM_REL_SUBCATEGORY);
+            down->noNulls = true;
+        }
+    }
+
+    void Link(Relationship* r, Entity* parent, Entity* child, int type) {
+        r->parent = parent;
+        r->child = child;
+        r->type = type;
+        r->phrase = w_.Make<TextParam>();
+        r->inverse = w_.Make<TextParam>();
+        parent->asParent.push_back(r);
+        child->asChild.push_back(r);
+        w_.relationships.push_back(r);
+    }
+
+    void LoadRelationship(const json& j) {
+        auto* r = w_.Make<Relationship>();
+        const int type = Choice(Text(j, "type", "non-identifying"),
+                                {{"identifying", KDM_REL_IDENTIFYING},
+                                 {"non-identifying", KDM_REL_NON_IDENTIFYING},
+                                 {"many-to-many", KDM_REL_MANY_TO_MANY}},
+                                "relationship type");
+        Link(r, EntityNamed(Text(j, "parent")), EntityNamed(Text(j, "child")), type);
+        r->phrase->text = Text(j, "phrase");
+        r->inverse->text = Text(j, "inverse");
+        r->definition = Text(j, "definition");
+        r->parentRule = Text(j, "parentRule");
+        r->childRule = Text(j, "childRule");
+        r->logicalOnly = Bool(j, "logicalOnly") || type == KDM_REL_MANY_TO_MANY;
+        r->noNulls = type == KDM_REL_IDENTIFYING ||
+                     Choice(Text(j, "nullOption", "nulls allowed"),
+                            {{"nulls allowed", 0}, {"no nulls", 1}}, "null option") == 1;
+        const std::string cardinality = Text(j, "cardinality", "zero, one or more");
+        if (cardinality.rfind("exactly ", 0) == 0) {
+            r->cardinality = 3;
+            r->cardinalityN = std::atoi(cardinality.c_str() + 8);
+            if (r->cardinalityN < 1) throw LoadError("Bad cardinality \"" + cardinality + "\".");
+        } else {
+            r->cardinality = Choice(
+                cardinality, {{"zero, one or more", 0}, {"one or more", 1}, {"zero or one", 2}},
+                "cardinality");
+        }
+        if (j.contains("ri")) {
+            const json& ri = j.at("ri");
+            static const char* kTriggers[6] = {"parentInsert", "parentUpdate", "parentDelete",
+                                               "childInsert",  "childUpdate",  "childDelete"};
+            for (int i = 0; i < 6; ++i) {
+                if (!ri.contains(kTriggers[i])) continue;
+                r->ri[i] = static_cast<short>(Choice(ri.at(kTriggers[i]).get<std::string>(),
+                                                     {{"none", KDM_RI_NONE},
+                                                      {"restrict", KDM_RI_RESTRICT},
+                                                      {"cascade", KDM_RI_CASCADE},
+                                                      {"set null", KDM_RI_SET_NULL},
+                                                      {"set default", KDM_RI_SET_DEFAULT},
+                                                      {"no action", KDM_RI_NO_ACTION}},
+                                                     "referential-integrity action"));
+            }
+        } else {
+            r->ri = {KDM_RI_NONE,     KDM_RI_RESTRICT, KDM_RI_RESTRICT,
+                     KDM_RI_RESTRICT, KDM_RI_RESTRICT, KDM_RI_NONE};
+        }
+        if (j.contains("rolenames"))
+            for (const auto& [from, to] : j.at("rolenames").items())
+                r->roleNames[from] = to.get<std::string>();
+        r->udp = LoadUdp(j, 9);
+    }
+
+    // The attributes that migrate into the children: a parent's key, which for a subcategory
+    // record is the key of its generic parent. Keys are complete before they migrate, so
+    // identifying chains are followed parents first; a cycle of them cannot be resolved.
+    std::vector<Attribute*> KeyOf(Entity* e) {
+        std::vector<Attribute*> key;
+        if (e->subcategory) {
+            for (Relationship* r : e->asChild)
+                return KeyOf(r->parent);
+            return key;
+        }
+        Complete(e);
+        for (Attribute* a : e->attributes)
+            if (a->key) key.push_back(a);
+        return key;
+    }
+
+    void Complete(Entity* e) {
+        if (complete_.count(e)) return;
+        if (!visiting_.insert(e).second)
+            throw LoadError("Identifying relationships run in a cycle through \"" + e->name +
+                            "\".");
+        std::vector<Attribute*> migratedKeys;
+        for (Relationship* r : e->asChild) {
+            if (r->type != KDM_REL_IDENTIFYING && r->type != KDM_REL_SUBCATEGORY) continue;
+            for (Attribute* a : Migrate(r, true))
+                migratedKeys.push_back(a);
+            e->dependent = true;
+        }
+        // Migrated key attributes stand before the entity's own.
+        std::vector<Attribute*> ordered = migratedKeys;
+        for (Attribute* a : e->attributes)
+            if (std::find(migratedKeys.begin(), migratedKeys.end(), a) == migratedKeys.end())
+                ordered.push_back(a);
+        e->attributes = ordered;
+        visiting_.erase(e);
+        complete_.insert(e);
+    }
+
+    std::vector<Attribute*> Migrate(Relationship* r, bool asKey) {
+        std::vector<Attribute*> made;
+        if (r->child->subcategory) return made; // the subcategory record holds no attributes
+        for (Attribute* from : KeyOf(r->parent)) {
+            auto* a = w_.Make<Attribute>();
+            a->owner = r->child;
+            a->owned = false;
+            a->source = from;
+            a->via = r;
+            a->key = asKey;
+            a->required = asKey || r->noNulls;
+            auto role = r->roleNames.find(from->name);
+            if (role != r->roleNames.end()) a->roleName = role->second;
+            a->name = a->roleName.empty() ? from->name : a->roleName;
+            a->definition = from->definition;
+            a->coldom = w_.Make<ColDom>();
+            a->coldom->logicalDomain = from->coldom->logicalDomain;
+            a->coldom->properties = from->coldom->properties;
+            a->coldom->properties[KDM_PROP_NOT_NULL] = a->required ? "1" : "0";
+            if (!a->roleName.empty())
+                a->coldom->properties[KDM_PROP_COLUMN_NAME] = ColumnNameOf(a->roleName);
+            r->migrated.push_back(a);
+            r->child->attributes.push_back(a); // keys are put first by Complete
+            made.push_back(a);
+        }
+        return made;
+    }
+
+    void Migrate() {
+        for (Entity* e : w_.entities)
+            if (!e->subcategory) Complete(e);
+        for (Relationship* r : w_.relationships)
+            if (r->type == KDM_REL_NON_IDENTIFYING) Migrate(r, false);
+    }
+
+    Attribute* AttributeNamed(Entity* e, const std::string& name) {
+        for (Attribute* a : e->attributes)
+            if (a->name == name) return a;
+        throw LoadError("Entity \"" + e->name + "\" has no attribute \"" + name + "\".");
+    }
+
+    void LoadKeyGroups(const json& j) {
+        Entity* e = EntityNamed(Text(j, "name"));
+        // The primary key and one foreign key per relationship are implied by the model.
+        auto* pk = w_.Make<KeyGroup>();
+        pk->owner = e;
+        pk->type = KDM_KEY_PK;
+        pk->name = "XPK" + e->name;
+        for (Attribute* a : e->attributes)
+            if (a->key) pk->members.push_back(a);
+        e->keyGroups.push_back(pk);
+        for (const json& k : Array(j, "keyGroups")) {
+            auto* g = w_.Make<KeyGroup>();
+            g->owner = e;
+            g->name = Text(k, "name");
+            g->type = Choice(Text(k, "type", "AK"), {{"AK", KDM_KEY_AK}, {"IE", KDM_KEY_IE}},
+                             "key group type");
+            for (const json& m : Array(k, "members"))
+                g->members.push_back(AttributeNamed(e, m.get<std::string>()));
+            e->keyGroups.push_back(g);
+        }
+        int fk = 0;
+        for (Relationship* r : e->asChild) {
+            if (r->migrated.empty()) continue;
+            auto* g = w_.Make<KeyGroup>();
+            g->owner = e;
+            g->type = KDM_KEY_FK;
+            g->name = "XIF" + std::to_string(++fk) + e->name;
+            g->members = r->migrated;
+            e->keyGroups.push_back(g);
+        }
+    }
+
+    void LoadSubjectArea(const json& j) {
+        auto* sa = w_.Make<SubjectArea>();
+        sa->name = Text(j, "name");
+        for (const json& e : Array(j, "entities"))
+            sa->entities.push_back(EntityNamed(e.get<std::string>()));
+        for (const json& d : Array(j, "storedDisplays")) {
+            auto* sd = w_.Make<StoredDisplay>();
+            sd->name = d.get<std::string>();
+            sa->displays.push_back(sd);
+        }
+        w_.subjectAreas.push_back(sa);
+    }
+
+    Window& w_;
+    std::map<std::string, Domain*> domains_;
+    std::map<std::string, Entity*> entities_;
+    std::set<uint32_t> ids_;
+    std::set<Entity*> complete_, visiting_;
+};
+
+} // namespace
+
+std::unique_ptr<Window> LoadModel(const std::string& text, const std::string& fileName,
+                                  std::string* error) {
+    auto window = std::make_unique<Window>();
+    window->fileName = fileName;
+    Loader loader(*window);
+    try {
+        loader.Load(json::parse(text));
+    } catch (const std::exception& e) {
+        *error = std::string("The model cannot be loaded: ") + e.what();
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace modelcore::model

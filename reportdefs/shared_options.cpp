@@ -1,0 +1,33 @@
+// The options several families share: the "Filter" and "Sort By" settings groups, the
+// attribute sort choices, the user-defined-property sub-report; and the generic option maker.
+#include "reportdefs/option_record.h"
+
+namespace reportdefs {
+
+const OptionRecord kFilterGroup{
+    "Filter", OPTION_ID_FILTER, ROK_SETTINGS, ROCT_FILTER, nullptr, nullptr, 0, {}, 1, 1};
+const OptionRecord kSortByGroup{
+    "Sort By", OPTION_ID_SORT_BY, ROK_SETTINGS, ROCT_SORT_BY, nullptr, nullptr, 0, {}, 1, 1};
+const OptionRecord kLogicalOrderChoice{"Logical Order", 232, ROK_CHOICE, ROCT_PLAIN, nullptr,
+                                       nullptr,         0,   {},         1,          1};
+const OptionRecord kAlphabeticalChoice{"Alphabetical", 234, ROK_CHOICE, ROCT_PLAIN};
+const OptionRecord kUdpSubReport{"UDP", 278, ROK_SUBREPORT, ROCT_NONE, nullptr, nullptr, 0, {}, 0};
+
+COption* MakeOption(const OptionRecord& record) {
+    switch (record.kind) {
+    case ROK_COLUMN:
+    case ROK_UDP_COLUMN:
+        return new CRecordColumn(record);
+    case ROK_FLAG:
+    case ROK_CHOICE:
+        return new CRecordSetting(record);
+    default:
+        return new CRecordTree(record);
+    }
+}
+
+const char* YesNo(int value) {
+    return value ? "Yes" : "No";
+}
+
+} // namespace reportdefs
