@@ -8,6 +8,7 @@
 #include "platform/win/datetime_format.h"
 #include "platform/win/files.h"
 #include "platform/win/gdi.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/module.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/profile.h"
