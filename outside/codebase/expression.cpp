@@ -387,7 +387,6 @@ Value Eval(const Expression::Node& n, const Table& table) {
     case Op::kRecno: v.number = table.RecordNumber(); break;
     case Op::kDeleted: v.logical = table.Deleted(); break;
     }
-    if (v.type == 'C' || v.type == 'D') v.text = Fit(std::move(v.text), n.length);
     if (v.type == 'N' && !std::isfinite(v.number)) v.number = 0;
     return v;
 }
@@ -417,7 +416,10 @@ bool Expression::IsField() const {
 }
 
 Value Expression::Evaluate(const Table& table) const {
-    return Eval(*root_, table);
+    // Inner values keep their own length (TRIM shortens); the whole value has the fixed length.
+    Value v = Eval(*root_, table);
+    if (v.type == 'C' || v.type == 'D') v.text = Fit(std::move(v.text), length());
+    return v;
 }
 
 } // namespace codebase

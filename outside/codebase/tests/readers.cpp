@@ -117,7 +117,9 @@ bool PerlKeys(const std::string& indexPath, const std::string& tag,
             *error = output;
             return false;
         }
-        keys->emplace_back(line.substr(0, tab), unsigned(std::stoul(line.substr(tab + 1))));
+        std::string key = line.substr(0, tab);
+        key.erase(key.find_last_not_of(' ') + 1); // some formats keep the key's padding
+        keys->emplace_back(key, unsigned(std::stoul(line.substr(tab + 1))));
     }
     return true;
 }

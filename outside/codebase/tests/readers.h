@@ -32,7 +32,8 @@ int RunCommand(const std::string& command, std::string* output);
 bool ReadTable(Reader reader, const std::string& path, TableSeen* seen, std::string* error);
 // The tag names Perl's XBase::Index lists, sorted.
 bool PerlTags(const std::string& indexPath, std::vector<std::string>* tags, std::string* error);
-// The keys of a tag in Perl's walk through the index: key and record number.
+// The keys of a tag in Perl's walk through the index: key (without trailing blanks) and
+// record number.
 bool PerlKeys(const std::string& indexPath, const std::string& tag,
               std::vector<std::pair<std::string, unsigned>>* keys, std::string* error);
 
