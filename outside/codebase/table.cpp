@@ -192,7 +192,7 @@ int Table::AssignText(int field, std::string_view text) {
     if (f->type == 'M') return AssignMemo(field, text);
     const size_t width = size_t(f->width);
     const size_t n = std::min(width, text.size());
-    record_.replace(size_t(f->offset), n, text.substr(0, n));
+    std::copy_n(text.data(), n, record_.begin() + f->offset);
     std::fill_n(record_.begin() + f->offset + long(n), width - n, ' ');
     return 0;
 }
