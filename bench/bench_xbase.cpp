@@ -41,7 +41,8 @@ std::map<std::string, std::string>& OurDigests() {
 
 std::string Folder() {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench_xbase-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bench_xbase-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
@@ -74,7 +75,9 @@ void BM_WriteRead_Xbase(benchmark::State& state, const Case& c) {
     for (auto _ : state) {
         std::string line;
         double seconds = 0;
-        if (!Run(worker + " " + c.library + " " + c.prefix + " '" + table + "' " + std::to_string(kRows), &line, &seconds)) {
+        if (!Run(worker + " " + c.library + " " + c.prefix + " '" + table + "' " +
+                     std::to_string(kRows),
+                 &line, &seconds)) {
             state.SkipWithError("the worker failed");
             g_failed = true;
             return;
@@ -93,14 +96,16 @@ void BM_WriteRead_PythonDbf(benchmark::State& state, const Case& c) {
     for (auto _ : state) {
         std::string line;
         double seconds = 0;
-        if (!Run("/usr/bin/python3 '" + peer + "' " + c.peerType + " '" + table + "' " + std::to_string(kRows), &line,
-                 &seconds)) {
+        if (!Run("/usr/bin/python3 '" + peer + "' " + c.peerType + " '" + table + "' " +
+                     std::to_string(kRows),
+                 &line, &seconds)) {
             state.SkipWithError("python3-dbf failed");
             g_failed = true;
             return;
         }
         if (line != OurDigests()[c.name]) {
-            state.SkipWithError(("the values read differ: ours " + OurDigests()[c.name] + " peer " + line).c_str());
+            state.SkipWithError(
+                ("the values read differ: ours " + OurDigests()[c.name] + " peer " + line).c_str());
             g_failed = true;
             return;
         }
@@ -113,12 +118,14 @@ void BM_WriteRead_PythonDbf(benchmark::State& state, const Case& c) {
 
 const bool kRegistered = [] {
     for (const Case& c : kCases) {
-        benchmark::RegisterBenchmark((std::string("BM_WriteRead/") + c.name + "/xbase").c_str(), BM_WriteRead_Xbase, c)
+        benchmark::RegisterBenchmark((std::string("BM_WriteRead/") + c.name + "/xbase").c_str(),
+                                     BM_WriteRead_Xbase, c)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_WriteRead/") + c.name + "/python_dbf").c_str(),
-                                     BM_WriteRead_PythonDbf, c)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_WriteRead/") + c.name + "/python_dbf").c_str(), BM_WriteRead_PythonDbf,
+            c)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

@@ -47,19 +47,25 @@ int main(int argc, char** argv) {
     if (!driver) return 2;
     auto init = Find<int16_t(WINAPI*)(int16_t)>(driver, prefix + "serverInit");
     auto cleanup = Find<int16_t(WINAPI*)()>(driver, prefix + "serverCleanup");
-    auto openDb = Find<int16_t(WINAPI*)(HGLOBAL*, const char*, const char*, const char*, const char*)>(
-        driver, prefix + "serverOpenDatabase");
+    auto openDb =
+        Find<int16_t(WINAPI*)(HGLOBAL*, const char*, const char*, const char*, const char*)>(
+            driver, prefix + "serverOpenDatabase");
     auto closeDb = Find<int16_t(WINAPI*)(HGLOBAL)>(driver, prefix + "serverCloseDatabase");
-    auto create = Find<int16_t(WINAPI*)(HGLOBAL, const char*, const void*, int32_t)>(driver, prefix + "serverCreateTable");
-    auto open = Find<int16_t(WINAPI*)(HGLOBAL, const char*, HGLOBAL*, int32_t*)>(driver, prefix + "serverOpenTable");
+    auto create = Find<int16_t(WINAPI*)(HGLOBAL, const char*, const void*, int32_t)>(
+        driver, prefix + "serverCreateTable");
+    auto open = Find<int16_t(WINAPI*)(HGLOBAL, const char*, HGLOBAL*, int32_t*)>(
+        driver, prefix + "serverOpenTable");
     auto close = Find<int16_t(WINAPI*)(HGLOBAL)>(driver, prefix + "serverCloseTable");
     auto setNum = Find<int16_t(WINAPI*)(HGLOBAL, int32_t)>(driver, prefix + "serverSetNumColumn");
-    auto setStr = Find<int16_t(WINAPI*)(HGLOBAL, const char*)>(driver, prefix + "serverSetStrColumn");
-    auto setLong = Find<int16_t(WINAPI*)(HGLOBAL, const char*)>(driver, prefix + "serverSetLongColumn");
+    auto setStr =
+        Find<int16_t(WINAPI*)(HGLOBAL, const char*)>(driver, prefix + "serverSetStrColumn");
+    auto setLong =
+        Find<int16_t(WINAPI*)(HGLOBAL, const char*)>(driver, prefix + "serverSetLongColumn");
     auto send = Find<int16_t(WINAPI*)(HGLOBAL)>(driver, prefix + "serverSendRow");
     auto fetch = Find<int16_t(WINAPI*)(HGLOBAL)>(driver, prefix + "serverFetchRow");
     auto getNum = Find<int32_t(WINAPI*)(HGLOBAL, int32_t)>(driver, prefix + "serverGetNumColumn");
-    auto getStr = Find<int16_t(WINAPI*)(HGLOBAL, int32_t, char*, int32_t)>(driver, prefix + "serverGetStrColumn");
+    auto getStr = Find<int16_t(WINAPI*)(HGLOBAL, int32_t, char*, int32_t)>(
+        driver, prefix + "serverGetStrColumn");
     auto size = Find<int32_t(WINAPI*)(HGLOBAL, int32_t)>(driver, prefix + "serverGetColumnSize");
 
     init(1);
@@ -69,13 +75,16 @@ int main(int argc, char** argv) {
     const struct {
         int16_t type, width;
         const char* name;
-    } specs[] = {{XBASE_CHARACTER, 20, "NAME"}, {XBASE_NUMERIC, 10, "QTY"}, {XBASE_MEMO, 10, "NOTE"},
+    } specs[] = {{XBASE_CHARACTER, 20, "NAME"},
+                 {XBASE_NUMERIC, 10, "QTY"},
+                 {XBASE_MEMO, 10, "NOTE"},
                  {XBASE_CHARACTER, 8, "DAY"}};
     for (int i = 0; i < 4; ++i) {
         uint8_t* p = columns + i * XBASE_COLUMN_DESC_SIZE;
         p[XBASE_COLUMN_TYPE_AT] = uint8_t(specs[i].type);
         p[XBASE_COLUMN_WIDTH_AT] = uint8_t(specs[i].width);
-        std::snprintf(reinterpret_cast<char*>(p + XBASE_COLUMN_NAME_AT), XBASE_COLUMN_NAME_SIZE, "%s", specs[i].name);
+        std::snprintf(reinterpret_cast<char*>(p + XBASE_COLUMN_NAME_AT), XBASE_COLUMN_NAME_SIZE,
+                      "%s", specs[i].name);
     }
     if (create(db, argv[3], columns, 4) != 0) return 2;
     char name[32], day[16];

@@ -24,7 +24,8 @@ namespace xbasefuzz {
 
 inline const std::string& Folder() {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xbase-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "xbase-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
@@ -37,7 +38,9 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 }
 
 inline codebase::Format FormatOf(uint8_t byte) {
-    return byte % 3 == 0 ? codebase::Format::kFoxPro : byte % 3 == 1 ? codebase::Format::kDBase4 : codebase::Format::kClipper;
+    return byte % 3 == 0   ? codebase::Format::kFoxPro
+           : byte % 3 == 1 ? codebase::Format::kDBase4
+                           : codebase::Format::kClipper;
 }
 
 inline void Check(bool ok, const char* what) {
@@ -59,7 +62,8 @@ inline void ReadTableInput(const uint8_t* data, size_t size) {
     if (id) {
         codebase::Table* table = engine.Find(id);
         uint32_t records = 0;
-        for (int rc = table->Top(); rc == codebase::kSuccess && records < 100000; rc = table->Skip(), ++records) {
+        for (int rc = table->Top(); rc == codebase::kSuccess && records < 100000;
+             rc = table->Skip(), ++records) {
             for (int f = 1; f <= table->FieldCount(); ++f) {
                 (void)table->Long(f);
                 (void)table->Text(f);

@@ -91,9 +91,14 @@ int CreateFileHook(const std::string& path) {
     bool create = true;
     if (settings.safety && !d.overwrite && ::access(path.c_str(), F_OK) == 0) {
         switch (AskOverwrite(d.resources, path.c_str())) {
-        case IDYES: break;
-        case kYesToAll: d.overwrite = 1; break;
-        case IDNO: create = false; break;
+        case IDYES:
+            break;
+        case kYesToAll:
+            d.overwrite = 1;
+            break;
+        case IDNO:
+            create = false;
+            break;
         default: // Cancel, or no dialog to ask with
             settings.errorCode = codebase::Error::kCreate;
             create = false;
@@ -152,24 +157,37 @@ void ShowText(UINT id, const char* caption, UINT type) {
 
 char TypeLetter(int16_t code) {
     switch (code) {
-    case XBASE_NUMERIC: return 'N';
-    case XBASE_MEMO: return 'M';
-    case XBASE_DATE: return 'D';
-    case XBASE_FLOAT: return 'F';
-    case XBASE_LOGICAL: return 'L';
-    default: return 'C';
+    case XBASE_NUMERIC:
+        return 'N';
+    case XBASE_MEMO:
+        return 'M';
+    case XBASE_DATE:
+        return 'D';
+    case XBASE_FLOAT:
+        return 'F';
+    case XBASE_LOGICAL:
+        return 'L';
+    default:
+        return 'C';
     }
 }
 
 int16_t TypeCode(char letter) {
     switch (letter) {
-    case 'N': return XBASE_NUMERIC;
-    case 'C': return XBASE_CHARACTER;
-    case 'M': return XBASE_MEMO;
-    case 'D': return XBASE_DATE;
-    case 'F': return XBASE_FLOAT;
-    case 'L': return XBASE_LOGICAL;
-    default: return XBASE_OTHER;
+    case 'N':
+        return XBASE_NUMERIC;
+    case 'C':
+        return XBASE_CHARACTER;
+    case 'M':
+        return XBASE_MEMO;
+    case 'D':
+        return XBASE_DATE;
+    case 'F':
+        return XBASE_FLOAT;
+    case 'L':
+        return XBASE_LOGICAL;
+    default:
+        return XBASE_OTHER;
     }
 }
 
@@ -203,14 +221,16 @@ HINSTANCE SetResourceHandle(HINSTANCE resources) {
 }
 
 int16_t ServerInit(int16_t overwrite) {
-    return Guarded([&] {
-        codebase::Engine& engine = Engine();
-        // A restart resets the settings; the tables the engine holds stay open.
-        engine.settings = codebase::Settings{};
-        State().stopped = false;
-        State().overwrite = overwrite;
-        return kOk;
-    }, kFail);
+    return Guarded(
+        [&] {
+            codebase::Engine& engine = Engine();
+            // A restart resets the settings; the tables the engine holds stay open.
+            engine.settings = codebase::Settings{};
+            State().stopped = false;
+            State().overwrite = overwrite;
+            return kOk;
+        },
+        kFail);
 }
 
 int16_t ServerCleanup() {
@@ -253,44 +273,49 @@ int16_t CloseDatabase(HGLOBAL database) {
 int16_t CreateTable(HGLOBAL database, const char* name, const void* columns, int32_t count) {
     DatabaseState state;
     if (!LoadDatabase(database, &state)) return kFail;
-    return Guarded([&] {
-        state.fields = count;
-        state.counter = 0;
-        std::vector<codebase::FieldSpec> fields;
-        for (const ColumnSpec& c : ReadColumns(columns, count))
-            fields.push_back({c.name, TypeLetter(c.type), c.width, c.decimals});
-        codebase::Engine& engine = Engine();
-        state.table = engine.Create(TablePath(state, name), fields);
-        if (codebase::Table* table = TableOf(state)) table->BlankPending();
-        StoreDatabase(database, state);
-        return TakeError(true) ? kFail : kOk;
-    }, kFail);
+    return Guarded(
+        [&] {
+            state.fields = count;
+            state.counter = 0;
+            std::vector<codebase::FieldSpec> fields;
+            for (const ColumnSpec& c : ReadColumns(columns, count))
+                fields.push_back({c.name, TypeLetter(c.type), c.width, c.decimals});
+            codebase::Engine& engine = Engine();
+            state.table = engine.Create(TablePath(state, name), fields);
+            if (codebase::Table* table = TableOf(state)) table->BlankPending();
+            StoreDatabase(database, state);
+            return TakeError(true) ? kFail : kOk;
+        },
+        kFail);
 }
 
 int16_t OpenTable(HGLOBAL database, const char* name, HGLOBAL* columns, int32_t* count) {
     DatabaseState state;
     if (!LoadDatabase(database, &state)) return kFail;
-    return Guarded([&] {
-        State().memoClose = columns == nullptr;
-        codebase::Engine& engine = Engine();
-        state.table = engine.Open(TablePath(state, name));
-        if (codebase::Table* table = TableOf(state)) {
-            if (columns && table->FieldCount() > 0) {
-                std::vector<ColumnSpec> specs;
-                for (const codebase::Field& f : table->layout().fields)
-                    specs.push_back({TypeCode(f.type), int16_t(f.width), int16_t(f.decimals), f.name});
-                *columns = NewColumnArray(specs);
-                if (!*columns) throw std::bad_alloc();
-                if (count) *count = table->FieldCount();
+    return Guarded(
+        [&] {
+            State().memoClose = columns == nullptr;
+            codebase::Engine& engine = Engine();
+            state.table = engine.Open(TablePath(state, name));
+            if (codebase::Table* table = TableOf(state)) {
+                if (columns && table->FieldCount() > 0) {
+                    std::vector<ColumnSpec> specs;
+                    for (const codebase::Field& f : table->layout().fields)
+                        specs.push_back(
+                            {TypeCode(f.type), int16_t(f.width), int16_t(f.decimals), f.name});
+                    *columns = NewColumnArray(specs);
+                    if (!*columns) throw std::bad_alloc();
+                    if (count) *count = table->FieldCount();
+                }
+                state.counter = 0;
+                state.fields = table->FieldCount();
+                state.fetchStarted = 0;
             }
-            state.counter = 0;
-            state.fields = table->FieldCount();
-            state.fetchStarted = 0;
-        }
-        StoreDatabase(database, state);
-        const bool failed = TakeError(true);
-        return state.table && !failed ? kOk : kFail;
-    }, kFail);
+            StoreDatabase(database, state);
+            const bool failed = TakeError(true);
+            return state.table && !failed ? kOk : kFail;
+        },
+        kFail);
 }
 
 int16_t CloseTable(HGLOBAL database) {
@@ -339,20 +364,26 @@ int16_t SetStrColumn(HGLOBAL database, const char* text) {
     const codebase::Field* field = NextField(database, &table, &number);
     if (!table) return kOk;
     if (!field) return kFail;
-    return Guarded([&] {
-        switch (field->type) {
-        case 'C':
-        case 'D': table->AssignText(number, text ? text : ""); break;
-        case 'L':
-            if (text && text[0]) table->AssignChar(number, text[0]);
-            break;
-        case 'M':
-            if (text) table->AssignMemo(number, text);
-            break;
-        default: ShowText(IDS_XBASE_SET_NOT_TEXT, kCaption, MB_ICONQUESTION); return kFail;
-        }
-        return TakeError() ? kFail : kOk;
-    }, kFail);
+    return Guarded(
+        [&] {
+            switch (field->type) {
+            case 'C':
+            case 'D':
+                table->AssignText(number, text ? text : "");
+                break;
+            case 'L':
+                if (text && text[0]) table->AssignChar(number, text[0]);
+                break;
+            case 'M':
+                if (text) table->AssignMemo(number, text);
+                break;
+            default:
+                ShowText(IDS_XBASE_SET_NOT_TEXT, kCaption, MB_ICONQUESTION);
+                return kFail;
+            }
+            return TakeError() ? kFail : kOk;
+        },
+        kFail);
 }
 
 int16_t SendRow(HGLOBAL database) {
@@ -367,10 +398,12 @@ int16_t SendRow(HGLOBAL database) {
         ShowText(IDS_XBASE_WRONG_COLUMNS, nullptr, MB_TASKMODAL | MB_ICONERROR);
         return kFail;
     }
-    return Guarded([&] {
-        if (table->Append() == 0) table->BlankPending();
-        return TakeError() ? kFail : kOk;
-    }, kFail);
+    return Guarded(
+        [&] {
+            if (table->Append() == 0) table->BlankPending();
+            return TakeError() ? kFail : kOk;
+        },
+        kFail);
 }
 
 int16_t FetchRow(HGLOBAL database) {
@@ -422,29 +455,37 @@ int16_t GetStrColumn(HGLOBAL database, int32_t column, char* buffer, int32_t siz
     codebase::Table* table = TableOf(state);
     const codebase::Field* field = table ? table->FieldAt(column + 1) : nullptr;
     if (!field) return kFail;
-    return Guarded([&] {
-        std::string text;
-        switch (field->type) {
-        case 'C': text = TrimRight(table->Text(column + 1)); break;
-        case 'M': {
-            const std::string* memo = table->Memo(column + 1);
-            if (!memo) {
-                TakeError();
+    return Guarded(
+        [&] {
+            std::string text;
+            switch (field->type) {
+            case 'C':
+                text = TrimRight(table->Text(column + 1));
+                break;
+            case 'M': {
+                const std::string* memo = table->Memo(column + 1);
+                if (!memo) {
+                    TakeError();
+                    return kFail;
+                }
+                text = TrimRight(*memo);
+                break;
+            }
+            case 'L':
+                text = std::string(table->Text(column + 1).substr(0, 1));
+                break;
+            default:
+                ShowText(IDS_XBASE_GET_NOT_TEXT, kCaption, MB_ICONQUESTION);
                 return kFail;
             }
-            text = TrimRight(*memo);
-            break;
-        }
-        case 'L': text = std::string(table->Text(column + 1).substr(0, 1)); break;
-        default: ShowText(IDS_XBASE_GET_NOT_TEXT, kCaption, MB_ICONQUESTION); return kFail;
-        }
-        // A size from the host bounds the copy; without one the buffer must hold the text.
-        size_t n = text.size();
-        if (size > 0) n = std::min(n, size_t(size - 1));
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = '\0';
-        return kOk;
-    }, kFail);
+            // A size from the host bounds the copy; without one the buffer must hold the text.
+            size_t n = text.size();
+            if (size > 0) n = std::min(n, size_t(size - 1));
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+            return kOk;
+        },
+        kFail);
 }
 
 int32_t GetColumnSize(HGLOBAL database, int32_t column) {
@@ -464,29 +505,31 @@ int16_t OpenIndex(const char* path, HGLOBAL* tags, int32_t* count) {
     // open; as a restart would, the listing clears the overwrite flag.
     State().overwrite = 0;
     if (!path || !tags || !count) return kFail;
-    return Guarded([&] {
-        codebase::Engine lister(DriverFormat());
-        InstallHooks(lister, false);
-        std::vector<codebase::TagInfo> list;
-        const bool listed = lister.ListTags(path, &list);
-        *tags = nullptr;
-        if (listed && !list.empty()) {
-            *tags = NewTagArray(list);
-            if (!*tags) throw std::bad_alloc();
-            *count = int32_t(list.size());
-        }
-        const bool failed = lister.settings.errorCode < 0 || State().stopped;
-        State().stopped = false;
-        return failed ? kFail : kOk;
-    }, kFail);
+    return Guarded(
+        [&] {
+            codebase::Engine lister(DriverFormat());
+            InstallHooks(lister, false);
+            std::vector<codebase::TagInfo> list;
+            const bool listed = lister.ListTags(path, &list);
+            *tags = nullptr;
+            if (listed && !list.empty()) {
+                *tags = NewTagArray(list);
+                if (!*tags) throw std::bad_alloc();
+                *count = int32_t(list.size());
+            }
+            const bool failed = lister.settings.errorCode < 0 || State().stopped;
+            State().stopped = false;
+            return failed ? kFail : kOk;
+        },
+        kFail);
 }
 
 void CenterDialog(HWND window) {
     RECT r{};
     if (!GetWindowRect(window, &r)) return;
     const int width = r.right - r.left, height = r.bottom - r.top;
-    MoveWindow(window, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-               width, height, FALSE);
+    MoveWindow(window, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, FALSE);
 }
 
 } // namespace xbase

@@ -43,8 +43,8 @@ int16_t WINAPI XBASE_NAME(serverOpenDatabase)(HGLOBAL* database, const char* dir
 int16_t WINAPI XBASE_NAME(serverCloseDatabase)(HGLOBAL database) {
     return xbase::CloseDatabase(database);
 }
-int16_t WINAPI XBASE_NAME(serverCreateTable)(HGLOBAL database, const char* name, const void* columns,
-                                             int32_t count) {
+int16_t WINAPI XBASE_NAME(serverCreateTable)(HGLOBAL database, const char* name,
+                                             const void* columns, int32_t count) {
     return xbase::CreateTable(database, name, columns, count);
 }
 int16_t WINAPI XBASE_NAME(serverOpenTable)(HGLOBAL database, const char* name, HGLOBAL* columns,
@@ -75,13 +75,15 @@ int16_t WINAPI XBASE_NAME(serverNextCol)(HGLOBAL database) {
 int32_t WINAPI XBASE_NAME(serverGetNumColumn)(HGLOBAL database, int32_t column) {
     return xbase::GetNumColumn(database, column);
 }
-int16_t WINAPI XBASE_NAME(serverGetStrColumn)(HGLOBAL database, int32_t column, char* buffer, int32_t size) {
+int16_t WINAPI XBASE_NAME(serverGetStrColumn)(HGLOBAL database, int32_t column, char* buffer,
+                                              int32_t size) {
     return xbase::GetStrColumn(database, column, buffer, size);
 }
 int32_t WINAPI XBASE_NAME(serverGetColumnSize)(HGLOBAL database, int32_t column) {
     return xbase::GetColumnSize(database, column);
 }
-int16_t WINAPI XBASE_NAME(serverOpenIndex)(const char* path, const char*, HGLOBAL* tags, int32_t* count) {
+int16_t WINAPI XBASE_NAME(serverOpenIndex)(const char* path, const char*, HGLOBAL* tags,
+                                           int32_t* count) {
     return xbase::OpenIndex(path, tags, count);
 }
 }
@@ -92,16 +94,30 @@ void WINAPI KadmoDlgCenter(HWND window) {
     xbase::CenterDialog(window);
 }
 
-#define XBASE_EXPORT(name) {0, XBASE_TEXT(XBASE_PREFIX) #name, reinterpret_cast<FARPROC>(&XBASE_NAME(name))}
+#define XBASE_EXPORT(name)                                                                         \
+    { 0, XBASE_TEXT(XBASE_PREFIX) #name, reinterpret_cast<FARPROC>(&XBASE_NAME(name)) }
 
 const platform::ModuleExport kExports[] = {
-    XBASE_EXPORT(serverVersion),       XBASE_EXPORT(set_rc_handle),       XBASE_EXPORT(serverInit),
-    XBASE_EXPORT(serverCleanup),       XBASE_EXPORT(serverSetOverwrite),  XBASE_EXPORT(serverOpenDatabase),
-    XBASE_EXPORT(serverCloseDatabase), XBASE_EXPORT(serverCreateTable),   XBASE_EXPORT(serverOpenTable),
-    XBASE_EXPORT(serverCloseTable),    XBASE_EXPORT(serverSetNumColumn),  XBASE_EXPORT(serverSetStrColumn),
-    XBASE_EXPORT(serverSetLongColumn), XBASE_EXPORT(serverSendRow),       XBASE_EXPORT(serverFetchRow),
-    XBASE_EXPORT(serverNextCol),       XBASE_EXPORT(serverGetNumColumn),  XBASE_EXPORT(serverGetStrColumn),
-    XBASE_EXPORT(serverGetColumnSize), XBASE_EXPORT(serverOpenIndex),
+    XBASE_EXPORT(serverVersion),
+    XBASE_EXPORT(set_rc_handle),
+    XBASE_EXPORT(serverInit),
+    XBASE_EXPORT(serverCleanup),
+    XBASE_EXPORT(serverSetOverwrite),
+    XBASE_EXPORT(serverOpenDatabase),
+    XBASE_EXPORT(serverCloseDatabase),
+    XBASE_EXPORT(serverCreateTable),
+    XBASE_EXPORT(serverOpenTable),
+    XBASE_EXPORT(serverCloseTable),
+    XBASE_EXPORT(serverSetNumColumn),
+    XBASE_EXPORT(serverSetStrColumn),
+    XBASE_EXPORT(serverSetLongColumn),
+    XBASE_EXPORT(serverSendRow),
+    XBASE_EXPORT(serverFetchRow),
+    XBASE_EXPORT(serverNextCol),
+    XBASE_EXPORT(serverGetNumColumn),
+    XBASE_EXPORT(serverGetStrColumn),
+    XBASE_EXPORT(serverGetColumnSize),
+    XBASE_EXPORT(serverOpenIndex),
     {0, "_KadmoDlgCenter@4", reinterpret_cast<FARPROC>(&KadmoDlgCenter)},
 };
 

@@ -9,7 +9,8 @@ codebase::Format DriverFormat() {
 }
 
 TagFlags FlagsOf(const codebase::TagInfo& tag) {
-    return {int16_t((tag.typeByte & 0x20) ? 1 : 0), int16_t((tag.typeByte & 0x01) ? 1 : 0), tag.descending};
+    return {int16_t((tag.typeByte & 0x20) ? 1 : 0), int16_t((tag.typeByte & 0x01) ? 1 : 0),
+            tag.descending};
 }
 
 } // namespace xbase

@@ -28,7 +28,8 @@ uint32_t Get32(const uint8_t* p) {
 // A locked block, unlocked when the object goes.
 class Locked {
   public:
-    explicit Locked(HGLOBAL block) : block_(block), data_(static_cast<uint8_t*>(GlobalLock(block))) {}
+    explicit Locked(HGLOBAL block)
+        : block_(block), data_(static_cast<uint8_t*>(GlobalLock(block))) {}
     ~Locked() {
         if (data_) GlobalUnlock(block_);
     }

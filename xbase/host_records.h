@@ -16,10 +16,10 @@
 namespace xbase {
 
 struct DatabaseState {
-    uint32_t table = 0;        // engine table id, 0 for none
-    int32_t counter = 0;       // the next column to assign
-    int32_t fields = 0;        // number of fields of the open table
-    uint32_t directory = 0;    // handle of the block with the directory text
+    uint32_t table = 0;     // engine table id, 0 for none
+    int32_t counter = 0;    // the next column to assign
+    int32_t fields = 0;     // number of fields of the open table
+    uint32_t directory = 0; // handle of the block with the directory text
     int16_t fetchStarted = 0;
 };
 

@@ -27,11 +27,13 @@ RECT ClientRectOf(HWND dialog, HWND control) {
 SIZE MeasureText(HWND dialog, const std::string& text) {
     SIZE total{0, 0};
     const HDC dc = GetDC(dialog);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         SIZE size{0, 0};
         if (line.empty()) {
@@ -65,7 +67,8 @@ void LayOut(HWND dialog, const std::string& text) {
     const SIZE textSize = MeasureText(dialog, text);
     r = ClientRectOf(dialog, label);
     const int textLeft = iconWidth + 30;
-    SetWindowPos(label, nullptr, textLeft, r.top, textSize.cx, textSize.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(label, nullptr, textLeft, r.top, textSize.cx, textSize.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextA(label, text.c_str());
     const int textRight = textLeft + textSize.cx, textBottom = r.top + textSize.cy;
 
@@ -76,7 +79,9 @@ void LayOut(HWND dialog, const std::string& text) {
     const int rowTop = std::max(iconBottom, textBottom) + 15;
     int x = (contentWidth - rowWidth) / 2 + 15;
     for (HWND button : buttons) {
-        if (button) SetWindowPos(button, nullptr, x, rowTop, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (button)
+            SetWindowPos(button, nullptr, x, rowTop, buttonWidth, buttonHeight,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         x += buttonWidth + 7;
     }
     const int frame = GetSystemMetrics(SM_CXDLGFRAME);
@@ -95,11 +100,20 @@ INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDYES: EndDialog(dialog, IDYES); return TRUE;
-        case IDC_OVERWRITE_YES_TO_ALL: EndDialog(dialog, kYesToAll); return TRUE;
-        case IDNO: EndDialog(dialog, IDNO); return TRUE;
-        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        default: return FALSE;
+        case IDYES:
+            EndDialog(dialog, IDYES);
+            return TRUE;
+        case IDC_OVERWRITE_YES_TO_ALL:
+            EndDialog(dialog, kYesToAll);
+            return TRUE;
+        case IDNO:
+            EndDialog(dialog, IDNO);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
         }
     default:
         return FALSE;
@@ -111,8 +125,8 @@ INT_PTR CALLBACK OverwriteProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 int AskOverwrite(HINSTANCE resources, const char* path) {
     char text[1024];
     std::snprintf(text, sizeof text, "Replace existing %s ?", path);
-    return int(DialogBoxParamA(resources, MAKEINTRESOURCE(IDD_CONFIRM_OVERWRITE), nullptr, OverwriteProc,
-                               reinterpret_cast<LPARAM>(text)));
+    return int(DialogBoxParamA(resources, MAKEINTRESOURCE(IDD_CONFIRM_OVERWRITE), nullptr,
+                               OverwriteProc, reinterpret_cast<LPARAM>(text)));
 }
 
 } // namespace xbase

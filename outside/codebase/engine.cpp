@@ -33,13 +33,16 @@ std::string DataPath(const std::string& path) {
 
 MemoKind MemoKindOf(uint8_t version, Format format) {
     switch (version) {
-    case 0x83: return MemoKind::kDBase3;
+    case 0x83:
+        return MemoKind::kDBase3;
     case 0x8B:
-    case 0xCB: return MemoKind::kDBase4;
+    case 0xCB:
+        return MemoKind::kDBase4;
     case 0xF5:
     case 0x30:
     case 0x31:
-    case 0x32: return MemoKind::kFoxPro;
+    case 0x32:
+        return MemoKind::kFoxPro;
     default:
         return format == Format::kFoxPro   ? MemoKind::kFoxPro
                : format == Format::kDBase4 ? MemoKind::kDBase4
@@ -132,7 +135,8 @@ TableId Engine::Open(const std::string& name) {
                 return 0;
             }
         }
-        auto table = std::make_unique<Table>(*this, path, std::move(data), std::move(layout), std::move(memo));
+        auto table = std::make_unique<Table>(*this, path, std::move(data), std::move(layout),
+                                             std::move(memo));
         const TableId id = state_->tables.Add(std::move(table));
         if (!id) Raise(Error::kMemory, path.c_str(), "Too many open tables");
         return id;
@@ -177,9 +181,15 @@ TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& sp
                     (f.decimals > 0 && f.decimals > f.width - 2))
                     f.type = 0;
                 break;
-            case 'D': f.width = 8, f.decimals = 0; break;
-            case 'L': f.width = 1, f.decimals = 0; break;
-            case 'M': f.width = 10, f.decimals = 0, hasMemo = true; break;
+            case 'D':
+                f.width = 8, f.decimals = 0;
+                break;
+            case 'L':
+                f.width = 1, f.decimals = 0;
+                break;
+            case 'M':
+                f.width = 10, f.decimals = 0, hasMemo = true;
+                break;
             default:
                 Raise(Error::kFieldType, path.c_str(), spec.name.c_str());
                 return 0;
@@ -201,9 +211,15 @@ TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& sp
             return 0;
         }
         switch (format_) {
-        case Format::kFoxPro: layout.version = hasMemo ? 0xF5 : 0x03; break;
-        case Format::kDBase4: layout.version = hasMemo ? 0x8B : 0x03; break;
-        case Format::kClipper: layout.version = hasMemo ? 0x83 : 0x03; break;
+        case Format::kFoxPro:
+            layout.version = hasMemo ? 0xF5 : 0x03;
+            break;
+        case Format::kDBase4:
+            layout.version = hasMemo ? 0x8B : 0x03;
+            break;
+        case Format::kClipper:
+            layout.version = hasMemo ? 0x83 : 0x03;
+            break;
         }
         layout.headerLength = static_cast<uint16_t>(32 + 32 * layout.fields.size() + 1);
         layout.recordLength = static_cast<uint16_t>(offset);
@@ -223,7 +239,8 @@ TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& sp
             // The memo file belongs to the table: it is replaced with it, without asking again.
             const MemoKind kind = MemoKindOf(layout.version, format_);
             const std::string memoPath = WithExtension(path, MemoExtension(kind));
-            const int memoFd = ::open(memoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int memoFd =
+                ::open(memoPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (memoFd < 0) {
                 Raise(Error::kCreate, memoPath.c_str(), std::strerror(errno));
                 return 0;
@@ -235,7 +252,8 @@ TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& sp
                 return 0;
             }
         }
-        auto table = std::make_unique<Table>(*this, path, std::move(data), std::move(layout), std::move(memo));
+        auto table = std::make_unique<Table>(*this, path, std::move(data), std::move(layout),
+                                             std::move(memo));
         const TableId id = state_->tables.Add(std::move(table));
         if (!id) Raise(Error::kMemory, path.c_str(), "Too many open tables");
         return id;

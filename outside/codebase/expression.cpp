@@ -14,18 +14,38 @@
 namespace codebase {
 
 enum class Op {
-    kField, kText, kNumber, kLogical, kAdd, kSubtract, kCompare, kNot, kAnd, kOr,
-    kUpper, kLower, kTrim, kLtrim, kAlltrim, kDtos, kStr, kSubstr, kLeft, kVal, kRecno, kDeleted
+    kField,
+    kText,
+    kNumber,
+    kLogical,
+    kAdd,
+    kSubtract,
+    kCompare,
+    kNot,
+    kAnd,
+    kOr,
+    kUpper,
+    kLower,
+    kTrim,
+    kLtrim,
+    kAlltrim,
+    kDtos,
+    kStr,
+    kSubstr,
+    kLeft,
+    kVal,
+    kRecno,
+    kDeleted
 };
 
 struct Expression::Node {
     Op op;
     char type = 'C';
     int length = 0;
-    int field = 0;           // kField
-    std::string text;        // kText; the comparison's operator
-    double number = 0;       // kNumber
-    bool logical = false;    // kLogical
+    int field = 0;        // kField
+    std::string text;     // kText; the comparison's operator
+    double number = 0;    // kNumber
+    bool logical = false; // kLogical
     std::vector<std::unique_ptr<Node>> args;
 };
 
@@ -83,12 +103,14 @@ class Parser {
 
     NodePtr Or() {
         NodePtr left = And();
-        while (left && Accept(".OR.")) left = Logical(Op::kOr, std::move(left), And());
+        while (left && Accept(".OR."))
+            left = Logical(Op::kOr, std::move(left), And());
         return left;
     }
     NodePtr And() {
         NodePtr left = Not();
-        while (left && Accept(".AND.")) left = Logical(Op::kAnd, std::move(left), Not());
+        while (left && Accept(".AND."))
+            left = Logical(Op::kAnd, std::move(left), Not());
         return left;
     }
     NodePtr Not() {
@@ -104,7 +126,8 @@ class Parser {
     }
     NodePtr Logical(Op op, NodePtr left, NodePtr right) {
         if (!right) return nullptr;
-        if (left->type != 'L' || right->type != 'L') return Fail("A logical value is needed"), nullptr;
+        if (left->type != 'L' || right->type != 'L')
+            return Fail("A logical value is needed"), nullptr;
         NodePtr node = Make(op, 'L', 1);
         node->args.push_back(std::move(left));
         node->args.push_back(std::move(right));
@@ -141,9 +164,12 @@ class Parser {
         NodePtr left = Primary();
         while (left) {
             Op op;
-            if (Accept("+")) op = Op::kAdd;
-            else if (Accept("-")) op = Op::kSubtract;
-            else break;
+            if (Accept("+"))
+                op = Op::kAdd;
+            else if (Accept("-"))
+                op = Op::kSubtract;
+            else
+                break;
             NodePtr right = Primary();
             if (!right) return nullptr;
             if (left->type != right->type || (left->type != 'C' && left->type != 'N'))
@@ -178,7 +204,8 @@ class Parser {
             if (Accept(".T.") || Accept(".Y.")) return Truth(true);
             if (Accept(".F.") || Accept(".N.")) return Truth(false);
             const size_t start = pos_;
-            while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
+            while (pos_ < text_.size() &&
+                   (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
                 ++pos_;
             const std::string digits(text_.substr(start, pos_ - start));
             char* end = nullptr;
@@ -208,7 +235,8 @@ class Parser {
     std::string Identifier() {
         Skip();
         const size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         return std::string(text_.substr(start, pos_ - start));
     }
@@ -232,18 +260,19 @@ class Parser {
             if (!Accept(")")) return Fail("Missing )"), nullptr;
         }
         auto want = [&](size_t low, size_t high, const char* types) -> bool {
-            if (args.size() < low || args.size() > high) return Fail(name + ": wrong number of arguments"), false;
+            if (args.size() < low || args.size() > high)
+                return Fail(name + ": wrong number of arguments"), false;
             for (size_t i = 0; i < args.size(); ++i)
                 if (args[i]->type != types[i]) return Fail(name + ": wrong argument type"), false;
             return true;
         };
         NodePtr node;
-        if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "RTRIM" || name == "LTRIM" ||
-            name == "ALLTRIM") {
+        if (name == "UPPER" || name == "LOWER" || name == "TRIM" || name == "RTRIM" ||
+            name == "LTRIM" || name == "ALLTRIM") {
             if (!want(1, 1, "C")) return nullptr;
-            const Op op = name == "UPPER"   ? Op::kUpper
-                          : name == "LOWER" ? Op::kLower
-                          : name == "LTRIM" ? Op::kLtrim
+            const Op op = name == "UPPER"     ? Op::kUpper
+                          : name == "LOWER"   ? Op::kLower
+                          : name == "LTRIM"   ? Op::kLtrim
                           : name == "ALLTRIM" ? Op::kAlltrim
                                               : Op::kTrim;
             node = Make(op, 'C', args[0]->length);
@@ -262,7 +291,9 @@ class Parser {
             const bool left = name == "LEFT";
             if (!want(2, left ? 2 : 3, "CNN")) return nullptr;
             const int start = left ? 1 : LiteralInt(args[1]);
-            const int count = left ? LiteralInt(args[1]) : args.size() > 2 ? LiteralInt(args[2]) : args[0]->length - start + 1;
+            const int count = left              ? LiteralInt(args[1])
+                              : args.size() > 2 ? LiteralInt(args[2])
+                                                : args[0]->length - start + 1;
             if (start < 1 || count < 0) return Fail(name + ": positions must be numbers"), nullptr;
             node = Make(left ? Op::kLeft : Op::kSubstr, 'C', count);
         } else if (name == "VAL") {
@@ -309,14 +340,23 @@ Value Eval(const Expression::Node& n, const Table& table) {
     switch (n.op) {
     case Op::kField: {
         const std::string_view raw = table.Text(n.field);
-        if (n.type == 'N') v.number = std::strtod(std::string(raw).c_str(), nullptr);
-        else if (n.type == 'L') v.logical = !raw.empty() && std::strchr("TtYy", raw[0]) && raw[0] != '\0';
-        else v.text = std::string(raw);
+        if (n.type == 'N')
+            v.number = std::strtod(std::string(raw).c_str(), nullptr);
+        else if (n.type == 'L')
+            v.logical = !raw.empty() && std::strchr("TtYy", raw[0]) && raw[0] != '\0';
+        else
+            v.text = std::string(raw);
         break;
     }
-    case Op::kText: v.text = n.text; break;
-    case Op::kNumber: v.number = n.number; break;
-    case Op::kLogical: v.logical = n.logical; break;
+    case Op::kText:
+        v.text = n.text;
+        break;
+    case Op::kNumber:
+        v.number = n.number;
+        break;
+    case Op::kLogical:
+        v.logical = n.logical;
+        break;
     case Op::kAdd:
     case Op::kSubtract: {
         Value a = arg(0), b = arg(1);
@@ -342,7 +382,8 @@ Value Eval(const Expression::Node& n, const Table& table) {
             break;
         } else {
             std::string left = a.text, right = b.text;
-            if (n.text == "=" || n.text == "<>") left = left.substr(0, std::min(left.size(), right.size()));
+            if (n.text == "=" || n.text == "<>")
+                left = left.substr(0, std::min(left.size(), right.size()));
             if (n.text == "==") left = RightTrim(left), right = RightTrim(right);
             order = left.compare(right) < 0 ? -1 : left.compare(right) > 0 ? 1 : 0;
             if (n.text == "=" && left.size() < right.size()) order = -1;
@@ -356,24 +397,42 @@ Value Eval(const Expression::Node& n, const Table& table) {
                                             : order >= 0;
         break;
     }
-    case Op::kNot: v.logical = !arg(0).logical; break;
-    case Op::kAnd: v.logical = arg(0).logical && arg(1).logical; break;
-    case Op::kOr: v.logical = arg(0).logical || arg(1).logical; break;
-    case Op::kUpper: v.text = Upper(arg(0).text); break;
+    case Op::kNot:
+        v.logical = !arg(0).logical;
+        break;
+    case Op::kAnd:
+        v.logical = arg(0).logical && arg(1).logical;
+        break;
+    case Op::kOr:
+        v.logical = arg(0).logical || arg(1).logical;
+        break;
+    case Op::kUpper:
+        v.text = Upper(arg(0).text);
+        break;
     case Op::kLower:
         v.text = arg(0).text;
         for (char& c : v.text)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         break;
-    case Op::kTrim: v.text = RightTrim(arg(0).text); break;
-    case Op::kLtrim: v.text = LeftTrim(arg(0).text); break;
-    case Op::kAlltrim: v.text = RightTrim(LeftTrim(arg(0).text)); break;
-    case Op::kDtos: v.text = arg(0).text; break;
+    case Op::kTrim:
+        v.text = RightTrim(arg(0).text);
+        break;
+    case Op::kLtrim:
+        v.text = LeftTrim(arg(0).text);
+        break;
+    case Op::kAlltrim:
+        v.text = RightTrim(LeftTrim(arg(0).text));
+        break;
+    case Op::kDtos:
+        v.text = arg(0).text;
+        break;
     case Op::kStr: {
         char text[96];
         const int decimals = n.field;
-        const int len = std::snprintf(text, sizeof text, "%*.*f", n.length, decimals, arg(0).number);
-        v.text = len > n.length ? std::string(size_t(n.length), '*') : std::string(text, size_t(len));
+        const int len =
+            std::snprintf(text, sizeof text, "%*.*f", n.length, decimals, arg(0).number);
+        v.text =
+            len > n.length ? std::string(size_t(n.length), '*') : std::string(text, size_t(len));
         break;
     }
     case Op::kSubstr:
@@ -383,9 +442,15 @@ Value Eval(const Expression::Node& n, const Table& table) {
         v.text = start < s.size() ? s.substr(start, size_t(n.length)) : std::string();
         break;
     }
-    case Op::kVal: v.number = std::strtod(arg(0).text.c_str(), nullptr); break;
-    case Op::kRecno: v.number = table.RecordNumber(); break;
-    case Op::kDeleted: v.logical = table.Deleted(); break;
+    case Op::kVal:
+        v.number = std::strtod(arg(0).text.c_str(), nullptr);
+        break;
+    case Op::kRecno:
+        v.number = table.RecordNumber();
+        break;
+    case Op::kDeleted:
+        v.logical = table.Deleted();
+        break;
     }
     if (v.type == 'N' && !std::isfinite(v.number)) v.number = 0;
     return v;
@@ -396,7 +461,8 @@ Value Eval(const Expression::Node& n, const Table& table) {
 Expression::Expression(std::unique_ptr<Node> root) : root_(std::move(root)) {}
 Expression::~Expression() = default;
 
-std::unique_ptr<Expression> Expression::Compile(std::string_view text, const Table& table, std::string* why) {
+std::unique_ptr<Expression> Expression::Compile(std::string_view text, const Table& table,
+                                                std::string* why) {
     Parser parser(text, table);
     NodePtr root = parser.Parse(why);
     if (!root) return nullptr;

@@ -32,7 +32,8 @@ class Expression {
     ~Expression();
     // Compiles against the table's fields; nullptr with *why set when the text is not a valid
     // expression.
-    static std::unique_ptr<Expression> Compile(std::string_view text, const Table& table, std::string* why);
+    static std::unique_ptr<Expression> Compile(std::string_view text, const Table& table,
+                                               std::string* why);
     char type() const;
     int length() const; // for C, and 8 for D
     // The value on the table's current record (a character value padded or cut to length()).

@@ -97,7 +97,8 @@ namespace {
 size_t ExtensionStart(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
     return dot;
 }
 

@@ -23,7 +23,7 @@ struct KeyEntry {
 };
 
 struct CollectedTag {
-    TagSpec spec;          // name upper case
+    TagSpec spec; // name upper case
     int keyLength = 0;
     bool keyIsField = false;
     std::vector<KeyEntry> entries;
@@ -31,7 +31,8 @@ struct CollectedTag {
 
 // Checks the tag (name, expressions, key length up to maxKeyLength) and collects its keys;
 // 0 or a raised error code.
-int CollectTag(Engine& engine, Table& table, const TagSpec& spec, int maxKeyLength, CollectedTag* out);
+int CollectTag(Engine& engine, Table& table, const TagSpec& spec, int maxKeyLength,
+               CollectedTag* out);
 
 // Per format: write an index file holding the tags, and read the tags of an index file. The
 // writers create the file through the engine (its create hook) and return 0, or a negative code

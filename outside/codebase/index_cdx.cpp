@@ -20,7 +20,8 @@ constexpr size_t kNode = 512;
 constexpr size_t kHeader = 1024;
 constexpr int kTagNameLength = 10;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr uint8_t kCompact = 0x20, kCompound = 0x40, kStructural = 0x80, kUnique = 0x01, kFor = 0x08;
+constexpr uint8_t kCompact = 0x20, kCompound = 0x40, kStructural = 0x80, kUnique = 0x01,
+                  kFor = 0x08;
 constexpr int kMaxDepth = 32;
 
 int BitWidth(uint64_t value) {
@@ -166,7 +167,8 @@ class TreeReader {
     TreeReader(const std::string& file, int keyLength) : file_(file), keyLength_(keyLength) {}
 
     bool Walk(uint32_t offset, std::vector<KeyEntry>* out, int depth = 0) {
-        if (depth > kMaxDepth || offset % kNode != 0 || uint64_t(offset) + kNode > file_.size()) return false;
+        if (depth > kMaxDepth || offset % kNode != 0 || uint64_t(offset) + kNode > file_.size())
+            return false;
         if (!visited_.insert(offset).second) return false;
         const auto* node = reinterpret_cast<const uint8_t*>(file_.data()) + offset;
         const uint16_t count = bytes::Le16(node + 2);
@@ -214,7 +216,8 @@ class TreeReader {
 };
 
 // A tag's header at an offset of the file image; false when it does not fit.
-bool ReadHeader(const std::string& file, uint32_t at, TagInfo* tag, uint32_t* root, int* keyLength) {
+bool ReadHeader(const std::string& file, uint32_t at, TagInfo* tag, uint32_t* root,
+                int* keyLength) {
     if (uint64_t(at) + kHeader > file.size()) return false;
     const auto* h = reinterpret_cast<const uint8_t*>(file.data()) + at;
     *root = bytes::Le32(h);
@@ -241,12 +244,14 @@ int WriteCdx(Engine& engine, const std::string& path, const std::vector<Collecte
         uint8_t options = kCompact;
         if (tag.spec.unique) options |= kUnique;
         if (!tag.spec.filter.empty()) options |= kFor;
-        PutHeader(&file, at, root, tag.keyLength, options, tag.spec.descending, tag.spec.key, tag.spec.filter);
+        PutHeader(&file, at, root, tag.keyLength, options, tag.spec.descending, tag.spec.key,
+                  tag.spec.filter);
         std::string name = tag.spec.name;
         name.resize(kTagNameLength, ' ');
         names.push_back({name, at});
     }
-    std::sort(names.begin(), names.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
+    std::sort(names.begin(), names.end(),
+              [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; });
     const uint32_t root = WriteTree(&file, names, kTagNameLength);
     PutHeader(&file, 0, root, kTagNameLength, kCompact | kCompound | kStructural, false, "", "");
     return WriteNewFile(engine, path, file);
@@ -259,7 +264,8 @@ int ReadCdxTags(Engine& engine, const std::string& path, std::vector<TagInfo>* t
     uint32_t root = 0;
     int keyLength = 0;
     std::vector<KeyEntry> names;
-    if (!ReadHeader(file, 0, &top, &root, &keyLength) || !TreeReader(file, keyLength).Walk(root, &names))
+    if (!ReadHeader(file, 0, &top, &root, &keyLength) ||
+        !TreeReader(file, keyLength).Walk(root, &names))
         return engine.Raise(Error::kIndex, path.c_str(), "Damaged tag list");
     for (const KeyEntry& entry : names) {
         TagInfo tag;

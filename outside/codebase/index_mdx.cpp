@@ -169,17 +169,20 @@ int WriteMdx(Engine& engine, const std::string& path, const std::string& tableNa
 int ReadMdxTags(Engine& engine, const std::string& path, std::vector<TagInfo>* tags) {
     std::string file;
     if (const int rc = ReadWholeFile(engine, path, &file); rc < 0) return rc;
-    if (file.size() < kTagTable) return engine.Raise(Error::kIndex, path.c_str(), "The header is cut short");
+    if (file.size() < kTagTable)
+        return engine.Raise(Error::kIndex, path.c_str(), "The header is cut short");
     const auto* f = reinterpret_cast<const uint8_t*>(file.data());
     const size_t entryLength = f[26] ? f[26] : kTagEntry;
     const size_t used = bytes::Le16(f + 28);
     if (entryLength < 21) return engine.Raise(Error::kIndex, path.c_str(), "Bad tag table");
     for (size_t i = 0; i < used; ++i) {
         const size_t at = kTagTable + i * entryLength;
-        if (at + entryLength > file.size()) return engine.Raise(Error::kIndex, path.c_str(), "Bad tag table");
+        if (at + entryLength > file.size())
+            return engine.Raise(Error::kIndex, path.c_str(), "Bad tag table");
         const uint8_t* e = f + at;
         const uint64_t header = uint64_t(bytes::Le32(e)) * kPage;
-        if (header + kBlock > file.size()) return engine.Raise(Error::kIndex, path.c_str(), "Bad tag header");
+        if (header + kBlock > file.size())
+            return engine.Raise(Error::kIndex, path.c_str(), "Bad tag header");
         const uint8_t* h = f + header;
         TagInfo tag;
         tag.name = bytes::FixedText(e + 4, 11);

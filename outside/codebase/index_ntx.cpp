@@ -117,7 +117,8 @@ int WriteNtx(Engine& engine, const std::string& path, const CollectedTag& tag) {
 int ReadNtxTags(Engine& engine, const std::string& path, std::vector<TagInfo>* tags) {
     std::string file;
     if (const int rc = ReadWholeFile(engine, path, &file); rc < 0) return rc;
-    if (file.size() < kPage) return engine.Raise(Error::kIndex, path.c_str(), "The header is cut short");
+    if (file.size() < kPage)
+        return engine.Raise(Error::kIndex, path.c_str(), "The header is cut short");
     const auto* h = reinterpret_cast<const uint8_t*>(file.data());
     const uint16_t signature = bytes::Le16(h);
     if (signature != 3 && signature != 6 && signature != 0x106)

@@ -42,7 +42,8 @@ class FoxMemo : public MemoStore {
     std::string Encode(std::string_view text) const override {
         std::string out(8, '\0');
         bytes::PutBe32(reinterpret_cast<uint8_t*>(out.data()), 1);
-        bytes::PutBe32(reinterpret_cast<uint8_t*>(out.data()) + 4, static_cast<uint32_t>(text.size()));
+        bytes::PutBe32(reinterpret_cast<uint8_t*>(out.data()) + 4,
+                       static_cast<uint32_t>(text.size()));
         out.append(text);
         return out;
     }
@@ -71,7 +72,8 @@ class DBase4Memo : public MemoStore {
     std::string Encode(std::string_view text) const override {
         std::string out("\xFF\xFF\x08\x00", 4);
         out.resize(8);
-        bytes::PutLe32(reinterpret_cast<uint8_t*>(out.data()) + 4, static_cast<uint32_t>(text.size() + 8));
+        bytes::PutLe32(reinterpret_cast<uint8_t*>(out.data()) + 4,
+                       static_cast<uint32_t>(text.size() + 8));
         out.append(text);
         return out;
     }
@@ -92,7 +94,8 @@ class DBase3Memo : public MemoStore {
         for (;;) {
             const long n = ReadBytes(at, chunk, sizeof chunk);
             if (n < 0) return Error::kRead;
-            if (n == 0) return text->empty() && at == uint64_t(block) * blockSize_ ? Error::kMemo : 0;
+            if (n == 0)
+                return text->empty() && at == uint64_t(block) * blockSize_ ? Error::kMemo : 0;
             const char* end = static_cast<const char*>(std::memchr(chunk, 0x1A, size_t(n)));
             if (end) {
                 text->append(chunk, size_t(end - chunk));
@@ -127,7 +130,8 @@ std::unique_ptr<MemoStore> MemoStore::Open(MemoKind kind, File file, int* error)
     case MemoKind::kFoxPro: {
         uint32_t blockSize = bytes::Be16(header + 6);
         if (blockSize == 0) blockSize = 1; // FoxPro's "size 0" means byte blocks of one
-        uint64_t next = std::max<uint64_t>(bytes::Be32(header), (kHeaderSize + blockSize - 1) / blockSize);
+        uint64_t next =
+            std::max<uint64_t>(bytes::Be32(header), (kHeaderSize + blockSize - 1) / blockSize);
         // Never append over what the file holds, whatever the header says.
         next = std::max<uint64_t>(next, (size + blockSize - 1) / blockSize);
         if (next > 0xFFFFFFFFu) break;

@@ -25,8 +25,8 @@ class MemoStore {
     // An existing memo file; nullptr with *error set when its header is not one of this kind.
     static std::unique_ptr<MemoStore> Open(MemoKind kind, File file, int* error);
     // A new, empty memo file written into `file`; tableName goes into a dBase IV header.
-    static std::unique_ptr<MemoStore> Create(MemoKind kind, File file,
-                                             const std::string& tableName, int* error);
+    static std::unique_ptr<MemoStore> Create(MemoKind kind, File file, const std::string& tableName,
+                                             int* error);
 
     MemoKind kind() const { return kind_; }
     // The text starting at `block`.
@@ -46,9 +46,9 @@ class MemoStore {
     MemoKind kind_;
     File file_;
     uint32_t blockSize_;
-    uint32_t nextBlock_;         // the first block not yet used
-    uint32_t pendingStart_ = 0;  // the first block held in pending_
-    std::string pending_;        // whole blocks not yet written
+    uint32_t nextBlock_;        // the first block not yet used
+    uint32_t pendingStart_ = 0; // the first block held in pending_
+    std::string pending_;       // whole blocks not yet written
 };
 
 } // namespace codebase

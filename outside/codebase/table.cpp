@@ -68,7 +68,8 @@ int Table::ReadLayout(const File& file, TableLayout* layout) {
     }
     // A file cut short holds fewer records than its header counts: read those it holds.
     const uint64_t size = file.Size();
-    const uint64_t held = size > out.headerLength ? (size - out.headerLength) / out.recordLength : 0;
+    const uint64_t held =
+        size > out.headerLength ? (size - out.headerLength) / out.recordLength : 0;
     if (out.records > held) out.records = static_cast<uint32_t>(held);
     *layout = std::move(out);
     return 0;
@@ -153,14 +154,16 @@ int Table::Go(uint32_t number) {
 int Table::Load(uint32_t number) {
     const size_t length = layout_.recordLength;
     if (number < readFirst_ || number >= readFirst_ + readCount_) {
-        const uint32_t want = static_cast<uint32_t>(
-            std::min<uint64_t>(layout_.records - number + 1, std::max<size_t>(1, kReadAhead / length)));
+        const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(
+            layout_.records - number + 1, std::max<size_t>(1, kReadAhead / length)));
         readBuffer_.resize(size_t(want) * length);
         const long got = data_.ReadAt(layout_.headerLength + uint64_t(number - 1) * length,
                                       readBuffer_.data(), readBuffer_.size());
         readFirst_ = number;
         readCount_ = got > 0 ? static_cast<uint32_t>(size_t(got) / length) : 0;
-        if (readCount_ == 0) return FailWith(Error::kRead, got < 0 ? std::strerror(errno) : "Record beyond the end of the file");
+        if (readCount_ == 0)
+            return FailWith(Error::kRead,
+                            got < 0 ? std::strerror(errno) : "Record beyond the end of the file");
     }
     record_.assign(readBuffer_, size_t(number - readFirst_) * length, length);
     recordNumber_ = number;
@@ -181,7 +184,8 @@ int Table::AssignLong(int field, int32_t value) {
     const Field* f = FieldAt(field);
     if (!f) return FailWith(Error::kParameter, "No such field");
     if (f->type == 'M') return AssignMemo(field, std::to_string(value));
-    const std::string text = FormatInteger(value, f->width, f->type == 'N' || f->type == 'F' ? f->decimals : 0);
+    const std::string text =
+        FormatInteger(value, f->width, f->type == 'N' || f->type == 'F' ? f->decimals : 0);
     record_.replace(size_t(f->offset), size_t(f->width), text);
     return 0;
 }
@@ -227,7 +231,8 @@ int Table::Append() {
                 bytes::PutLe32(reinterpret_cast<uint8_t*>(stored.data()), block);
             } else {
                 const std::string digits = std::to_string(block);
-                if (digits.size() > stored.size()) return FailWith(Error::kMemo, "Memo file too large");
+                if (digits.size() > stored.size())
+                    return FailWith(Error::kMemo, "Memo file too large");
                 stored.replace(stored.size() - digits.size(), digits.size(), digits);
             }
         }
@@ -268,12 +273,15 @@ std::string_view Table::Text(int field) const {
 }
 
 uint32_t Table::MemoBlock(const Field& f) const {
-    const std::string_view text = std::string_view(record_).substr(size_t(f.offset), size_t(f.width));
+    const std::string_view text =
+        std::string_view(record_).substr(size_t(f.offset), size_t(f.width));
     if (f.width == 4) return bytes::Le32(reinterpret_cast<const uint8_t*>(text.data()));
     uint64_t block = 0;
     for (char c : text) {
-        if (c >= '0' && c <= '9') block = block * 10 + uint64_t(c - '0');
-        else if (c != ' ' && c != '\0') return 0;
+        if (c >= '0' && c <= '9')
+            block = block * 10 + uint64_t(c - '0');
+        else if (c != ' ' && c != '\0')
+            return 0;
         if (block > 0xFFFFFFFFu) return 0;
     }
     return static_cast<uint32_t>(block);
@@ -341,7 +349,8 @@ int Table::Flush() {
         head[3] = static_cast<uint8_t>(today.wDay);
         bytes::PutLe32(head + 4, layout_.records);
         head[28] = layout_.flags;
-        if (!data_.WriteAt(0, head, sizeof head)) return FailWith(Error::kWrite, std::strerror(errno));
+        if (!data_.WriteAt(0, head, sizeof head))
+            return FailWith(Error::kWrite, std::strerror(errno));
         headerDirty_ = false;
     }
     return 0;

@@ -34,8 +34,8 @@ struct TableLayout {
     uint32_t records = 0;
     uint16_t headerLength = 0;
     uint16_t recordLength = 0;
-    uint8_t flags = 0;       // byte 28: production index (and more in newer formats)
-    uint8_t languageId = 0;  // byte 29
+    uint8_t flags = 0;      // byte 28: production index (and more in newer formats)
+    uint8_t languageId = 0; // byte 29
     std::vector<Field> fields;
 };
 
@@ -100,7 +100,7 @@ class Table {
     File data_;
     TableLayout layout_;
     std::unique_ptr<MemoStore> memo_;
-    std::string record_;          // the record buffer
+    std::string record_; // the record buffer
     uint32_t recordNumber_ = 0;
     bool pending_ = false;
     std::vector<std::unique_ptr<std::string>> pendingMemos_; // by field index

@@ -25,7 +25,8 @@ struct DriverApi {
     int16_t(WINAPI* serverInit)(int16_t);
     int16_t(WINAPI* serverCleanup)();
     int16_t(WINAPI* serverSetOverwrite)(int16_t, int16_t);
-    int16_t(WINAPI* serverOpenDatabase)(HGLOBAL*, const char*, const char*, const char*, const char*);
+    int16_t(WINAPI* serverOpenDatabase)(HGLOBAL*, const char*, const char*, const char*,
+                                        const char*);
     int16_t(WINAPI* serverCloseDatabase)(HGLOBAL);
     int16_t(WINAPI* serverCreateTable)(HGLOBAL, const char*, const void*, int32_t);
     int16_t(WINAPI* serverOpenTable)(HGLOBAL, const char*, HGLOBAL*, int32_t*);
@@ -89,11 +90,12 @@ inline std::string DriverTestName(const ::testing::TestParamInfo<DriverName>& in
 }
 
 #define XBASE_ALL_DRIVERS(suite)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Drivers, suite,                                                       \
-                             ::testing::Values(DriverName{"xbase_foxpro", "foxpro_", ".fpt", ".cdx"}, \
-                                               DriverName{"xbase_dbase4", "dbase4_", ".dbt", ".mdx"}, \
-                                               DriverName{"xbase_clipper", "clipper_", ".dbt", ".ntx"}), \
-                             DriverTestName)
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Drivers, suite,                                                                            \
+        ::testing::Values(DriverName{"xbase_foxpro", "foxpro_", ".fpt", ".cdx"},                   \
+                          DriverName{"xbase_dbase4", "dbase4_", ".dbt", ".mdx"},                   \
+                          DriverName{"xbase_clipper", "clipper_", ".dbt", ".ntx"}),                \
+        DriverTestName)
 
 // One column descriptor of a host array.
 struct Column {
@@ -143,9 +145,11 @@ class DriverTest : public ::testing::TestWithParam<DriverName> {
         api.Load(GetParam().library, GetParam().prefix);
         pack = LoadLibraryA("resourcepack");
         ASSERT_NE(pack, nullptr);
-        EXPECT_EQ(api.set_rc_handle(reinterpret_cast<HINSTANCE>(pack)), reinterpret_cast<HINSTANCE>(pack));
+        EXPECT_EQ(api.set_rc_handle(reinterpret_cast<HINSTANCE>(pack)),
+                  reinterpret_cast<HINSTANCE>(pack));
         ASSERT_EQ(api.serverInit(0), 0);
-        ASSERT_EQ(api.serverOpenDatabase(&db, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(
+            api.serverOpenDatabase(&db, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr), 0);
     }
     void TearDown() override {
         if (db) api.serverCloseDatabase(db);

@@ -12,9 +12,10 @@ namespace {
 
 class Drivers : public DriverTest {
   protected:
-    const std::vector<Column> kColumns = {{XBASE_CHARACTER, 20, 0, "NAME"}, {XBASE_NUMERIC, 8, 0, "QTY"},
-                                          {XBASE_MEMO, 10, 0, "NOTE"},      {XBASE_DATE, 8, 0, "DAY"},
-                                          {XBASE_FLOAT, 10, 2, "RATE"},     {XBASE_LOGICAL, 1, 0, "OK"}};
+    const std::vector<Column> kColumns = {
+        {XBASE_CHARACTER, 20, 0, "NAME"}, {XBASE_NUMERIC, 8, 0, "QTY"},
+        {XBASE_MEMO, 10, 0, "NOTE"},      {XBASE_DATE, 8, 0, "DAY"},
+        {XBASE_FLOAT, 10, 2, "RATE"},     {XBASE_LOGICAL, 1, 0, "OK"}};
     struct Row {
         std::string name;
         int32_t qty;
@@ -33,7 +34,8 @@ class Drivers : public DriverTest {
     // Creates CUSTOMER and sends the rows through the driver.
     void Fill() {
         const auto columns = ColumnArray(kColumns);
-        ASSERT_EQ(api.serverCreateTable(db, "customer.dbf", columns.data(), int32_t(kColumns.size())), 0);
+        ASSERT_EQ(
+            api.serverCreateTable(db, "customer.dbf", columns.data(), int32_t(kColumns.size())), 0);
         for (const Row& r : Rows()) {
             EXPECT_EQ(api.serverSetStrColumn(db, r.name.c_str()), 0);
             EXPECT_EQ(api.serverSetNumColumn(db, r.qty), 0);
@@ -49,7 +51,8 @@ class Drivers : public DriverTest {
 
 TEST_P(Drivers, CreateFillReopenAndRead) {
     Fill();
-    EXPECT_EQ(desk::MessageBoxes().size(), Rows().size()) << "one 8508 box per text sent to the float column";
+    EXPECT_EQ(desk::MessageBoxes().size(), Rows().size())
+        << "one 8508 box per text sent to the float column";
 
     HGLOBAL columns = nullptr;
     int32_t count = 0;
@@ -62,7 +65,8 @@ TEST_P(Drivers, CreateFillReopenAndRead) {
         EXPECT_EQ(I16(d + XBASE_COLUMN_TYPE_AT), kColumns[size_t(i)].type);
         EXPECT_EQ(I16(d + XBASE_COLUMN_WIDTH_AT), kColumns[size_t(i)].width);
         EXPECT_EQ(I16(d + XBASE_COLUMN_DECIMALS_AT), kColumns[size_t(i)].decimals);
-        EXPECT_STREQ(reinterpret_cast<const char*>(d + XBASE_COLUMN_NAME_AT), kColumns[size_t(i)].name.c_str());
+        EXPECT_STREQ(reinterpret_cast<const char*>(d + XBASE_COLUMN_NAME_AT),
+                     kColumns[size_t(i)].name.c_str());
         EXPECT_EQ(I16(d), 0);
     }
     GlobalUnlock(columns);
@@ -77,7 +81,8 @@ TEST_P(Drivers, CreateFillReopenAndRead) {
         EXPECT_EQ(api.serverGetNumColumn(db, 1), r.qty);
         const std::string note = r.note ? r.note : "";
         EXPECT_EQ(api.serverGetColumnSize(db, 2), int32_t(note.size()));
-        ASSERT_EQ(api.serverGetStrColumn(db, 2, buffer, 0), 0) << "no size: the buffer holds the text";
+        ASSERT_EQ(api.serverGetStrColumn(db, 2, buffer, 0), 0)
+            << "no size: the buffer holds the text";
         EXPECT_EQ(std::string(buffer), note);
         EXPECT_EQ(api.serverGetColumnSize(db, 0), 20);
         EXPECT_EQ(api.serverGetColumnSize(db, 3), 8);
@@ -137,8 +142,10 @@ TEST_P(Drivers, TypeCodesOneSixAndNineGiveCharacterColumns) {
 }
 
 TEST_P(Drivers, ColumnAndRowRules) {
-    const auto columns = ColumnArray({{XBASE_CHARACTER, 4, 0, "A"}, {XBASE_FLOAT, 8, 2, "F"},
-                                      {XBASE_DATE, 8, 0, "D"},      {XBASE_NUMERIC, 4, 0, "N"}});
+    const auto columns = ColumnArray({{XBASE_CHARACTER, 4, 0, "A"},
+                                      {XBASE_FLOAT, 8, 2, "F"},
+                                      {XBASE_DATE, 8, 0, "D"},
+                                      {XBASE_NUMERIC, 4, 0, "N"}});
     ASSERT_EQ(api.serverCreateTable(db, "rules.dbf", columns.data(), 4), 0);
     // Three Set calls and a send on four columns: 8509, nothing appended, the counter reset.
     api.serverSetStrColumn(db, "x");
@@ -170,7 +177,8 @@ TEST_P(Drivers, ColumnAndRowRules) {
     EXPECT_EQ(api.serverGetNumColumn(db, 1), -1);
     EXPECT_EQ(boxes.back().text, "Getting non-numeric field");
     EXPECT_EQ(api.serverGetNumColumn(db, 3), 42);
-    EXPECT_EQ(api.serverGetStrColumn(db, 9, buffer, sizeof buffer), 2) << "no such column: no message";
+    EXPECT_EQ(api.serverGetStrColumn(db, 9, buffer, sizeof buffer), 2)
+        << "no such column: no message";
     EXPECT_EQ(boxes.back().text, "Getting non-numeric field");
     EXPECT_EQ(api.serverFetchRow(db), 1);
 }
@@ -238,8 +246,8 @@ class Overwrite : public DriverTest {
         GetWindowRect(dialog, &window);
         const int frame = GetSystemMetrics(SM_CXDLGFRAME);
         EXPECT_EQ(window.right - window.left, 2 * frame + content + 30);
-        EXPECT_EQ(window.bottom - window.top,
-                  2 * frame + GetSystemMetrics(SM_CYCAPTION) + yes.top + (yes.bottom - yes.top) + 15);
+        EXPECT_EQ(window.bottom - window.top, 2 * frame + GetSystemMetrics(SM_CYCAPTION) + yes.top +
+                                                  (yes.bottom - yes.top) + 15);
         EXPECT_EQ(window.left, (GetSystemMetrics(SM_CXSCREEN) - (window.right - window.left)) / 2);
         EXPECT_EQ(window.top, (GetSystemMetrics(SM_CYSCREEN) - (window.bottom - window.top)) / 2);
     }
@@ -271,7 +279,8 @@ TEST_P(Overwrite, EachAnswer) {
     EXPECT_EQ(desk::Dialogs().size(), 4u);
     ASSERT_EQ(api.serverCleanup(), 0);
     ASSERT_EQ(api.serverInit(0), 0);
-    ASSERT_EQ(api.serverOpenDatabase(&db, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(api.serverOpenDatabase(&db, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr),
+              0);
     Answer(IDYES, "b.dbf");
     Create("b.dbf");
     EXPECT_EQ(desk::Dialogs().size(), 5u);
@@ -300,7 +309,8 @@ TEST_P(Drivers, SmallExports) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "XbaseCenterTest";
     RegisterClassA(&wc);
-    const HWND window = CreateWindowExA(0, "XbaseCenterTest", "", WS_POPUP, 3, 4, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND window = CreateWindowExA(0, "XbaseCenterTest", "", WS_POPUP, 3, 4, 200, 100, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     api.center(window);
     RECT r{};

@@ -12,7 +12,8 @@ namespace {
 class Faults : public DriverTest {
   protected:
     void MakeTable(const char* name, int rows) {
-        const auto columns = ColumnArray({{XBASE_CHARACTER, 20, 0, "NAME"}, {XBASE_MEMO, 10, 0, "NOTE"}});
+        const auto columns =
+            ColumnArray({{XBASE_CHARACTER, 20, 0, "NAME"}, {XBASE_MEMO, 10, 0, "NOTE"}});
         ASSERT_EQ(api.serverCreateTable(db, name, columns.data(), 2), 0);
         for (int i = 0; i < rows; ++i) {
             api.serverSetStrColumn(db, ("twenty characters.." + std::to_string(i % 10)).c_str());
@@ -90,7 +91,8 @@ TEST_P(Faults, ListingAnIndexLeavesOpenTablesUsable) {
     }
     // A second database handle with a table being filled, and the first one with a table read.
     HGLOBAL second = nullptr;
-    ASSERT_EQ(api.serverOpenDatabase(&second, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(
+        api.serverOpenDatabase(&second, (dir.path() + "/").c_str(), nullptr, nullptr, nullptr), 0);
     MakeTable("read.dbf", 2);
     ASSERT_EQ(api.serverCloseTable(db), 0);
     ASSERT_EQ(api.serverOpenTable(db, "read.dbf", nullptr, nullptr), 0);
@@ -101,7 +103,9 @@ TEST_P(Faults, ListingAnIndexLeavesOpenTablesUsable) {
 
     HGLOBAL tags = nullptr;
     int32_t count = 0;
-    ASSERT_EQ(api.serverOpenIndex(path(std::string("other") + GetParam().indexExtension).c_str(), nullptr, &tags, &count), 0);
+    ASSERT_EQ(api.serverOpenIndex(path(std::string("other") + GetParam().indexExtension).c_str(),
+                                  nullptr, &tags, &count),
+              0);
     EXPECT_EQ(count, 1);
     const auto* t = static_cast<const uint8_t*>(GlobalLock(tags));
     TakeText(U32(t + XBASE_TAG_KEY_AT));

@@ -12,14 +12,15 @@ namespace {
 class IndexList : public DriverTest {
   protected:
     codebase::Format format() const {
-        return api.prefix == "foxpro_" ? codebase::Format::kFoxPro
+        return api.prefix == "foxpro_"   ? codebase::Format::kFoxPro
                : api.prefix == "dbase4_" ? codebase::Format::kDBase4
                                          : codebase::Format::kClipper;
     }
     // Builds an index with the engine from a small table.
     std::string MakeIndex(const std::string& base, const std::vector<codebase::TagSpec>& tags) {
         codebase::Engine engine(format());
-        const auto id = engine.Create(path("t" + base + ".dbf"), {{"NAME", 'C', 10, 0}, {"CITY", 'C', 8, 0}});
+        const auto id =
+            engine.Create(path("t" + base + ".dbf"), {{"NAME", 'C', 10, 0}, {"CITY", 'C', 8, 0}});
         codebase::Table* t = engine.Find(id);
         for (int i = 0; i < 50; ++i) {
             t->BlankPending();
@@ -47,8 +48,10 @@ class IndexList : public DriverTest {
         EXPECT_EQ(GlobalSize(tags), size_t(count) * XBASE_INDEX_TAG_SIZE);
         const auto* p = static_cast<const uint8_t*>(GlobalLock(tags));
         for (int32_t i = 0; i < count; ++i, p += XBASE_INDEX_TAG_SIZE)
-            out.push_back({I16(p + XBASE_TAG_FIRST_AT), I16(p + XBASE_TAG_UNIQUE_AT), I16(p + XBASE_TAG_DESCENDING_AT),
-                           reinterpret_cast<const char*>(p + XBASE_TAG_NAME_AT), TakeText(U32(p + XBASE_TAG_KEY_AT)),
+            out.push_back({I16(p + XBASE_TAG_FIRST_AT), I16(p + XBASE_TAG_UNIQUE_AT),
+                           I16(p + XBASE_TAG_DESCENDING_AT),
+                           reinterpret_cast<const char*>(p + XBASE_TAG_NAME_AT),
+                           TakeText(U32(p + XBASE_TAG_KEY_AT)),
                            TakeText(U32(p + XBASE_TAG_FILTER_AT))});
         GlobalUnlock(tags);
         GlobalFree(tags);
@@ -69,9 +72,10 @@ TEST_P(IndexList, ThreeTagsGiveSeventyFiveBytes) {
         EXPECT_EQ(tags[0].filter, "NAME > 'n5'");
         return;
     }
-    const auto tags = List(MakeIndex("three", {{"NAME", "NAME", "", false, false},
-                                               {"CITYDOWN", "UPPER(CITY)", "", false, true},
-                                               {"ONCE", "CITY+NAME", "CITY = 'Oslo'", true, false}}));
+    const auto tags =
+        List(MakeIndex("three", {{"NAME", "NAME", "", false, false},
+                                 {"CITYDOWN", "UPPER(CITY)", "", false, true},
+                                 {"ONCE", "CITY+NAME", "CITY = 'Oslo'", true, false}}));
     ASSERT_EQ(tags.size(), 3u);
     // FoxPro lists tags in name order, dBase IV in the order of its tag table.
     const bool fox = format() == codebase::Format::kFoxPro;

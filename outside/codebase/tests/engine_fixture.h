@@ -46,17 +46,21 @@ class EngineTest : public ::testing::TestWithParam<codebase::Format> {
 
 inline std::string FormatName(const ::testing::TestParamInfo<codebase::Format>& info) {
     switch (info.param) {
-    case codebase::Format::kFoxPro: return "FoxPro";
-    case codebase::Format::kDBase4: return "DBase4";
-    case codebase::Format::kClipper: return "Clipper";
+    case codebase::Format::kFoxPro:
+        return "FoxPro";
+    case codebase::Format::kDBase4:
+        return "DBase4";
+    case codebase::Format::kClipper:
+        return "Clipper";
     }
     return "Unknown";
 }
 
 #define XBASE_ALL_FORMATS(suite)                                                                   \
     INSTANTIATE_TEST_SUITE_P(Formats, suite,                                                       \
-                             ::testing::Values(codebase::Format::kFoxPro, codebase::Format::kDBase4, \
-                                               codebase::Format::kClipper),                       \
+                             ::testing::Values(codebase::Format::kFoxPro,                          \
+                                               codebase::Format::kDBase4,                          \
+                                               codebase::Format::kClipper),                        \
                              FormatName)
 
 } // namespace xbasetest

@@ -10,8 +10,11 @@ class Expressions : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        id = engine->Create(path("e.dbf"), {{"NAME", 'C', 10, 0}, {"CITY", 'C', 6, 0}, {"BORN", 'D', 8, 0},
-                                             {"SCORE", 'N', 6, 1}, {"OK", 'L', 1, 0}});
+        id = engine->Create(path("e.dbf"), {{"NAME", 'C', 10, 0},
+                                            {"CITY", 'C', 6, 0},
+                                            {"BORN", 'D', 8, 0},
+                                            {"SCORE", 'N', 6, 1},
+                                            {"OK", 'L', 1, 0}});
         table = engine->Find(id);
         table->BlankPending();
         table->AssignText(1, "  Smith");
@@ -75,8 +78,9 @@ TEST_P(Expressions, ValuesAndLengths) {
 }
 
 TEST_P(Expressions, RefusedTexts) {
-    for (const char* text : {"", "NOSUCH", "UPPER(SCORE)", "NAME +", "(NAME", "NAME = 3", "STR(SCORE, CITY)",
-                             "\"open", "NAME .AND. OK", "FOO(NAME)", "NAME NAME", "SUBSTR(NAME, 0)"}) {
+    for (const char* text :
+         {"", "NOSUCH", "UPPER(SCORE)", "NAME +", "(NAME", "NAME = 3", "STR(SCORE, CITY)", "\"open",
+          "NAME .AND. OK", "FOO(NAME)", "NAME NAME", "SUBSTR(NAME, 0)"}) {
         SCOPED_TRACE(text);
         std::string why;
         EXPECT_EQ(codebase::Expression::Compile(text, *table, &why), nullptr);
@@ -84,7 +88,8 @@ TEST_P(Expressions, RefusedTexts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FoxPro, Expressions, ::testing::Values(codebase::Format::kFoxPro), FormatName);
+INSTANTIATE_TEST_SUITE_P(FoxPro, Expressions, ::testing::Values(codebase::Format::kFoxPro),
+                         FormatName);
 
 } // namespace
 } // namespace xbasetest

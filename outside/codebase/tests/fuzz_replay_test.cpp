@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::filesystem::path> Inputs(const char* target) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(XBASE_FUZZ_SEEDS) / target))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(XBASE_FUZZ_SEEDS) / target))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;

@@ -18,8 +18,10 @@ class Indexes : public EngineTest {
     // A table of `rows` records: NAME C(12) cycling through a few hundred names, CITY C(8),
     // JOINED D, SCORE N(5).
     codebase::TableId MakeTable(int rows) {
-        const auto id = engine->Create(path("people.dbf"), {{"NAME", 'C', 12, 0}, {"CITY", 'C', 8, 0},
-                                                            {"JOINED", 'D', 8, 0}, {"SCORE", 'N', 5, 0}});
+        const auto id = engine->Create(path("people.dbf"), {{"NAME", 'C', 12, 0},
+                                                            {"CITY", 'C', 8, 0},
+                                                            {"JOINED", 'D', 8, 0},
+                                                            {"SCORE", 'N', 5, 0}});
         codebase::Table* t = engine->Find(id);
         for (int i = 0; i < rows; ++i) {
             t->BlankPending();
@@ -34,10 +36,13 @@ class Indexes : public EngineTest {
         return id;
     }
     std::string IndexPath(const std::string& base) const {
-        return path(base + (format() == Format::kFoxPro ? ".cdx" : format() == Format::kDBase4 ? ".mdx" : ".ntx"));
+        return path(base + (format() == Format::kFoxPro   ? ".cdx"
+                            : format() == Format::kDBase4 ? ".mdx"
+                                                          : ".ntx"));
     }
     // The keys a tag should hold, computed from the table directly.
-    std::vector<std::pair<std::string, unsigned>> ExpectedKeys(codebase::TableId id, const codebase::TagSpec& spec) {
+    std::vector<std::pair<std::string, unsigned>> ExpectedKeys(codebase::TableId id,
+                                                               const codebase::TagSpec& spec) {
         codebase::Table* t = engine->Find(id);
         std::string why;
         auto key = codebase::Expression::Compile(spec.key, *t, &why);
@@ -45,12 +50,14 @@ class Indexes : public EngineTest {
         if (!spec.filter.empty()) filter = codebase::Expression::Compile(spec.filter, *t, &why);
         std::vector<std::pair<std::string, unsigned>> keys;
         for (int rc = t->Top(); rc == 0; rc = t->Skip())
-            if (!filter || filter->Evaluate(*t).logical) keys.emplace_back(key->Evaluate(*t).text, t->RecordNumber());
+            if (!filter || filter->Evaluate(*t).logical)
+                keys.emplace_back(key->Evaluate(*t).text, t->RecordNumber());
         std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
             return spec.descending ? a.first > b.first : a.first < b.first;
         });
         if (spec.unique)
-            keys.erase(std::unique(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            keys.erase(std::unique(keys.begin(), keys.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
                        keys.end());
         for (auto& k : keys)
             k.first.erase(k.first.find_last_not_of(' ') + 1);
@@ -60,12 +67,14 @@ class Indexes : public EngineTest {
 
 TEST_P(Indexes, TagsListBackAndPerlWalksTheirKeys) {
     const auto id = MakeTable(4000); // enough keys for trees of several levels
-    std::vector<codebase::TagSpec> specs = {{"BYNAME", "NAME", "", false, false},
-                                            {"CITYDATE", "UPPER(CITY)+DTOS(JOINED)", "SCORE > 100", false, false},
-                                            {"ONENAME", "NAME", "", true, false}};
+    std::vector<codebase::TagSpec> specs = {
+        {"BYNAME", "NAME", "", false, false},
+        {"CITYDATE", "UPPER(CITY)+DTOS(JOINED)", "SCORE > 100", false, false},
+        {"ONENAME", "NAME", "", true, false}};
     if (format() == Format::kClipper) specs.resize(1);
     const std::string index = IndexPath(format() == Format::kClipper ? "byname" : "people");
-    ASSERT_EQ(engine->CreateIndex(id, index, specs), 0) << (reported.empty() ? "" : reported.back().detail2);
+    ASSERT_EQ(engine->CreateIndex(id, index, specs), 0)
+        << (reported.empty() ? "" : reported.back().detail2);
 
     std::vector<codebase::TagInfo> tags;
     ASSERT_TRUE(engine->ListTags(index, &tags));
@@ -90,7 +99,9 @@ TEST_P(Indexes, TagsListBackAndPerlWalksTheirKeys) {
             EXPECT_EQ(tag.unique, spec.unique ? 0x4000 : 0);
             EXPECT_EQ(tag.typeByte & 0x08, 0);
             break;
-        case Format::kClipper: EXPECT_EQ(tag.unique, spec.unique ? 1 : 0); break;
+        case Format::kClipper:
+            EXPECT_EQ(tag.unique, spec.unique ? 1 : 0);
+            break;
         }
 
         std::vector<std::pair<std::string, unsigned>> keys;
@@ -142,8 +153,8 @@ TEST_P(Indexes, BadTagsAreRefusedBeforeAnyFileIsWritten) {
         {{"1BAD", "NAME", "", false, false}, Error::kTagName},
         {{"ELEVENCHARS", "NAME", "", false, false}, Error::kTagName},
         {{"T", "NOSUCH", "", false, false}, Error::kExpression},
-        {{"T", "SCORE", "", false, false}, Error::kExpression},       // numbers go in through STR
-        {{"T", "NAME", "NAME", false, false}, Error::kExpression},     // a filter must be logical
+        {{"T", "SCORE", "", false, false}, Error::kExpression},    // numbers go in through STR
+        {{"T", "NAME", "NAME", false, false}, Error::kExpression}, // a filter must be logical
         {{"T", "UPPER(NAME", "", false, false}, Error::kExpression},
         {{"T", "NAME + SCORE", "", false, false}, Error::kExpression},
     };
@@ -162,8 +173,8 @@ TEST_P(Indexes, DamagedIndexFilesGiveAnIndexError) {
     ASSERT_EQ(engine->CreateIndex(id, good, {{"BYNAME", "NAME", "", false, false}}), 0);
     std::ifstream in(good, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    const std::vector<std::string> damaged = {
-        "", bytes.substr(0, 100), std::string(bytes.size(), '\xFF')};
+    const std::vector<std::string> damaged = {"", bytes.substr(0, 100),
+                                              std::string(bytes.size(), '\xFF')};
     for (size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(i);
         std::ofstream(IndexPath("bad"), std::ios::binary) << damaged[i];
@@ -182,7 +193,8 @@ TEST_P(Indexes, DamagedIndexFilesGiveAnIndexError) {
 
 TEST_P(Indexes, AnIndexNamedAfterItsTableBecomesItsProductionIndex) {
     const auto id = MakeTable(5);
-    ASSERT_EQ(engine->CreateIndex(id, IndexPath("people"), {{"BYNAME", "NAME", "", false, false}}), 0);
+    ASSERT_EQ(engine->CreateIndex(id, IndexPath("people"), {{"BYNAME", "NAME", "", false, false}}),
+              0);
     engine->End();
     std::ifstream in(path("people.dbf"), std::ios::binary);
     char head[32];

@@ -28,9 +28,12 @@ std::string Script(const char* name) {
 
 const char* ReaderName(Reader reader) {
     switch (reader) {
-    case Reader::kDbfread: return "python3-dbfread";
-    case Reader::kPythonDbf: return "python3-dbf";
-    case Reader::kPerl: return "Perl XBase";
+    case Reader::kDbfread:
+        return "python3-dbfread";
+    case Reader::kPythonDbf:
+        return "python3-dbf";
+    case Reader::kPerl:
+        return "Perl XBase";
     }
     return "?";
 }
@@ -70,12 +73,13 @@ bool ReadTable(Reader reader, const std::string& path, TableSeen* seen, std::str
         seen->fields.clear();
         seen->records.clear();
         for (const auto& f : json.at("fields"))
-            seen->fields.push_back({f.at(0).get<std::string>(), f.at(1).get<std::string>(), f.at(2).get<int>(),
-                                    f.at(3).get<int>()});
+            seen->fields.push_back({f.at(0).get<std::string>(), f.at(1).get<std::string>(),
+                                    f.at(2).get<int>(), f.at(3).get<int>()});
         for (const auto& r : json.at("records")) {
             std::vector<std::optional<std::string>> row;
             for (const auto& v : r)
-                row.push_back(v.is_null() ? std::nullopt : std::optional<std::string>(v.get<std::string>()));
+                row.push_back(v.is_null() ? std::nullopt
+                                          : std::optional<std::string>(v.get<std::string>()));
             seen->records.push_back(std::move(row));
         }
     } catch (const std::exception& e) {
@@ -87,7 +91,8 @@ bool ReadTable(Reader reader, const std::string& path, TableSeen* seen, std::str
 
 bool PerlTags(const std::string& indexPath, std::vector<std::string>* tags, std::string* error) {
     std::string output;
-    if (RunCommand(std::string(XBASE_PERL) + " " + Script("index_perl.pl") + " " + Quote(indexPath), &output) != 0) {
+    if (RunCommand(std::string(XBASE_PERL) + " " + Script("index_perl.pl") + " " + Quote(indexPath),
+                   &output) != 0) {
         *error = output;
         return false;
     }
@@ -102,8 +107,8 @@ bool PerlTags(const std::string& indexPath, std::vector<std::string>* tags, std:
 bool PerlKeys(const std::string& indexPath, const std::string& tag,
               std::vector<std::pair<std::string, unsigned>>* keys, std::string* error) {
     std::string output;
-    if (RunCommand(std::string(XBASE_PERL) + " " + Script("index_perl.pl") + " " + Quote(indexPath) + " " +
-                       Quote(tag),
+    if (RunCommand(std::string(XBASE_PERL) + " " + Script("index_perl.pl") + " " +
+                       Quote(indexPath) + " " + Quote(tag),
                    &output) != 0) {
         *error = output;
         return false;

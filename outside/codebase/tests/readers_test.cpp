@@ -14,9 +14,9 @@ class Readers : public EngineTest {
     // Writes rows of NAME C(20), AMOUNT N(10,2), NOTE M, BORN D, ACTIVE L, SHARE F(12,4) and
     // gives what each reader should see of them.
     TableSeen WriteSample(const std::string& file, int rows) {
-        const std::vector<codebase::FieldSpec> fields = {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2},
-                                                         {"NOTE", 'M', 10, 0}, {"BORN", 'D', 8, 0},
-                                                         {"ACTIVE", 'L', 1, 0}, {"SHARE", 'F', 12, 4}};
+        const std::vector<codebase::FieldSpec> fields = {
+            {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"NOTE", 'M', 10, 0},
+            {"BORN", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},  {"SHARE", 'F', 12, 4}};
         const auto id = engine->Create(path(file), fields);
         EXPECT_NE(id, 0u);
         codebase::Table* t = engine->Find(id);
@@ -43,7 +43,8 @@ class Readers : public EngineTest {
             row.push_back(Number(amount));
             row.push_back(Hex(note));
             row.push_back(std::string(born));
-            row.push_back(active == ' ' ? std::nullopt : std::optional<std::string>(active == 'T' ? "T" : "F"));
+            row.push_back(active == ' ' ? std::nullopt
+                                        : std::optional<std::string>(active == 'T' ? "T" : "F"));
             row.push_back(std::nullopt);
             expected.records.push_back(std::move(row));
         }
@@ -90,7 +91,8 @@ TEST_P(Readers, EveryReaderSeesWhatTheEngineWrote) {
             EXPECT_NE(error.find("dBase IV w/memos') not supported"), std::string::npos) << error;
             continue;
         }
-        ASSERT_TRUE(ReadTable(reader, path("sample.dbf"), &seen, &error)) << ReaderName(reader) << ": " << error;
+        ASSERT_TRUE(ReadTable(reader, path("sample.dbf"), &seen, &error))
+            << ReaderName(reader) << ": " << error;
         ExpectSame(expected, seen, reader);
     }
 }
@@ -98,12 +100,23 @@ TEST_P(Readers, EveryReaderSeesWhatTheEngineWrote) {
 // Tables written by python3-dbf (dBase III, Clipper and FoxPro types) and by Perl's XBase read
 // back through the engine with their memos.
 TEST_P(Readers, TheEngineReadsWhatTheOtherToolsWrote) {
-    const char* pythonType = format() == Format::kFoxPro ? "fp" : format() == Format::kClipper ? "clp" : "db3";
+    const char* pythonType = format() == Format::kFoxPro    ? "fp"
+                             : format() == Format::kClipper ? "clp"
+                                                            : "db3";
     std::string output;
-    ASSERT_EQ(RunCommand(std::string(XBASE_PYTHON) + " " + XBASE_READERS_DIR "/write_pydbf.py " + path("py.dbf") + " " +
-                             pythonType, &output), 0) << output;
-    ASSERT_EQ(RunCommand(std::string(XBASE_PERL) + " " + XBASE_READERS_DIR "/write_perl.pl " + path("pl.dbf") +
-                             (format() == Format::kFoxPro ? " 245" : format() == Format::kDBase4 ? " 11" : ""), &output), 0) << output;
+    ASSERT_EQ(RunCommand(std::string(XBASE_PYTHON) + " " + XBASE_READERS_DIR "/write_pydbf.py " +
+                             path("py.dbf") + " " + pythonType,
+                         &output),
+              0)
+        << output;
+    ASSERT_EQ(RunCommand(std::string(XBASE_PERL) + " " + XBASE_READERS_DIR "/write_perl.pl " +
+                             path("pl.dbf") +
+                             (format() == Format::kFoxPro   ? " 245"
+                              : format() == Format::kDBase4 ? " 11"
+                                                            : ""),
+                         &output),
+              0)
+        << output;
 
     for (const char* file : {"py.dbf", "pl.dbf"}) {
         SCOPED_TRACE(file);
@@ -117,7 +130,8 @@ TEST_P(Readers, TheEngineReadsWhatTheOtherToolsWrote) {
             ASSERT_EQ(rc, 0);
             std::string name = std::string(t->Text(1));
             name.erase(name.find_last_not_of(' ') + 1);
-            EXPECT_EQ(name, fromPython ? "n" + std::to_string(i) + " \xE9" : "p" + std::to_string(i));
+            EXPECT_EQ(name,
+                      fromPython ? "n" + std::to_string(i) + " \xE9" : "p" + std::to_string(i));
             EXPECT_EQ(t->Long(2), i * 3);
             std::string note;
             for (int k = 0; k <= i; ++k)
@@ -126,7 +140,9 @@ TEST_P(Readers, TheEngineReadsWhatTheOtherToolsWrote) {
             const std::string* memo = t->Memo(3);
             ASSERT_NE(memo, nullptr);
             std::string got = *memo;
-            if (fromPython) got.erase(got.find_last_not_of(' ') + 1), note.erase(note.find_last_not_of(' ') + 1);
+            if (fromPython)
+                got.erase(got.find_last_not_of(' ') + 1),
+                    note.erase(note.find_last_not_of(' ') + 1);
             EXPECT_EQ(got, note) << "record " << i;
             char day[16];
             std::snprintf(day, sizeof day, "%04d%02d%02d", 2000 + i % 20, 1 + i % 12, 1 + i % 28);

@@ -69,7 +69,8 @@ TEST_P(Tables, CreateFillReopenAndRead) {
         ASSERT_LT(n, rows.size());
         const Row& r = rows[n];
         EXPECT_EQ(std::string(t->Text(1)), (r.name + std::string(20, ' ')).substr(0, 20));
-        EXPECT_EQ(t->Long(2), r.amount == 99999999 ? 0 : r.amount) << "a value too wide is stored as asterisks";
+        EXPECT_EQ(t->Long(2), r.amount == 99999999 ? 0 : r.amount)
+            << "a value too wide is stored as asterisks";
         ASSERT_NE(t->Memo(3), nullptr);
         EXPECT_EQ(*t->Memo(3), r.note);
         EXPECT_EQ(t->MemoLength(3), long(r.note.size()));
@@ -88,8 +89,11 @@ TEST_P(Tables, HeaderOfEachFormat) {
         uint8_t withMemo;
         const char* memoExtension;
     };
-    const Expect expect[] = {{Format::kFoxPro, 0xF5, ".fpt"}, {Format::kDBase4, 0x8B, ".dbt"}, {Format::kClipper, 0x83, ".dbt"}};
-    const Expect& e = *std::find_if(std::begin(expect), std::end(expect), [&](const Expect& x) { return x.format == format(); });
+    const Expect expect[] = {{Format::kFoxPro, 0xF5, ".fpt"},
+                             {Format::kDBase4, 0x8B, ".dbt"},
+                             {Format::kClipper, 0x83, ".dbt"}};
+    const Expect& e = *std::find_if(std::begin(expect), std::end(expect),
+                                    [&](const Expect& x) { return x.format == format(); });
     ASSERT_NE(engine->Create(path("memo.dbf"), SampleFields()), 0u);
     ASSERT_NE(engine->Create(path("plain.dbf"), {{"CODE", 'N', 5, 0}}), 0u);
     engine->End();
@@ -102,7 +106,8 @@ TEST_P(Tables, HeaderOfEachFormat) {
     EXPECT_EQ(memo.back(), '\x1A');
     EXPECT_EQ(uint8_t(memo[10]) | uint8_t(memo[11]) << 8, 1 + 20 + 10 + 10 + 8 + 12 + 1);
     EXPECT_TRUE(codebase::FileExists(path(std::string("memo") + e.memoExtension)));
-    EXPECT_FALSE(codebase::FileExists(path("plain.fpt")) || codebase::FileExists(path("plain.dbt")));
+    EXPECT_FALSE(codebase::FileExists(path("plain.fpt")) ||
+                 codebase::FileExists(path("plain.dbt")));
 }
 
 TEST_P(Tables, BadFieldListsCreateNothing) {

@@ -44,8 +44,9 @@ TEST_P(ResourcePack, TheOverwriteDialogHasItsControls) {
             int id;
             const char* text;
         };
-        for (const Control& c : {Control{IDYES, "&Yes"}, Control{IDC_OVERWRITE_YES_TO_ALL, "Yes To &All"},
-                                 Control{IDNO, "&No"}, Control{IDCANCEL, "Cancel"}, Control{IDC_OVERWRITE_TEXT, ""}}) {
+        for (const Control& c :
+             {Control{IDYES, "&Yes"}, Control{IDC_OVERWRITE_YES_TO_ALL, "Yes To &All"},
+              Control{IDNO, "&No"}, Control{IDCANCEL, "Cancel"}, Control{IDC_OVERWRITE_TEXT, ""}}) {
             const HWND control = desk::FindControl(e.hwnd, c.id);
             ASSERT_NE(control, nullptr) << c.id;
             EXPECT_EQ(desk::TextOf(control), c.text);
@@ -54,12 +55,13 @@ TEST_P(ResourcePack, TheOverwriteDialogHasItsControls) {
         EndDialog(e.hwnd, 77);
     });
     const auto proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
-    EXPECT_EQ(DialogBoxParamA(reinterpret_cast<HINSTANCE>(pack), MAKEINTRESOURCE(IDD_CONFIRM_OVERWRITE), nullptr,
-                              proc, 0),
+    EXPECT_EQ(DialogBoxParamA(reinterpret_cast<HINSTANCE>(pack),
+                              MAKEINTRESOURCE(IDD_CONFIRM_OVERWRITE), nullptr, proc, 0),
               77);
     desk::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, ResourcePack, ::testing::Values("resourcepack", "resourcepack_alt"));
+INSTANTIATE_TEST_SUITE_P(Copies, ResourcePack,
+                         ::testing::Values("resourcepack", "resourcepack_alt"));
 
 } // namespace
