@@ -10,6 +10,7 @@
 #include "platform/win/fileops.h"
 #include "platform/win/gdi.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/module.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/profile.h"
