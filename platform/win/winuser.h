@@ -1296,6 +1296,31 @@ SUITE_EXPORT HCURSOR GetCursor();
 SUITE_EXPORT int ShowCursor(BOOL show);
 SUITE_EXPORT BOOL DestroyCursor(HCURSOR cursor);
 SUITE_EXPORT BOOL DestroyIcon(HICON icon);
+// ---- Keyboard accelerators ---------------------------------------------------------------
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt; // FVIRTKEY: key is a virtual-key code; else a character
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+// An accelerator table from an RT_ACCELERATOR resource (8-byte entries: flags, key, command, and
+// a pad word; 0x80 in the flags marks the last) or from entries. Tables live until destroyed.
+SUITE_EXPORT HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+SUITE_EXPORT HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
+SUITE_EXPORT BOOL DestroyAcceleratorTable(HACCEL table);
+// Copies up to `count` entries (all when entries is null: returns the number of entries).
+SUITE_EXPORT int CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count);
+// For a key message (WM_KEYDOWN, WM_SYSKEYDOWN: virtual keys with Shift, Ctrl and Alt as held)
+// or a character message (WM_CHAR, WM_SYSCHAR: characters) that matches an entry, sends
+// WM_COMMAND (the command in the low word, 1 in the high word) to the window and returns 1;
+// otherwise 0, and the caller goes on with TranslateMessage and DispatchMessage.
+SUITE_EXPORT int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
+// Paints an icon at its size with its mask (a standard icon as a framed square).
+SUITE_EXPORT BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- Clipboard ------------------------------------------------------------------------------
 // One clipboard for the process, holding text (CF_TEXT). There is no global memory: the handle
@@ -1397,4 +1422,8 @@ SUITE_EXPORT BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b);
 #define LoadMenuIndirect LoadMenuIndirectA
 #define LoadCursor LoadCursorA
 #define LoadIcon LoadIconA
+#define LoadAccelerators LoadAcceleratorsA
+#define CreateAcceleratorTable CreateAcceleratorTableA
+#define CopyAcceleratorTable CopyAcceleratorTableA
+#define TranslateAccelerator TranslateAcceleratorA
 #define WinHelp WinHelpA
