@@ -441,6 +441,24 @@ TEST_F(MoveEdit, TheSystemMenuOffersTheEditCommandsInsteadOfClose) {
     EXPECT_EQ(WholeText(c), "ZcZ");
 }
 
+TEST_F(MoveEdit, MenuTextsFromThePackAreCutToThirtyOneCharacters) {
+    const HMODULE pack = LoadLibraryA("moveedit_longtexts");
+    ASSERT_NE(pack, nullptr);
+    editctrl_set_rc_handle(pack);
+    const HWND c = MakeControl();
+    bool seen = false;
+    for (const desk::MenuItem& item : desk::SystemMenuItems(KadmoEditCtrl_hDlg(c)))
+        if (item.id == KADMOEDITCTRL_CMD_UNDO) {
+            EXPECT_EQ(item.text,
+                      std::string("&Undo the last change made to this text").substr(0, 31));
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+    DestroyWindow(c);
+    editctrl_set_rc_handle(GetModuleHandleA(nullptr));
+    FreeLibrary(pack);
+}
+
 TEST_F(MoveEdit, TheHostHearsTheEditsNotificationsAsTheControls) {
     const HWND c = MakeControl();
     g_commands.clear();
