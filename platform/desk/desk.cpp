@@ -512,6 +512,31 @@ bool Close(HWND window) {
     return true;
 }
 
+bool ClickScrollBar(HWND window, int bar, int code) {
+    if (!Usable(window) || (bar != SB_HORZ && bar != SB_VERT) || code < SB_LINEUP ||
+        code > SB_PAGEDOWN)
+        return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    if (!(style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return false;
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int size = platform::kScrollBarSize;
+    // Along the bar: the middle of an arrow, or the track just beside it.
+    const bool towardsStart = code == SB_LINEUP || code == SB_PAGEUP;
+    const bool arrow = code == SB_LINEUP || code == SB_LINEDOWN;
+    const int length = bar == SB_VERT ? client.bottom : client.right;
+    const int along = towardsStart ? (arrow ? size / 2 : size + 1)
+                                   : (arrow ? length - size / 2 : length - size - 2);
+    const POINT at = bar == SB_VERT ? POINT{origin.x + client.right + size / 2, origin.y + along}
+                                    : POINT{origin.x + along, origin.y + client.bottom + size / 2};
+    MouseAt(WM_MOUSEMOVE, at, window);
+    MouseAt(WM_LBUTTONDOWN, at, window);
+    MouseAt(WM_LBUTTONUP, at, window);
+    return true;
+}
+
 void Pump() {
     platform::ProcessPendingMessages();
 }
@@ -602,6 +627,36 @@ bool ChooseMenuCommand(HWND window, UINT id) {
         (MF_GRAYED | MF_DISABLED))
         return false;
     PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+    return true;
+}
+
+// Opens the system menu; its handle, or nullptr when the window has none.
+HMENU OpenSystemMenu(HWND window) {
+    if (!Usable(window)) return nullptr;
+    HMENU menu = GetSystemMenu(window, FALSE);
+    if (!menu) return nullptr;
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    if (!IsWindow(window) || !IsMenu(menu)) return nullptr;
+    SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    return IsWindow(window) && IsMenu(menu) ? menu : nullptr;
+}
+
+std::vector<MenuItem> SystemMenuItems(HWND window) {
+    std::vector<MenuItem> items;
+    if (HMENU menu = OpenSystemMenu(window)) CollectMenuItems(menu, 0, &items);
+    return items;
+}
+
+bool ChooseSystemMenuCommand(HWND window, UINT id) {
+    HMENU menu = OpenSystemMenu(window);
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!menu || !FindMenuCommand(menu, id, &holder, &position)) return false;
+    if (GetMenuState(holder, static_cast<UINT>(position), MF_BYPOSITION) &
+        (MF_GRAYED | MF_DISABLED))
+        return false;
+    PostMessageA(window, WM_SYSCOMMAND, id, 0);
     Pump();
     return true;
 }

@@ -109,6 +109,10 @@ SUITE_EXPORT void PressKey(UINT virtualKey, unsigned modifiers = 0);
 SUITE_EXPORT bool SelectLine(HWND list, int index);
 // The close button of the window's caption (WM_SYSCOMMAND, SC_CLOSE).
 SUITE_EXPORT bool Close(HWND window);
+// A click on a window's own scroll bar (SB_HORZ or SB_VERT): SB_LINEUP/SB_LINEDOWN on its
+// arrows, SB_PAGEUP/SB_PAGEDOWN on the track next to them (the LEFT/RIGHT codes alike). False
+// when the window does not show that bar or the code is none of these.
+SUITE_EXPORT bool ClickScrollBar(HWND window, int bar, int code);
 // Lets the program process everything that is waiting.
 SUITE_EXPORT void Pump();
 // Lets time pass: the platform clock moves on, and every timer fires when its time comes, in
@@ -145,6 +149,14 @@ SUITE_EXPORT UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& 
 // Chooses a command from a window's menu bar, as the user does: the menu is initialised
 // (WM_INITMENU, WM_INITMENUPOPUP), and an enabled item's command is sent to the window.
 SUITE_EXPORT bool ChooseMenuCommand(HWND window, UINT id);
+
+// Opens a window's system menu as the user does (WM_INITMENU, WM_INITMENUPOPUP with the system
+// flag) and returns its items as they are then; empty when the window has no system menu.
+SUITE_EXPORT std::vector<MenuItem> SystemMenuItems(HWND window);
+// Chooses a command from a window's system menu: the menu is opened as above and an enabled
+// item's command is posted to the window as WM_SYSCOMMAND. False when the item is missing or
+// grayed.
+SUITE_EXPORT bool ChooseSystemMenuCommand(HWND window, UINT id);
 
 // ---- Help -----------------------------------------------------------------------------------
 

@@ -9,7 +9,13 @@
 // limited. Every change of the text, WM_SETTEXT included, sends EN_UPDATE and then EN_CHANGE.
 //
 // A multi-line control breaks lines at CR LF and, without ES_AUTOHSCROLL, wraps them at word
-// boundaries to its width; EM_GETLINECOUNT, EM_LINEINDEX and EM_GETLINE count those lines.
+// boundaries to its width; EM_GETLINECOUNT, EM_LINEINDEX and EM_GETLINE count those lines. A
+// word-break procedure (EM_SETWORDBREAKPROC) decides where words start for Ctrl+Left and
+// Ctrl+Right and where lines may wrap.
+//
+// A multi-line control's text can be handed over in a local memory block (EM_SETHANDLE: the
+// control owns the block from then on and frees it when it is destroyed or given another) and
+// read back through one (EM_GETHANDLE: the control's block, holding the text as it is now).
 //
 // The edit of a combo box (id 1001 in a "ComboBox") passes the keys that drive the combo box
 // (the up and down arrows, Page Up, Page Down, F4, Enter and Escape) to it.
@@ -21,6 +27,7 @@
 
 #include "platform/win/codepage.h"
 #include "platform/win/control_internal.h"
+#include "platform/win/globalmem.h"
 
 namespace platform::ctl {
 namespace {
@@ -53,7 +60,15 @@ struct EditState {
     std::array<int, 256> widths{};
     int lineHeight = 16;
     int tabWidth = 64;
+    EDITWORDBREAKPROCA wordBreak = nullptr;
+    HLOCAL buffer = nullptr; // the block of EM_SETHANDLE / EM_GETHANDLE, owned by the control
 };
+
+// Asks the word-break procedure about a position of a text.
+int AskWordBreak(const EditState& s, const std::string& text, size_t pos, int code) {
+    return s.wordBreak(const_cast<char*>(text.data()), static_cast<int>(pos),
+                       static_cast<int>(text.size()), code);
+}
 
 struct Line {
     size_t start;
@@ -144,7 +159,8 @@ std::vector<Line> LinesOf(HWND hwnd, const EditState& s, const std::string& text
             if (fit == at) fit = at + 1;
             size_t cut = fit;
             for (size_t k = fit; k > at; --k)
-                if (text[k - 1] == ' ' || text[k - 1] == '\t') {
+                if (s.wordBreak ? AskWordBreak(s, text, k - 1, WB_ISDELIMITER) != 0
+                                : (text[k - 1] == ' ' || text[k - 1] == '\t')) {
                     cut = k;
                     break;
                 }
@@ -402,6 +418,17 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+size_t WordLeft(const std::string& t, size_t pos);
+size_t WordRight(const std::string& t, size_t pos);
+
+// Ctrl+Left and Ctrl+Right: the word-break procedure's answer when there is one, kept within the
+// text.
+size_t WordStep(const EditState& s, size_t pos, bool right) {
+    if (!s.wordBreak) return right ? WordRight(s.text, pos) : WordLeft(s.text, pos);
+    const int at = AskWordBreak(s, s.text, pos, right ? WB_RIGHT : WB_LEFT);
+    return static_cast<size_t>(std::clamp(at, 0, static_cast<int>(s.text.size())));
+}
+
 size_t WordLeft(const std::string& t, size_t pos) {
     while (pos > 0 && IsBlank(t[pos - 1]))
         --pos;
@@ -469,7 +496,7 @@ void KeyDown(HWND hwnd, UINT key) {
         if (key == VK_UP && multi) {
             MoveCaret(hwnd, *s, VerticalMove(hwnd, *s, -1), shift);
         } else if (ctrl) {
-            MoveCaret(hwnd, *s, WordLeft(t, s->caret), shift);
+            MoveCaret(hwnd, *s, WordStep(*s, s->caret, false), shift);
         } else if (hasSel && !shift) {
             MoveCaret(hwnd, *s, SelLow(*s), false);
         } else {
@@ -481,7 +508,7 @@ void KeyDown(HWND hwnd, UINT key) {
         if (key == VK_DOWN && multi) {
             MoveCaret(hwnd, *s, VerticalMove(hwnd, *s, 1), shift);
         } else if (ctrl) {
-            MoveCaret(hwnd, *s, WordRight(t, s->caret), shift);
+            MoveCaret(hwnd, *s, WordStep(*s, s->caret, true), shift);
         } else if (hasSel && !shift) {
             MoveCaret(hwnd, *s, SelHigh(*s), false);
         } else {
@@ -741,6 +768,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     case WM_NCDESTROY:
+        if (s->buffer) LocalFree(s->buffer);
         DetachState<EditState>(hwnd);
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
@@ -965,6 +993,51 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         std::memcpy(buffer, s->text.data() + lines[line].start, n);
         return static_cast<LRESULT>(n);
     }
+    case EM_SETHANDLE: {
+        const auto block = reinterpret_cast<HLOCAL>(wParam);
+        const auto* data = static_cast<const char*>(LocalLock(block));
+        if (!Multiline(hwnd) || !data) {
+            if (data) LocalUnlock(block);
+            return 0;
+        }
+        // The text ends at the first zero byte, or with the block.
+        const size_t size = LocalSize(block);
+        s->text.assign(data, strnlen(data, size));
+        LocalUnlock(block);
+        if (s->buffer && s->buffer != block) LocalFree(s->buffer);
+        s->buffer = block;
+        s->anchor = s->caret = 0;
+        s->topLine = 0;
+        s->xScroll = 0;
+        s->canUndo = false;
+        s->undoText.clear();
+        s->modified = false;
+        Refresh(hwnd, *s);
+        return 0;
+    }
+    case EM_GETHANDLE: {
+        if (!Multiline(hwnd)) return 0;
+        const size_t need = s->text.size() + 1;
+        HLOCAL block = s->buffer;
+        if (!block) {
+            block = LocalAlloc(LMEM_MOVEABLE, need);
+        } else if (LocalSize(block) < need) {
+            block = LocalReAlloc(block, need, LMEM_MOVEABLE);
+        }
+        if (!block) return 0;
+        s->buffer = block;
+        if (auto* data = static_cast<char*>(LocalLock(block))) {
+            std::memcpy(data, s->text.c_str(), need);
+            LocalUnlock(block);
+        }
+        return reinterpret_cast<LRESULT>(block);
+    }
+    case EM_SETWORDBREAKPROC:
+        s->wordBreak = reinterpret_cast<EDITWORDBREAKPROCA>(lParam);
+        Refresh(hwnd, *s);
+        return 0;
+    case EM_GETWORDBREAKPROC:
+        return reinterpret_cast<LRESULT>(s->wordBreak);
     case EM_GETFIRSTVISIBLELINE:
         return Multiline(hwnd) ? s->topLine : static_cast<LRESULT>(s->firstChar);
     case EM_LINESCROLL:

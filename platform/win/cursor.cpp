@@ -1,13 +1,18 @@
 // Cursors and icons: the standard ones (IDC_*, IDI_*) and those of RT_GROUP_CURSOR and
 // RT_GROUP_ICON resources. There is no screen to show them on; a cursor or icon is its hot spot
 // and size, shared by every load of the same resource, as LoadCursor and LoadIcon share them.
+// An icon from a resource also keeps its image (colours and mask), which DrawIcon paints; a
+// standard icon is drawn as a framed square.
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/res/resimage.h"
 #include "platform/win/handle_table.h"
+#include "platform/win/gdi.h"
 #include "platform/win/module.h"
 #include "platform/win/resource.h"
+#include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
 
 namespace platform::win {
@@ -16,6 +21,7 @@ namespace {
 struct Cursor {
     POINT hotSpot{};
     SIZE size{32, 32};
+    std::vector<BYTE> image; // an icon's image: BITMAPINFOHEADER, colours, XOR bits, AND mask
 };
 
 struct Cursors {
@@ -96,6 +102,7 @@ HCURSOR LoadFromResource(HINSTANCE instance, LPCSTR name, bool icon) {
     POINT hot{width / 2, height / 2};
     if (!icon) hot = {Word(d), Word(d + 2)};
     const HCURSOR c = Add(hot, {width, height});
+    if (icon) FindCursor(c)->image.assign(d, d + size);
     loaded[{instance, keyText}] = c;
     return c;
 }
@@ -194,4 +201,75 @@ BOOL DestroyCursor(HCURSOR cursor) {
 BOOL DestroyIcon(HICON icon) {
     return FindCursor(icon) != nullptr;
 }
+}
+
+namespace platform::win {
+namespace {
+
+// Paints an icon image (a DIB of doubled height: the colours, then the AND mask) at x, y: where
+// the mask is clear the colour is painted, where it is set the colour is XORed onto what is there
+// (black leaves it, white inverts it). A 32-bit image with alpha paints where alpha is at least
+// half.
+bool PaintIconImage(HDC dc, int x, int y, const std::vector<BYTE>& d) {
+    if (d.size() < 40 || Long(d.data()) < 40) return false;
+    const LONG headerSize = Long(d.data());
+    const LONG width = Long(d.data() + 4);
+    const LONG height = Long(d.data() + 8) / 2;
+    const WORD bpp = Word(d.data() + 14);
+    const LONG compression = Long(d.data() + 16);
+    if (width <= 0 || height <= 0 || width > 256 || height > 256 || compression != 0) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+    size_t colours = 0;
+    if (bpp <= 8) {
+        const LONG used = Long(d.data() + 32);
+        colours = used > 0 && used <= (1L << bpp) ? static_cast<size_t>(used) : (size_t{1} << bpp);
+    }
+    const size_t table = static_cast<size_t>(headerSize);
+    const size_t xorStride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+    const size_t andStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+    const size_t xorAt = table + colours * 4;
+    const size_t andAt = xorAt + xorStride * static_cast<size_t>(height);
+    if (andAt + andStride * static_cast<size_t>(height) > d.size()) return false;
+    for (LONG row = 0; row < height; ++row) {
+        const BYTE* bits = d.data() + xorAt + xorStride * static_cast<size_t>(height - 1 - row);
+        const BYTE* mask = d.data() + andAt + andStride * static_cast<size_t>(height - 1 - row);
+        for (LONG col = 0; col < width; ++col) {
+            BYTE r = 0, g = 0, b = 0, a = 255;
+            if (bpp <= 8) {
+                const size_t bit = static_cast<size_t>(col) * bpp;
+                const unsigned index = (bits[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+                if (index >= colours) continue;
+                const BYTE* c = d.data() + table + index * 4;
+                b = c[0], g = c[1], r = c[2];
+            } else {
+                const BYTE* c = bits + static_cast<size_t>(col) * (bpp / 8);
+                b = c[0], g = c[1], r = c[2];
+                if (bpp == 32) a = c[3];
+            }
+            const bool masked = (mask[col / 8] >> (7 - col % 8)) & 1;
+            const bool hasAlpha = bpp == 32 && a != 255;
+            if (hasAlpha ? a >= 128 : !masked) {
+                SetPixelV(dc, x + col, y + row, RGB(r, g, b));
+            } else if (!hasAlpha && (r | g | b)) {
+                const COLORREF under = GetPixel(dc, x + col, y + row);
+                SetPixelV(dc, x + col, y + row,
+                          RGB(GetRValue(under) ^ r, GetGValue(under) ^ g, GetBValue(under) ^ b));
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+} // namespace platform::win
+
+extern "C" BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    Cursor* c = FindCursor(icon);
+    if (!c || !dc) return FALSE;
+    if (!c->image.empty()) return PaintIconImage(dc, x, y, c->image) ? TRUE : FALSE;
+    // A standard icon: a framed square of its size.
+    RECT r{x, y, x + c->size.cx, y + c->size.cy};
+    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
+    return TRUE;
 }

@@ -104,4 +104,63 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
     }
     return block ? nullptr : handle;
 }
+
+HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
+    std::lock_guard<std::mutex> guard(TableLock());
+    Block* block = Find(handle);
+    if (!block) return nullptr;
+    if (flags & GMEM_MODIFY) {
+        block->flags = (block->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
+        return handle;
+    }
+    const bool movable = (block->flags & GMEM_MOVEABLE) != 0;
+    if (bytes == 0 && movable) {
+        std::free(block->memory);
+        block->memory = nullptr;
+        block->size = 0;
+        return handle;
+    }
+    // A fixed block keeps an address of its own even at size 0.
+    void* memory = std::realloc(block->memory, bytes ? bytes : 1);
+    if (!memory) return nullptr;
+    if ((flags & GMEM_ZEROINIT) && bytes > block->size)
+        std::memset(static_cast<char*>(memory) + block->size, 0, bytes - block->size);
+    block->memory = memory;
+    block->size = bytes;
+    return handle;
+}
+
+HGLOBAL GlobalHandle(LPCVOID address) {
+    if (!address) return nullptr;
+    std::lock_guard<std::mutex> guard(TableLock());
+    uint32_t found = 0;
+    Table().ForEach([&](uint32_t handle, const Block& block) {
+        if (block.memory == address) found = handle;
+    });
+    return found ? ULongToHandle(found) : nullptr;
+}
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    return GlobalAlloc(flags, bytes);
+}
+
+HLOCAL LocalReAlloc(HLOCAL block, SIZE_T bytes, UINT flags) {
+    return GlobalReAlloc(block, bytes, flags);
+}
+
+LPVOID LocalLock(HLOCAL block) {
+    return GlobalLock(block);
+}
+
+BOOL LocalUnlock(HLOCAL block) {
+    return GlobalUnlock(block);
+}
+
+SIZE_T LocalSize(HLOCAL block) {
+    return GlobalSize(block);
+}
+
+HLOCAL LocalFree(HLOCAL block) {
+    return GlobalFree(block);
+}
 }

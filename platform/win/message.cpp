@@ -1,6 +1,7 @@
 // Messages: SendMessage (a direct call of the window procedure), the queue of posted messages
 // and the input queue, GetMessage/PeekMessage with WM_PAINT and WM_TIMER made when they are
-// due, DispatchMessage, registered messages and window hooks.
+// due, DispatchMessage, registered messages and window hooks (keyboard and mouse hooks see the
+// input as it is taken from the queue and may throw it away).
 //
 // Waiting: the program never blocks. When nothing is waiting, GetMessage asks the desk's idle
 // handler to act, then moves the platform clock on to the next timer. Waiting on timers alone
@@ -14,6 +15,7 @@
 #include "platform/desk/desk.h"
 #include "platform/win/clock.h"
 #include "platform/win/handle_table.h"
+#include "platform/win/threads.h"
 #include "platform/win/window_internal.h"
 
 namespace platform::win {
@@ -25,6 +27,7 @@ struct Hook {
     int kind;
     HOOKPROC proc;
     uint64_t order;
+    DWORD thread; // 0: every thread
 };
 
 struct Queue {
@@ -63,11 +66,13 @@ bool TakeFrom(std::deque<MSG>& q, HWND filter, UINT first, UINT last, bool remov
     return false;
 }
 
-// The hooks of a kind, newest first.
+// The hooks of a kind that run in the calling thread, newest first.
 std::vector<uint32_t> HooksOf(int kind) {
     std::vector<std::pair<uint64_t, uint32_t>> found;
+    const DWORD thread = GetCurrentThreadId();
     Q().hooks.ForEach([&](uint32_t h, const Hook& hook) {
-        if (hook.kind == kind) found.emplace_back(hook.order, h);
+        if (hook.kind == kind && (hook.thread == 0 || hook.thread == thread))
+            found.emplace_back(hook.order, h);
     });
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::vector<uint32_t> out;
@@ -81,6 +86,59 @@ LRESULT CallHookChain(int kind, int code, WPARAM wParam, LPARAM lParam) {
     if (hooks.empty()) return 0;
     const Hook* first = Q().hooks.Find(hooks.front());
     return first ? first->proc(code, wParam, lParam) : 0;
+}
+
+bool IsKeyMessage(UINT m) {
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
+
+bool IsMouseMessage(UINT m) {
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
+// Whether the keyboard or mouse hooks throw an input message away.
+bool HooksSwallow(const MSG& m, bool removing) {
+    const int code = removing ? HC_ACTION : HC_NOREMOVE;
+    if (IsKeyMessage(m.message)) return CallHookChain(WH_KEYBOARD, code, m.wParam, m.lParam) != 0;
+    if (IsMouseMessage(m.message)) {
+        const bool client = m.message >= WM_MOUSEFIRST;
+        MOUSEHOOKSTRUCT info{m.pt, m.hwnd,
+                             client ? static_cast<UINT>(HTCLIENT) : static_cast<UINT>(m.wParam), 0};
+        return CallHookChain(WH_MOUSE, code, m.message, reinterpret_cast<LPARAM>(&info)) != 0;
+    }
+    return false;
+}
+
+// The next input message that passes the filter and the keyboard and mouse hooks; what a hook
+// throws away leaves the queue.
+bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG* out) {
+    std::deque<MSG>& q = Q().input;
+    for (;;) {
+        auto it = std::find_if(q.begin(), q.end(), [&](const MSG& m) {
+            return MatchesWindow(m.hwnd, filter) && InRange(m.message, first, last);
+        });
+        if (it == q.end()) return false;
+        const MSG m = *it;
+        const size_t index = static_cast<size_t>(it - q.begin());
+        const bool swallowed = HooksSwallow(m, remove);
+        // A hook may have changed the queue: the message is found again by its place, when
+        // it is still there.
+        auto again = [&]() -> std::deque<MSG>::iterator {
+            if (index < q.size() && q[index].hwnd == m.hwnd && q[index].message == m.message &&
+                q[index].wParam == m.wParam && q[index].lParam == m.lParam)
+                return q.begin() + static_cast<std::ptrdiff_t>(index);
+            return q.end();
+        };
+        if (swallowed) {
+            if (auto at = again(); at != q.end()) q.erase(at);
+            continue;
+        }
+        *out = m;
+        if (remove)
+            if (auto at = again(); at != q.end()) q.erase(at);
+        return true;
+    }
 }
 
 // PeekMessage, with the choice of making WM_PAINT and of the latest due time of the timers
@@ -98,7 +156,7 @@ bool Peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool paint,
         msg->time = GetTickCount();
         msg->pt = Input().cursor;
         if (take) q.quit = false;
-    } else if (TakeFrom(q.input, filter, first, last, take, msg)) {
+    } else if (TakeInput(filter, first, last, take, msg)) {
         if (take) {
             TrackRetrievedInput(*msg);
             q.idleSince = -1;
@@ -331,11 +389,13 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     return AddUserAtom(name);
 }
 
-HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
-    if (!proc || (kind != WH_CBT && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE))
+HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    if (!proc || (kind != WH_CBT && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE &&
+                  kind != WH_KEYBOARD && kind != WH_MOUSE))
         return nullptr;
     Queue& q = Q();
-    const uint32_t h = q.hooks.Add(std::make_unique<Hook>(Hook{kind, proc, ++q.hookOrder}));
+    const uint32_t h =
+        q.hooks.Add(std::make_unique<Hook>(Hook{kind, proc, ++q.hookOrder, threadId}));
     return reinterpret_cast<HHOOK>(static_cast<uintptr_t>(h));
 }
 

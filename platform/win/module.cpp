@@ -54,10 +54,12 @@ struct ModuleRecord {
     std::thread::id loader;    // the thread loading it, which does see it
     int unloading = 0;         // FreeLibrary calls whose dlclose is under way
     unsigned registration = 0; // counts registrations of this record
+    bool startFailed = false;  // the module's start-up said it cannot run (FailModuleStart)
 
     // Forgets what one load of the module gave it (its image, exports and load state).
     void Forget() {
         resBegin = nullptr;
+        startFailed = false;
         resSize = 0;
         anchor = nullptr;
         file.clear();
@@ -320,6 +322,14 @@ ModuleRecord* RecordForLoaded(Registry& reg, const std::string& key, void* dl) {
 
 } // namespace
 
+namespace platform {
+void FailModuleStart(HMODULE module) {
+    Registry& reg = TheRegistry();
+    std::lock_guard lock(reg.mutex);
+    if (ModuleRecord* r = reg.Live(module)) r->startFailed = true;
+}
+} // namespace platform
+
 extern "C" {
 
 HMODULE LoadLibraryA(LPCSTR name) {
@@ -392,6 +402,17 @@ HMODULE LoadLibraryA(LPCSTR name) {
         }
     }
     if (extra) ::dlclose(extra);
+    bool failed = false;
+    {
+        std::lock_guard lock(reg.mutex);
+        failed = r && reg.Live(platform::ToHandle(r)) && r->startFailed;
+    }
+    if (failed) {
+        // The module's start-up failed: the load is undone, as a library whose entry point
+        // answers FALSE is not loaded.
+        FreeLibrary(platform::ToHandle(r));
+        return nullptr;
+    }
     return platform::ToHandle(r);
 }
 

@@ -30,6 +30,10 @@ SUITE_EXPORT void UnregisterModule(HMODULE module);
 // ones.
 SUITE_EXPORT void RegisterModuleExports(HMODULE module, const ModuleExport* exports, size_t count);
 
+// Called by a module's start-up code (a static constructor) when the module cannot run, as a
+// library entry point answers FALSE: LoadLibrary then unloads it again and returns nullptr.
+SUITE_EXPORT void FailModuleStart(HMODULE module);
+
 // The module's name as registered ("rowtable"), or nullptr for an unknown handle.
 SUITE_EXPORT const char* ModuleName(HMODULE module);
 // The module's resource image (a .res file image); empty when it has no resources.

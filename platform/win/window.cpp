@@ -990,6 +990,21 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
     return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
 }
 
+WORD GetWindowWord(HWND hwnd, int index) {
+    Window* w = Find(hwnd);
+    WORD v = 0;
+    if (w && index >= 0) ReadExtra(w, index, &v, sizeof v);
+    return v;
+}
+
+WORD SetWindowWord(HWND hwnd, int index, WORD value) {
+    Window* w = Find(hwnd);
+    WORD old = 0;
+    if (!w || index < 0 || !ReadExtra(w, index, &old, sizeof old)) return 0;
+    WriteExtra(w, index, &value, sizeof value);
+    return old;
+}
+
 // ---- Text -----------------------------------------------------------------------------------
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/desk/desk.h"
+#include "platform/win/control_internal.h"
 #include "platform/win/window_internal.h"
 
 namespace platform::win {
@@ -63,6 +64,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCHITTEST:
         return DefaultHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+        // A click on the window's own scroll bar scrolls as the arrow or the track says.
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+            const int code = platform::ctl::ScrollCodeOfClick(
+                hwnd, wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            const UINT scroll = wParam == HTVSCROLL ? WM_VSCROLL : WM_HSCROLL;
+            if (code >= 0) {
+                SendMessageA(hwnd, scroll, static_cast<WPARAM>(code), 0);
+                if (IsWindow(hwnd)) SendMessageA(hwnd, scroll, SB_ENDSCROLL, 0);
+            }
+        }
+        return 0;
     case WM_NCPAINT:
         DefaultNcPaint(hwnd);
         return 0;

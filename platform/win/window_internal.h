@@ -53,6 +53,18 @@ struct DialogData {
     std::string templateName; // or its name
 };
 
+// A window's own scroll bar (WS_HSCROLL or WS_VSCROLL): range, page, position and the arrows
+// that are disabled.
+struct WindowScrollBar {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+    UINT disabledArrows = 0; // ESB_DISABLE_LTUP | ESB_DISABLE_RTDN
+    bool set = false;        // the program set it: the frame draws its thumb
+};
+
 struct Window {
     HWND hwnd = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -86,6 +98,7 @@ struct Window {
     gdi::Surface* surface = nullptr; // top-level windows, created on first drawing
     HWND lastActivePopup = nullptr;
     std::unique_ptr<DialogData> dialog;
+    WindowScrollBar scroll[2]; // SB_HORZ, SB_VERT
 };
 
 // ---- Handles and the window tree (window.cpp) -----------------------------------------------

@@ -105,6 +105,38 @@ void FillColor(HDC dc, RECT r, int index) {
     FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(index + 1)));
 }
 
+// The thumb of a window's own scroll bar set by the program (SetScrollInfo), on the track between
+// the arrows of `bar`.
+void DrawOwnThumb(HDC dc, const WindowScrollBar& b, const RECT& bar, bool vertical) {
+    const long long range = static_cast<long long>(b.max) - b.min + 1;
+    const long long page = b.page ? b.page : 1;
+    if (!b.set || b.max <= b.min || page >= range) return;
+    RECT track = bar;
+    if (vertical) {
+        track.top += kScrollBarSize;
+        track.bottom -= kScrollBarSize;
+    } else {
+        track.left += kScrollBarSize;
+        track.right -= kScrollBarSize;
+    }
+    const int length = vertical ? track.bottom - track.top : track.right - track.left;
+    if (length < 8) return;
+    const int thumb = std::max(8, static_cast<int>(length * page / range));
+    const long long last = range - page;
+    const int at =
+        static_cast<int>((length - thumb) * std::clamp<long long>(b.pos - b.min, 0, last) /
+                         std::max<long long>(1, last));
+    RECT r = track;
+    if (vertical) {
+        r.top += at;
+        r.bottom = r.top + thumb;
+    } else {
+        r.left += at;
+        r.right = r.left + thumb;
+    }
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
 } // namespace
 
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children) {
@@ -283,16 +315,24 @@ void DefaultNcPaint(HWND hwnd) {
         FillColor(dc, bar, COLOR_SCROLLBAR);
         RECT up{bar.left, bar.top, bar.right, bar.top + kScrollBarSize};
         RECT down{bar.left, bar.bottom - kScrollBarSize, bar.right, bar.bottom};
-        DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
-        DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+        const UINT off = w->scroll[SB_VERT].disabledArrows;
+        DrawFrameControl(dc, &up, DFC_SCROLL,
+                         DFCS_SCROLLUP | ((off & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : 0));
+        DrawFrameControl(dc, &down, DFC_SCROLL,
+                         DFCS_SCROLLDOWN | ((off & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : 0));
+        DrawOwnThumb(dc, w->scroll[SB_VERT], bar, true);
     }
     if (w->style & WS_HSCROLL) {
         RECT bar{c.left, c.bottom, c.right, c.bottom + kScrollBarSize};
         FillColor(dc, bar, COLOR_SCROLLBAR);
         RECT left{bar.left, bar.top, bar.left + kScrollBarSize, bar.bottom};
         RECT right{bar.right - kScrollBarSize, bar.top, bar.right, bar.bottom};
-        DrawFrameControl(dc, &left, DFC_SCROLL, DFCS_SCROLLLEFT);
-        DrawFrameControl(dc, &right, DFC_SCROLL, DFCS_SCROLLRIGHT);
+        const UINT off = w->scroll[SB_HORZ].disabledArrows;
+        DrawFrameControl(dc, &left, DFC_SCROLL,
+                         DFCS_SCROLLLEFT | ((off & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : 0));
+        DrawFrameControl(dc, &right, DFC_SCROLL,
+                         DFCS_SCROLLRIGHT | ((off & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : 0));
+        DrawOwnThumb(dc, w->scroll[SB_HORZ], bar, false);
     }
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
         RECT corner{c.right, c.bottom, c.right + kScrollBarSize, c.bottom + kScrollBarSize};

@@ -17,4 +17,5 @@
 #include "platform/win/resource.h"
 #include "platform/win/syscolors.h"
 #include "platform/win/tempfile.h"
+#include "platform/win/threads.h"
 #include "platform/win/winuser.h"

@@ -572,10 +572,14 @@ typedef struct tagNMHDR {
 
 // ---- Hooks ----------------------------------------------------------------------------------
 #define WH_MSGFILTER (-1)
+#define WH_KEYBOARD 2
 #define WH_GETMESSAGE 3
 #define WH_CALLWNDPROC 4
 #define WH_CBT 5
+#define WH_MOUSE 7
 #define HC_ACTION 0
+// A keyboard or mouse hook called for a message that is looked at but left in the queue.
+#define HC_NOREMOVE 3
 #define HCBT_CREATEWND 3
 #define HCBT_DESTROYWND 4
 #define HCBT_ACTIVATE 5
@@ -591,6 +595,14 @@ typedef struct tagCBTACTIVATESTRUCT {
     BOOL fMouse;
     HWND hWndActive;
 } CBTACTIVATESTRUCT, *LPCBTACTIVATESTRUCT;
+
+// What a WH_MOUSE hook gets in lParam (wParam is the mouse message).
+typedef struct tagMOUSEHOOKSTRUCT {
+    POINT pt;          // the mouse position in screen coordinates
+    HWND hwnd;         // the window that is to receive the message
+    UINT wHitTestCode; // HTCLIENT for a client-area message, else the hit-test code
+    ULONG_PTR dwExtraInfo;
+} MOUSEHOOKSTRUCT, *LPMOUSEHOOKSTRUCT;
 
 typedef struct tagCWPSTRUCT {
     LPARAM lParam;
@@ -717,6 +729,14 @@ typedef LPCDLGTEMPLATEA LPCDLGTEMPLATE;
 #define EM_SETREADONLY 0x00CF
 #define EM_SETWORDBREAKPROC 0x00D0
 #define EM_GETWORDBREAKPROC 0x00D1
+// A word-break procedure (EM_SETWORDBREAKPROC) is asked, for the text and a position, for the
+// start of the word before it (WB_LEFT), of the word after it (WB_RIGHT), or whether the
+// character there is a delimiter at which a line may wrap (WB_ISDELIMITER).
+#define WB_LEFT 0
+#define WB_RIGHT 1
+#define WB_ISDELIMITER 2
+typedef int(CALLBACK* EDITWORDBREAKPROCA)(LPSTR text, int current, int count, int code);
+typedef EDITWORDBREAKPROCA EDITWORDBREAKPROC;
 #define EM_GETPASSWORDCHAR 0x00D2
 #define EM_SETMARGINS 0x00D3
 #define EM_GETMARGINS 0x00D4
@@ -1102,6 +1122,9 @@ SUITE_EXPORT DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
 SUITE_EXPORT LONG GetWindowLongA(HWND hwnd, int index);
 SUITE_EXPORT LONG SetWindowLongA(HWND hwnd, int index, LONG value);
+// 16-bit values in a window's extra bytes (index 0 and up); 0 outside them.
+SUITE_EXPORT WORD GetWindowWord(HWND hwnd, int index);
+SUITE_EXPORT WORD SetWindowWord(HWND hwnd, int index, WORD value);
 SUITE_EXPORT LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 SUITE_EXPORT LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 SUITE_EXPORT BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
@@ -1160,6 +1183,27 @@ SUITE_EXPORT UINT RegisterWindowMessageA(LPCSTR name);
 SUITE_EXPORT UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 SUITE_EXPORT BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
+// The scroll bars of a window (SB_HORZ, SB_VERT; SB_CTL passes to a scroll bar control as the
+// SBM_ messages). A window's bar shows when its range can scroll (the range wider than the page)
+// and hides when it cannot, unless SIF_DISABLENOSCROLL keeps it shown (then disabled); that
+// changes WS_HSCROLL or WS_VSCROLL and the client area. The position stays within
+// [min, max - page + 1]. ShowScrollBar shows or hides a bar whatever its range.
+SUITE_EXPORT int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+SUITE_EXPORT BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+// The previous position.
+SUITE_EXPORT int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+SUITE_EXPORT int GetScrollPos(HWND hwnd, int bar);
+SUITE_EXPORT BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+SUITE_EXPORT BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+SUITE_EXPORT BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+SUITE_EXPORT BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+
+// Hooks of the kinds WH_CBT, WH_CALLWNDPROC, WH_GETMESSAGE, WH_KEYBOARD and WH_MOUSE. A thread id
+// of 0 hooks every thread; another runs the hook only in that thread (GetCurrentThreadId). The
+// newest hook is called first; CallNextHookEx passes on to the next one that runs in the thread.
+// Keyboard and mouse hooks are called as GetMessage or PeekMessage takes a key or mouse message
+// from the input (HC_ACTION; HC_NOREMOVE when PM_NOREMOVE leaves it there); a nonzero answer
+// throws the message away.
 SUITE_EXPORT HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 SUITE_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook);
 SUITE_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
@@ -1252,6 +1296,31 @@ SUITE_EXPORT HCURSOR GetCursor();
 SUITE_EXPORT int ShowCursor(BOOL show);
 SUITE_EXPORT BOOL DestroyCursor(HCURSOR cursor);
 SUITE_EXPORT BOOL DestroyIcon(HICON icon);
+// ---- Keyboard accelerators ---------------------------------------------------------------
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt; // FVIRTKEY: key is a virtual-key code; else a character
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+// An accelerator table from an RT_ACCELERATOR resource (8-byte entries: flags, key, command, and
+// a pad word; 0x80 in the flags marks the last) or from entries. Tables live until destroyed.
+SUITE_EXPORT HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+SUITE_EXPORT HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
+SUITE_EXPORT BOOL DestroyAcceleratorTable(HACCEL table);
+// Copies up to `count` entries (all when entries is null: returns the number of entries).
+SUITE_EXPORT int CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count);
+// For a key message (WM_KEYDOWN, WM_SYSKEYDOWN: virtual keys with Shift, Ctrl and Alt as held)
+// or a character message (WM_CHAR, WM_SYSCHAR: characters) that matches an entry, sends
+// WM_COMMAND (the command in the low word, 1 in the high word) to the window and returns 1;
+// otherwise 0, and the caller goes on with TranslateMessage and DispatchMessage.
+SUITE_EXPORT int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
+// Paints an icon at its size with its mask (a standard icon as a framed square).
+SUITE_EXPORT BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // ---- Clipboard ------------------------------------------------------------------------------
 // One clipboard for the process, holding text (CF_TEXT). There is no global memory: the handle
@@ -1353,4 +1422,8 @@ SUITE_EXPORT BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b);
 #define LoadMenuIndirect LoadMenuIndirectA
 #define LoadCursor LoadCursorA
 #define LoadIcon LoadIconA
+#define LoadAccelerators LoadAcceleratorsA
+#define CreateAcceleratorTable CreateAcceleratorTableA
+#define CopyAcceleratorTable CopyAcceleratorTableA
+#define TranslateAccelerator TranslateAcceleratorA
 #define WinHelp WinHelpA

@@ -1,0 +1,1 @@
+// A resource-only module for the moveable edit control tests.

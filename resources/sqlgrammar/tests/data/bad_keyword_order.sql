@@ -1,0 +1,2 @@
+CREATE TABLE t (id integer NOT NULL);
+CREATE INDEX ON t (id) UNIQUE;

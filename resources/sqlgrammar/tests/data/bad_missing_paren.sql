@@ -1,0 +1,3 @@
+CREATE TABLE broken (
+       id integer NOT NULL,
+       PRIMARY KEY (id;

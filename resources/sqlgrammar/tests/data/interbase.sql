@@ -1,0 +1,28 @@
+/* Generated schema for a server with generators and exceptions */
+CONNECT "employee.gdb";
+
+CREATE DOMAIN D_MONEY AS NUMERIC(15,2) DEFAULT 0 CHECK (VALUE >= 0);
+CREATE GENERATOR GEN_INVOICE;
+CREATE EXCEPTION KADMO_NO_PARENT 'A child row refers to a parent row that does not exist.';
+
+CREATE TABLE INVOICE (
+       INVOICE_NO           INTEGER NOT NULL,
+       TOTAL                D_MONEY,
+       MEMO                 BLOB SUB_TYPE TEXT,
+       ISSUED               DATE DEFAULT 'NOW',
+       CONSTRAINT PK_INVOICE PRIMARY KEY (INVOICE_NO)
+);
+
+SET TERM !! ;
+CREATE TRIGGER TI_INVOICE FOR INVOICE BEFORE INSERT AS
+DECLARE VARIABLE numrows INTEGER;
+BEGIN
+  SELECT COUNT(*) FROM INVOICE WHERE INVOICE_NO = NEW.INVOICE_NO INTO :numrows;
+  IF (numrows > 0) THEN
+  BEGIN
+    EXCEPTION KADMO_NO_PARENT;
+  END
+END !!
+SET TERM ; !!
+
+COMMIT WORK;
