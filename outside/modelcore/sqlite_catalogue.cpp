@@ -65,30 +65,53 @@ void SyncDirectory(const fs::path& directory) {
     ::close(fd);
 }
 
-// What a database file holds once settled.
+// What a database file holds once held.
 enum : int64_t { kBusy = -2, kNotADatabase = -1 };
 
-// Opens a database file, which rolls back what a crashed writer left in its journal, and waits
-// until no other connection uses it. Returns its number of tables, kBusy or kNotADatabase.
-int64_t Settle(const fs::path& file) {
-    sqlite3* db = OpenFile(file, SQLITE_OPEN_READWRITE);
-    if (!db) return kNotADatabase;
-    int64_t tables = kNotADatabase;
-    const int begin = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    if ((begin & 0xFF) == SQLITE_BUSY || (begin & 0xFF) == SQLITE_LOCKED) {
-        tables = kBusy;
-    } else if (begin == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            tables = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+// A database file held in an exclusive transaction while it moves or goes: opening it rolled
+// back what a crashed writer left in its journal, and no other connection writes it while it is
+// held, so a journal file still beside it is stale and goes with RemoveStaleJournals.
+class HeldFile {
+  public:
+    explicit HeldFile(const fs::path& file) : m_file(file) {
+        m_db = OpenFile(file, SQLITE_OPEN_READWRITE);
+        if (!m_db) return;
+        const int begin = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if ((begin & 0xFF) == SQLITE_BUSY || (begin & 0xFF) == SQLITE_LOCKED) {
+            m_tables = kBusy;
+        } else if (begin == SQLITE_OK) {
+            m_held = true;
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &s, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                m_tables = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+        }
     }
-    sqlite3_close_v2(db);
-    return tables;
-}
+    ~HeldFile() {
+        if (m_held) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // The number of its tables, kBusy (another connection uses it) or kNotADatabase.
+    int64_t Tables() const { return m_tables; }
+    bool Busy() const { return m_tables == kBusy; }
+    void RemoveStaleJournals() const {
+        if (!m_held && m_tables != kNotADatabase) return;
+        std::error_code ec;
+        for (const char* suffix : kJournals)
+            fs::remove(m_file.string() + suffix, ec);
+    }
+
+  private:
+    fs::path m_file;
+    sqlite3* m_db = nullptr;
+    int64_t m_tables = kNotADatabase;
+    bool m_held = false;
+};
 
 // The catalogue through a handle of its own: its list, and its write lock while an operation
 // runs. The lock is given up (rolled back) unless committed.
@@ -229,9 +252,11 @@ int Leftovers(const fs::path& directory, Catalogue& catalogue, Reporter& reporte
             target = from;
         if (target.empty()) {
             if (!step("remove file") || !RemoveWithJournals(file(e))) ++left;
-        } else if (Settle(file(e)) == kBusy || !move(file(e), file(target + ".db"))) {
-            ++left;
+            continue;
         }
+        const HeldFile held(file(e));
+        held.RemoveStaleJournals();
+        if (held.Busy() || !move(file(e), file(target + ".db"))) ++left;
     }
 
     // A database file the list does not know: removed when it holds nothing, else kept aside.
@@ -245,7 +270,9 @@ int Leftovers(const fs::path& directory, Catalogue& catalogue, Reporter& reporte
             ++left;
             continue;
         }
-        const int64_t tables = Settle(file(e));
+        const HeldFile held(file(e));
+        held.RemoveStaleJournals();
+        const int64_t tables = held.Tables();
         if (tables == kBusy) {
             ++left;
         } else if (tables == 0) {
@@ -369,10 +396,12 @@ bool SqliteCatalogue::Rename(const std::string& from, const std::string& to) {
         return false;
     }
     const fs::path source = dir / (stored + ".db");
-    if (Settle(source) == kBusy) {
+    const HeldFile held(source);
+    if (held.Busy()) {
         reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + stored + "' is in use");
         return false;
     }
+    held.RemoveStaleJournals();
     const fs::path transit = dir / (stored + "-" + to + kMoving);
     std::error_code ec;
     if (!AllowStep("move file", reporter_)) return false;
@@ -404,10 +433,12 @@ bool SqliteCatalogue::Drop(const std::string& name) {
         return false;
     }
     const fs::path file = dir / (stored + ".db");
-    if (Settle(file) == kBusy) {
+    const HeldFile held(file);
+    if (held.Busy()) {
         reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + stored + "' is in use");
         return false;
     }
+    held.RemoveStaleJournals();
     const fs::path transit = dir / (stored + "-" + kMoving);
     std::error_code ec;
     if (!AllowStep("move file", reporter_)) return false;
