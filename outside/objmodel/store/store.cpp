@@ -38,10 +38,12 @@ std::string& Db::LastError() {
 
 void Db::FailAfterWrites(long n) {
     g_failAfter = n;
+    AppServerSetStepHook(&Db::CountStep);
 }
 
 void Db::ExitAfterWrites(long n) {
     g_exitAfter = n;
+    AppServerSetStepHook(&Db::CountStep);
 }
 
 // --- Sql ----------------------------------------------------------------------------------------
@@ -128,6 +130,11 @@ bool Db::CountWrite() {
         return false;
     }
     return true;
+}
+
+// The core asks before every file step of a database command: each one counts as a write.
+int Db::CountStep(const char*) {
+    return CountWrite() ? 0 : 1;
 }
 
 KDMRC Db::ExecScript(const char* text) {

@@ -88,12 +88,15 @@ class Db {
 
     // Test seams: the n-th write from now fails, or ends the process with _exit(99) before it
     // reaches the server (0 = off). Kill tests use the second to stop at every write in turn.
+    // Writes are statements and, on a SQLite directory server, each file step and catalogue
+    // write of making, renaming and dropping a database (the core's step hook).
     static void FailAfterWrites(long n);
     static void ExitAfterWrites(long n);
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);
-    bool CountWrite();
+    static bool CountWrite();
+    static int CountStep(const char* step); // the core's step hook
     CQVServerProc* m_proc;
     unsigned short m_dbms = 0;
     int m_depth = 0;
