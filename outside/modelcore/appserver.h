@@ -147,6 +147,14 @@ APPSERVER_API int CreateAppServer(void* server, const char* location, const char
 APPSERVER_API int AppServerCreateLogin(HAPPCONN connection, const char* login,
                                        const char* password);
 
+// --- Test seam -----------------------------------------------------------------------------------
+// A function asked before every file step and catalogue write of creating, renaming and dropping
+// a database of a SQLite directory server ("make file", "register", "commit", "move file",
+// ...): a nonzero answer makes the step fail, as an error of the command. Kill and fault tests
+// use it to stop between any two steps. NULL (the default): every step runs.
+typedef int (*APPSERVERSTEPHOOK)(const char* step);
+APPSERVER_API void AppServerSetStepHook(APPSERVERSTEPHOOK hook);
+
 // --- Transactions --------------------------------------------------------------------------------
 // Begin/commit/rollback end any pending results first. Commit and rollback outside a transaction
 // do nothing and succeed.
@@ -159,9 +167,11 @@ APPSERVER_API int AppServerRollback(HAPPCONN connection);
 // the first one with result columns becomes the current result. flag: reserved, pass 0.
 // Returns APPSERVER_OK, APPSERVER_FAILED or APPSERVER_NO_SERVER. Besides SQL, the SQLite
 // directory server takes "CREATE DATABASE name [SIZE mb]" (a file name.db of room mb, 256 by
-// default, held to it) and "DROP DATABASE [IF EXISTS] name", where a name is letters, digits
-// and '_', at most 63, bare or double-quoted, and not "master" (the server's catalogue, which
-// OpenAppServerDatabase also opens). Every server takes the call escape
+// default, held to it), "ALTER DATABASE name RENAME TO new" and "DROP DATABASE [IF EXISTS]
+// name", where a name is letters, digits and '_', at most 63, bare or double-quoted, and not
+// "master" (the server's catalogue, which OpenAppServerDatabase also opens). Each of the three is
+// all or nothing across a crash: what an interrupted one left is settled at the next connect or
+// database command (see sqlite_catalogue.h). Every server takes the call escape
 // "{call procedure(argument)}".
 APPSERVER_API int ExecuteAppServerCommand(HAPPCONN connection, const char* text, short flag);
 // Binds result column (1-based) for AppServerFetchRow: kind 1 a signed integer of length 1, 2,

@@ -10,6 +10,7 @@
 
 #include "outside/modelcore/server_types.h"
 #include "outside/modelcore/core.h"
+#include "outside/modelcore/sqlite_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -428,6 +429,8 @@ class SqliteServer final : public Server {
         db_ = std::move(db);
         database_ = file_ ? where.stem().string() : kMaster;
         OpenServers().insert(this);
+        // What an interrupted create, rename or drop left is settled before anyone uses it.
+        if (!file_) SqliteCatalogue(location_, reporter_).Recover();
         return 0;
     }
 
@@ -481,6 +484,9 @@ class SqliteServer final : public Server {
         }
         if (StartsWithWords(text, {"DROP", "DATABASE"}, &pos)) {
             return DropDatabase(text, pos) ? EmptyBatch() : nullptr;
+        }
+        if (StartsWithWords(text, {"ALTER", "DATABASE"}, &pos)) {
+            return RenameDatabase(text, pos) ? EmptyBatch() : nullptr;
         }
         return std::make_unique<SqliteBatch>(db_.get(), text, std::vector<Value>{}, reporter_);
     }
@@ -637,35 +643,38 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_ARGUMENT, "Unexpected text after the database name");
             return false;
         }
-        std::string stored;
-        int existing;
-        const fs::path file = fs::path(location_) / (name + ".db");
-        std::error_code ec;
-        if (FindDatabase(name, &stored, &existing) || fs::exists(file, ec)) {
-            reporter_.Error(APPSERVER_ERR_EXISTS, "Database '" + name + "' exists already");
+        return SqliteCatalogue(location_, reporter_).Create(name, sizeMb);
+    }
+
+    // ALTER DATABASE name RENAME TO new
+    bool RenameDatabase(const std::string& text, size_t pos) {
+        std::string from, to;
+        if (file_) {
+            reporter_.Error(APPSERVER_ERR_UNSUPPORTED, "A single-file server has one database");
             return false;
         }
-        const int rc = WithCatalogue([&](sqlite3* master) {
-            if (!Exec(master, "BEGIN IMMEDIATE", &reporter_)) return 1;
-            Stmt s = Prepare(master, "INSERT INTO modelcore_databases VALUES (?, ?)", &reporter_);
-            bool ok = s != nullptr;
-            if (ok) {
-                sqlite3_bind_text(s.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int64(s.get(), 2, sizeMb);
-                ok = sqlite3_step(s.get()) == SQLITE_DONE;
-                if (!ok) ReportDb(reporter_, master);
+        size_t p = 0;
+        const bool named = ReadName(text, &pos, &from);
+        const std::string rest = text.substr(pos);
+        if (named && StartsWithWords(rest, {"RENAME", "TO"}, &p)) {
+            pos += p;
+            if (!ReadName(text, &pos, &to)) to.clear();
+        }
+        for (const std::string* name : {&from, &to})
+            if (!IsPlainIdentifier(*name) || EqualNoCase(*name, kMaster)) {
+                reporter_.Error(APPSERVER_ERR_BAD_NAME,
+                                "Database name '" + *name + "' is not allowed");
+                return false;
             }
-            if (ok) {
-                Db db = OpenFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_EXCLUSIVE);
-                ok = db && Exec(db.get(), "PRAGMA user_version = 0; VACUUM", &reporter_);
-                if (!db) reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The file cannot be made");
-            }
-            s.reset();
-            Exec(master, ok ? "COMMIT" : "ROLLBACK", &reporter_);
-            return ok ? 0 : 1;
-        });
-        return rc == 0;
+        if (!IsSpaceOnly(text.c_str() + pos)) {
+            reporter_.Error(APPSERVER_ERR_ARGUMENT, "Unexpected text after the new name");
+            return false;
+        }
+        if (EqualNoCase(from, database_)) {
+            reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + database_ + "' is in use");
+            return false;
+        }
+        return SqliteCatalogue(location_, reporter_).Rename(from, to);
     }
 
     bool DropDatabase(const std::string& text, size_t pos) {
@@ -683,6 +692,8 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_BAD_NAME, "Database name '" + name + "' is not allowed");
             return false;
         }
+        SqliteCatalogue catalogue(location_, reporter_);
+        catalogue.Recover();
         std::string stored;
         int sizeMb;
         if (!FindDatabase(name, &stored, &sizeMb)) {
@@ -694,22 +705,7 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + stored + "' is in use");
             return false;
         }
-        const int rc = WithCatalogue([&](sqlite3* master) {
-            Stmt s = Prepare(master, "DELETE FROM modelcore_databases WHERE name = ?", &reporter_);
-            if (!s) return 1;
-            sqlite3_bind_text(s.get(), 1, stored.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s.get()) != SQLITE_DONE) {
-                ReportDb(reporter_, master);
-                return 1;
-            }
-            return 0;
-        });
-        if (rc != 0) return false;
-        std::error_code ec;
-        const fs::path file = fs::path(location_) / (stored + ".db");
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            fs::remove(file.string() + suffix, ec);
-        return true;
+        return catalogue.Drop(stored);
     }
 
     bool file_;

@@ -314,7 +314,8 @@ std::string SetValue(Document& doc, std::string_view section, std::string_view k
 DWORD CopyString(std::string_view s, LPSTR buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     const size_t n = std::min<size_t>(s.size(), size - 1);
-    std::memcpy(buffer, s.data(), n);
+    // An entry without '=' has a value with no characters at all (no data pointer).
+    if (n > 0) std::memcpy(buffer, s.data(), n);
     buffer[n] = '\0';
     return static_cast<DWORD>(n);
 }

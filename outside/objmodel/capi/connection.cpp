@@ -5,6 +5,7 @@
 #include "model/internal.h"
 #include "outside/modelcore/appserver.h"
 #include "platform/win/profile.h"
+#include "session/repositories.h"
 
 using namespace objmodel;
 
@@ -132,6 +133,8 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
             return LogFailure(rc, "Create master tables");
         }
     }
+    // What an interrupted create, replace or drop left is settled before anyone lists it.
+    RecoverRepositories();
     S().loginId = FindLoginId();
     Status("Connected");
     return 0;

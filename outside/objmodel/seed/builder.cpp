@@ -6,6 +6,7 @@
 #include "dbserver/servertypes.h"
 #include "model/internal.h"
 #include "model/writes.h"
+#include "session/repositories.h"
 
 namespace objmodel::seed {
 
@@ -522,15 +523,13 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
         m_error = "no repository in use";
         return QV_NO_REPOSITORY;
     }
-    KDMRC rc = RegisterProcessModelClasses();
-    if (rc != 0) {
-        m_error = "registering the process-model classes failed";
-        return rc;
-    }
     const std::map<std::string, int64_t> logins = ServerLogins();
     Db& db = RepoDb();
+    // The plug-in classes are part of the seed: registered in its transaction, gone with it.
     Tx tx(db);
-    rc = tx.Status();
+    KDMRC rc = tx.Status();
+    if (rc == 0 && (rc = RegisterProcessModelClasses()) != 0)
+        m_error = "registering the process-model classes failed (" + std::to_string(rc) + ")";
     Writer w(out, m_error);
     std::map<std::string, uint32_t> users, profiles;
     for (const UserSpec& u : m_users) {
@@ -597,8 +596,21 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
     }
     if (rc == 0) rc = w.Finish();
     if (rc == 0) rc = tx.Commit();
+    if (rc != 0) S().classes.clear(); // classes registered by the rolled-back transaction
     if (rc != 0 && m_error.empty())
         m_error = "writing the seed failed (" + std::to_string(rc) + ")";
+    return rc;
+}
+
+KDMRC Builder::CreateRepository(const std::string& name, bool replace,
+                                std::map<std::string, uint32_t>* ids) {
+    m_error.clear();
+    std::string why;
+    CQVRepository* repo = nullptr;
+    const KDMRC rc = BuildRepository(
+        name.c_str(), replace, [&] { return Commit(ids); }, &repo, &why);
+    if (rc != 0 && m_error.empty())
+        m_error = why.empty() ? "creating the repository failed (" + std::to_string(rc) + ")" : why;
     return rc;
 }
 

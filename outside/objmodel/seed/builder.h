@@ -82,6 +82,13 @@ class SUITE_EXPORT Builder {
     // Writes everything in one transaction on the current repository. Returns 0 or the failure;
     // ids receives the id of every key (and of every library, user and profile by name).
     KDMRC Commit(std::map<std::string, uint32_t>* ids);
+    // Creates the repository `name` with everything in it, all or nothing (connected,
+    // installing): it is registered only once the whole seed has committed, and a failure or a
+    // kill leaves no trace of it. With replace, an existing repository of that name stays as it
+    // was until then and gives way to the new one; without, it is refused (39). Error() says
+    // why a call failed.
+    KDMRC CreateRepository(const std::string& name, bool replace,
+                           std::map<std::string, uint32_t>* ids);
     const std::string& Error() const { return m_error; }
 
   private:
@@ -99,12 +106,14 @@ class SUITE_EXPORT Builder {
     std::string m_error;
 };
 
-// Reads a JSON seed into a builder; false with the reason in *error. repository and owner
-// receive the seed's "repository" and "owner".
+// Reads a JSON seed into a builder; false with the reason in *error (a refused value is named
+// by its key and its place in the file, and the builder is then not to be committed).
+// repository and owner receive the seed's "repository" and "owner".
 SUITE_EXPORT bool ReadJsonSeed(const std::string& text, Builder* builder, std::string* repository,
                                std::string* owner, std::string* error);
 
-// Removes the repository of that name with all its contents (connected, installing).
+// Removes the repository of that name with all its contents, all or nothing (connected,
+// installing).
 SUITE_EXPORT KDMRC DropRepository(const std::string& name);
 
 // Registers the process-model plug-in classes ("ZLModel" and its object classes with their

@@ -1,11 +1,13 @@
-// Start-up state: the master registry of repositories, creating a repository, pointing the
-// repository connection at one, and the schema and catalogue upgrade.
+// Start-up state: the master registry of repositories, pointing the repository connection at
+// one, a new repository's tables and catalogue, and the schema and catalogue upgrade. Creating,
+// replacing and dropping a repository are in build.cpp, the recovery of interrupted ones in
+// recovery.cpp.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "model/internal.h"
-#include "outside/modelcore/appserver.h"
+#include "session/repositories.h"
 
 namespace objmodel::schema {
 extern const char* const kMasterSql;
@@ -53,19 +55,18 @@ KDMRC LogFailure(KDMRC rc, const char* operation, const char* detail) {
     return rc;
 }
 
-namespace {
-
-bool TableExists(Db& db, const char* schema, const char* table) {
+bool TableExists(Db& db, const std::string& schema, const char* table) {
     int64_t n = 0;
     if (db.IsPostgres())
-        db.QueryInt("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? "
-                    "AND table_name = ?",
+        db.QueryInt("SELECT COUNT(*) FROM pg_tables WHERE schemaname = ? AND tablename = ?",
                     {Param::Text(schema), Param::Text(table)}, &n);
     else
         db.QueryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
                     {Param::Text(table)}, &n);
     return n > 0;
 }
+
+namespace {
 
 std::string MasterSchema() {
     return "qv_master";
@@ -101,7 +102,12 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
         CQVRepository* repo = nullptr;
         auto it = S().repositories.find(repoId);
         if (it != S().repositories.end()) {
+            // A replaced repository keeps its id; its row may have changed.
             repo = it->second;
+            repo->Data()->location = CellText(t, 2, row);
+            repo->Data()->ownerLogin = CellText(t, 3, row);
+            repo->Data()->indexSpace = CellText(t, 4, row);
+            repo->Data()->roleName = CellText(t, 5, row);
         } else {
             repo = Factory()->CreateRepository(CellText(t, 1, row).c_str(), nullptr);
             if (!repo) {
@@ -170,142 +176,33 @@ KDMRC UseRepository(CQVRepository* repo) {
 }
 
 KDMRC CreateRepository(const char* name, CQVRepository** out) {
-    *out = nullptr;
-    if (!S().connected) return QV_NOT_CONNECTED;
-    if (!name || !*name) return QV_BAD_HANDLE;
-    Db& m = S().master;
-    // PostgreSQL (174): "table;index;role" names the table tablespace (the repository's name),
-    // the index tablespace and the role that may use the repository.
-    std::string repoName = name, indexSpace, role;
-    const size_t first = repoName.find(';');
-    if (first != std::string::npos) {
-        if (PlacementOf(S().dbms) != Placement::kSchemas) return QV_BAD_HANDLE;
-        const std::string rest = repoName.substr(first + 1);
-        repoName.resize(first);
-        const size_t second = rest.find(';');
-        indexSpace = rest.substr(0, second);
-        if (second != std::string::npos) role = rest.substr(second + 1);
-        if (indexSpace.empty()) indexSpace = repoName;
-        if (repoName.empty()) return QV_BAD_HANDLE;
-    }
-    name = repoName.c_str();
-    KDMRC rc = EnsureMasterTables(true);
-    if (rc != 0) return rc;
-    int64_t exists = 0;
-    m.QueryInt("SELECT COUNT(*) FROM qvm_repository WHERE name = ?", {Param::Text(name)}, &exists);
-    if (exists) return QV_NAME_EXISTS;
-    const Placement placement = PlacementOf(S().dbms);
-    if (placement == Placement::kSingleFile) {
-        m.QueryInt("SELECT COUNT(*) FROM qvm_repository", {}, &exists);
-        if (exists) return QV_NAME_EXISTS; // one database holds one repository
-    }
-    if (placement == Placement::kDirectory &&
-        (!Sql::IsPlainName(name) || std::strcmp(name, "master") == 0 || S().masterName == name))
-        return QV_BAD_HANDLE;
-
-    int64_t repoId = 0;
-    rc = Counters::NextRepositoryId(m, &repoId);
-    if (rc != 0) return rc;
-    std::string location;
-    switch (placement) {
-    case Placement::kDirectory:
-        location = name;
-        rc = m.ExecScript(("CREATE DATABASE " + location).c_str());
-        break;
-    case Placement::kSchemas:
-        location = "qvr_" + std::to_string(repoId);
-        rc = m.ExecScript(("CREATE SCHEMA IF NOT EXISTS " + Sql::Ident(location)).c_str());
-        if (rc == 0 && AppServerInstallProcedures(m.Connection()) != 0)
-            rc = KDMRC_SERVER_CALL_FAILED;
-        break;
-    case Placement::kSingleFile:
-        location = S().masterName.empty() ? "main" : S().masterName;
-        break;
-    }
-    if (rc != 0) return rc;
-    {
-        Tx tx(m);
-        rc = tx.Status();
-        if (rc == 0)
-            rc = m.Exec("INSERT INTO qvm_repository (repo_id, name, location, index_space, "
-                        "role_name, owner_login, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                        {Param::Int(repoId), Param::Text(name), Param::Text(location),
-                         indexSpace.empty() ? Param::Null() : Param::Text(indexSpace),
-                         role.empty() ? Param::Null() : Param::Text(role), Param::Text(S().login),
-                         Param::Int(NowSeconds())});
-        if (rc == 0) rc = tx.Commit();
-    }
-    if (rc != 0) return rc;
-    std::vector<CQVRepository*> list;
-    rc = LoadRepositoryList(&list);
-    if (rc != 0) return rc;
-    auto it = S().repositories.find(static_cast<uint32_t>(repoId));
-    if (it == S().repositories.end()) return QV_NOT_FOUND;
-    const bool wasInstalling = S().installing;
-    S().installing = true; // a new repository gets its tables
-    rc = UseRepository(it->second);
-    S().installing = wasInstalling;
-    if (rc != 0) {
-        // Leave no registry row for a repository without tables.
-        m.Exec("DELETE FROM qvm_repository WHERE repo_id = ?", {Param::Int(repoId)});
-        it->second->Drop();
-        return rc;
-    }
-    if (!role.empty()) {
-        rc = GrantRepositoryRole(it->second, role);
-        if (rc != 0) return rc;
-    }
-    *out = it->second;
-    return 0;
+    std::string why;
+    const KDMRC rc = BuildRepository(name, false, nullptr, out, &why);
+    if (rc != 0 && !why.empty()) LogFailure(rc, "Create repository", why.c_str());
+    return rc;
 }
 
 KDMRC GrantRepositoryRole(CQVRepository* repo, const std::string& role) {
     if (PlacementOf(S().dbms) != Placement::kSchemas) return QV_NOT_FOUND;
-    Db& m = S().master;
-    const std::string schema = Sql::Ident(repo->GetLocation());
-    const std::string grantee = Sql::Ident(role);
-    return m.ExecScript(("GRANT USAGE ON SCHEMA qv_master TO " + grantee + ";\n" +
-                         "GRANT SELECT ON ALL TABLES IN SCHEMA qv_master TO " + grantee +
-                         ";\nGRANT USAGE ON SCHEMA " + schema + " TO " + grantee + ";\n" +
-                         "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema +
-                         " TO " + grantee)
-                            .c_str());
+    return GrantSchemaRole(S().master, repo->GetLocation(), role);
 }
 
-} // namespace objmodel
+KDMRC GrantSchemaRole(Db& db, const std::string& schema, const std::string& role) {
+    const std::string grantee = Sql::Ident(role);
+    const std::string place = Sql::Ident(schema);
+    return db.ExecScript(("GRANT USAGE ON SCHEMA qv_master TO " + grantee + ";\n" +
+                          "GRANT SELECT ON ALL TABLES IN SCHEMA qv_master TO " + grantee +
+                          ";\nGRANT USAGE ON SCHEMA " + place + " TO " + grantee + ";\n" +
+                          "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + place +
+                          " TO " + grantee)
+                             .c_str());
+}
 
-using namespace objmodel;
-
-KDMRC CQVRepository::ServerUpdate() {
-    if (UseRepository(this) != 0 && S().repoInUse != m_pData->repoId) return QV_NO_REPOSITORY;
-    Db& db = RepoDb();
-    bool found = false;
-    std::string catalogue;
-    const bool haveMeta = [&] {
-        int64_t n = 0;
-        if (db.IsPostgres())
-            db.QueryInt("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? "
-                        "AND table_name = 'qv_meta'",
-                        {Param::Text(m_pData->location)}, &n);
-        else
-            db.QueryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                        "name = 'qv_meta'",
-                        {}, &n);
-        return n > 0;
-    }();
-    if (haveMeta)
-        db.QueryText("SELECT value FROM qv_meta WHERE key = 'catalogue'", {}, &catalogue, &found);
-    if (found) {
-        // Tables and catalogue are there: run the upgrade steps newer than the stored schema.
-        const KDMRC rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
-        S().classes.clear();
-        return rc;
-    }
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    const std::string& tables = m_pData->tableSpace;
-    const std::string& indexes = m_pData->indexSpace;
-    if (rc == 0 && !tables.empty())
+KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
+    KDMRC rc = 0;
+    const std::string& tables = place.tableSpace;
+    const std::string& indexes = place.indexSpace;
+    if (!tables.empty())
         rc = db.ExecScript(("SET LOCAL default_tablespace = " + Sql::Ident(tables)).c_str());
     if (rc == 0) rc = db.ExecScript(schema::kRepositorySql);
     if (rc == 0 && !tables.empty() && !indexes.empty() && indexes != tables)
@@ -320,7 +217,7 @@ KDMRC CQVRepository::ServerUpdate() {
     if (rc == 0) {
         NewObject entry;
         entry.classId = QV_CLASS_REPOSITORY;
-        entry.name = GetName();
+        entry.name = place.name;
         rc = InsertObject(entry, &objectId);
     }
     if (rc == 0) {
@@ -338,70 +235,47 @@ KDMRC CQVRepository::ServerUpdate() {
                          "VALUES (?, ?, 1)",
                          {Param::Int(profileId), Param::Int(permType)});
     const std::pair<const char*, std::string> meta[] = {{"schema", "1"},
-                                                        {"name", GetName()},
-                                                        {"owner", m_pData->ownerLogin},
+                                                        {"name", place.name},
+                                                        {"owner", place.owner},
                                                         {"trace_all", "0"},
                                                         {"object_id", std::to_string(objectId)}};
     for (const auto& [key, value] : meta)
         if (rc == 0)
             rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
                          {Param::Text(key), Param::Text(value)});
-    if (rc == 0) rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
-    if (rc == 0) rc = tx.Commit();
+    // A new repository is brought to the latest schema at once; on PostgreSQL the upgrade needs
+    // the schema being filled to move its indexes.
+    std::string schemaName;
+    if (rc == 0 && db.IsPostgres()) rc = db.QueryText("SELECT current_schema()", {}, &schemaName);
+    if (rc == 0) rc = RunSchemaUpgrades(db, schemaName, indexes);
     S().classes.clear();
     return rc;
 }
 
-namespace objmodel {
+} // namespace objmodel
 
-// Removes a repository with everything in it and its registry row (the seeding tool's
-// --replace). Sessions of the repository are gone with it.
-KDMRC DropRepository(const std::string& name) {
-    if (!S().connected) return QV_NOT_CONNECTED;
-    std::vector<CQVRepository*> list;
-    KDMRC rc = LoadRepositoryList(&list);
-    if (rc != 0) return rc;
-    CQVRepository* repo = nullptr;
-    for (CQVRepository* r : list)
-        if (name == r->GetName()) repo = r;
-    if (!repo) return QV_NOT_FOUND;
-    Db& m = S().master;
-    const std::string location = repo->GetLocation();
-    if (S().repoInUse == repo->GetRepositoryId()) S().repoInUse = 0;
-    switch (PlacementOf(S().dbms)) {
-    case Placement::kDirectory:
-        // The repository connection lets go of the file first.
-        if (RepoDb().Proc().OpenDatabase(S().masterName.c_str()) != 0) return QV_DB_NOT_OPENED;
-        rc = m.ExecScript(("DROP DATABASE IF EXISTS " + location).c_str());
-        break;
-    case Placement::kSchemas:
-        rc = m.ExecScript(("DROP SCHEMA IF EXISTS " + Sql::Ident(location) + " CASCADE").c_str());
-        break;
-    case Placement::kSingleFile: {
-        static const char* const kTables[] = {
-            "qv_meta",        "qv_counter",   "qv_class",        "qv_property",   "qv_feature_def",
-            "qv_object",      "qv_unit",      "qv_physprop",     "qv_textprop",   "qv_member",
-            "qv_feature",     "qv_session",   "qv_lock",         "qv_access",     "qv_user",
-            "qv_profile",     "qv_perm_type", "qv_profile_perm", "qv_assignment", "qv_trace",
-            "qv_merge_option"};
-        for (const char* t : kTables)
-            if (rc == 0) rc = m.ExecScript((std::string("DROP TABLE IF EXISTS ") + t).c_str());
-        break;
+using namespace objmodel;
+
+KDMRC CQVRepository::ServerUpdate() {
+    if (UseRepository(this) != 0 && S().repoInUse != m_pData->repoId) return QV_NO_REPOSITORY;
+    Db& db = RepoDb();
+    bool found = false;
+    std::string catalogue;
+    const bool haveMeta = TableExists(db, m_pData->location, "qv_meta");
+    if (haveMeta)
+        db.QueryText("SELECT value FROM qv_meta WHERE key = 'catalogue'", {}, &catalogue, &found);
+    if (found) {
+        // Tables and catalogue are there: run the upgrade steps newer than the stored schema.
+        const KDMRC rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
+        S().classes.clear();
+        return rc;
     }
-    }
-    if (rc != 0) return rc;
-    Tx tx(m);
-    rc = tx.Status();
+    Tx tx(db);
+    KDMRC rc = tx.Status();
     if (rc == 0)
-        rc = m.Exec("DELETE FROM qvm_repository WHERE repo_id = ?",
-                    {Param::Int(repo->GetRepositoryId())});
+        rc = CreateRepositoryTables(
+            db, {GetName(), m_pData->ownerLogin, m_pData->tableSpace, m_pData->indexSpace});
     if (rc == 0) rc = tx.Commit();
-    if (rc == 0) {
-        S().repositories.erase(repo->GetRepositoryId());
-        repo->Data()->repoId = 0;
-        repo->Drop(); // the registry's use
-    }
+    S().classes.clear();
     return rc;
 }
-
-} // namespace objmodel

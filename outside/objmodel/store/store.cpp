@@ -38,10 +38,12 @@ std::string& Db::LastError() {
 
 void Db::FailAfterWrites(long n) {
     g_failAfter = n;
+    AppServerSetStepHook(&Db::CountStep);
 }
 
 void Db::ExitAfterWrites(long n) {
     g_exitAfter = n;
+    AppServerSetStepHook(&Db::CountStep);
 }
 
 // --- Sql ----------------------------------------------------------------------------------------
@@ -165,6 +167,11 @@ std::vector<std::string> Db::SplitScript(const std::string& text) {
     }
     if (statement.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(statement);
     return out;
+}
+
+// The core asks before every file step of a database command: each one counts as a write.
+int Db::CountStep(const char*) {
+    return CountWrite() ? 0 : 1;
 }
 
 KDMRC Db::ExecScript(const char* text) {
@@ -377,24 +384,27 @@ KDMRC Change(Db& db, int64_t* value) {
     return rc;
 }
 
-KDMRC NextRepositoryId(Db& master, int64_t* value) {
+KDMRC NextRepositoryId(Db& master, int64_t* value, const std::string& prefix) {
     *value = 0;
+    const std::string meta = prefix + "qvm_meta", registry = prefix + "qvm_repository";
     Tx tx(master);
     KDMRC rc = tx.Status();
     // Masters made before the counter existed start it after the largest registered id; two
     // first draws at once insert it once.
     if (rc == 0)
-        rc = master.Exec("INSERT INTO qvm_meta (key, value) SELECT 'next_repo_id', n FROM "
-                         "(SELECT CAST(COALESCE(MAX(repo_id), 0) + 1 AS TEXT) AS n FROM "
-                         "qvm_repository) m WHERE NOT EXISTS (SELECT 1 FROM qvm_meta WHERE key = "
-                         "'next_repo_id') ON CONFLICT (key) DO NOTHING");
+        rc = master.Exec("INSERT INTO " + meta +
+                         " (key, value) SELECT 'next_repo_id', n FROM (SELECT "
+                         "CAST(COALESCE(MAX(repo_id), 0) + 1 AS TEXT) AS n FROM " +
+                         registry + ") m WHERE NOT EXISTS (SELECT 1 FROM " + meta +
+                         " WHERE key = 'next_repo_id') ON CONFLICT (key) DO NOTHING");
     if (rc == 0)
-        rc = master.Exec("UPDATE qvm_meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
+        rc = master.Exec("UPDATE " + meta +
+                         " SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) "
                          "WHERE key = 'next_repo_id'");
     bool found = false;
     if (rc == 0)
-        rc = master.QueryInt("SELECT CAST(value AS BIGINT) - 1 FROM qvm_meta "
-                             "WHERE key = 'next_repo_id'",
+        rc = master.QueryInt("SELECT CAST(value AS BIGINT) - 1 FROM " + meta +
+                                 " WHERE key = 'next_repo_id'",
                              {}, value, &found);
     if (rc == 0 && !found) rc = KDMRC_SERVER_CALL_FAILED;
     if (rc == 0) rc = tx.Commit();

@@ -98,12 +98,15 @@ class Db {
 
     // Test seams: the n-th write from now fails, or ends the process with _exit(99) before it
     // reaches the server (0 = off). Kill tests use the second to stop at every write in turn.
+    // Writes are statements and, on a SQLite directory server, each file step and catalogue
+    // write of making, renaming and dropping a database (the core's step hook).
     static void FailAfterWrites(long n);
     static void ExitAfterWrites(long n);
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);
-    bool CountWrite();
+    static bool CountWrite();
+    static int CountStep(const char* step); // the core's step hook
     CQVServerProc* m_proc;
     unsigned short m_dbms = 0;
     int m_depth = 0;
@@ -137,7 +140,8 @@ KDMRC Next(Db& db, const char* name, int64_t* value);
 KDMRC Change(Db& db, int64_t* value);
 // A repository id from the master's counter (qvm_meta "next_repo_id", started from the largest
 // id in the registry when missing); committed at once.
-KDMRC NextRepositoryId(Db& master, int64_t* value);
+// prefix names the master's schema when the connection's search path lacks it ("qv_master.").
+KDMRC NextRepositoryId(Db& master, int64_t* value, const std::string& prefix = "");
 } // namespace Counters
 
 // Schema upgrade steps (schema/upgrade/NNN_name.sql). Runs the steps newer than the

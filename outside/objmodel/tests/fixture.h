@@ -203,10 +203,12 @@ class RepoTest : public ::testing::TestWithParam<Kind> {
     std::string Rows(const std::string& sql) {
         if (kind == Kind::kPostgres) {
             const pgtest::PgCluster& c = pgtest::SharedCluster();
-            return Shell(
-                "PGPASSWORD=" + Quote(c.Password()) + " psql -X -q -At -h 127.0.0.1 -p " +
-                std::to_string(c.Port()) + " -U " + c.Superuser() + " -d " + database + " -c " +
-                Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) + " 2>&1");
+            // psql takes the password from the environment it inherits, never from its command
+            // line, which the process list shows.
+            setenv("PGPASSWORD", c.Password().c_str(), 1);
+            return Shell("psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) + " -U " +
+                         c.Superuser() + " -d " + database + " -c " +
+                         Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) + " 2>&1");
         }
         const std::string file =
             kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";

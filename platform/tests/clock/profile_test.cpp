@@ -106,6 +106,23 @@ TEST_F(Profile, ReadsValuesWithWindowsRules) {
     EXPECT_EQ(Read("Settings", "Name", "d", "missing.ini"), "d");
 }
 
+// A line without '=' is an entry with an empty value: it reads as empty (not the default), in
+// full and in a buffer of one byte, and shows in its section as the bare key.
+TEST_F(Profile, AKeyWithoutEqualsReadsAsEmpty) {
+    Put("bare.ini", "[Settings]\nBare\nAfter=1\n[Other]\nLast");
+    for (const auto& [section, key] : {std::pair{"Settings", "Bare"}, std::pair{"Other", "Last"}}) {
+        DWORD n = 99;
+        EXPECT_EQ(Read(section, key, "d", "bare.ini", 256, &n), "") << key;
+        EXPECT_EQ(n, 0u);
+        char one[1] = {'#'};
+        EXPECT_EQ(GetPrivateProfileStringA(section, key, "d", one, 1, "bare.ini"), 0u);
+        EXPECT_EQ(one[0], '\0');
+    }
+    char list[64] = {};
+    ASSERT_EQ(GetPrivateProfileSectionA("Settings", list, sizeof list, "bare.ini"), 13u);
+    EXPECT_EQ(std::string(list, 13), std::string("Bare\0After=1\0", 13));
+}
+
 TEST_F(Profile, ListsAndTruncation) {
     Put("sample.ini", kSample);
     struct Case {

@@ -4,7 +4,10 @@
 //          [--replace] file.json
 //
 // The password comes from the environment variable VAR, never from the command line or the
-// seed. An existing repository of the seed's name is refused unless --replace is given.
+// seed, and is wiped from the environment and memory once connected. An existing repository of
+// the seed's name is refused unless --replace is given; the repository is registered only once
+// the whole seed is in, so a refused seed or a kill leaves nothing new behind and a replaced
+// repository as it was.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
 #include "outside/objmodel/seed/builder.h"
+#include "outside/objmodel/tools/qvseed/environment_secret.h"
 
 namespace {
 
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
     }
     if (type.empty() || server.empty() || login.empty() || passwordEnv.empty() || file.empty())
         return Usage();
-    const char* password = std::getenv(passwordEnv.c_str());
-    if (!password) {
+    EnvironmentSecret password(passwordEnv);
+    if (!password.Get()) {
         std::fprintf(stderr, "qvseed: the environment variable %s is not set\n",
                      passwordEnv.c_str());
         return 2;
@@ -94,8 +98,9 @@ int main(int argc, char** argv) {
     char masterBuffer[QV_MASTER_BUFFER] = {};
     std::snprintf(masterBuffer, sizeof masterBuffer, "%s", master.c_str());
     QVSetInstalling(1);
-    KDMRC rc = QVStartup(nullptr, OnStatus, server.c_str(), login.c_str(), password, masterBuffer,
-                         serverType, nullptr);
+    KDMRC rc = QVStartup(nullptr, OnStatus, server.c_str(), login.c_str(), password.Get(),
+                         masterBuffer, serverType, nullptr);
+    password.Wipe();
     if (rc != 0) {
         std::fprintf(stderr, "qvseed: cannot connect (%ld)\n", rc);
         return 1;
@@ -116,24 +121,11 @@ int main(int argc, char** argv) {
         QVShutdown();
         return 1;
     }
-    if (exists && (rc = objmodel::seed::DropRepository(repository)) != 0) {
-        std::fprintf(stderr, "qvseed: cannot replace '%s' (%ld)\n", repository.c_str(), rc);
-        QVShutdown();
-        return 1;
-    }
-    HQVOBJ repo = 0;
-    rc = QVObjectCreate(repository.c_str(), "Quorvant", 0, 0, &repo);
-    if (rc == 0) rc = QVUseRepositoryDB(repo);
     std::map<std::string, uint32_t> ids;
-    if (rc == 0) {
-        rc = builder.Commit(&ids);
-        if (rc != 0) error = builder.Error();
-    }
-    if (repo) QVObjectDrop(repo);
+    rc = builder.CreateRepository(repository, replace, &ids);
     QVShutdown();
     if (rc != 0) {
-        std::fprintf(stderr, "qvseed: %s (%ld)\n", error.empty() ? "seeding failed" : error.c_str(),
-                     rc);
+        std::fprintf(stderr, "qvseed: %s (%ld)\n", builder.Error().c_str(), rc);
         return 1;
     }
     std::printf("qvseed: repository '%s' seeded with %zu named objects\n", repository.c_str(),
