@@ -165,9 +165,9 @@ void OrderAsCauseTree(CQVUpdateScript* script) {
     }
     for (POSITION p = list.GetHeadPosition(); p;)
         visit(static_cast<CQVUpdate*>(list.GetNext(p)));
+    const std::set<QVDisplayItem*> placed(ordered.begin(), ordered.end());
     for (QVDisplayItem* item : items)
-        if (std::find(ordered.begin(), ordered.end(), item) == ordered.end())
-            ordered.push_back(item);
+        if (!placed.count(item)) ordered.push_back(item);
     items.swap(ordered);
 }
 
