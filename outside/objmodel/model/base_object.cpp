@@ -182,6 +182,10 @@ CQVObject* CQVBaseObject::TransformTo(CQVObject* targetUnit) {
 
 // --- Typed create -------------------------------------------------------------------------------
 KDMRC CQVBaseObject::ServerCreate() {
+    if (m_pDisplayUpdateScript) { // a dry run opens no transaction
+        const KDMRC rc = ServerCreate(0);
+        return rc == 0 ? ServerCreateProperties() : rc;
+    }
     Tx tx(RepoDb());
     KDMRC rc = tx.Status();
     if (rc == 0) rc = ServerCreate(0);

@@ -119,8 +119,11 @@ KDMRC LogFailure(KDMRC rc, const char* operation, const char* detail = nullptr);
 void Status(const char* text);
 
 // Handles.
-enum class HandleKind { kObject, kLent, kIterator };
+// Update-engine handles (an update, a script, a display item) are lent: they die with the script.
+enum class HandleKind { kObject, kLent, kIterator, kUpdate, kScript, kItem };
 HQVOBJ NewHandle(HandleKind kind, void* pointer);
+// The pointer of a handle of that kind; nullptr for 0, stale or another kind.
+void* HandlePointer(HQVOBJ handle, HandleKind kind);
 // The object of a handle of kind object or lent; nullptr for 0, stale or wrong kind.
 CQVObject* HandleObject(HQVOBJ handle);
 CQVIterator* HandleIterator(HQVOBJ handle);

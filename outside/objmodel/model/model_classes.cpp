@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "model/writes.h"
 
 using namespace objmodel;
 
@@ -43,7 +44,7 @@ KDMRC CQVEntity::ServerSetProperty(const char* name) {
 
 KDMRC CQVEntity::ServerDelete() {
     const KDMRC rc = CQVBaseObject::ServerDelete();
-    if (rc != 0) return rc;
+    if (rc != 0 || m_pDisplayUpdateScript) return rc; // a dry run deletes nothing
     // The rows of the attributes went with the entity's.
     for (int i = 0; i < GetChildCount(); ++i) {
         CQVObject* child = GetChild(i);
@@ -150,15 +151,28 @@ int CQVSubjectArea::ForceFullAddOnServerAddMember() {
     return 0;
 }
 
+namespace {
+
+// The typed create, then each member through the virtual ServerAddMember unless the area asks
+// for updates of its own. During an apply, a member not stored yet is created later by the same
+// script, which adds it with an update of its own.
+KDMRC CreateWithMembers(CQVSubjectArea* area) {
+    KDMRC rc = area->CQVBaseObject::ServerCreate();
+    if (rc != 0 || area->ForceFullAddOnServerAddMember()) return rc;
+    const bool applying = CurrentDestination() != nullptr;
+    POSITION p = nullptr;
+    for (CQVObject* m = area->GetFirstMember(p); m && rc == 0; m = area->GetNextMember(p))
+        if (m->GetId() || !applying) rc = area->ServerAddMember(m);
+    return rc;
+}
+
+} // namespace
+
 KDMRC CQVSubjectArea::ServerCreate() {
+    if (m_pDisplayUpdateScript) return CreateWithMembers(this); // a dry run opens no transaction
     Tx tx(RepoDb());
     KDMRC rc = tx.Status();
-    if (rc == 0) rc = CQVBaseObject::ServerCreate();
-    if (rc == 0 && !ForceFullAddOnServerAddMember()) {
-        POSITION p = nullptr;
-        for (CQVObject* m = GetFirstMember(p); m && rc == 0; m = GetNextMember(p))
-            rc = ServerAddMember(m);
-    }
+    if (rc == 0) rc = CreateWithMembers(this);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }

@@ -42,6 +42,14 @@ bool JoinsContainer(unsigned short classId) {
     return true;
 }
 
+// While a display script is made (a dry run), the base server operations write nothing: they
+// add the display item of the update being dispatched (AddToScript, update/display.cpp).
+bool Displaying(CQVObject* object) {
+    if (!CQVObject::m_pDisplayUpdateScript) return false;
+    object->AddToScript(nullptr);
+    return true;
+}
+
 // Takes child out of a container's children; children usually go last first, so the search
 // starts at the end.
 void RemoveChild(std::vector<CQVObject*>& children, CQVObject* child) {
@@ -434,39 +442,48 @@ KDMRC CQVObject::ServerCreate() {
 }
 
 KDMRC CQVObject::ServerCreate(int) {
+    if (Displaying(this)) return 0;
     return CreateObjectRow(this);
 }
 
 KDMRC CQVObject::ServerDelete() {
+    if (Displaying(this)) return 0;
     return DeleteObjectRow(this);
 }
 
 KDMRC CQVObject::ServerSetProperty(const char* name) {
+    if (Displaying(this)) return 0;
     return WriteObjectProperty(this, name);
 }
 
 KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty* property) {
+    if (Displaying(this)) return 0;
     if (!property) return QV_NOT_FOUND;
     return WritePhysicalProperty(this, *property);
 }
 
 KDMRC CQVObject::ServerSetPhysicalProp(unsigned short id) {
+    if (Displaying(this)) return 0;
     CQVProperty* property = FindProperty(id);
     if (!property) return QV_NOT_FOUND;
-    const KDMRC rc = ServerSetPhysicalProp(property);
+    // The stored value itself, never through a host's override of the virtual form.
+    const KDMRC rc = WritePhysicalProperty(this, *property);
     delete property;
     return rc;
 }
 
 KDMRC CQVObject::ServerSetFeature(unsigned short featureId, int instance, CQVObject* display) {
+    if (Displaying(this)) return 0;
     return WriteFeature(this, featureId, instance, display);
 }
 
 KDMRC CQVObject::ServerAddMember(CQVObject* member) {
+    if (Displaying(this)) return 0;
     return WriteMember(this, member, true);
 }
 
 KDMRC CQVObject::ServerRemoveMember(CQVObject* member) {
+    if (Displaying(this)) return 0;
     return WriteMember(this, member, false);
 }
 
@@ -572,7 +589,7 @@ CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     return it;
 }
 
-void CQVObject::AddToScript(CQVUpdate*) {}
+// AddToScript: update/display.cpp.
 
 unsigned short CQVObject::GetClassId(const char* name) {
     static const char* const kNames[] = {
@@ -696,5 +713,5 @@ int CQVAbstractAppCallback::OnBeforeApply(CQVUpdateScript*) {
 }
 void CQVAbstractAppCallback::OnAfterApply(CQVUpdateScript*, KDMRC) {}
 QVTOGGLEPROC CQVAbstractAppCallback::GetToggleCallback() {
-    return nullptr;
+    return QVScriptToggled;
 }

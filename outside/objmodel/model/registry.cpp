@@ -16,6 +16,7 @@
 #include "model/writes.h"
 #include "platform/win/handle_table.h"
 #include "objmodel/qvquery.h"
+#include "objmodel/qvupdate.h"
 
 using namespace objmodel;
 
@@ -46,17 +47,28 @@ Entry* Lookup(HQVOBJ handle) {
 
 } // namespace
 
+namespace {
+bool NamesObject(HandleKind kind) {
+    return kind == HandleKind::kObject || kind == HandleKind::kLent;
+}
+} // namespace
+
 HQVOBJ NewHandle(HandleKind kind, void* pointer) {
     const HQVOBJ handle = Entries().Add(std::make_unique<Entry>(Entry{kind, pointer}));
-    if (handle && kind != HandleKind::kIterator)
+    if (handle && NamesObject(kind))
         static_cast<CQVObject*>(pointer)->Data()->handles.push_back(handle);
     return handle;
 }
 
 CQVObject* HandleObject(HQVOBJ handle) {
     Entry* e = Lookup(handle);
-    if (!e || e->kind == HandleKind::kIterator) return nullptr;
+    if (!e || !NamesObject(e->kind)) return nullptr;
     return static_cast<CQVObject*>(e->pointer);
+}
+
+void* HandlePointer(HQVOBJ handle, HandleKind kind) {
+    Entry* e = Lookup(handle);
+    return e && e->kind == kind ? e->pointer : nullptr;
 }
 
 CQVIterator* HandleIterator(HQVOBJ handle) {
@@ -73,7 +85,7 @@ bool IsOwnedHandle(HQVOBJ handle) {
 void ReleaseHandle(HQVOBJ handle) {
     Entry* e = Lookup(handle);
     if (!e) return;
-    if (e->kind != HandleKind::kIterator) {
+    if (NamesObject(e->kind)) {
         std::vector<HQVOBJ>& hs = static_cast<CQVObject*>(e->pointer)->Data()->handles;
         hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
     }
@@ -308,11 +320,11 @@ CQVStoredDisplay* CQVClassFactory::CreateStoredDisplay(const char* name, CQVSubj
                                                        uint32_t id) {
     return new CQVStoredDisplay(name, owner, id);
 }
-CQVParallelScript* CQVClassFactory::CreateParallelScript(CQVObject*) {
-    return nullptr;
+CQVParallelScript* CQVClassFactory::CreateParallelScript(CQVObject* owner) {
+    return new CQVParallelScript(owner);
 }
-CQVSingleScript* CQVClassFactory::CreateSingleScript(CQVObject*) {
-    return nullptr;
+CQVSingleScript* CQVClassFactory::CreateSingleScript(CQVObject* owner) {
+    return new CQVSingleScript(owner);
 }
 CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryContext* context,
                                          CQVObject* owner) {
@@ -337,8 +349,8 @@ CQVPersistenceUnitObjectCallback*
 CQVClassFactory::CreatePersistenceUnitObjectCallback(CQVPersistenceUnit*) {
     return nullptr;
 }
-CQVUpdate* CQVClassFactory::CreateDoDelete(CQVObject*) {
-    return nullptr;
+CQVUpdate* CQVClassFactory::CreateDoDelete(CQVObject* object) {
+    return object ? new CQVDoDelete(object) : nullptr;
 }
 const char* CQVClassFactory::GetPersistenceUnitName() const {
     return m_strUnitName;
@@ -421,22 +433,7 @@ uint32_t CQVRepository::GetRepositoryId() const {
 CQVPluginRepository::CQVPluginRepository(const char* name, CQVObject* owner)
     : CQVRepository(name, owner) {}
 CQVPluginRepository::~CQVPluginRepository() = default;
-KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVFactoryContext*, CQVFactoryContext*, int,
-                                               CQVPersistenceUnit*& unit) {
-    unit = nullptr;
-    return QV_NOT_FOUND;
-}
-KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVObject*, CQVFactoryContext*, int,
-                                               CQVPersistenceUnit*& unit) {
-    unit = nullptr;
-    return QV_NOT_FOUND;
-}
-KDMRC CQVPluginRepository::Update(CQVObject*, CQVObject*, int, int, CQVAbstractAppCallback*, HWND) {
-    return QV_NOT_FOUND;
-}
-KDMRC CQVPluginRepository::Diff(CQVObject*, CQVObject*, int, HWND) {
-    return QV_NOT_FOUND;
-}
+// OpenPersistenceUnit: model/unit_loader.cpp. Update, Diff and ApplyUpdateScript: update/apply.cpp.
 KDMRC CQVPluginRepository::Merge(CQVObject*, CQVObject*, CQVObject*, CQVAbstractAppCallback*,
                                  HWND) {
     return QV_NOT_FOUND;
@@ -449,15 +446,6 @@ int CQVPluginRepository::OnBeforeApply(CQVUpdateScript*) {
 }
 void CQVPluginRepository::SetupPersistenceUnitsProperties(CQVPersistenceUnit*) {}
 void CQVPluginRepository::SetupPersistenceUnitDefaultPermissions(CQVPersistenceUnit*) {}
-KDMRC CQVPluginRepository::ApplyUpdateScript(CQVUpdateScript*, CQVObject*, CQVObject*,
-                                             KDMRC& result) {
-    result = QV_NOT_FOUND;
-    return result;
-}
-KDMRC CQVPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target,
-                                             CQVObject* source, int, int, KDMRC& result) {
-    return ApplyUpdateScript(script, target, source, result);
-}
 
 // --- CQVTextPropHandler, CQVPersistenceUnit -----------------------------------------------------
 // Values are keyed by object address: every live handler is registered so that a freed object
@@ -502,12 +490,7 @@ void CQVTextPropHandler::ForgetObject(CQVObject* object) {
 
 CQVPersistenceUnit::CQVPersistenceUnit() : m_pAppCallback(nullptr) {}
 CQVPersistenceUnit::~CQVPersistenceUnit() = default;
-KDMRC CQVPersistenceUnit::RetrieveFromServer(int mode) {
-    CQVObject* unit = GetUnitObject();
-    if (!unit) return QV_NOT_FOUND;
-    if ((mode & QV_OPEN_HEADER) && !(mode & QV_OPEN_CONTENTS)) return 0;
-    return 0;
-}
+// RetrieveFromServer: model/unit_loader.cpp.
 KDMRC CQVPersistenceUnit::InitialSave() {
     return 0;
 }

@@ -122,6 +122,12 @@ uint32_t Db::Connection() const {
     return m_proc ? m_proc->GetConnection() : 0;
 }
 
+void Db::Doom(KDMRC rc) {
+    if (m_depth <= 0) return;
+    if (!m_failed) m_firstFailure = rc;
+    m_failed = true;
+}
+
 bool Db::CountWrite() {
     if (g_exitAfter > 0 && --g_exitAfter == 0) _exit(99);
     if (g_failAfter <= 0) return true;
@@ -178,7 +184,7 @@ KDMRC Db::ExecScript(const char* text) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
     for (const std::string& statement : SplitScript(text ? text : "")) {
         if (!CountWrite()) {
-            if (m_depth > 0) m_failed = true;
+            Doom(KDMRC_SERVER_CALL_FAILED);
             return KDMRC_SERVER_CALL_FAILED;
         }
         // Each statement's result is its own: no earlier server error may turn 74 into 69.
@@ -186,7 +192,7 @@ KDMRC Db::ExecScript(const char* text) {
         const KDMRC rc = m_proc->ExecuteCommand(statement.c_str(), 0);
         m_proc->FlushResults();
         if (rc != 0) {
-            if (m_depth > 0) m_failed = true;
+            Doom(rc);
             return rc;
         }
     }
@@ -214,7 +220,7 @@ KDMRC Db::Prepare(const std::string& sql, const Params& params) {
 
 KDMRC Db::Exec(const std::string& sql, const Params& params) {
     if (IsWrite(sql) && !CountWrite()) {
-        if (m_depth > 0) m_failed = true;
+        Doom(KDMRC_SERVER_CALL_FAILED);
         return KDMRC_SERVER_CALL_FAILED;
     }
     KDMRC rc = Prepare(sql, params);
@@ -222,7 +228,7 @@ KDMRC Db::Exec(const std::string& sql, const Params& params) {
         m_proc->FlushResults();
         m_proc->CallEnd();
     }
-    if (rc != 0 && m_depth > 0) m_failed = true;
+    if (rc != 0) Doom(rc);
     return rc;
 }
 
@@ -242,7 +248,7 @@ KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const
         *table = 0;
     }
     // A failed statement spoils a PostgreSQL transaction: it can only be rolled back.
-    if (rc != 0 && m_depth > 0) m_failed = true;
+    if (rc != 0) Doom(rc);
     return rc;
 }
 
@@ -309,6 +315,7 @@ KDMRC Db::Begin() {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
     if (m_depth++ > 0) return 0;
     m_failed = false;
+    m_firstFailure = 0;
     m_change = 0;
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.

@@ -93,6 +93,10 @@ class Db {
     int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
     void SetTxChange(int64_t change) { m_change = change; }
 
+    // The result of the first write that failed inside the open transaction (0: none). A failed
+    // write dooms the transaction even when its caller goes on.
+    KDMRC TxFailure() const { return m_depth > 0 ? m_firstFailure : 0; }
+
     // The last server error text seen on this connection.
     static std::string& LastError();
 
@@ -107,10 +111,12 @@ class Db {
     KDMRC Prepare(const std::string& sql, const Params& params);
     static bool CountWrite();
     static int CountStep(const char* step); // the core's step hook
+    void Doom(KDMRC rc);
     CQVServerProc* m_proc;
     unsigned short m_dbms = 0;
     int m_depth = 0;
     bool m_failed = false;
+    KDMRC m_firstFailure = 0;
     int64_t m_change = 0; // the open transaction's change number
 };
 

@@ -153,6 +153,62 @@ QVAPI HRTM QVQueryExecuteText(HQVOBJ repository, int reserved, const char* text,
 // Reruns the "Library Trees" variant that built table; the new table goes to *newTable.
 QVAPI KDMRC QVUpdateLibraryTree(HQVOBJ repository, HRTM table, HRTM* newTable);
 
+// --- Update scripts and their review ---------------------------------------------------------
+// An update-display item (HQVITEM) is a line of a display list; items, updates and scripts are
+// lent handles that die with their script (when the call that built it returns). Item
+// properties: 0 the object (lent handle; the target object for a delete), 1 operation (0
+// explanation, 1 create, 2 delete, 3 change), 2 the update, 3 / 4 how many items caused it / it
+// caused, 5 top-level, 6 status (0 executable, 1 cancelled, 2 prohibited), 7 write 1 to toggle
+// (read: 1 when cancelled by the user), 8 the paired item of the other list (0 none), 9 next in
+// display order (the caller's; 0 in every item handed out), 10 the dispatched update when a
+// host's override added the item (0 none), 11 a create whose object other runnable updates
+// reference, 12 find mark (the caller's), 13 edited text (const char*, 0 none; writing one makes
+// it the update's new value).
+QVAPI uintptr_t QVUpdateDisplayGetProp(HQVITEM item, int property);
+// Writable: 7 (1 toggles), 9, 12, 13 (a text, or 0 to drop the edit); others give 40.
+QVAPI KDMRC QVUpdateDisplaySetProp(HQVITEM item, int property, uintptr_t value);
+// The index-th item that caused / that was caused by item (0 past the end).
+QVAPI HQVITEM QVUpdateDisplayGetParent(QVDISPLAYLIST* list, HQVITEM item, int index);
+QVAPI HQVITEM QVUpdateDisplayGetChild(QVDISPLAYLIST* list, HQVITEM item, int index);
+// The item's line with markup ("{\b" bold, "{\u" underlined, "\}" end), e.g.
+// "{\bUpdate\} Entity 'Client': {\uName\} 'Customer' -> 'Client'".
+QVAPI KDMRC QVUpdateDisplayGetDescription(HQVITEM item, char* buffer, int size);
+// The property, physical property or feature an update changes ("Members" for member changes);
+// returns its length, 0 (and "") for creates, deletes and explanations.
+QVAPI int QVUpdateDisplayGetObjectProperty(HQVITEM item, char* buffer, int size);
+// A new table ("property", "value", "editable": 0 no, 1 editable text, 2 edited) with the
+// object's name, description, text and physical properties and what the update changes; for a
+// delete, what goes with the object. 0 for a bad item.
+QVAPI HRTM QVUpdateDisplayGetPopupInfo(HQVITEM item);
+// A feature (graphical) update.
+QVAPI int QVUpdateIsInternal(HQVUPDATE update);
+QVAPI int QVUpdateIsInConflict(HQVUPDATE update);
+// Paired with an update of the other side, and no update causing it is paired.
+QVAPI int QVUpdateIsHighestLevelConverse(HQVUPDATE update);
+// The update's object is the subject area, a member or a member's attribute, one of its stored
+// displays, or the update changes its members.
+QVAPI int QVUpdateIsToSubjectArea(HQVUPDATE update, HQVOBJ subjectArea);
+// The script is a side of a two-way script.
+QVAPI int QVUpdateScriptIs2WayConflicts(HQVSCRIPT script);
+// The script was built to show conflicts only.
+QVAPI int QVAbbreviateDisplay(HQVSCRIPT script);
+// The review's toggle function: brings statuses, reference marks and conflicts of both lists up
+// to date after toggles (second and opposing 0 for a one-script review).
+QVAPI void QVScriptToggled(QVDISPLAYLIST* first, HQVSCRIPT script, QVDISPLAYLIST* second,
+                           HQVSCRIPT opposing);
+// Writes the differences between a working list (work) and the list as read (original): paired
+// by id, elements of id 0 are created, missing ones deleted, changed names, descriptions and
+// text properties written, after review through callback (0: none) in one transaction. Needs
+// the repository's owner or an administrator (38, nothing written). 0 written, 1 declined in
+// review, other: the failure.
+QVAPI KDMRC QVObjectUpdate(HQVOBJ reserved, HQVOBJ work, HQVOBJ original, QVUPDATECALLBACK callback,
+                           int reserved1, int reserved2, int reserved3, int reserved4);
+// Shows the differences of two stored models through callback and writes nothing. compare 0:
+// one-way (what turns id2 into id1); 1: both against their nearest common ancestor on the
+// parent chain (two lists). flags 0x04: conflicts only. 0 or 2 (cancelled in review).
+QVAPI KDMRC QVDiagramDiff(uint32_t id1, uint32_t id2, QVUPDATECALLBACK callback, long compare,
+                          long flags, long reserved, HWND parent);
+
 // --- Messages and settings --------------------------------------------------------------------
 // Message n of the process's message log (numbered from 1); NULL when none.
 QVAPI const char* QVGetMessageText(int n);

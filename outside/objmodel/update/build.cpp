@@ -1,0 +1,443 @@
+// Building a script's list from a pairing, and pairing the two sides of a two-way script.
+//
+// For each container pair and each compared class the source container holds at least once: a
+// source object without twin is created (with its contents, its features and, when its subject
+// area asks for it, its members, as updates caused by the create); a target object without twin
+// is deleted with its contents, memberships and features (no updates of their own); a pair whose
+// source says it is modified gets the changes taken from the source, never removing what the
+// source lacks; subject-area pairs compare their members. A class the source container does not
+// hold is left alone on the target side.
+//
+// Execution order: creates (subject areas, entities, stored displays, attributes, other objects;
+// containers first), property and physical-property changes, member adds, features, member
+// removals, deletes; within a group, load order. Cost: one walk of the pairing with a property
+// look-up per changed object; sorting the list.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "update/engine.h"
+
+namespace objmodel {
+namespace {
+
+enum Group { kCreates, kChanges, kMemberAdds, kFeatures, kMemberRemovals, kDeletes };
+
+int CreateRank(CQVObject* o) {
+    if (dynamic_cast<CQVSubjectArea*>(o)) return 0;
+    if (dynamic_cast<CQVEntity*>(o)) return 1;
+    if (dynamic_cast<CQVStoredDisplay*>(o)) return 2;
+    if (dynamic_cast<CQVAttribute*>(o)) return 3;
+    return 4;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+class Builder {
+  public:
+    Builder(CQVUpdateScript* script, const Pairing& pairing)
+        : m_script(script), m_pairing(pairing) {
+        const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
+        for (size_t i = 0; i < s.size(); ++i)
+            m_sourceOrder[s[i]] = i;
+        const std::vector<CQVObject*> t = LoadOrder(pairing.targetUnit);
+        for (size_t i = 0; i < t.size(); ++i)
+            m_targetOrder[t[i]] = i;
+    }
+
+    KDMRC Run() {
+        for (const PairedLevel& level : m_pairing.levels)
+            Level(level.target, level.source);
+        CompleteCreates();
+        for (auto& [t, s] : m_pairs)
+            if (s->IsModified()) Changes(t, s);
+        for (auto& [t, s] : m_pairs) {
+            CQVSubjectArea* ta = dynamic_cast<CQVSubjectArea*>(t);
+            CQVSubjectArea* sa = dynamic_cast<CQVSubjectArea*>(s);
+            if (ta && sa) Members(ta, sa);
+        }
+        Order();
+        return 0;
+    }
+
+  private:
+    std::vector<CQVObject*> Children(CQVObject* container) const {
+        if (m_pairing.lists) return container->Data()->elements;
+        std::vector<CQVObject*> out;
+        for (int i = 0; i < container->GetChildCount(); ++i) {
+            CQVObject* child = container->GetChild(i);
+            if (IsComparedClass(m_pairing, child->GetClassId())) out.push_back(child);
+        }
+        return out;
+    }
+
+    static size_t OrderIn(const std::unordered_map<CQVObject*, size_t>& map, CQVObject* o) {
+        auto it = map.find(o);
+        return it == map.end() ? map.size() : it->second;
+    }
+
+    // Records an update in making order; the list is ordered at the end.
+    CQVUpdate* Add(CQVUpdate* u, Group group, size_t order, CQVUpdate* cause, bool topLevel) {
+        QVUpdateLinks* l = u->Links();
+        l->group = group;
+        l->order = order;
+        l->seq = m_made.size();
+        l->script = m_script;
+        if (cause) u->AddCause(cause);
+        u->SetTopLevel(topLevel ? 1 : 0);
+        m_made.push_back(u);
+        return u;
+    }
+
+    void Level(CQVObject* target, CQVObject* source) {
+        const std::vector<CQVObject*> targets = Children(target), sources = Children(source);
+        std::vector<unsigned short> held;
+        for (CQVObject* s : sources)
+            held.push_back(s->GetClassId());
+        for (CQVObject* s : sources) {
+            if (HasStandIn(m_pairing, s)) continue;
+            if (CQVObject* twin = s->GetTwin()) {
+                m_pairs.push_back({twin, s});
+                continue;
+            }
+            // A create meeting an unpaired object of its class and name on the target side.
+            for (CQVObject* t : targets)
+                if (!t->GetTwin() && t->GetClassId() == s->GetClassId() &&
+                    std::strcmp(t->GetName(), s->GetName()) == 0)
+                    m_script->State()->namesExist = 1;
+            Create(s, nullptr);
+        }
+        for (CQVObject* t : targets)
+            if (!t->GetTwin() && !HasStandIn(m_pairing, t) &&
+                (m_pairing.lists ||
+                 std::find(held.begin(), held.end(), t->GetClassId()) != held.end()))
+                Delete(t);
+    }
+
+    void Create(CQVObject* object, CQVUpdate* cause) {
+        CQVUpdate* u = Add(new CQVDoCreate(object), kCreates, OrderIn(m_sourceOrder, object), cause,
+                           cause == nullptr);
+        u->Links()->rank = CreateRank(object);
+        m_creates[object] = u;
+        m_created.push_back(object);
+        if (m_pairing.lists) return;
+        for (CQVObject* child : Children(object))
+            Create(child, u);
+    }
+
+    void Delete(CQVObject* object) {
+        Add(new CQVDoDelete(object), kDeletes, OrderIn(m_targetOrder, object), nullptr, true);
+        m_going.insert(object);
+        for (CQVObject* o : LoadOrder(object))
+            m_going.insert(o);
+    }
+
+    CQVUpdate* CreateOf(CQVObject* object) const {
+        auto it = m_creates.find(object);
+        return it == m_creates.end() ? nullptr : it->second;
+    }
+
+    std::vector<CQVObject*> SortedMembers(CQVSubjectArea* area,
+                                          const std::unordered_map<CQVObject*, size_t>& order) {
+        std::vector<CQVObject*> members;
+        POSITION p = nullptr;
+        for (CQVObject* m = area->GetFirstMember(p); m; m = area->GetNextMember(p))
+            members.push_back(m);
+        std::stable_sort(members.begin(), members.end(), [&](CQVObject* a, CQVObject* b) {
+            return OrderIn(order, a) < OrderIn(order, b);
+        });
+        return members;
+    }
+
+    // Features and members that complete the created objects, and the features other objects
+    // have on created displays.
+    void CompleteCreates() {
+        const std::vector<CQVObject*> created = m_created;
+        for (CQVObject* o : created) {
+            CQVUpdate* u = m_creates[o];
+            if (CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o))
+                for (int i = 0; i < holder->GetFeatureCount(); ++i) {
+                    const QVFEATURE* f = holder->GetFeature(i);
+                    if (!f->pDisplay || !f->pDisplay->GetTwin() || CreateOf(f->pDisplay)) continue;
+                    Add(new CQVDoSetFeature(o, nullptr, f->nFeatureId, f->pDisplay,
+                                            QV_CATEGORY_COMPLETION),
+                        kFeatures, OrderIn(m_sourceOrder, o), u, false);
+                }
+            if (CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(o)) {
+                // The create writes the members itself unless the area asks for updates; those
+                // created by this script are added once they exist.
+                const bool force = area->ForceFullAddOnServerAddMember() != 0;
+                for (CQVObject* m : SortedMembers(area, m_sourceOrder)) {
+                    CQVUpdate* memberCreate = CreateOf(m);
+                    if (!force && !memberCreate) continue;
+                    CQVUpdate* add =
+                        Add(new CQVDoAddMember(area, nullptr, m, QV_CATEGORY_COMPLETION),
+                            kMemberAdds, OrderIn(m_sourceOrder, area), u, false);
+                    if (memberCreate) add->AddCause(memberCreate);
+                }
+            }
+        }
+        // Features on displays this script creates.
+        for (CQVObject* o : LoadOrder(m_pairing.sourceUnit)) {
+            CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o);
+            if (!holder || HasStandIn(m_pairing, o)) continue;
+            for (int i = 0; i < holder->GetFeatureCount(); ++i) {
+                const QVFEATURE* f = holder->GetFeature(i);
+                CQVUpdate* displayCreate = f->pDisplay ? CreateOf(f->pDisplay) : nullptr;
+                if (!displayCreate) continue;
+                CQVUpdate* objectCreate = CreateOf(o);
+                if (!objectCreate && !o->GetTwin()) continue; // not in the target at all
+                CQVUpdate* fu = Add(new CQVDoSetFeature(o, o->GetTwin(), f->nFeatureId, f->pDisplay,
+                                                        QV_CATEGORY_COMPLETION),
+                                    kFeatures, OrderIn(m_sourceOrder, o), displayCreate, false);
+                if (objectCreate) fu->AddCause(objectCreate);
+            }
+        }
+    }
+
+    bool IsTextProperty(const std::string& name) {
+        if (name == "Name" || name == "Description") return false;
+        auto it = m_isText.find(name);
+        if (it != m_isText.end()) return it->second;
+        const bool text = CQVObject::GetPropertyId(name.c_str()) > 0;
+        m_isText[name] = text;
+        return text;
+    }
+
+    void Changes(CQVObject* target, CQVObject* source) {
+        const size_t order = OrderIn(m_sourceOrder, source);
+        auto property = [&](const char* name) {
+            Add(new CQVDoSetProperty(source, target, name), kChanges, order, nullptr, true);
+        };
+        if (std::strcmp(source->GetName(), target->GetName()) != 0) property("Name");
+        if (source->Data()->description != target->Data()->description) property("Description");
+        for (const auto& [name, value] : source->Data()->props) {
+            if (!value.isText || !IsTextProperty(name)) continue;
+            auto theirs = target->Data()->props.find(name);
+            if (theirs == target->Data()->props.end() || !theirs->second.isText ||
+                theirs->second.text != value.text)
+                property(name.c_str());
+        }
+        // Physical properties from the source's store: added or replaced, never removed.
+        if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
+            for (int i = 0; i < store->GetStoredCount(); ++i) {
+                const CQVProperty* mine = store->GetStoredAt(i);
+                if (mine->m_nKind == QV_PHYSPROP_EMPTY) continue;
+                CQVProperty* theirs = target->FindProperty(mine->m_nId);
+                const bool same = theirs && mine->SameValue(*theirs);
+                delete theirs;
+                if (!same)
+                    Add(new CQVDoSetPhysicalProp(source, target, *mine), kChanges, order, nullptr,
+                        true);
+            }
+        // Features on displays both sides have.
+        CQVBaseObject* mine = dynamic_cast<CQVBaseObject*>(source);
+        CQVBaseObject* theirs = dynamic_cast<CQVBaseObject*>(target);
+        for (int i = 0; mine && i < mine->GetFeatureCount(); ++i) {
+            const QVFEATURE* f = mine->GetFeature(i);
+            if (!f->pDisplay || CreateOf(f->pDisplay)) continue;
+            CQVObject* display = f->pDisplay->GetTwin();
+            if (!display) continue;
+            int instance = 0;
+            for (int k = 0; k < i; ++k) {
+                const QVFEATURE* e = mine->GetFeature(k);
+                instance += e->nFeatureId == f->nFeatureId && e->pDisplay == f->pDisplay ? 1 : 0;
+            }
+            const QVFEATURE* t =
+                theirs ? theirs->GetFeature(theirs->FindFeature(f->nFeatureId, instance, display))
+                       : nullptr;
+            if (t && std::strcmp(t->strTexts, f->strTexts) == 0 && SameRect(t->rect, f->rect))
+                continue;
+            Add(new CQVDoSetFeature(source, target, f->nFeatureId, f->pDisplay, QV_CATEGORY_CHANGE),
+                kFeatures, order, nullptr, true);
+        }
+    }
+
+    void Members(CQVSubjectArea* target, CQVSubjectArea* source) {
+        if (HasStandIn(m_pairing, source) || HasStandIn(m_pairing, target)) return;
+        CQVObject* targetUnit = m_pairing.targetUnit;
+        const size_t order = OrderIn(m_sourceOrder, source);
+        std::vector<CQVObject*> images;
+        for (CQVObject* m : SortedMembers(source, m_sourceOrder)) {
+            if (HasStandIn(m_pairing, m)) {
+                images.push_back(m->GetTwin()); // an absent partner's membership stays as it is
+                continue;
+            }
+            CQVObject* image = m->TransformTo(targetUnit);
+            images.push_back(image);
+            CQVUpdate* memberCreate = CreateOf(m);
+            if (image == m && !memberCreate) continue; // it will not exist in the target
+            if (image != m && target->HasMember(image)) continue;
+            CQVUpdate* add = Add(new CQVDoAddMember(source, target, m, QV_CATEGORY_CHANGE),
+                                 kMemberAdds, order, nullptr, true);
+            if (memberCreate) add->AddCause(memberCreate);
+        }
+        for (CQVObject* m : SortedMembers(target, m_targetOrder)) {
+            // Memberships of deleted objects go with the delete.
+            if (HasStandIn(m_pairing, m) || m_going.count(m) ||
+                std::find(images.begin(), images.end(), m) != images.end())
+                continue;
+            Add(new CQVDoRemoveMember(source, target, m), kMemberRemovals, order, nullptr, true);
+        }
+    }
+
+    // Sorts what was made into execution order and hands it to the script.
+    void Order() {
+        std::vector<CQVUpdate*> sorted = m_made;
+        std::stable_sort(sorted.begin(), sorted.end(), [](CQVUpdate* a, CQVUpdate* b) {
+            const QVUpdateLinks* x = a->Links();
+            const QVUpdateLinks* y = b->Links();
+            if (x->group != y->group) return x->group < y->group;
+            if (x->group == kCreates && x->rank != y->rank) return x->rank < y->rank;
+            if (x->order != y->order) return x->order < y->order;
+            return x->seq < y->seq;
+        });
+        // Containers are created before their contents whatever their rank.
+        std::set<CQVUpdate*> emitted;
+        std::vector<CQVUpdate*> out;
+        std::function<void(CQVUpdate*)> emit = [&](CQVUpdate* u) {
+            if (!emitted.insert(u).second) return;
+            CQVObject* context = u->m_pObject ? u->m_pObject->GetContext() : nullptr;
+            if (CQVUpdate* container = context ? CreateOf(context) : nullptr) emit(container);
+            out.push_back(u);
+        };
+        for (CQVUpdate* u : sorted)
+            if (u->Links()->group == kCreates) emit(u);
+        for (CQVUpdate* u : sorted)
+            if (u->Links()->group != kCreates) out.push_back(u);
+        for (CQVUpdate* u : out)
+            m_script->AddUpdate(u);
+    }
+
+    CQVUpdateScript* m_script;
+    const Pairing& m_pairing;
+    std::unordered_map<CQVObject*, size_t> m_sourceOrder, m_targetOrder;
+    std::vector<CQVUpdate*> m_made;
+    std::unordered_map<CQVObject*, CQVUpdate*> m_creates;
+    std::vector<CQVObject*> m_created;
+    std::set<CQVObject*> m_going;
+    std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units
+    std::map<std::string, bool> m_isText;
+};
+
+// --- Two sides ----------------------------------------------------------------------------------
+bool IsExistence(CQVUpdate* u) {
+    return u->m_nKind == CQVRepository::m_nDoCreate || u->m_nKind == CQVRepository::m_nDoDelete;
+}
+
+// What an update touches besides its object.
+std::string AspectOf(CQVUpdate* u) {
+    if (IsExistence(u)) return "exists";
+    if (auto* p = dynamic_cast<CQVDoSetProperty*>(u))
+        return "property " + std::string(static_cast<const char*>(p->m_strName));
+    if (auto* p = dynamic_cast<CQVDoSetPhysicalProp*>(u))
+        return "physical " + std::to_string(p->m_Property.m_nId);
+    if (auto* f = dynamic_cast<CQVDoSetFeature*>(u))
+        return "feature " + std::to_string(f->m_nFeatureId) + " " +
+               std::to_string(f->m_pDisplay ? f->m_pDisplay->GetId() : 0);
+    if (auto* m = dynamic_cast<CQVDoAddMember*>(u))
+        return "member " + std::to_string(m->m_pMember ? m->m_pMember->GetId() : 0);
+    if (auto* m = dynamic_cast<CQVDoRemoveMember*>(u))
+        return "member " + std::to_string(m->m_pMember ? m->m_pMember->GetId() : 0);
+    return "other";
+}
+
+// The value an update gives what it touches.
+std::string ValueOf(CQVUpdate* u) {
+    if (u->Links()->hasEdited) return u->Links()->edited;
+    if (u->m_nKind == CQVRepository::m_nDoCreate) return "created";
+    if (u->m_nKind == CQVRepository::m_nDoDelete) return "deleted";
+    if (auto* p = dynamic_cast<CQVDoSetProperty*>(u)) {
+        const std::string name = static_cast<const char*>(p->m_strName);
+        if (name == "Name") return u->m_pObject->GetName();
+        if (name == "Description") return u->m_pObject->Data()->description;
+        auto it = u->m_pObject->Data()->props.find(name);
+        return it == u->m_pObject->Data()->props.end() ? "" : it->second.text;
+    }
+    if (auto* p = dynamic_cast<CQVDoSetPhysicalProp*>(u))
+        return std::to_string(p->m_Property.m_nKind) + ":" + p->m_Property.GetText();
+    if (auto* f = dynamic_cast<CQVDoSetFeature*>(u)) {
+        CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(u->m_pObject);
+        const QVFEATURE* feature =
+            holder ? holder->GetFeature(holder->FindFeature(f->m_nFeatureId, 0, f->m_pDisplay))
+                   : nullptr;
+        if (!feature) return "";
+        const RECT& r = feature->rect;
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+               std::to_string(r.right) + "," + std::to_string(r.bottom) + " " +
+               static_cast<const char*>(feature->strTexts);
+    }
+    if (dynamic_cast<CQVDoAddMember*>(u)) return "added";
+    if (dynamic_cast<CQVDoRemoveMember*>(u)) return "removed";
+    return "";
+}
+
+// Who an update is about: the object's current id (source objects carry their twin's), or the
+// object itself while it has none.
+std::pair<uint32_t, const void*> Identity(CQVUpdate* u) {
+    if (!u->m_pObject) return {0, nullptr};
+    if (u->m_pObject->GetId()) return {u->m_pObject->GetId(), nullptr};
+    return {0, u->m_pObject};
+}
+
+std::vector<CQVUpdate*> Updates(CQVUpdateScript* script) {
+    std::vector<CQVUpdate*> out;
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION p = list.GetHeadPosition(); p;)
+        out.push_back(static_cast<CQVUpdate*>(list.GetNext(p)));
+    return out;
+}
+
+void Partner(CQVUpdate* a, CQVUpdate* b, bool differs) {
+    a->Links()->partner = b;
+    b->Links()->partner = a;
+    a->Links()->differs = a->Links()->differs || differs;
+    b->Links()->differs = b->Links()->differs || differs;
+}
+
+} // namespace
+
+KDMRC BuildUpdates(CQVUpdateScript* script, const Pairing& pairing) {
+    Builder builder(script, pairing);
+    return builder.Run();
+}
+
+void PairSides(CQVUpdateScript* left, CQVUpdateScript* right) {
+    const std::vector<CQVUpdate*> lefts = Updates(left), rights = Updates(right);
+    // Same object and same aspect.
+    std::map<std::pair<std::pair<uint32_t, const void*>, std::string>, std::vector<CQVUpdate*>>
+        byKey;
+    for (CQVUpdate* r : rights)
+        if (r->m_pObject) byKey[{Identity(r), AspectOf(r)}].push_back(r);
+    for (CQVUpdate* l : lefts) {
+        if (!l->m_pObject) continue;
+        auto it = byKey.find({Identity(l), AspectOf(l)});
+        if (it == byKey.end()) continue;
+        for (CQVUpdate* r : it->second)
+            if (!r->Links()->partner) {
+                Partner(l, r, ValueOf(l) != ValueOf(r));
+                break;
+            }
+    }
+    // A delete against a change of the same object.
+    for (const auto& [deletes, changes] :
+         {std::make_pair(&lefts, &rights), std::make_pair(&rights, &lefts)})
+        for (CQVUpdate* d : *deletes) {
+            if (d->m_nKind != CQVRepository::m_nDoDelete || !d->m_pObject) continue;
+            for (CQVUpdate* c : *changes) {
+                if (IsExistence(c) || !c->m_pObject || Identity(c) != Identity(d)) continue;
+                if (!d->Links()->partner && !c->Links()->partner) Partner(d, c, true);
+                d->Links()->differs = true;
+                c->Links()->differs = true;
+            }
+        }
+    RecomputeConflicts(left);
+    RecomputeConflicts(right);
+}
+
+} // namespace objmodel

@@ -1,0 +1,249 @@
+// Pairing two units (or two lists): each object of the source finds its twin in the target.
+//
+// Top down by container, class by class: first the objects of one non-zero current id pair when
+// the source's CompareIdentity says "same" (3), then each remaining target takes the first
+// remaining source it is the same as. After each class, paired source objects take their twin's
+// id (units excluded), so what the script writes through them addresses the target's objects.
+// Objects left over whose id names a stored object of the other unit that is not loaded (hidden,
+// derived, dropped by the host) get a stand-in made by the factory as twin, and neither they nor
+// their contents become creates, deletes or changes. Lists pair their elements by id only.
+//
+// Cost: the id pass is a map look-up per object; the identity pass compares each remaining target
+// with the remaining sources of its class in its container. Absent partners take one query per
+// 400 candidates and side.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "model/unit_loader.h"
+#include "update/engine.h"
+
+namespace objmodel {
+namespace {
+
+bool IsModelClass(unsigned short classId) {
+    return classId == QV_CLASS_SUBJECT_AREA || classId == QV_CLASS_ENTITY ||
+           classId == QV_CLASS_ATTRIBUTE || classId == QV_CLASS_STORED_DISPLAY;
+}
+
+bool IsUnitObject(CQVObject* object) {
+    return ClassKind(object->GetClassId()) == 3 || dynamic_cast<CQVPersistenceUnit*>(object);
+}
+
+// Subject areas, entities, stored displays and attributes first (in that order), then the
+// other classes as they come.
+int ClassRank(unsigned short classId) {
+    switch (classId) {
+    case QV_CLASS_SUBJECT_AREA:
+        return 0;
+    case QV_CLASS_ENTITY:
+        return 1;
+    case QV_CLASS_STORED_DISPLAY:
+        return 2;
+    case QV_CLASS_ATTRIBUTE:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+void Link(CQVObject* target, CQVObject* source) {
+    target->SetTwin(source);
+    source->SetTwin(target);
+}
+
+struct Pairer {
+    Pairing* out;
+    bool sameClass = true;
+    std::vector<CQVObject*> leftSource, leftTarget; // unpaired, at levels the build compares
+
+    std::vector<CQVObject*> Children(CQVObject* container) const {
+        std::vector<CQVObject*> out;
+        for (int i = 0; i < container->GetChildCount(); ++i) {
+            CQVObject* child = container->GetChild(i);
+            if (sameClass || IsModelClass(child->GetClassId())) out.push_back(child);
+        }
+        return out;
+    }
+
+    // The objects of one class of a container pair.
+    void PairClass(const std::vector<CQVObject*>& targets, const std::vector<CQVObject*>& sources,
+                   bool byIdOnly) {
+        std::unordered_map<uint32_t, std::vector<CQVObject*>> sourcesById;
+        for (CQVObject* s : sources)
+            if (s->GetId()) sourcesById[s->GetId()].push_back(s);
+        for (CQVObject* t : targets) {
+            if (!t->GetId()) continue;
+            auto it = sourcesById.find(t->GetId());
+            if (it == sourcesById.end()) continue;
+            for (CQVObject* s : it->second)
+                if (!s->GetTwin() && (byIdOnly || s->CompareIdentity(t) == 3)) {
+                    Link(t, s);
+                    break;
+                }
+        }
+        if (!byIdOnly)
+            for (CQVObject* t : targets) {
+                if (t->GetTwin()) continue;
+                for (CQVObject* s : sources)
+                    if (!s->GetTwin() && s->CompareIdentity(t) == 3) {
+                        Link(t, s);
+                        break;
+                    }
+            }
+        for (CQVObject* s : sources) {
+            CQVObject* twin = s->GetTwin();
+            if (twin && twin->GetId() && s->GetId() != twin->GetId() && !IsUnitObject(s))
+                s->SetId(twin->GetId());
+            if (!twin) leftSource.push_back(s);
+        }
+        for (CQVObject* t : targets)
+            if (!t->GetTwin()) leftTarget.push_back(t);
+    }
+
+    void Level(CQVObject* target, CQVObject* source) {
+        out->levels.push_back({target, source});
+        const std::vector<CQVObject*> targets = Children(target), sources = Children(source);
+        // Classes of either side, ranked, in order of first appearance.
+        std::vector<unsigned short> classes;
+        for (const auto* side : {&targets, &sources})
+            for (CQVObject* o : *side)
+                if (std::find(classes.begin(), classes.end(), o->GetClassId()) == classes.end())
+                    classes.push_back(o->GetClassId());
+        std::stable_sort(classes.begin(), classes.end(), [](unsigned short a, unsigned short b) {
+            return ClassRank(a) < ClassRank(b);
+        });
+        for (unsigned short c : classes) {
+            std::vector<CQVObject*> t, s;
+            for (CQVObject* o : targets)
+                if (o->GetClassId() == c) t.push_back(o);
+            for (CQVObject* o : sources)
+                if (o->GetClassId() == c) s.push_back(o);
+            PairClass(t, s, false);
+        }
+        for (CQVObject* t : targets)
+            if (t->GetTwin()) Level(t, t->GetTwin());
+    }
+};
+
+// Ids of the objects below a unit, as they are in memory now.
+std::set<uint32_t> LoadedIds(CQVObject* unit) {
+    std::set<uint32_t> ids;
+    for (CQVObject* o : LoadOrder(unit))
+        if (o->GetId()) ids.insert(o->GetId());
+    return ids;
+}
+
+// Gives each candidate whose id names a stored object of otherUnit that is not loaded there a
+// stand-in of that object as twin.
+KDMRC StandIns(CQVUpdateScript* script, const std::vector<CQVObject*>& candidates,
+               CQVObject* otherUnit, Pairing* out) {
+    const uint32_t unitId = StoredUnitId(otherUnit);
+    if (!unitId || candidates.empty() || !S().repoInUse) return 0;
+    const std::set<uint32_t> loaded = LoadedIds(otherUnit);
+    std::map<uint32_t, CQVObject*> wanted;
+    for (CQVObject* o : candidates)
+        if (o->GetId() && !loaded.count(o->GetId()) && !o->GetTwin()) wanted[o->GetId()] = o;
+    std::vector<uint32_t> ids;
+    for (auto& [id, o] : wanted)
+        ids.push_back(id);
+    constexpr size_t kChunk = 400;
+    for (size_t at = 0; at < ids.size(); at += kChunk) {
+        const size_t n = std::min(kChunk, ids.size() - at);
+        std::string marks;
+        Params params{Param::Int(unitId)};
+        for (size_t i = 0; i < n; ++i) {
+            marks += i ? ", ?" : "?";
+            params.push_back(Param::Int(ids[at + i]));
+        }
+        HRTM t = 0;
+        const KDMRC rc = RepoDb().Query("SELECT id, class_id, name FROM qv_object WHERE unit_id = "
+                                        "? AND id IN (" +
+                                            marks + ") ORDER BY id",
+                                        params, &t);
+        if (rc != 0) return rc;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            const uint32_t id = static_cast<uint32_t>(CellInt(t, 0, row));
+            CQVObject* standIn = MakeObject(static_cast<unsigned short>(CellInt(t, 1, row)),
+                                            CellText(t, 2, row).c_str(), id, nullptr);
+            if (!standIn) {
+                rtm_delete(t);
+                return QV_NOT_FOUND;
+            }
+            CQVObjectData* d = standIn->Data();
+            d->stored = true;
+            d->unitId = unitId;
+            standIn->SetStateWord(
+                static_cast<unsigned short>(standIn->GetStateWord() | QV_STATE_READONLY));
+            script->State()->standIns.push_back(standIn);
+            Link(standIn, wanted[id]);
+            out->absent.insert(wanted[id]);
+            out->absent.insert(standIn);
+        }
+        if (t) rtm_delete(t);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<CQVObject*> LoadOrder(CQVObject* unit) {
+    std::vector<CQVObject*> out;
+    if (!unit) return out;
+    if (unit->Data()->isList) return unit->Data()->elements;
+    std::vector<CQVObject*> level{unit};
+    while (!level.empty()) {
+        std::vector<CQVObject*> next;
+        for (CQVObject* o : level)
+            for (int i = 0; i < o->GetChildCount(); ++i) {
+                out.push_back(o->GetChild(i));
+                next.push_back(o->GetChild(i));
+            }
+        level.swap(next);
+    }
+    return out;
+}
+
+void ClearTwins(CQVObject* unit) {
+    if (!unit) return;
+    unit->SetTwin(nullptr);
+    for (CQVObject* o : LoadOrder(unit))
+        o->SetTwin(nullptr);
+}
+
+bool IsComparedClass(const Pairing& pairing, unsigned short classId) {
+    return pairing.lists || IsModelClass(classId) || !pairing.targetUnit || !pairing.sourceUnit ||
+           pairing.targetUnit->GetClassId() == pairing.sourceUnit->GetClassId();
+}
+
+bool HasStandIn(const Pairing& pairing, CQVObject* object) {
+    return object && pairing.absent.count(object) > 0;
+}
+
+KDMRC Pair(CQVUpdateScript* script, CQVObject* target, CQVObject* source, Pairing* out) {
+    out->targetUnit = target;
+    out->sourceUnit = source;
+    out->lists = target->Data()->isList && source->Data()->isList;
+    // Twins of an earlier run are forgotten first.
+    ClearTwins(target);
+    ClearTwins(source);
+    script->State()->pairedUnits.push_back(target);
+    script->State()->pairedUnits.push_back(source);
+    Link(target, source);
+    Pairer pairer;
+    pairer.out = out;
+    if (out->lists) {
+        out->levels.push_back({target, source});
+        pairer.PairClass(target->Data()->elements, source->Data()->elements, true);
+        return 0;
+    }
+    pairer.sameClass = target->GetClassId() == source->GetClassId();
+    pairer.Level(target, source);
+    KDMRC rc = StandIns(script, pairer.leftSource, target, out);
+    if (rc == 0) rc = StandIns(script, pairer.leftTarget, source, out);
+    return rc;
+}
+
+} // namespace objmodel

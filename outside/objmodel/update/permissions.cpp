@@ -1,0 +1,91 @@
+// Which updates of a script the session's user may make in the target: creates need "Create",
+// deletes "Delete", changes "Update" on the target's library (and the plug-in class's "Update"
+// for a plug-in unit). The repository's owner and administrators may do everything. The user's
+// profile is its assignment on the unit, else on the library, else on the repository (object 0),
+// else the default profile; with none of them there is no permission data and nothing is
+// prohibited. Prohibited updates get 0x04 and what they cause 0x10.
+//
+// Cost: up to four look-ups for the profile, one for its grants, then a walk of the list.
+#include <set>
+
+#include "model/unit_loader.h"
+#include "update/engine.h"
+
+namespace objmodel {
+namespace {
+
+struct Rights {
+    std::set<std::string> library; // granted "Library" permission names
+    bool pluginUnit = false;
+    bool pluginUpdate = false;
+};
+
+// False when the user has no profile there (no permission data).
+bool LoadRights(CQVObject* target, Rights* rights) {
+    if (!S().repoInUse || !S().userId) return false;
+    Db& db = RepoDb();
+    const uint32_t unitId = StoredUnitId(target);
+    const uint32_t libraryId = target->Data()->libraryId;
+    int64_t profile = 0;
+    bool found = false;
+    // The unit, its library, then the repository (object 0).
+    for (uint32_t object : {unitId, libraryId, 0u}) {
+        if (db.QueryInt("SELECT profile_id FROM qv_assignment WHERE object_id = ? AND user_id = ?",
+                        {Param::Int(object), Param::Int(S().userId)}, &profile, &found) != 0)
+            return false;
+        if (found) break;
+    }
+    if (!found &&
+        db.QueryInt("SELECT profile_id FROM qv_profile WHERE is_default = 1 ORDER BY profile_id",
+                    {}, &profile, &found) != 0)
+        return false;
+    if (!found) return false;
+    HRTM t = 0;
+    if (db.Query("SELECT t.context_kind, t.name, t.target_class_id FROM qv_profile_perm p JOIN "
+                 "qv_perm_type t ON t.perm_type_id = p.perm_type_id WHERE p.profile_id = ? AND "
+                 "p.granted <> 0",
+                 {Param::Int(profile)}, &t) != 0)
+        return false;
+    const unsigned short unitClass = target->GetClassId();
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        const int64_t kind = CellInt(t, 0, row);
+        const std::string name = CellText(t, 1, row);
+        if (kind == 1) rights->library.insert(name);
+        if (kind == 2 && name == "Update" && CellInt(t, 2, row) == unitClass)
+            rights->pluginUpdate = true;
+    }
+    if (t) rtm_delete(t);
+    ClassKind(unitClass); // the catalogue of the repository in use is loaded
+    auto info = S().classes.find(unitClass);
+    rights->pluginUnit = info != S().classes.end() && info->second.isPlugin;
+    return true;
+}
+
+} // namespace
+
+int ApplyPermissions(CQVUpdateScript* script, CQVObject* target, bool adminOnly) {
+    QVScriptState* state = script->State();
+    state->cancelFlags = 0;
+    if (S().isDbo || S().isAdmin) return 0;
+    Rights rights;
+    if (!adminOnly && !LoadRights(target, &rights)) return 0;
+    int prohibited = 0;
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION p = list.GetHeadPosition(); p;) {
+        CQVUpdate* u = static_cast<CQVUpdate*>(list.GetNext(p));
+        const bool create = u->m_nKind == CQVRepository::m_nDoCreate;
+        const bool remove = u->m_nKind == CQVRepository::m_nDoDelete;
+        const char* needed = create ? "Create" : remove ? "Delete" : "Update";
+        const bool allowed = !adminOnly && rights.library.count(needed) &&
+                             (!rights.pluginUnit || rights.pluginUpdate);
+        if (allowed) continue;
+        u->m_wStatus |= QV_UPDATE_PROHIBITED;
+        state->cancelFlags |= create ? 0x01 : remove ? 0x02 : 0x04;
+        ++prohibited;
+    }
+    RecomputeCauseOff(script);
+    return prohibited;
+}
+
+} // namespace objmodel
