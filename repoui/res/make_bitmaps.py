@@ -31,23 +31,175 @@ def tile(frame, mark, member):
 
 
 # name: (resource id, frame colour, mark colour); the member number is the id's last two digits.
+# The library (20266), the lock states and the folders are drawn below as pictures of their own,
+# on white, which the lists and the tree draw transparent.
 PICTURES = {
-    "library": (20266, 4, 1), "diagram": (20271, 2, 0), "template": (20268, 2, 5),
+    "diagram": (20271, 2, 0), "template": (20268, 2, 5),
     "archived_snapshot": (20270, 6, 8), "active": (20272, 2, 9), "layout": (20273, 2, 12),
     "snapshot": (20274, 6, 0), "physical": (20282, 2, 3), "stored_display": (20259, 2, 13),
-    "locked_session": (20280, 9, 0), "locked_other": (20265, 1, 0), "unlocked": (20257, 3, 0),
-    "readonly": (20284, 8, 0), "other_row": (20287, 7, 0), "second_unknown": (20275, 5, 0),
+    "other_row": (20287, 7, 0), "second_unknown": (20275, 5, 0),
     "second_active": (20279, 5, 9), "second_layout": (20276, 5, 12), "second_query": (20278, 5, 10),
     "second_snapshot": (20277, 5, 6), "second_physical": (20258, 5, 3),
     "second_stored_display": (20260, 5, 13), "second_locked": (20281, 9, 5),
     "second_unlocked": (20285, 3, 5), "second_readonly": (20286, 8, 5),
-    "folder_repository": (20261, 11, 0), "folder_library": (20262, 11, 4),
-    "folder_diagram": (20263, 11, 2), "folder_template": (20267, 11, 5),
-    "folder_archive": (20269, 11, 8), "folder_snapshot": (20283, 11, 6),
-    "folder_subject_area": (20264, 11, 12), "folder_other": (20288, 11, 7),
     # The first picture of a "Query" diagram, which has no picture of its own in the list.
     "query": (20289, 2, 10),
 }
 
 for name, (rid, frame, mark) in PICTURES.items():
     write_bmp(name + ".bmp", tile(frame, mark, rid % 100))
+
+
+# ---- Pictures drawn as pictures rather than tiles ----------------------------------------------
+BLACK, GREY, SILVER, CYAN, LIME, YELLOW = 0, 8, 7, 14, 10, 11
+
+
+def library_blocks():
+    """A library: three overlapping blocks, cyan at the back, then green, yellow in front."""
+    rows = [[WHITE] * SIZE for _ in range(SIZE)]
+    for (x0, y0, colour) in ((0, 0, CYAN), (3, 3, LIME), (6, 6, YELLOW)):
+        for y in range(y0, y0 + 6):
+            for x in range(x0, x0 + 6):
+                edge = x in (x0, x0 + 5) or y in (y0, y0 + 5)
+                rows[y][x] = BLACK if edge else colour
+    return rows
+
+
+def latched_face():
+    """The face of a latched picture button: single white and light-grey pixels in turn."""
+    return [[WHITE if (x + y) % 2 == 0 else SILVER for x in range(16)] for y in range(16)]
+
+
+def check_box(mark):
+    """An 11 x 11 check box: black frame, white inside; 'check' draws a tick, 'third' fills grey."""
+    rows = [[WHITE] * 11 for _ in range(11)]
+    for i in range(11):
+        rows[0][i] = rows[10][i] = rows[i][0] = rows[i][10] = BLACK
+    if mark == "check":
+        for x, y in ((2, 5), (3, 6), (4, 7), (5, 6), (6, 5), (7, 4), (8, 3)):
+            rows[y][x] = rows[y - 1][x] = BLACK
+    elif mark == "third":
+        for y in range(2, 9):
+            for x in range(2, 9):
+                rows[y][x] = GREY
+    return rows
+
+
+write_bmp("library.bmp", library_blocks())
+write_bmp("latched_face.bmp", latched_face())
+write_bmp("box_checked.bmp", check_box("check"))
+write_bmp("box_unchecked.bmp", check_box(None))
+write_bmp("box_third.bmp", check_box("third"))
+
+
+# ---- Lock states and folders: 12 x 12 pictures from character maps ---------------------------
+def picture(art, colours):
+    """Each character is a palette index by `colours`; '.' is white."""
+    assert len(art) == SIZE and all(len(line) == SIZE for line in art), art
+    return [[colours.get(ch, WHITE) for ch in line] for line in art]
+
+
+CLOSED_LOCK = [
+    "............",
+    "....KKKK....",
+    "...K....K...",
+    "...K....K...",
+    "...K....K...",
+    "..BBBBBBBB..",
+    "..BBBBBBBB..",
+    "..BBBKKBBB..",
+    "..BBBKKBBB..",
+    "..BBBBBBBB..",
+    "..BBBBBBBB..",
+    "............",
+]
+OPEN_LOCK = [
+    ".......KKKK.",
+    "......K....K",
+    "......K....K",
+    "......K.....",
+    "......K.....",
+    "..BBBBBBBB..",
+    "..BBBBBBBB..",
+    "..BBBKKBBB..",
+    "..BBBKKBBB..",
+    "..BBBBBBBB..",
+    "..BBBBBBBB..",
+    "............",
+]
+EYE = [
+    "............",
+    "............",
+    "...KKKKKK...",
+    "..K......K..",
+    ".K..BBBB..K.",
+    "K..BBKKBB..K",
+    "K..BBKKBB..K",
+    ".K..BBBB..K.",
+    "..K......K..",
+    "...KKKKKK...",
+    "............",
+    "............",
+]
+FOLDER = [
+    "............",
+    ".KKKK.......",
+    "K....K......",
+    "KKKKKKKKKKK.",
+    "KFFFFFFFFFK.",
+    "KFFFFFFFFFK.",
+    "KFFFFFFFFFK.",
+    "KFFFFFFFFFK.",
+    "KFFFFFFFFFK.",
+    "KFFFFFFFFFK.",
+    "KKKKKKKKKKK.",
+    "............",
+]
+CYLINDER = [
+    "............",
+    "..KKKKKKK...",
+    ".KFFFFFFFK..",
+    ".KKKKKKKKK..",
+    ".KFFFFFFFK..",
+    ".KFFFFFFFK..",
+    ".KKKKKKKKK..",
+    ".KFFFFFFFK..",
+    ".KFFFFFFFK..",
+    ".KFFFFFFFK..",
+    "..KKKKKKK...",
+    "............",
+]
+PAGE = [
+    "............",
+    ".KKKKKKK....",
+    ".K.....KK...",
+    ".K.FF...KK..",
+    ".K.FF....K..",
+    ".K..K....K..",
+    ".K..KKK..K..",
+    ".K....FF.K..",
+    ".K....FF.K..",
+    ".K.......K..",
+    ".KKKKKKKKK..",
+    "............",
+]
+LOCKS = {
+    "locked_session": (CLOSED_LOCK, 2),
+    "locked_other": (CLOSED_LOCK, 9),
+    "unlocked": (OPEN_LOCK, 12),
+    "readonly": (EYE, 8),
+}
+for name, (art, body) in LOCKS.items():
+    write_bmp(name + ".bmp", picture(art, {"K": BLACK, "B": body}))
+FOLDERS = {
+    "folder_repository": (CYLINDER, 6),
+    "folder_library": (FOLDER, YELLOW),
+    "folder_diagram": (PAGE, 12),
+    "folder_template": (PAGE, 5),
+    "folder_archive": (FOLDER, 3),
+    "folder_snapshot": (PAGE, CYAN),
+    "folder_subject_area": (PAGE, LIME),
+    "folder_other": (FOLDER, SILVER),
+}
+for name, (art, fill) in FOLDERS.items():
+    write_bmp(name + ".bmp", picture(art, {"K": BLACK, "F": fill}))

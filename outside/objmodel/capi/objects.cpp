@@ -11,6 +11,9 @@ using namespace objmodel;
 
 namespace {
 
+// The parameter table of a procedure call.
+constexpr const char kCallParametersTable[] = "SP Parameters";
+
 CQVRepository* RepoOf(HQVOBJ handle) {
     if (!handle) return CurrentRepository();
     CQVObject* o = CQVObject::Deref(handle, QV_CLASS_ANY);
@@ -121,6 +124,28 @@ bool MatchesTemplate(const char* command, const char* text) {
     const std::string prefix = t.substr(0, hole), suffix = t.substr(hole + 2);
     return x.size() >= prefix.size() + suffix.size() && x.compare(0, prefix.size(), prefix) == 0 &&
            x.compare(x.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The library a procedure call names: a parameter table "SP Parameters" (the first row's
+// "Numbers" cell), a library handle or the library's id. False for a parameter table without
+// that cell.
+bool LibraryOfCallArgument(uintptr_t argument, int64_t* library) {
+    *library = 0;
+    // A table handle is a small registry index; only a live table of that name is read as one,
+    // so an id is never taken for a table.
+    const HRTM table = static_cast<HRTM>(argument);
+    const char* tableName = argument <= 0xFFFF ? rtm_name(table) : nullptr;
+    if (tableName && std::strcmp(tableName, kCallParametersTable) == 0) {
+        if (rtm_get_nrows(table) == 0 || !rtm_col_exists(table, "Numbers")) return false;
+        const int column = rtm_col_index(table, "Numbers");
+        const HRTMROW row = rtm_nth_row(table, 0);
+        if (rtm_is_null(column, row)) return false;
+        *library = static_cast<uint32_t>(rtm_row_val(column, row));
+        return true;
+    }
+    const uint32_t x = static_cast<uint32_t>(argument);
+    *library = (x & QV_HANDLE_BIT) ? (Obj(x) ? Obj(x)->GetId() : 0) : static_cast<int64_t>(x);
+    return true;
 }
 
 } // namespace
@@ -645,9 +670,8 @@ QVAPI KDMRC QVServerCall(HQVOBJ repository, const char* procedure, uintptr_t arg
     if (!S().sessionId) return QV_NOT_CONNECTED;
     KDMRC rc = UseRepository(repo);
     if (rc != 0) return rc;
-    const uint32_t x = static_cast<uint32_t>(argument);
-    const int64_t library =
-        (x & QV_HANDLE_BIT) ? (Obj(x) ? Obj(x)->GetId() : 0) : static_cast<int64_t>(x);
+    int64_t library = 0;
+    if (!LibraryOfCallArgument(argument, &library)) return LogFailure(QV_BAD_HANDLE, procedure);
     Db& db = RepoDb();
     HRTM t = 0;
     rc = db.Query("SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,19 @@ HostApp& App() {
     return theApp;
 }
 
+void SetUpFonts() {
+    static bool done = false;
+    if (done) return;
+    CWnd window;
+    if (!window.CreateEx(0, "STATIC", "fonts", WS_POPUP, CRect(0, 0, 100, 20), nullptr, 0)) return;
+    CFont font;
+    font.CreatePointFont(80, "MS Sans Serif");
+    window.SetFont(&font, FALSE);
+    theApp.QVSetUpQuorvantFonts(&window, &window);
+    window.DestroyWindow();
+    done = true;
+}
+
 HostApp::HostApp() {
     SetQVApplication(&application);
 }
@@ -96,7 +110,38 @@ CQVAbstractAppCallback* HostApp::GetAppCallback() {
     return new CQVAbstractAppCallback();
 }
 
+DWORD_PTR HostApp::OpenServerDiagram(uint32_t diagramId, const uint32_t* subjectAreaIds,
+                                     int subjectAreaCount, HQVOBJ library,
+                                     unsigned short accessMode, int flag) {
+    OpenDiagramCall call{diagramId, {}, library, accessMode, flag};
+    for (int i = 0; subjectAreaIds && i < subjectAreaCount; ++i)
+        call.subjectAreaIds.push_back(subjectAreaIds[i]);
+    openCalls.push_back(call);
+    if (failOpenDiagram) return 0;
+    HQVOBJ diagram = 0;
+    if (QVObjectAllocateClosed(diagramId, m_hCurrentRepository, &diagram) != 0) return 0;
+    const unsigned int mode = accessMode == 1   ? QV_OPEN_READONLY
+                              : accessMode == 3 ? QV_OPEN_LOCK | QV_OPEN_READWRITE
+                                                : QV_OPEN_READWRITE;
+    if (QVObjectOpen(diagram, mode) != 0) {
+        QVObjectDrop(diagram);
+        return 0;
+    }
+    openDiagrams.push_back(diagram);
+    return diagram;
+}
+
+void HostApp::CloseDiagrams() {
+    for (HQVOBJ& diagram : openDiagrams)
+        QVReleaseObject(diagram);
+    openDiagrams.clear();
+}
+
 void HostApp::Reset() {
+    CloseDiagrams();
+    openCalls.clear();
+    failOpenDiagram = 0;
+    m_nDefaultAccessMode = 0;
     readOnlyRepository = 0;
     readOnlyApp = 0;
     currentLibrary = 0;
@@ -307,6 +352,56 @@ void DestroySeededServers() {
     for (auto& [kind, s] : SeededServers())
         DestroyServer(&s.server);
     SeededServers().clear();
+}
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+std::string Rows(const TestServer& server, const std::string& sql) {
+    if (server.kind == "PostgreSQL") {
+        const pgtest::PgCluster& c = pgtest::SharedCluster();
+        const std::string psql = "PGPASSWORD=" + Quote(c.Password()) +
+                                 " psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
+                                 " -U " + c.Superuser() + " -d " + server.database + " -c ";
+        const std::string schema =
+            Shell(psql +
+                  Quote("SELECT location FROM qv_master.qvm_repository WHERE name = "
+                        "'Main'") +
+                  " 2>&1");
+        return Shell(psql + Quote("SET search_path TO \"" + schema + "\", qv_master; " + sql) +
+                     " 2>&1");
+    }
+    // The repository "Main" is a database file of the server directory.
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(server.server)) {
+        std::string stem = entry.path().stem().string();
+        for (char& ch : stem)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (stem == "main" && entry.path().extension() == ".db") file = entry.path().string();
+    }
+    return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
 }
 
 bool InKilledProcess(const std::function<bool()>& child) {

@@ -23,6 +23,13 @@ struct ActivateCall {
     uint32_t subjectAreaId;
     int flag;
 };
+struct OpenDiagramCall {
+    uint32_t diagramId;
+    std::vector<uint32_t> subjectAreaIds;
+    HQVOBJ library;
+    unsigned short accessMode;
+    int flag;
+};
 
 class HostApplication : public CQVApplication {
   public:
@@ -39,10 +46,12 @@ class HostApp : public CQVBaseApp {
     int ActivateOpenDiagram(uint32_t objectId, uint32_t subjectAreaId, int flag) override;
     int IsRepositoryReadOnly() override { return readOnlyRepository; }
     HQVOBJ GetCurrentLibrary() override { return currentLibrary; }
-    DWORD_PTR OpenServerDiagram(uint32_t, const uint32_t*, int, HQVOBJ, unsigned short,
-                                int) override {
-        return 0;
-    }
+    // Records the call and opens the diagram in the repository as the modeller would: read-only
+    // (1), without a lock (2) or locked (3); the handle, 0 when it could not be opened or when
+    // failOpenDiagram is set. The host keeps what it opened until CloseDiagrams.
+    DWORD_PTR OpenServerDiagram(uint32_t diagramId, const uint32_t* subjectAreaIds,
+                                int subjectAreaCount, HQVOBJ library, unsigned short accessMode,
+                                int flag) override;
     int DisplayServerDiagram(HQVOBJ, HQVOBJ, DWORD_PTR, unsigned short, int) override { return 0; }
     CWnd* FindOpenDiagram(uint32_t, uint32_t, int) override { return nullptr; }
     int HostReserved3() override { return 0; }
@@ -61,11 +70,16 @@ class HostApp : public CQVBaseApp {
 
     // Puts the application back as a fresh program has it (not connected, nothing recorded).
     void Reset();
+    // Closes and drops the diagrams OpenServerDiagram opened.
+    void CloseDiagrams();
 
     int readOnlyRepository = 0;
     int readOnlyApp = 0;
     HQVOBJ currentLibrary = 0;
     std::vector<ActivateCall> activated;
+    std::vector<OpenDiagramCall> openCalls;
+    std::vector<HQVOBJ> openDiagrams;
+    int failOpenDiagram = 0;
     std::vector<std::string> statusTexts;
     int callbacksMade = 0;
     HostApplication application;
@@ -73,6 +87,9 @@ class HostApp : public CQVBaseApp {
 
 // The program's application object.
 HostApp& App();
+// Sets up the application's repository fonts and metrics from an 8-point "MS Sans Serif"
+// window, as a host does at start-up (once per program).
+void SetUpFonts();
 
 // A server made for a test, with the logins of the sample seed: "alice" owns the seeded
 // repository (an administrator), "bob" is a user without administration.
@@ -127,6 +144,10 @@ struct SeededServer {
 SeededServer& SeededServerOf(const std::string& kind);
 // Removes every server SeededServerOf made (at the end of the program).
 void DestroySeededServers();
+
+// Rows of a query on the seeded repository's database as an independent client (sqlite3, psql)
+// sees them: rows on lines, columns joined by "|", no trailing newline.
+std::string Rows(const TestServer& server, const std::string& sql);
 
 // Runs `child` in a process of its own that ends without shutting anything down, as a program
 // that was killed: its session and locks stay in the repository. True when the child did its

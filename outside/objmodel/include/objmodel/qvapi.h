@@ -127,8 +127,10 @@ QVAPI long QVGetPropertyIdForClass(HQVOBJ repository, unsigned short classId, co
 // Memory flags of a library; the stored truth is the "Y"/"N" text property.
 QVAPI KDMRC QVSetLibraryArchive(HQVOBJ library, int flag);
 QVAPI KDMRC QVSetLibraryUdEnabled(HQVOBJ library, int flag);
-// Runs a repository procedure: "qv_udenable_lib" (argument: library id) sets "UD Enabled" "Y" on
-// the library's units. Unknown → 36.
+// Runs a repository procedure: "qv_udenable_lib" sets "UD Enabled" "Y" on the units of the
+// library that the argument names: a parameter table "SP Parameters" whose first row's "Numbers"
+// cell holds the library id (the caller keeps the table), a library handle or the library id.
+// Unknown procedure → 36; a parameter table without that cell → 40.
 QVAPI KDMRC QVServerCall(HQVOBJ repository, const char* procedure, uintptr_t argument);
 
 // --- Classes ----------------------------------------------------------------------------------

@@ -1,0 +1,13 @@
+// Resource ids of the picker tests' own dialogs.
+#pragma once
+
+#define IDD_TEST_STD_CONTROLS 100
+#define IDD_TEST_LISTS 101
+#define IDD_TEST_OBJECT_TREE 102
+#define IDC_TEST_CHECKLIST 110
+#define IDC_TEST_HEADING 111
+#define IDC_TEST_HEADING_OTHER 112
+#define IDC_TEST_PICTURE_BUTTON 113
+#define IDC_TEST_SINGLE_LIST 114
+#define IDC_TEST_TYPE_COMBO 115
+#define IDC_TEST_SESSION_DIAGRAMS 116
