@@ -3,7 +3,7 @@
 // properties, its data-warehouse role); then the sub-reports over what belongs to the table,
 // as far as the DBMS, the client and the notation have them and no table option above keeps
 // the nested tree short.
-#include <memory>
+#include <initializer_list>
 #include <string>
 
 #include "outside/modelcore/appserver.h"

@@ -2,6 +2,9 @@
 // code, which client walks it) and the calls that read and set the properties of a column's
 // record or of a domain. A column's unset property comes from its domain and the domain's
 // ancestors, so that a domain defines the properties of the columns that use it.
+//
+// Costs: the catalogue is a short constant table (a look-up walks it); a value walks the domain
+// chain; the physical order of a column given without its handle walks the window's columns.
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>

@@ -1,6 +1,9 @@
 // Calls on domains: the diagram's domain list in inheritance or alphabetical order, the
 // attributes and columns that use a domain, and a domain's physical name and comment per DBMS.
 // (A domain's datatype properties are read through the ColDom calls, coldom_calls.cpp.)
+//
+// Costs: the inheritance order visits each domain once per level of the hierarchy; the users of
+// a domain are found by walking every attribute of the window.
 #include <algorithm>
 
 #include "outside/modelcore/model/store.h"

@@ -1,5 +1,6 @@
 // Calls on key groups seen as indexes: their type texts, texts, flags, names (logical, and
-// physical for a DBMS with the table's name filled in) and members.
+// physical for a DBMS with the table's name filled in) and members. Each call is constant time
+// but for the member lists (linear in the members) and the name expansion (linear in the name).
 #include "outside/modelcore/model/store.h"
 
 using namespace modelcore::model;

@@ -1,5 +1,6 @@
 // Calls on tables: their names and comments per DBMS, their owner, and their roles in a
-// data-warehouse model.
+// data-warehouse model. Getters are constant time; a computed role looks at the table's
+// relationships and their children.
 #include "outside/modelcore/model/store.h"
 
 using namespace modelcore::model;
