@@ -4,6 +4,9 @@
 // option classes here take their constant operations from the record.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "reportdefs/option.h"
 #include "reportdefs/option_iterator.h"
 
@@ -25,6 +28,7 @@ struct OptionRecord {
     int editParams[3] = {0, 0, 0};
     int inTitle = 1;
     int startsSelected = 0;
+    const char* displayLabel = nullptr; // the label shown to the user, when not the label
 };
 
 // A value column (kind 1).
@@ -36,6 +40,9 @@ class CRecordColumn : public COptionLeaf {
     int GetId() override { return m_record.id; }
     REPORT_OPTION_KIND GetKind() override { return m_record.kind; }
     const char* GetLabel() override { return m_record.label; }
+    const char* GetDisplayLabel() override {
+        return m_record.displayLabel ? m_record.displayLabel : m_record.label;
+    }
     int GetEditParamCount() override { return m_record.editParamCount; }
     int GetEditParamClass(int index) override {
         return index >= 0 && index < m_record.editParamCount ? m_record.editParams[index] : 0;
@@ -87,6 +94,22 @@ class CRecordTree : public COptionTree {
     const OptionRecord& m_record;
 };
 
+// A sub-report or group whose label is computed whenever it is asked for (a client's name, the
+// DBMS's word for a synonym).
+class CComputedLabelTree : public CRecordTree {
+  public:
+    CComputedLabelTree(const OptionRecord& record, std::function<std::string()> label)
+        : CRecordTree(record), m_label(std::move(label)) {}
+    const char* GetLabel() override {
+        m_text = m_label();
+        return m_text.c_str();
+    }
+
+  private:
+    std::function<std::string()> m_label;
+    std::string m_text;
+};
+
 // The root of the one-entity report class: it carries the entity to report on (0 until the
 // host sets it).
 class COneEntityRoot : public CRecordTree {
@@ -104,10 +127,28 @@ extern const OptionRecord kSortByGroup;
 extern const OptionRecord kLogicalOrderChoice;
 extern const OptionRecord kAlphabeticalChoice;
 extern const OptionRecord kUdpSubReport;
+extern const OptionRecord kColumnUdpSubReport;
 
 // The walk of the physical "Primary Key Column" sub-report (the table family's variant of
 // "Primary Key Attribute"): the primary-key columns of hTable into hColumn.
 COptionIterator* PhysicalKeyWalk(REPORTCONTEXT* context, COption* option);
+
+// The domain list of the domain report roots: the diagram's domains into hDomain, as the
+// option's "Filter" (built-in domains) and "Sort By" (alphabetical) ask; logical leaves out the
+// physical-only domains.
+COptionIterator* DomainListWalk(COption* option, bool logical);
+
+// The four include flags of index and key-group filters (ids 237 to 240, all on), in the index
+// wording or the key-group wording.
+void AddIncludeFlags(COption* filter, bool keyGroupWording);
+
+// The value column of one datatype-property code: of the current column (editable as the
+// code's value type allows), or of the current domain (forDomain).
+COption* MakeDatatypePropertyColumn(int code, bool forDomain);
+
+// A single pass over the context's current object of field: yields it when it is set and leaves
+// the context as it is.
+COptionIterator* CurrentObjectPass(ContextField field);
 
 // Text helpers of value getters.
 const char* YesNo(int value);

@@ -2,6 +2,8 @@
 #include "reportdefs/report.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/mfc/archive.h"
 #include "platform/mfc/memfile.h"
@@ -47,17 +49,42 @@ bool SkipRecords(CArchive& ar, int revision, int depth) {
     }
 }
 
-COption* FindChild(COption* option, DWORD kind, DWORD id, DWORD instance, bool withInstance) {
-    for (COption* child = option->GetFirstChild(); child; child = child->GetNext())
-        if (static_cast<DWORD>(child->GetKind()) == kind &&
-            static_cast<DWORD>(child->GetId()) == id &&
-            (!withInstance || static_cast<DWORD>(child->GetInstanceId()) == instance))
-            return child;
-    return nullptr;
+bool SameKey(COption* child, DWORD kind, DWORD id, DWORD instance, bool withInstance) {
+    return static_cast<DWORD>(child->GetKind()) == kind &&
+           static_cast<DWORD>(child->GetId()) == id &&
+           (!withInstance || static_cast<DWORD>(child->GetInstanceId()) == instance);
 }
+
+// Siblings may share a key (kind, id, instance): "UDP" and "Column UDP" do. The n-th record of
+// a key belongs to the n-th child with that key, so each keeps its own selections.
+class KeyCounts {
+  public:
+    COption* Find(COption* option, DWORD kind, DWORD id, DWORD instance, bool withInstance) {
+        const Key key{kind, id, withInstance ? instance : 0, withInstance};
+        int n = 0;
+        for (auto& [seen, count] : counts_)
+            if (seen == key) n = count++;
+        if (n == 0) counts_.push_back({key, 1});
+        for (COption* child = option->GetFirstChild(); child; child = child->GetNext())
+            if (SameKey(child, kind, id, instance, withInstance) && n-- == 0) return child;
+        return nullptr;
+    }
+
+  private:
+    struct Key {
+        DWORD kind, id, instance;
+        bool withInstance;
+        bool operator==(const Key& o) const {
+            return kind == o.kind && id == o.id && instance == o.instance &&
+                   withInstance == o.withInstance;
+        }
+    };
+    std::vector<std::pair<Key, int>> counts_;
+};
 
 bool ReadLevel(CArchive& ar, COption* option, int revision, int depth) {
     if (depth > kMaxNesting) return false;
+    KeyCounts keys;
     for (;;) {
         DWORD kind = 0;
         ar >> kind;
@@ -67,7 +94,7 @@ bool ReadLevel(CArchive& ar, COption* option, int revision, int depth) {
             DWORD id = 0, instance = 0;
             ar >> id;
             if (revision >= 3) ar >> instance;
-            COption* group = FindChild(option, kind, id, instance, revision >= 3);
+            COption* group = keys.Find(option, kind, id, instance, revision >= 3);
             if (!(group ? ReadLevel(ar, group, revision, depth + 1)
                         : SkipRecords(ar, revision, depth + 1)))
                 return false;
@@ -85,7 +112,7 @@ bool ReadLevel(CArchive& ar, COption* option, int revision, int depth) {
             WORD state = 0;
             ar >> id >> instance;
             if (kind == ROK_FLAG) ar >> state;
-            COption* child = FindChild(option, kind, id, instance, true);
+            COption* child = keys.Find(option, kind, id, instance, true);
             if (!child) continue;
             if (kind == ROK_COLUMN) {
                 child->SetSelected(1);
@@ -111,10 +138,30 @@ bool ReadOptionRecords(CArchive& ar, COption* option, int revision) {
     return ReadLevel(ar, option, revision, 0);
 }
 
+bool IsGroup(REPORT_OPTION_KIND kind) {
+    return kind == ROK_SUBREPORT || kind == ROK_GROUP || kind == ROK_SETTINGS;
+}
+
+// An unselected group that shares its key with a later selected sibling keeps that sibling's
+// place among the records of the key: it is written as an empty group.
+bool HoldsPlaceOfLaterSibling(COption* child) {
+    for (COption* later = child->GetNext(); later; later = later->GetNext())
+        if (later->IsSelected() &&
+            SameKey(later, static_cast<DWORD>(child->GetKind()), static_cast<DWORD>(child->GetId()),
+                    static_cast<DWORD>(child->GetInstanceId()), true))
+            return true;
+    return false;
+}
+
 void WriteOptionRecords(CArchive& ar, COption* option) {
     for (COption* child = option ? option->GetFirstChild() : nullptr; child;
          child = child->GetNext()) {
         const REPORT_OPTION_KIND kind = child->GetKind();
+        if (!child->IsSelected() && IsGroup(kind) && HoldsPlaceOfLaterSibling(child)) {
+            ar << static_cast<DWORD>(kind) << static_cast<DWORD>(child->GetId())
+               << static_cast<DWORD>(child->GetInstanceId()) << static_cast<DWORD>(0);
+            continue;
+        }
         if (!child->IsSelected() && kind != ROK_FLAG) continue;
         ar << static_cast<DWORD>(kind);
         switch (kind) {

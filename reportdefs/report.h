@@ -7,7 +7,10 @@
 // group records. A record: DWORD kind; kinds 1, 5: DWORD id, DWORD instance id; kind 4: DWORD
 // id, DWORD instance id, WORD state; kind 7: the label as an archive string; kinds 2, 3, 6:
 // DWORD id, (revision 3) DWORD instance id, then the records of the option's children and a
-// DWORD 0. Records are written for selected options and for every flag.
+// DWORD 0. Records are written for selected options and for every flag. Siblings may share a
+// key (kind, id, instance): the n-th record of a key is read into the n-th child with that key,
+// and an unselected group before a selected sibling of its key is written as an empty group so
+// that the sibling keeps its place.
 //
 // A report holds its image (compressed) while it sits in a list and its tree while the host
 // edits or runs it: GetOptions expands, Compress and GetArchive compress. The report owns both

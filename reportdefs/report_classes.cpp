@@ -99,6 +99,14 @@ COptionIterator* ColumnRootWalk(REPORTCONTEXT*, COption* root) {
     return new CUdsRowIterator(s);
 }
 
+COptionIterator* LogicalDomainRootWalk(REPORTCONTEXT*, COption* root) {
+    return DomainListWalk(root, true);
+}
+
+COptionIterator* PhysicalDomainRootWalk(REPORTCONTEXT*, COption* root) {
+    return DomainListWalk(root, false);
+}
+
 int LogicalSortCode(int choice) {
     switch (choice) {
     case 52:
@@ -230,7 +238,7 @@ const ReportClass kClasses[] = {
     {12, {"Style", 0, ROK_SUBREPORT, ROCT_STYLE}, nullptr},
     {13, {"Format", 0, ROK_SUBREPORT, ROCT_FORMAT}, nullptr},
     {14,
-     {"Domain", 109, ROK_SUBREPORT, ROCT_DOMAIN},
+     {"Domain", 109, ROK_SUBREPORT, ROCT_DOMAIN, nullptr, LogicalDomainRootWalk},
      [](COptionTree* r, int d, int c) { BuildDomainOptions(nullptr, r, d, c, 1, 1, 0); }},
     {15,
      {"Relationship", 92, ROK_SUBREPORT, ROCT_RELATIONSHIP, nullptr, RelationshipRootWalk},
@@ -247,7 +255,9 @@ const ReportClass kClasses[] = {
      nullptr},
     {27, {"Script", 0, ROK_SUBREPORT, ROCT_SCRIPT}, nullptr},
     {30, {"Physical Object", 0, ROK_SUBREPORT, ROCT_PHYSICAL_OBJECT, nullptr, WindowPass}, nullptr},
-    {31, {"Domain", 241, ROK_SUBREPORT, ROCT_DOMAIN_PHYSICAL}, nullptr},
+    {31,
+     {"Domain", 241, ROK_SUBREPORT, ROCT_DOMAIN_PHYSICAL, nullptr, PhysicalDomainRootWalk},
+     [](COptionTree* r, int d, int c) { BuildDomainPhysicalOptions(nullptr, r, d, c, 1, 1, 0); }},
     {33,
      {"Subject Area", 81, ROK_SUBREPORT, ROCT_SUBJECT_AREA},
      [](COptionTree* r, int d, int c) { BuildSubjectAreaOptions(nullptr, r, d, c, 0); }},

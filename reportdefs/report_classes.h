@@ -6,6 +6,10 @@
 //
 // Families whose options are not built yet link their option under its guard and leave it
 // empty; their default trees fill in as they are added.
+//
+// The table, column and index builders (and the physical domain's) add no sub-reports below
+// an option with more than four ancestors; the class guards end the mutual recursion of the
+// builders: a path of the tree reports on each class once.
 #pragma once
 
 #include "reportdefs/option.h"
@@ -30,18 +34,62 @@ REPORTDEFS_CLASS void BuildRelationshipOptions(COption* parent, COption* option,
 REPORTDEFS_CLASS void BuildRITriggerOptions(COption* relationshipOption, COption* riOption,
                                             int dbms, int client);
 
-// Families whose options are not built yet: each applies its class guard only.
 REPORTDEFS_CLASS void BuildTableOptions(COption* parent, COption* option, int dbms, int client,
                                         int keepWhenNested, int nameOnly);
 REPORTDEFS_CLASS void BuildColumnOptions(COption* parent, COption* option, int dbms, int client,
                                          int withFilter, int withSort, int nameOnly);
+REPORTDEFS_CLASS void BuildIndexOptions(COption* parent, COption* option, int dbms, int client,
+                                        int withFilter, int nameOnly);
+REPORTDEFS_CLASS void BuildIndexMemberColumnOptions(COption* parent, COption* memberOption,
+                                                    int dbms, int client);
+REPORTDEFS_CLASS void BuildIndexPhysicalPropertyOptions(COption* parent, COption* option, int dbms,
+                                                        int client);
 REPORTDEFS_CLASS void BuildKeyGroupOptions(COption* parent, COption* option, int dbms, int client,
                                            int withFilter, int nameOnly);
 REPORTDEFS_CLASS void BuildDomainOptions(COption* parent, COption* option, int dbms, int client,
                                          int withFilter, int withSort, int nameOnly);
+REPORTDEFS_CLASS void BuildDomainPhysicalOptions(COption* parent, COption* option, int dbms,
+                                                 int client, int withFilter, int withSort,
+                                                 int nameOnly);
+// The datatype properties under a column, view column or physical domain option: one value
+// column per plain property code of the DBMS (or, with dbms 0, of the client) and one group
+// per code that refers to another model object.
+REPORTDEFS_CLASS void BuildDatatypePropertyOptions(int forDomain, COption* option, int dbms,
+                                                   int client, int withProperties,
+                                                   int withReferenceGroups);
+// The property code after previous (0 starts) of the DBMS, or with dbms 0 of the client; 0 at
+// the end.
+REPORTDEFS_CLASS int NextDatatypePropertyCode(int previous, int dbms, int client);
+
+// Families whose options are not built yet: each applies its class guard (and its own
+// attachment rule) only.
 REPORTDEFS_CLASS void BuildSubjectAreaOptions(COption* parent, COption* option, int dbms,
                                               int client, int tables);
 REPORTDEFS_CLASS void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms,
                                                        int client, int brief);
 REPORTDEFS_CLASS void BuildUdpOptions(COption* parent, COption* option, int dbms, int client,
                                       int udpClass);
+REPORTDEFS_CLASS void BuildDomainColumnUdpOptions(COption* parent, COption* option, int dbms,
+                                                  int client);
+REPORTDEFS_CLASS void BuildValidationOptions(COption* parent, COption* option, int dbms, int client,
+                                             int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildDefaultValueOptions(COption* parent, COption* option, int dbms,
+                                               int client, int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildFormatOptions(COption* parent, COption* option, int dbms, int client,
+                                         int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildStyleOptions(COption* parent, COption* option, int dbms, int client,
+                                        int withUsage);
+REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* option, int dbms,
+                                                  int client, int tableLevel);
+REPORTDEFS_CLASS void BuildScriptOptions(COption* parent, COption* option, int dbms, int client,
+                                         int tableLevel);
+REPORTDEFS_CLASS void BuildTriggerOptions(COption* parent, COption* option, int dbms, int client);
+REPORTDEFS_CLASS void BuildSynonymOptions(COption* parent, COption* option, int dbms, int client);
+REPORTDEFS_CLASS void BuildTablePhysicalPropertyOptions(COption* parent, COption* option, int dbms,
+                                                        int client);
+REPORTDEFS_CLASS void BuildTableDataRuleOptions(COption* parent, COption* option, int dbms,
+                                                int client);
+REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option, int dbms,
+                                               int client, int expandedName);
+REPORTDEFS_CLASS void BuildPhysicalPropertyOptions(COption* option, int dbms, int client,
+                                                   int ownerKind, int objectType);

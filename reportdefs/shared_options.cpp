@@ -1,5 +1,6 @@
 // The options several families share: the "Filter" and "Sort By" settings groups, the
-// attribute sort choices, the user-defined-property sub-report; and the generic option maker.
+// attribute sort choices, the user-defined-property sub-report; the generic option maker and the
+// helpers of value getters and walks.
 #include "reportdefs/option_record.h"
 
 namespace reportdefs {
@@ -11,7 +12,18 @@ const OptionRecord kSortByGroup{
 const OptionRecord kLogicalOrderChoice{"Logical Order", 232, ROK_CHOICE, ROCT_PLAIN, nullptr,
                                        nullptr,         0,   {},         1,          1};
 const OptionRecord kAlphabeticalChoice{"Alphabetical", 234, ROK_CHOICE, ROCT_PLAIN};
-const OptionRecord kUdpSubReport{"UDP", 278, ROK_SUBREPORT, ROCT_NONE, nullptr, nullptr, 0, {}, 0};
+namespace {
+
+// The user-defined-property sub-reports run once, the context as it is.
+COptionIterator* OnePass(REPORTCONTEXT*, COption*) {
+    return new CSinglePassIterator([](REPORTCONTEXT*) -> uintptr_t { return 1; });
+}
+
+} // namespace
+
+const OptionRecord kUdpSubReport{"UDP", 278, ROK_SUBREPORT, ROCT_NONE, nullptr, OnePass, 0, {}, 0};
+const OptionRecord kColumnUdpSubReport{
+    "Column UDP", 278, ROK_SUBREPORT, ROCT_NONE, nullptr, OnePass, 0, {}, 0};
 
 COption* MakeOption(const OptionRecord& record) {
     switch (record.kind) {
@@ -28,6 +40,10 @@ COption* MakeOption(const OptionRecord& record) {
 
 const char* YesNo(int value) {
     return value ? "Yes" : "No";
+}
+
+COptionIterator* CurrentObjectPass(ContextField field) {
+    return new CSinglePassIterator([field](REPORTCONTEXT* c) -> uintptr_t { return c->*field; });
 }
 
 } // namespace reportdefs

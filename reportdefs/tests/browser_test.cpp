@@ -1,7 +1,8 @@
 // A report of the library shown in the report browser, as the data modeller shows it: a report
 // server answers the browser's list request with the report list table and its run request
 // with a run by name; the run's progress reaches the browser through BrowserCallBack. The
-// window is written to report_browser.png for people to look at.
+// window is written to report_browser.png (an entity report) and table_report_browser.png (a
+// table report with its columns) for people to look at.
 #include <memory>
 
 #include "fixture.h"
@@ -109,6 +110,56 @@ TEST_F(ModelFixture, AnEntityReportRunsInTheReportBrowser) {
     EXPECT_EQ(ViewCell(view, 0, 2), "Branch Code");
     EXPECT_EQ(ViewCell(view, 0, 3), "Yes");
     EXPECT_TRUE(platform::SaveWindowPng(HnBrowseWindow(), "report_browser.png"));
+
+    HnBrowseClearDll();
+    HnBrowseUnregisterReportServer("Kadmo Reports", pReportList);
+    BrowserCallBack = nullptr;
+    DeleteReportList(pReportList);
+    pReportList = nullptr;
+    zCurrentReportFile.Empty();
+}
+
+TEST_F(ModelFixture, ATableReportWithItsColumnsRunsInTheReportBrowser) {
+    const HWND diagram = Open("mart.json");
+    zCurrentReportFile = "mart.rpt";
+    pReportList = new CMapStringToPtr(10);
+    auto* report = new CReport(ROCT_TABLE);
+    report->SetDef("Tables with their columns");
+    COptionTree* root = report->GetOptions();
+    Select(root, {"Name"});
+    Select(root, {"Role Type"});
+    Select(root, {"Column", "Name"});
+    Select(root, {"Column", "Datatype"});
+    Select(root, {"Column", "Is PK"});
+    report->Compress();
+    (*pReportList)["Tables and Columns"] = report;
+    BrowserCallBack = ToBrowser;
+    g_progressCalls = 0;
+
+    HnBrowseInitDll(nullptr);
+    ASSERT_NE(HnBrowse(diagram, Context, Release, 0, 0, HNBROWSE_FLAG_REPORTS), 0);
+    ASSERT_NE(HnBrowseRegisterReportServer("Kadmo Reports", 0, "", pReportList, Server), 0);
+    ASSERT_NE(HnBrowseSelectReport("Tables and Columns"), 0);
+    HnBrowseProcessIdle();
+    HnBrowseProcessIdle();
+
+    ASSERT_NE(HnBrowseCurrentTable(), 0u);
+    EXPECT_EQ(g_progressCalls, 6); // one per table
+    const HWND view = desk::FindControl(HnBrowseWindow(), IDC_HNBROWSE_TABLE);
+    EXPECT_EQ(Heading(view, 0), "Table Name");
+    EXPECT_EQ(Heading(view, 1), "Table Role Type");
+    EXPECT_EQ(Heading(view, 2), "Table Column Name");
+    EXPECT_EQ(Heading(view, 3), "Table Column Datatype");
+    EXPECT_EQ(Heading(view, 4), "Table Column Is PK");
+    EXPECT_EQ(Heading(view, 5), "(none)");
+    EXPECT_EQ(ViewCell(view, 0, 0), "CALENDAR");
+    EXPECT_EQ(ViewCell(view, 0, 1), "Dimension");
+    EXPECT_EQ(ViewCell(view, 0, 2), "DATE_KEY");
+    EXPECT_EQ(ViewCell(view, 0, 3), "INTEGER");
+    EXPECT_EQ(ViewCell(view, 0, 4), "Yes");
+    EXPECT_EQ(ViewCell(view, 1, 2), "CALENDAR_DAY");
+    EXPECT_EQ(ViewCell(view, 1, 3), "DATE");
+    EXPECT_TRUE(platform::SaveWindowPng(HnBrowseWindow(), "table_report_browser.png"));
 
     HnBrowseClearDll();
     HnBrowseUnregisterReportServer("Kadmo Reports", pReportList);

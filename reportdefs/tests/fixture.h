@@ -58,6 +58,25 @@ class ModelFixture : public ::testing::Test {
     KDMMODELSTATS before_{};
 };
 
+// An option with children made by a test, to build a family's options under (or to be filled
+// by a builder as a root or sub-report would be).
+class PlainOption : public COptionTree {
+  public:
+    PlainOption(const char* label, int id, REPORT_OPTION_CLASS_TYPE classType,
+                REPORT_OPTION_KIND kind = ROK_SUBREPORT)
+        : label_(label), id_(id), classType_(classType), kind_(kind) {}
+    const char* GetLabel() override { return label_.c_str(); }
+    int GetId() override { return id_; }
+    REPORT_OPTION_CLASS_TYPE GetClassType() override { return classType_; }
+    REPORT_OPTION_KIND GetKind() override { return kind_; }
+
+  private:
+    std::string label_;
+    int id_;
+    REPORT_OPTION_CLASS_TYPE classType_;
+    REPORT_OPTION_KIND kind_;
+};
+
 // The child of option with this label (and kind, when given).
 inline COption* Child(COption* option, const std::string& label, int kind = 0) {
     for (COption* c = option ? option->GetFirstChild() : nullptr; c; c = c->GetNext())

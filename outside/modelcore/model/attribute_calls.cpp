@@ -1,4 +1,4 @@
-// Calls on attributes, their columns and the columns' datatype properties.
+// Calls on attributes and their columns (their datatype properties: coldom_calls.cpp).
 #include <cstdlib>
 
 #include "outside/modelcore/model/store.h"
@@ -13,10 +13,6 @@ Store& S() {
 
 Attribute* A(KDMHANDLE h) {
     return S().Find<Attribute>(h, Kind::Attribute);
-}
-
-ColDom* CD(KDMHANDLE h) {
-    return S().Find<ColDom>(h, Kind::ColDom);
 }
 
 const char* PropertyText(const Attribute* a, int property) {
@@ -88,14 +84,26 @@ int ColumnIsPhysical(KDMHANDLE attribute, KDMHANDLE) {
     return a && !a->logicalOnly && !a->owner->logicalOnly ? 1 : 0;
 }
 
-void* AttGetKeyGroups(KDMHANDLE attribute, KDMHANDLE, int) {
+void* AttGetKeyGroups(KDMHANDLE attribute, KDMHANDLE, int physical) {
     const Attribute* a = A(attribute);
     if (!a) return nullptr;
     std::vector<KDMHANDLE> handles;
-    for (const KeyGroup* g : a->owner->keyGroups)
+    for (const KeyGroup* g : a->owner->keyGroups) {
+        if (physical ? g->logicalOnly : g->physicalOnly) continue;
         for (const Attribute* m : g->members)
             if (m == a) handles.push_back(g->handle);
+    }
     return MakeHandleList(handles);
+}
+
+int AttributeIsLogical(KDMHANDLE attribute, KDMHANDLE) {
+    const Attribute* a = A(attribute);
+    return a && !a->physicalOnly && !a->owner->physicalOnly ? 1 : 0;
+}
+
+KDMHANDLE kdmAttGetNonLocalColDom(KDMHANDLE attribute) {
+    const Attribute* a = A(attribute);
+    return a && a->coldom->logicalDomain ? a->coldom->logicalDomain->handle : 0;
 }
 
 int kdmAttSetDef(KDMHANDLE attribute, char* definition) {
@@ -109,61 +117,4 @@ int kdmAttSetDef(KDMHANDLE attribute, char* definition) {
 void ColumnMarkTableChanged(KDMHANDLE column) {
     Attribute* a = A(column);
     if (a) a->owner->changed = true;
-}
-
-KDMHANDLE AttGetColDom(KDMHANDLE attribute) {
-    const Attribute* a = A(attribute);
-    return a ? a->coldom->handle : 0;
-}
-
-KDMHANDLE ColDomGetLogicalDomain(KDMHANDLE coldom) {
-    const ColDom* c = CD(coldom);
-    return c && c->logicalDomain ? c->logicalDomain->handle : 0;
-}
-
-int ColDomTypeUdsType(int property) {
-    switch (property) {
-    case KDM_PROP_NOT_NULL:
-    case KDM_PROP_WIDTH:
-        return 0;
-    case KDM_PROP_COMMENT:
-        return 5;
-    case KDM_PROP_DATATYPE:
-    case KDM_PROP_COLUMN_NAME:
-    case KDM_PROP_DEFAULT:
-    case KDM_PROP_HEADER:
-    case KDM_PROP_LABEL:
-        return 1;
-    default:
-        return -1;
-    }
-}
-
-const char* ColDomGetStringValue(KDMHANDLE coldom, int property) {
-    const ColDom* c = CD(coldom);
-    if (!c) return nullptr;
-    auto it = c->properties.find(property);
-    return it == c->properties.end() ? "" : it->second.c_str();
-}
-
-long ColDomGetIntValue(KDMHANDLE coldom, int property) {
-    return std::atol(ColDomGetStringValue(coldom, property) ? ColDomGetStringValue(coldom, property)
-                                                            : "0");
-}
-
-int ColDomSetStringValue(KDMHANDLE coldom, char* text, int property, int, int, int) {
-    ColDom* c = CD(coldom);
-    std::string value = TakeText(text);
-    const int type = ColDomTypeUdsType(property);
-    if (!c || (type != 1 && type != 5)) return 1;
-    if (property == KDM_PROP_COLUMN_NAME && value.empty()) return 1;
-    c->properties[property] = value;
-    return 0;
-}
-
-int ColDomSetIntValue(KDMHANDLE coldom, int property, long value, int) {
-    ColDom* c = CD(coldom);
-    if (!c || ColDomTypeUdsType(property) != 0) return 1;
-    c->properties[property] = std::to_string(value);
-    return 0;
 }

@@ -1,9 +1,11 @@
-// Generated DDL: CREATE TABLE and CREATE INDEX commands for a table in the dialect of the
-// window's DBMS. The datatypes of the model are written in a neutral form (INTEGER, CHAR(n),
-// VARCHAR(n), DECIMAL(p,s), DATE, TIMESTAMP, TEXT) and mapped to each DBMS's own names here.
+// Generated DDL: CREATE TABLE, CREATE INDEX and user-defined datatype commands, and a column's
+// clause, in the dialect of the window's DBMS. The datatypes of the model are written in a neutral
+// form (INTEGER, CHAR(n), VARCHAR(n), DECIMAL(p,s), DATE, TIMESTAMP, TEXT) and mapped to each
+// DBMS's own names here.
 #include <algorithm>
 #include <cstring>
 
+#include "outside/modelcore/appserver.h"
 #include "outside/modelcore/model/store.h"
 
 using namespace modelcore::model;
@@ -27,8 +29,49 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The DBMS's name for a neutral datatype.
-std::string MapType(const std::string& neutral, int dbms) {
+const std::string& Prop(const Attribute* a, int code) {
+    static const std::string empty;
+    auto it = a->coldom->properties.find(code);
+    return it == a->coldom->properties.end() ? empty : it->second;
+}
+
+// The column's clause: name, datatype, default (its own or its domain's) and null option.
+std::string ColumnClause(const Attribute* a, int dbms) {
+    int copy = 0;
+    const char* byDomain =
+        kdmGetColDomStringValue(a->coldom->handle, a->handle, 0, dbms, 0, KDM_PROP_DEFAULT, &copy);
+    const std::string defaultValue = byDomain ? byDomain : "";
+    std::string text =
+        Prop(a, KDM_PROP_COLUMN_NAME) + " " + MapDatatype(Prop(a, KDM_PROP_DATATYPE), dbms);
+    if (!defaultValue.empty()) text += " DEFAULT " + defaultValue;
+    text += Prop(a, KDM_PROP_NOT_NULL) == "1" ? " NOT NULL" : " NULL";
+    return text;
+}
+
+std::string QualifiedName(const Entity* e, int dbms) {
+    const std::string& name = e->tableName.For(dbms);
+    return e->owner.empty() ? name : e->owner + "." + name;
+}
+
+const Entity* TableOf(const Window* w, KDMHANDLE table) {
+    const Entity* e = Store::Get().Find<Entity>(table, Kind::Entity);
+    return w && e && !e->logicalOnly && !e->subcategory ? e : nullptr;
+}
+
+std::string CreateIndex(const KeyGroup* g, int dbms) {
+    std::string text = std::string("CREATE ") + (IndexIsUnique(g->handle) ? "UNIQUE " : "") +
+                       "INDEX " + IndexNameFor(g, dbms) + " ON " + QualifiedName(g->owner, dbms) +
+                       " (";
+    for (size_t i = 0; i < g->indexMembers.size(); ++i)
+        text += (i ? ", " : "") + Prop(g->indexMembers[i]->column, KDM_PROP_COLUMN_NAME);
+    return text + ")";
+}
+
+} // namespace
+
+namespace modelcore::model {
+
+std::string MapDatatype(const std::string& neutral, int dbms) {
     const std::string t = Upper(neutral);
     const std::string head = t.substr(0, t.find('('));
     const std::string args = t.find('(') == std::string::npos ? "" : t.substr(t.find('('));
@@ -46,13 +89,7 @@ std::string MapType(const std::string& neutral, int dbms) {
     return t;
 }
 
-const std::string& Prop(const Attribute* a, int code) {
-    static const std::string empty;
-    auto it = a->coldom->properties.find(code);
-    return it == a->coldom->properties.end() ? empty : it->second;
-}
-
-} // namespace
+} // namespace modelcore::model
 
 void SchemaCommandsInit(SchemaCommands* commands) {
     if (commands) commands->commands = nullptr;
@@ -60,18 +97,16 @@ void SchemaCommandsInit(SchemaCommands* commands) {
 
 int KDM_AppendCreateTable(SchemaCommands* commands, HWND window, KDMHANDLE table) {
     const Window* w = Store::Get().WindowOf(window);
-    const Entity* e = Store::Get().Find<Entity>(table, Kind::Entity);
-    if (!commands || !w || !e || e->logicalOnly || e->subcategory) return 1;
-    std::string text = "CREATE TABLE " + e->tableName + " (";
+    const Entity* e = TableOf(w, table);
+    if (!commands || !e) return 1;
+    std::string text = "CREATE TABLE " + QualifiedName(e, w->dbms) + " (";
     std::vector<std::string> key;
     bool first = true;
-    for (const Attribute* a : e->attributes) {
+    for (const Attribute* a : e->physicalOrder) {
         if (a->logicalOnly) continue;
         text += first ? "\n       " : ",\n       ";
         first = false;
-        text += Prop(a, KDM_PROP_COLUMN_NAME) + " " + MapType(Prop(a, KDM_PROP_DATATYPE), w->dbms);
-        if (!Prop(a, KDM_PROP_DEFAULT).empty()) text += " DEFAULT " + Prop(a, KDM_PROP_DEFAULT);
-        text += Prop(a, KDM_PROP_NOT_NULL) == "1" ? " NOT NULL" : " NULL";
+        text += ColumnClause(a, w->dbms);
         if (a->key) key.push_back(Prop(a, KDM_PROP_COLUMN_NAME));
     }
     if (!key.empty()) {
@@ -87,17 +122,63 @@ int KDM_AppendCreateTable(SchemaCommands* commands, HWND window, KDMHANDLE table
 
 int KDM_AppendCreateIndexes(SchemaCommands* commands, HWND window, KDMHANDLE table) {
     const Window* w = Store::Get().WindowOf(window);
-    const Entity* e = Store::Get().Find<Entity>(table, Kind::Entity);
-    if (!commands || !w || !e || e->logicalOnly || e->subcategory) return 1;
-    for (const KeyGroup* g : e->keyGroups) {
-        if (g->type != KDM_KEY_AK && g->type != KDM_KEY_IE) continue;
-        std::string text = std::string("CREATE ") + (g->type == KDM_KEY_AK ? "UNIQUE " : "") +
-                           "INDEX " + g->name + " ON " + e->tableName + " (";
-        for (size_t i = 0; i < g->members.size(); ++i)
-            text += (i ? ", " : "") + Prop(g->members[i], KDM_PROP_COLUMN_NAME);
-        Ensure(commands).push_back(text + ")");
-    }
+    const Entity* e = TableOf(w, table);
+    if (!commands || !e) return 1;
+    for (const KeyGroup* g : e->keyGroups)
+        if ((g->type == KDM_KEY_AK || g->type == KDM_KEY_IE) && !g->logicalOnly)
+            Ensure(commands).push_back(CreateIndex(g, w->dbms));
     return 0;
+}
+
+int KDM_AppendCreateIndex(SchemaCommands* commands, HWND window, KDMHANDLE table, KDMHANDLE index) {
+    const Window* w = Store::Get().WindowOf(window);
+    const Entity* e = TableOf(w, table);
+    const KeyGroup* g = Store::Get().Find<KeyGroup>(index, Kind::KeyGroup);
+    if (!commands || !e || !g || g->owner != e || g->logicalOnly) return 1;
+    Ensure(commands).push_back(CreateIndex(g, w->dbms));
+    return 0;
+}
+
+int KDM_AppendCreateUdd(SchemaCommands* commands, HWND window, KDMHANDLE domain) {
+    const Window* w = Store::Get().WindowOf(window);
+    const Domain* d = Store::Get().Find<Domain>(domain, Kind::Domain);
+    if (!commands || !w || !d || d->builtin) return 1;
+    int copy = 0;
+    const char* datatype =
+        kdmGetColDomStringValue(domain, 0, 0, w->dbms, 0, KDM_PROP_DATATYPE, &copy);
+    const std::string type = datatype ? datatype : "";
+    if (copy) kdmFreeMem(const_cast<char*>(datatype));
+    const char* byDomain =
+        kdmGetColDomStringValue(domain, 0, 0, w->dbms, 0, KDM_PROP_DEFAULT, &copy);
+    const std::string defaultValue = byDomain ? byDomain : "";
+    const bool notNull = ColDomGetBool(domain, KDM_PROP_NOT_NULL, 0) != 0;
+    const std::string name = d->physicalName.For(w->dbms);
+    switch (w->dbms) {
+    case 172:
+    case 173:
+        Ensure(commands).push_back("EXEC sp_addtype " + name + ", '" + type + "', '" +
+                                   (notNull ? "NOT NULL" : "NULL") + "'");
+        return 0;
+    case 183:
+    case 185:
+    case 192:
+    case 193: {
+        std::string text = "CREATE DOMAIN " + name + " AS " + type;
+        if (!defaultValue.empty()) text += " DEFAULT " + defaultValue;
+        if (notNull) text += " NOT NULL";
+        Ensure(commands).push_back(text);
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+char* KDM_GetColumnClause(KDMHANDLE table, KDMHANDLE column) {
+    const Entity* e = Store::Get().Find<Entity>(table, Kind::Entity);
+    const Attribute* a = Store::Get().Find<Attribute>(column, Kind::Attribute);
+    if (!e || !a || a->owner != e) return nullptr;
+    return CopyText(ColumnClause(a, e->window->dbms));
 }
 
 void SchemaCommandsCopy(SchemaCommands* target, const SchemaCommands* source) {

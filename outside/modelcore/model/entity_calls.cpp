@@ -37,12 +37,15 @@ bool NameLess(const Attribute* a, const Attribute* b) {
     return lstrcmpiA(a->name.c_str(), b->name.c_str()) < 0;
 }
 
-// The entity's attributes that pass the include flags, in the order asked for.
+// The entity's attributes that pass the include flags, in the order asked for: logical, the
+// table's column order (columns only) or alphabetical.
 std::vector<Attribute*> ReportAttributes(const Entity* e, int logical, int a, int b, int c,
                                          int order) {
     std::vector<Attribute*> out;
-    for (Attribute* att : e->attributes) {
+    const bool physicalOrder = !logical && order == 1;
+    for (Attribute* att : physicalOrder ? e->physicalOrder : e->attributes) {
         if (logical) {
+            if (att->physicalOnly || e->physicalOnly) continue;
             const bool take = att->owned ? a != 0 : att->roleName.empty() ? b != 0 : c != 0;
             if (take) out.push_back(att);
         } else {
@@ -65,7 +68,8 @@ HUDS DiagramGetAttributes(HWND window, int logical, int a, int b, int c) {
     if (!w) return 0;
     std::vector<Entity*> entities;
     for (Entity* e : w->entities)
-        if (!e->subcategory && (logical || !e->logicalOnly)) entities.push_back(e);
+        if (!e->subcategory && (logical ? !e->physicalOnly : !e->logicalOnly))
+            entities.push_back(e);
     std::stable_sort(entities.begin(), entities.end(), [](const Entity* x, const Entity* y) {
         return lstrcmpiA(x->name.c_str(), y->name.c_str()) < 0;
     });
@@ -129,14 +133,16 @@ int EntGetFlag(KDMHANDLE entity, int flag) {
     const Entity* e = E(entity);
     if (!e) return 0;
     int flags = 0;
+    if (e->physicalOnly) flags |= KDM_ENT_FLAG_PHYSICAL_ONLY;
     if (e->logicalOnly) flags |= KDM_ENT_FLAG_LOGICAL_ONLY;
+    if (!e->generate) flags |= KDM_ENT_FLAG_NO_GENERATE;
     if (e->changed) flags |= KDM_ENT_FLAG_CHANGED;
     return flags & flag;
 }
 
 int EntityIsLogical(KDMHANDLE entity) {
     const Entity* e = E(entity);
-    return e && !e->subcategory ? 1 : 0;
+    return e && !e->subcategory && !e->physicalOnly ? 1 : 0;
 }
 
 int EntityIsSubcategory(KDMHANDLE entity) {
@@ -164,17 +170,18 @@ void* EntityGetPKAttributes(KDMHANDLE entity, int physical) {
     if (!e || (physical && e->logicalOnly)) return nullptr;
     std::vector<KDMHANDLE> handles;
     for (const Attribute* a : e->attributes)
-        if (a->key && !(physical && a->logicalOnly)) handles.push_back(a->handle);
+        if (a->key && !(physical ? a->logicalOnly : a->physicalOnly)) handles.push_back(a->handle);
     return MakeHandleList(handles);
 }
 
-void* TableCreateIndexList(KDMHANDLE entity, int, int pk, int ak, int ie, int fk) {
+void* TableCreateIndexList(KDMHANDLE entity, int logical, int pk, int ak, int ie, int fk) {
     const Entity* e = E(entity);
     if (!e) return nullptr;
     const int wanted[4] = {pk, ak, ie, fk};
     std::vector<KDMHANDLE> handles;
     for (const KeyGroup* g : e->keyGroups)
-        if (wanted[g->type]) handles.push_back(g->handle);
+        if (wanted[g->type] && !(logical ? g->physicalOnly : g->logicalOnly))
+            handles.push_back(g->handle);
     return MakeHandleList(handles);
 }
 
@@ -198,12 +205,12 @@ void* EntityGetChildRels(KDMHANDLE entity, int, int subcatOnly) {
 
 const char* TableGetName(KDMHANDLE table) {
     const Entity* e = E(table);
-    return e ? e->tableName.c_str() : nullptr;
+    return e ? e->tableName.For(e->window->dbms).c_str() : nullptr;
 }
 
 const char* TableGetComment(KDMHANDLE table) {
     const Entity* e = E(table);
-    return e ? e->comment.c_str() : nullptr;
+    return e ? e->comment.For(e->window->dbms).c_str() : nullptr;
 }
 
 int EntSetName(KDMHANDLE entity, char* name) {
@@ -226,7 +233,7 @@ int TableSetName(KDMHANDLE table, char* name) {
     Entity* e = E(table);
     std::string text = TakeText(name);
     if (!e || text.empty()) return 1;
-    e->tableName = text;
+    e->tableName.Set(e->window->dbms, text);
     return 0;
 }
 
@@ -234,7 +241,7 @@ int TableSetComment(KDMHANDLE table, char* comment) {
     Entity* e = E(table);
     std::string text = TakeText(comment);
     if (!e) return 1;
-    e->comment = text;
+    e->comment.Set(e->window->dbms, text);
     return 0;
 }
 

@@ -41,8 +41,10 @@ typedef intptr_t KDMVAL;    // value in a row
 
 // Codes of the model.
 enum {
-    KDM_ENT_FLAG_LOGICAL_ONLY = 32, // EntGetFlag, RelGetFlag
-    KDM_ENT_FLAG_CHANGED = 64,      // EntGetFlag: the table's record was marked changed
+    KDM_ENT_FLAG_PHYSICAL_ONLY = 16, // EntGetFlag: a table without an entity
+    KDM_ENT_FLAG_LOGICAL_ONLY = 32,  // EntGetFlag, RelGetFlag
+    KDM_ENT_FLAG_CHANGED = 64,       // EntGetFlag: the table's record was marked changed
+    KDM_ENT_FLAG_NO_GENERATE = 128,  // EntGetFlag: the table is left out of generated schemas
 };
 enum KdmRelType {
     KDM_REL_IDENTIFYING = 1,
@@ -51,6 +53,8 @@ enum KdmRelType {
     KDM_REL_MANY_TO_MANY = 4
 };
 enum KdmKeyGroupType { KDM_KEY_PK = 0, KDM_KEY_AK = 1, KDM_KEY_IE = 2, KDM_KEY_FK = 3 };
+// Key group flag bits (KeyGroupGetFlags, read with long_get_bit).
+enum { KDM_KEY_BIT_LOGICAL_ONLY = 1, KDM_KEY_BIT_PHYSICAL_ONLY = 2 };
 // Referential-integrity action codes (RelGetRIAction) and the six triggers.
 enum KdmRIAction {
     KDM_RI_NONE = 0,
@@ -68,16 +72,44 @@ enum KdmRITrigger {
     KDM_RI_CHILD_UPDATE,
     KDM_RI_CHILD_DELETE
 };
-// Datatype properties of a column (ColDom*), by code.
+// Datatype properties of columns and domains (ColDom*), by code. Value types
+// (ColDomTypeUdsType): 0 integer, 1 text, 2 a reference to another model object, 3 a list, 4
+// yes/no, 5 long text. The server codes are walked by db_coldom_type_iterator, the client codes
+// by pb_coldom_type_iterator (PowerBuilder) and vb_coldom_type_iterator (Visual Basic); the
+// domain's own codes (27, 33 to 35) by neither.
 enum KdmColumnProperty {
-    KDM_PROP_DATATYPE = 1,    // text
-    KDM_PROP_COLUMN_NAME = 2, // text
-    KDM_PROP_COMMENT = 3,     // long text
-    KDM_PROP_NOT_NULL = 4,    // integer 0/1
-    KDM_PROP_DEFAULT = 5,     // text
-    KDM_PROP_WIDTH = 6,       // integer
-    KDM_PROP_HEADER = 7,      // text
-    KDM_PROP_LABEL = 8,       // text
+    KDM_PROP_COLUMN_NAME = 1,            // text
+    KDM_PROP_DATATYPE = 2,               // text, in the model's neutral form
+    KDM_PROP_SERVER_VALIDATION = 3,      // reference: validation rule
+    KDM_PROP_SERVER_DEFAULT = 4,         // reference: default
+    KDM_PROP_NOT_NULL = 5,               // yes/no
+    KDM_PROP_COMMENT = 6,                // long text
+    KDM_PROP_SERVER_FORMAT = 7,          // reference: format
+    KDM_PROP_DEFAULT = 8,                // text: the default value written into the schema
+    KDM_PROP_PHYSICAL_ORDER = 25,        // integer, computed: the column's place in its table
+    KDM_PROP_VIEW_EXPRESSION = 26,       // text, views only
+    KDM_PROP_PHYSICAL_ONLY = 27,         // yes/no, domains: a domain of the physical model only
+    KDM_PROP_ORIGINAL_NAME = 28,         // text, compare only: the name last read from a database
+    KDM_PROP_NAME_TEMPLATE = 29,         // text, domains only: the column name a domain suggests
+    KDM_PROP_DOMAIN_NAME = 33,           // text, domains
+    KDM_PROP_DOMAIN_DEFINITION = 34,     // long text, domains
+    KDM_PROP_DOMAIN_NOTE = 35,           // long text, domains
+    KDM_PROP_HEADER = 1001,              // text, PowerBuilder
+    KDM_PROP_LABEL = 1002,               // text, PowerBuilder
+    KDM_PROP_JUSTIFY = 1003,             // text, PowerBuilder
+    KDM_PROP_DISPLAY_HEIGHT = 1004,      // integer, PowerBuilder
+    KDM_PROP_CLIENT_FORMAT = 1007,       // reference: display format (clients)
+    KDM_PROP_CLIENT_VALIDATION = 1011,   // reference: validation rule (clients)
+    KDM_PROP_VALIDATION_MESSAGE = 1012,  // text, PowerBuilder
+    KDM_PROP_INITIAL_VALUE = 1013,       // reference: initial value (clients)
+    KDM_PROP_EDIT_STYLE = 1015,          // reference: edit style, PowerBuilder
+    KDM_PROP_MIGRATED_EDIT_STYLE = 1016, // reference: edit style of migrated columns
+    KDM_PROP_CAPTION = 2001,             // text, Visual Basic
+    KDM_PROP_CONTROL = 2002,             // text, Visual Basic
+    KDM_PROP_TAG = 2003,                 // text, Visual Basic
+    KDM_PROP_WIDTH = 3006,               // integer: display width
+    KDM_PROP_DECIMALS = 3007,            // integer: decimal places shown
+    KDM_PROP_DW_SOURCES = 3008,          // list: the data-warehouse sources of a column
 };
 // User-defined property value types (GetUdpKeyType).
 enum KdmUdpType {
@@ -115,6 +147,13 @@ KDMMODEL_API int KadmoGetDBMS(HWND window); // 0 when no window
 KDMMODEL_API int KadmoGetDBMSVersion(HWND window);
 KDMMODEL_API int KadmoGetClient(HWND window); // 0 when no window
 KDMMODEL_API const char* KadmoGetNotation(HWND window);
+// The notation: which 0 the logical one (0 IE, 1 IDEF1X), which 1 the physical one (0 IE, 1
+// IDEF1X, 2 dimensional); 0 when no window.
+KDMMODEL_API int GetNotationPreference(HWND window, int which);
+// The name of a client code (1 PowerBuilder, 3 Visual Basic); "" for any other code.
+KDMMODEL_API const char* ClientGetName(int client, int reserved);
+// The DBMS's word for a synonym ("Alias" for DB2, else "Synonym").
+KDMMODEL_API const char* dbms_synonym_name(int dbms, int reserved1, int reserved2, int reserved3);
 KDMMODEL_API const char* KadmoGetDiagramName(HWND window);
 KDMMODEL_API const char* kdmGetFileName(HWND window); // "" when none
 // Handle list of every open diagram window (the caller releases it).
@@ -140,17 +179,19 @@ KDMMODEL_API void HandleListDelete(void* list);
 // Entities of the current window: only those of its current subject area when subjectAreaOnly;
 // views are not modelled (includeViews, viewsOnly: a list of views is empty); sorted by name
 // when sorted, else in model order; side 1 leaves out logical-only entities (tables), side 2
-// takes entities. Subcategory records are never listed.
+// physical-only tables (entities). Subcategory records are never listed.
 KDMMODEL_API HUDS EntListCreate(int subjectAreaOnly, int includeViews, int viewsOnly, int reserved1,
                                 int reserved2, int sorted, int side, int reserved3);
-// The entities selected in the window (logical 0: leaving out logical-only ones).
+// The entities selected in the window (logical 0: leaving out logical-only ones; 1: leaving out
+// physical-only tables).
 KDMMODEL_API HUDS EntListCreateFromSelections(HWND window, int logical);
 KDMMODEL_API unsigned EntListNumEnts(HUDS list);
 KDMMODEL_API KDMHANDLE EntListGetEnt(HUDS list, unsigned index);
 
 // --- Diagram queries (rows: column 0 the object, column 1 its entity where it has one) -----------
 // logical 1: attributes, with (owned, migrated, rolenamed) include flags; logical 0: columns of
-// tables, with (owned non-FK, FK, reserved) include flags. Entities in name order.
+// tables, with (owned non-FK, FK, reserved) include flags. Entities in name order. Physical-only
+// tables and columns are columns only, logical-only entities and attributes attributes only.
 KDMMODEL_API HUDS DiagramGetAttributes(HWND window, int logical, int a, int b, int c);
 // order: 0 model, 1 verb phrase, 2 inverse phrase, 3 parent name, 4 child name.
 KDMMODEL_API HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int includeSubcat,
@@ -170,19 +211,39 @@ KDMMODEL_API int EntGetFlag(KDMHANDLE entity, int flag);
 KDMMODEL_API int EntityIsLogical(KDMHANDLE entity);
 KDMMODEL_API int EntityIsSubcategory(KDMHANDLE entity);
 KDMMODEL_API int SubcatGetType(KDMHANDLE subcategory); // 3, 8, 18, 19
-// Rows (attribute, entity). order: 0 logical, 1 physical, 2 alphabetical. logical 0 lists
-// columns: (owned non-FK, FK) instead of (owned, migrated), rolenamed ignored.
+// Rows (attribute, entity). order: 0 logical, 1 physical (the table's column order; columns
+// only), 2 alphabetical. logical 0 lists columns: (owned non-FK, FK) instead of (owned,
+// migrated), rolenamed ignored.
 KDMMODEL_API HUDS EntityGetReportAtts(KDMHANDLE entity, int logical, int owned, int migrated,
                                       int rolenamed, int order);
 KDMMODEL_API void* EntityGetPKAttributes(KDMHANDLE entity, int physical);
+// The key groups of the types asked for: logical 1 leaves out physical-only ones (indexes
+// without a key group), 0 logical-only ones (key groups without an index).
 KDMMODEL_API void* TableCreateIndexList(KDMHANDLE entity, int logical, int pk, int ak, int ie,
                                         int fk);
 // Relationships in which the entity is the child (its parents' relationships) / the parent.
 KDMMODEL_API void* EntityGetParentRels(KDMHANDLE entity, int logical, int subcatOnly);
 KDMMODEL_API void* EntityGetChildRels(KDMHANDLE entity, int logical, int subcatOnly);
+// A table's name and comment are given per DBMS where the model names the DBMS, else for every
+// DBMS. TableGetName and TableGetComment read those for the DBMS of the table's window.
 KDMMODEL_API const char* TableGetName(KDMHANDLE table);
 KDMMODEL_API const char* TableGetComment(KDMHANDLE table);
+// The table's name for the DBMS; the subject area does not change it.
+KDMMODEL_API const char* TableGetNameWithSA(KDMHANDLE table, KDMHANDLE subjectArea, int dbms);
+// The table's comment for the DBMS, as a copy.
+KDMMODEL_API char* TableCommentStrCopy(KDMHANDLE table, int dbms);
+// The owner (schema) of the table; "" when none.
+KDMMODEL_API const char* TableGetOwner(KDMHANDLE table);
+// Data-warehouse roles (0 fact, 1 dimension, 2 outrigger, 3 unknown): IsDWXAutomatic says
+// whether the role is computed from the relationships (EntComputeDWXRole: a table that is only
+// a child is a fact, a parent of a fact a dimension, another parent an outrigger) or set in the
+// model (GetTblDWXRole). TableGetDWXTableType: 0 fixed, 1 to 3 the slowly-changing types.
+KDMMODEL_API int IsDWXAutomatic(KDMHANDLE table);
+KDMMODEL_API int EntComputeDWXRole(KDMHANDLE table);
+KDMMODEL_API int GetTblDWXRole(KDMHANDLE table);
+KDMMODEL_API int TableGetDWXTableType(KDMHANDLE table);
 // Setters take over a text made by kdmstr_copy. 0 done, 1 refused (no such object, empty name).
+// The table setters change the text that the DBMS of the table's window reads.
 KDMMODEL_API int EntSetName(KDMHANDLE entity, char* name);
 KDMMODEL_API int EntSetDef(KDMHANDLE entity, char* definition);
 KDMMODEL_API int TableSetName(KDMHANDLE table, char* name);
@@ -202,16 +263,48 @@ KDMMODEL_API int AttGetLogicalOnly(KDMHANDLE attribute);
 KDMMODEL_API int AttGetIsPK(KDMHANDLE attribute, KDMHANDLE entity);
 KDMMODEL_API int owned_att(KDMHANDLE attribute);
 KDMMODEL_API int ColumnIsPhysical(KDMHANDLE attribute, KDMHANDLE entity);
-KDMMODEL_API void* AttGetKeyGroups(KDMHANDLE attribute, KDMHANDLE entity, int reserved);
+// The key groups that hold the attribute: physical 1 those that are indexes (not logical only),
+// 0 those of the logical model (not physical only).
+KDMMODEL_API void* AttGetKeyGroups(KDMHANDLE attribute, KDMHANDLE entity, int physical);
+// 1 when the attribute belongs to the logical model (not a physical-only column).
+KDMMODEL_API int AttributeIsLogical(KDMHANDLE attribute, KDMHANDLE entity);
+// The domain the column takes its unset properties from; 0 when it uses none.
+KDMMODEL_API KDMHANDLE kdmAttGetNonLocalColDom(KDMHANDLE attribute);
 KDMMODEL_API int kdmAttSetDef(KDMHANDLE attribute, char* definition);
 // Marks the record of the column's table changed (EntGetFlag KDM_ENT_FLAG_CHANGED).
 KDMMODEL_API void ColumnMarkTableChanged(KDMHANDLE column);
 
-// --- Datatype properties of columns --------------------------------------------------------------
+// --- Datatype properties of columns and domains --------------------------------------------------
+// A property record is a column's (AttGetColDom) or a domain (its handle serves).
 KDMMODEL_API KDMHANDLE AttGetColDom(KDMHANDLE attribute);
+// A column's record: its domain; a domain: its parent.
 KDMMODEL_API KDMHANDLE ColDomGetLogicalDomain(KDMHANDLE coldom);
-// Value type of a property: 0 integer, 1 text, 5 long text, -1 no such property.
+// Value type of a property (KdmColumnProperty); -1 for no such property.
 KDMMODEL_API int ColDomTypeUdsType(int property);
+// The property codes after previous (0 starts), 0 after the last: the server codes, the
+// PowerBuilder codes, the Visual Basic codes.
+KDMMODEL_API int db_coldom_type_iterator(int previous);
+KDMMODEL_API int pb_coldom_type_iterator(int previous);
+KDMMODEL_API int vb_coldom_type_iterator(int previous);
+KDMMODEL_API const char* ColDomTypeGetName(int code); // "" for an unknown code
+// Whether the DBMS generates or reads the property; whether it belongs to view columns, to the
+// model compare or to domains only.
+KDMMODEL_API int ColDomTypeIsUsedByDBMS(int code, int dbms);
+KDMMODEL_API int ColDomTypeIsForViewsOnly(int code);
+KDMMODEL_API int ColDomTypeIsForCompareOnly(int code);
+KDMMODEL_API int ColDomTypeIsForDomainsOnly(int code);
+// The text of a property as the DBMS shows it: the datatype in the DBMS's words, yes/no as
+// "Yes" or "No", the physical order of the column in its table; a value the record does not set
+// comes from its domain and the domain's ancestors. column and table may be 0. *mustFree is set
+// to 1 for a copy (released with kdmFreeMem), else 0. Null for an unknown record or code.
+KDMMODEL_API const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column,
+                                                 KDMHANDLE table, int dbms, KDMHANDLE subjectArea,
+                                                 int code, int* mustFree);
+// The object a reference property (value type 2) refers to; 0 when none. The model holds no
+// validation rules, defaults, formats or edit styles yet, so no property refers to one.
+KDMMODEL_API KDMHANDLE kdmColDomHandleValue(KDMHANDLE coldom, int code);
+// A yes/no property (5 not null, 27 physical only) as 0 or 1.
+KDMMODEL_API int ColDomGetBool(KDMHANDLE coldom, int code, int reserved);
 KDMMODEL_API const char* ColDomGetStringValue(KDMHANDLE coldom, int property);
 KDMMODEL_API long ColDomGetIntValue(KDMHANDLE coldom, int property);
 KDMMODEL_API int ColDomSetStringValue(KDMHANDLE coldom, char* text, int property, int r1, int r2,
@@ -239,14 +332,46 @@ KDMMODEL_API const char* refinteg_button_to_string(int code, int dbms, int reser
 
 // --- Key groups, domains, subject areas
 // ------------------------------------------------------------
+// A key group is also its table's index (unless it is logical only).
 KDMMODEL_API const char* KeyGroupGetName(KDMHANDLE keyGroup);
 KDMMODEL_API int KeyGroupGetType(KDMHANDLE keyGroup);
 KDMMODEL_API void* KeyGroupGetMembers(KDMHANDLE keyGroup);
+KDMMODEL_API const char* KeyGroupGetTypeText(KDMHANDLE keyGroup); // "PK", "AK1", "IE2", "IF1"
+KDMMODEL_API const char* KeyGroupGetDef(KDMHANDLE keyGroup);
+KDMMODEL_API const char* KeyGroupGetNote(KDMHANDLE keyGroup);
+// The flag word: bits KDM_KEY_BIT_LOGICAL_ONLY and KDM_KEY_BIT_PHYSICAL_ONLY.
+KDMMODEL_API long KeyGroupGetFlags(KDMHANDLE keyGroup);
+// Bit number bit (0 the lowest) of value, as 0 or 1.
+KDMMODEL_API int long_get_bit(long value, int bit);
+// The key group's logical name / the index's name for the DBMS with its table's name filled in:
+// copies.
+KDMMODEL_API char* IndexGetLogicalName(KDMHANDLE keyGroup, int reserved);
+KDMMODEL_API char* IndexGetExpandedName(KDMHANDLE index, int reserved, KDMHANDLE table,
+                                        KDMHANDLE subjectArea, int dbms, int reserved1,
+                                        int reserved2, int reserved3);
+KDMMODEL_API int IndexIsUnique(KDMHANDLE index);
+KDMMODEL_API const char* IndexGetComment(KDMHANDLE index, int reserved);
+// The members: logical 1 the key group's attributes, 0 the index's members (handles for
+// IndexMemberGetColumn), logical-only attributes left out.
+KDMMODEL_API void* IndexGetIndexMembers(KDMHANDLE index, KDMHANDLE owner, int logical);
+KDMMODEL_API KDMHANDLE IndexMemberGetColumn(KDMHANDLE member);
 KDMMODEL_API const char* DomainGetName(KDMHANDLE domain);
 KDMMODEL_API const char* DomainGetDef(KDMHANDLE domain);
 KDMMODEL_API KDMHANDLE DomainGetParent(KDMHANDLE domain);
 KDMMODEL_API const char* DomainGetDatatype(KDMHANDLE domain);
 KDMMODEL_API void* DiagramGetDomains(HWND window);
+// The domains of the window as rows (column 0 the domain), each after its parent with siblings
+// in model order, or alphabetical; logical 1 leaves out physical-only domains; includeBuiltin 0
+// leaves out the built-in domains (not the domains that inherit from them).
+KDMMODEL_API HUDS DiagramGetDomainList(HWND window, int logical, int includeBuiltin,
+                                       int alphabetical);
+// Rows (attribute, entity) of the attributes that use the domain (logical 1), or (column,
+// table) of the columns (logical 0), in model order.
+KDMMODEL_API HUDS DomainGetAttributeReferences(KDMHANDLE domain, HWND window, int logical);
+// The domain's physical name and comment for the DBMS: copies.
+KDMMODEL_API char* ColDomGetDomainPhysicalName(KDMHANDLE domain, int dbms, int reserved1,
+                                               int reserved2);
+KDMMODEL_API char* ColDomGetDomainComment(KDMHANDLE domain, int dbms);
 KDMMODEL_API void* DiagramGetSubjectAreas(HWND window);
 KDMMODEL_API const char* SubjectAreaGetName(KDMHANDLE subjectArea);
 KDMMODEL_API void* SubjectAreaGetEntities(KDMHANDLE subjectArea);
@@ -263,6 +388,7 @@ KDMMODEL_API int UdpKeyListGetID(KDMHANDLE keyList, unsigned index);
 KDMMODEL_API int UdpKeyListLookupID(KDMHANDLE keyList, const char* name); // 0 when none
 KDMMODEL_API const char* UdpKeyGetName(KDMHANDLE keyList, int key);
 KDMMODEL_API int GetUdpKeyType(KDMHANDLE keyList, int key);
+KDMMODEL_API const char* GetUdpKeyDefault(KDMHANDLE keyList, int key); // null for no such key
 // The property values of an object; create 1 makes an empty set when it has none.
 KDMMODEL_API KDMHANDLE kdmEntityGetUdpHandle(KDMHANDLE entity, HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmTableGetUdpHandle(KDMHANDLE table, HWND window, int create);
@@ -290,6 +416,15 @@ KDMMODEL_API void SchemaCommandsInit(SchemaCommands* commands);
 KDMMODEL_API int KDM_AppendCreateTable(SchemaCommands* commands, HWND window, KDMHANDLE table);
 // Appends CREATE [UNIQUE] INDEX for each alternate-key and inversion-entry group of the table.
 KDMMODEL_API int KDM_AppendCreateIndexes(SchemaCommands* commands, HWND window, KDMHANDLE table);
+// Appends CREATE [UNIQUE] INDEX for one index of the table.
+KDMMODEL_API int KDM_AppendCreateIndex(SchemaCommands* commands, HWND window, KDMHANDLE table,
+                                       KDMHANDLE index);
+// Appends the statement that makes the domain a user-defined datatype of the window's DBMS
+// (SQL Server and SYBASE: sp_addtype; Rdb, SQL Anywhere, InterBase and 192: CREATE DOMAIN);
+// 1 nothing appended (another DBMS, a built-in domain).
+KDMMODEL_API int KDM_AppendCreateUdd(SchemaCommands* commands, HWND window, KDMHANDLE domain);
+// The column's clause of CREATE TABLE in the DBMS of the table's window: a copy.
+KDMMODEL_API char* KDM_GetColumnClause(KDMHANDLE table, KDMHANDLE column);
 KDMMODEL_API void SchemaCommandsCopy(SchemaCommands* target, const SchemaCommands* source);
 KDMMODEL_API unsigned SchemaCommandsCount(const SchemaCommands* commands);
 // The commands joined, each ended by ";" and a line end; a copy the caller releases.

@@ -72,6 +72,8 @@ class Loader {
         w_.dbmsVersion = Int(root, "dbmsVersion", 0);
         w_.client = Int(root, "client", 0);
         w_.notation = Text(root, "notation", "IE");
+        w_.physicalNotation = Choice(Text(root, "physicalNotation", w_.notation),
+                                     {{"IE", 0}, {"IDEF1X", 1}, {"DM", 2}}, "physical notation");
         for (const json& u : Array(root, "udps"))
             LoadUdpKey(u);
         for (const json& d : Array(root, "domains"))
@@ -86,6 +88,8 @@ class Loader {
         for (const json& r : Array(root, "relationships"))
             LoadRelationship(r);
         Migrate();
+        for (const json& e : Array(root, "entities"))
+            OrderColumns(e);
         for (const json& e : Array(root, "entities"))
             LoadKeyGroups(e);
         for (const json& s : Array(root, "subjectAreas"))
@@ -148,12 +152,56 @@ class Loader {
         return set;
     }
 
+    // A text with its variants per DBMS: key holds the text, keys + "s" maps DBMS codes to theirs.
+    PerDbmsText LoadPerDbms(const json& object, const char* key, const std::string& fallback) {
+        PerDbmsText text;
+        text.text = Text(object, key, fallback);
+        const std::string many = std::string(key) + "s";
+        if (!object.contains(many)) return text;
+        const json& map = object.at(many);
+        if (!map.is_object()) throw LoadError("\"" + many + "\" must map DBMS codes to texts.");
+        for (const auto& [code, value] : map.items()) {
+            char* end = nullptr;
+            const long dbms = std::strtol(code.c_str(), &end, 10);
+            if (code.empty() || *end || !value.is_string())
+                throw LoadError("\"" + many + "\" must map DBMS codes to texts.");
+            text.byDbms[static_cast<int>(dbms)] = value.get<std::string>();
+        }
+        return text;
+    }
+
+    // Datatype properties given by code: only codes a model may set (text, long text, integer
+    // and yes/no values; not the domain's own texts, not the computed physical order).
+    void LoadProperties(const json& object, std::map<int, std::string>& properties) {
+        if (!object.contains("properties")) return;
+        const json& map = object.at("properties");
+        if (!map.is_object()) throw LoadError("\"properties\" must map codes to values.");
+        for (const auto& [code, value] : map.items()) {
+            const int c = std::atoi(code.c_str());
+            const int type = ColDomTypeUdsType(c);
+            const bool settable = (type == 0 || type == 1 || type == 4 || type == 5) &&
+                                  c != KDM_PROP_PHYSICAL_ORDER && c != KDM_PROP_PHYSICAL_ONLY &&
+                                  (c < KDM_PROP_DOMAIN_NAME || c > KDM_PROP_DOMAIN_NOTE);
+            if (!settable || std::to_string(c) != code)
+                throw LoadError("Unknown column property " + code + ".");
+            std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+            if (type == 4) text = text == "true" || text == "1" ? "1" : "0";
+            properties[c] = text;
+        }
+    }
+
     void LoadDomain(const json& d) {
         auto* domain = w_.Make<Domain>();
         domain->name = Text(d, "name");
         domain->definition = Text(d, "definition");
+        domain->note = Text(d, "note");
         domain->datatype = Text(d, "datatype");
         domain->builtin = Bool(d, "builtin");
+        domain->physicalOnly = Bool(d, "physicalOnly");
+        domain->physicalName = LoadPerDbms(d, "physicalName", ColumnNameOf(domain->name));
+        domain->comment = LoadPerDbms(d, "comment", "");
+        LoadProperties(d, domain->properties);
+        domain->properties.erase(KDM_PROP_DATATYPE);
         if (!domains_.emplace(domain->name, domain).second)
             throw LoadError("Two domains are named \"" + domain->name + "\".");
         w_.domains.push_back(domain);
@@ -198,8 +246,18 @@ class Loader {
         for (size_t i = 0; i < notes.size() && i < 3; ++i)
             e->notes[i] = notes[i].get<std::string>();
         e->logicalOnly = Bool(j, "logicalOnly");
-        e->tableName = Text(j, "table", ColumnNameOf(e->name));
-        e->comment = Text(j, "comment");
+        e->physicalOnly = Bool(j, "physicalOnly");
+        if (e->logicalOnly && e->physicalOnly)
+            throw LoadError("Entity \"" + e->name + "\" cannot be logical and physical only.");
+        e->generate = !j.contains("generate") || Bool(j, "generate");
+        e->owner = Text(j, "owner");
+        e->tableName = LoadPerDbms(j, "table", ColumnNameOf(e->name));
+        e->comment = LoadPerDbms(j, "comment", "");
+        if (j.contains("dwRole"))
+            e->dwRole = Choice(Text(j, "dwRole"),
+                               {{"automatic", -1}, {"fact", 0}, {"dimension", 1}, {"outrigger", 2}},
+                               "data-warehouse role");
+        e->dimensionType = Int(j, "dimensionType", 0);
         e->udp = LoadUdp(j, 1);
         if (j.contains("tableUdp")) {
             json wrapped = {{"udp", j.at("tableUdp")}};
@@ -219,6 +277,10 @@ class Loader {
             att->key = Bool(a, "key");
             att->required = att->key || Bool(a, "required");
             att->logicalOnly = Bool(a, "logicalOnly");
+            att->physicalOnly = Bool(a, "physicalOnly") || e->physicalOnly;
+            if (att->logicalOnly && att->physicalOnly)
+                throw LoadError("Attribute \"" + att->name +
+                                "\" cannot be logical and physical only.");
             att->coldom = w_.Make<ColDom>();
             if (a.contains("domain")) att->coldom->logicalDomain = DomainNamed(Text(a, "domain"));
             std::string datatype = Text(a, "datatype");
@@ -228,15 +290,7 @@ class Loader {
             att->coldom->properties[KDM_PROP_COLUMN_NAME] =
                 Text(a, "column", ColumnNameOf(att->name));
             att->coldom->properties[KDM_PROP_NOT_NULL] = att->required ? "1" : "0";
-            if (a.contains("properties")) {
-                for (const auto& [code, value] : a.at("properties").items()) {
-                    const int c = std::atoi(code.c_str());
-                    if (c < 1 || c > KDM_PROP_LABEL)
-                        throw LoadError("Unknown column property " + code + ".");
-                    att->coldom->properties[c] =
-                        value.is_string() ? value.get<std::string>() : value.dump();
-                }
-            }
+            LoadProperties(a, att->coldom->properties);
             att->udp = LoadUdp(a, 3);
             if (a.contains("columnUdp")) {
                 json wrapped = {{"udp", a.at("columnUdp")}};
@@ -404,35 +458,83 @@ class Loader {
         throw LoadError("Entity \"" + e->name + "\" has no attribute \"" + name + "\".");
     }
 
+    // The table's column order: the columns the model lists first, then the rest in logical
+    // order.
+    void OrderColumns(const json& j) {
+        Entity* e = EntityNamed(Text(j, "name"));
+        for (const json& c : Array(j, "columnOrder")) {
+            Attribute* a = AttributeNamed(e, c.get<std::string>());
+            if (std::find(e->physicalOrder.begin(), e->physicalOrder.end(), a) !=
+                e->physicalOrder.end())
+                throw LoadError("Entity \"" + e->name + "\" orders \"" + a->name + "\" twice.");
+            e->physicalOrder.push_back(a);
+        }
+        for (Attribute* a : e->attributes)
+            if (std::find(e->physicalOrder.begin(), e->physicalOrder.end(), a) ==
+                e->physicalOrder.end())
+                e->physicalOrder.push_back(a);
+    }
+
+    // A key group of the entity; its type text and default index name number it among the
+    // groups of its type.
+    KeyGroup* AddKeyGroup(Entity* e, int type, const json& k, const std::string& name,
+                          const std::string& indexName) {
+        static const char* kPrefix[4] = {"PK", "AK", "IE", "IF"};
+        auto* g = w_.Make<KeyGroup>();
+        g->owner = e;
+        g->type = type;
+        for (const KeyGroup* other : e->keyGroups)
+            if (other->type == type) ++g->number;
+        if (type != KDM_KEY_PK) ++g->number;
+        g->typeText = kPrefix[type] + (g->number ? std::to_string(g->number) : "");
+        g->name = Text(k, "name", name);
+        g->indexName = Text(k, "index", indexName.empty() ? g->name : indexName);
+        g->definition = Text(k, "definition");
+        g->note = Text(k, "note");
+        g->comment = Text(k, "comment");
+        g->logicalOnly = Bool(k, "logicalOnly") || e->logicalOnly;
+        g->physicalOnly = Bool(k, "physicalOnly") || e->physicalOnly;
+        if (g->logicalOnly && g->physicalOnly)
+            throw LoadError("Key group \"" + g->name + "\" cannot be logical and physical only.");
+        e->keyGroups.push_back(g);
+        return g;
+    }
+
     void LoadKeyGroups(const json& j) {
         Entity* e = EntityNamed(Text(j, "name"));
-        // The primary key and one foreign key per relationship are implied by the model.
-        auto* pk = w_.Make<KeyGroup>();
-        pk->owner = e;
-        pk->type = KDM_KEY_PK;
-        pk->name = "XPK" + e->name;
+        static const json kNone = json::object();
+        // The primary key and one foreign key per relationship are implied by the model; the
+        // model may describe the primary key ("primaryKey").
+        const json& key = j.contains("primaryKey") ? j.at("primaryKey") : kNone;
+        if (!key.is_object()) throw LoadError("\"primaryKey\" must be an object.");
+        KeyGroup* pk = AddKeyGroup(e, KDM_KEY_PK, key, "XPK" + e->name, "XPK%TableName");
         for (Attribute* a : e->attributes)
             if (a->key) pk->members.push_back(a);
-        e->keyGroups.push_back(pk);
         for (const json& k : Array(j, "keyGroups")) {
-            auto* g = w_.Make<KeyGroup>();
-            g->owner = e;
-            g->name = Text(k, "name");
-            g->type = Choice(Text(k, "type", "AK"), {{"AK", KDM_KEY_AK}, {"IE", KDM_KEY_IE}},
-                             "key group type");
+            const int type = Choice(Text(k, "type", "AK"), {{"AK", KDM_KEY_AK}, {"IE", KDM_KEY_IE}},
+                                    "key group type");
+            if (Text(k, "name").empty()) throw LoadError("A key group needs a name.");
+            KeyGroup* g = AddKeyGroup(e, type, k, "", "");
             for (const json& m : Array(k, "members"))
                 g->members.push_back(AttributeNamed(e, m.get<std::string>()));
-            e->keyGroups.push_back(g);
         }
-        int fk = 0;
         for (Relationship* r : e->asChild) {
             if (r->migrated.empty()) continue;
-            auto* g = w_.Make<KeyGroup>();
-            g->owner = e;
-            g->type = KDM_KEY_FK;
-            g->name = "XIF" + std::to_string(++fk) + e->name;
+            const int n = 1 + static_cast<int>(std::count_if(
+                                  e->keyGroups.begin(), e->keyGroups.end(),
+                                  [](const KeyGroup* g) { return g->type == KDM_KEY_FK; }));
+            KeyGroup* g = AddKeyGroup(e, KDM_KEY_FK, kNone, "XIF" + std::to_string(n) + e->name,
+                                      "XIF" + std::to_string(n) + "%TableName");
             g->members = r->migrated;
-            e->keyGroups.push_back(g);
+        }
+        for (KeyGroup* g : e->keyGroups) {
+            for (Attribute* a : g->members) {
+                if (a->logicalOnly) continue;
+                auto* m = w_.Make<KeyGroupMember>();
+                m->group = g;
+                m->column = a;
+                g->indexMembers.push_back(m);
+            }
         }
     }
 

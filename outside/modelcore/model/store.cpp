@@ -48,6 +48,16 @@ const std::string& LastErrorText() {
     return LastError();
 }
 
+const std::string& PerDbmsText::For(int dbms) const {
+    auto it = byDbms.find(dbms);
+    return it == byDbms.end() ? text : it->second;
+}
+
+void PerDbmsText::Set(int dbms, const std::string& value) {
+    auto it = byDbms.find(dbms);
+    (it == byDbms.end() ? text : it->second) = value;
+}
+
 const UdpKey* UdpKeyList::Find(int id) const {
     for (const UdpKey& key : keys)
         if (key.id == id) return &key;

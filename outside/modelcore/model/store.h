@@ -31,6 +31,7 @@ enum class Kind : uint8_t {
     ColDom,
     UdpKeyList,
     UdpValues,
+    KeyGroupMember,
 };
 
 struct Window;
@@ -63,11 +64,25 @@ struct UdpKeyList : Record {
     const UdpKey* Find(int id) const;
 };
 
+// A text given per DBMS code, with the text for every other DBMS.
+struct PerDbmsText {
+    std::string text;
+    std::map<int, std::string> byDbms;
+    const std::string& For(int dbms) const;
+    // The text that the DBMS reads (its own when it has one) takes the new value.
+    void Set(int dbms, const std::string& value);
+};
+
+// A domain: an inheritable datatype definition. Its datatype properties (by code) are those a
+// column using it takes when the column sets none of its own.
 struct Domain : Record {
     Domain() : Record(Kind::Domain) {}
-    std::string name, definition, datatype;
+    std::string name, definition, note, datatype;
+    PerDbmsText physicalName, comment;
     Domain* parent = nullptr;
     bool builtin = false;
+    bool physicalOnly = false;
+    std::map<int, std::string> properties; // code -> value, datatype (code 2) excepted
 };
 
 struct Entity;
@@ -88,6 +103,7 @@ struct Attribute : Record {
     bool key = false;
     bool required = false;
     bool logicalOnly = false;
+    bool physicalOnly = false; // a column without an attribute
     bool owned = true;
     Attribute* source = nullptr; // the parent's attribute it migrated from
     Relationship* via = nullptr; // the relationship it migrated through
@@ -121,26 +137,49 @@ struct Relationship : Record {
     UdpValues* udp = nullptr;
 };
 
+struct KeyGroupMember;
+
+// A key group of an entity, which is also the index of its table (unless logical only).
 struct KeyGroup : Record {
     KeyGroup() : Record(Kind::KeyGroup) {}
     Entity* owner = nullptr;
-    std::string name;
+    std::string name; // logical name
     int type = KDM_KEY_AK;
+    int number = 0;        // the n-th group of its type in the entity (1 up; the key: 0)
+    std::string typeText;  // "PK", "AK1", "IE2", "IF1"
+    std::string indexName; // physical name; "%TableName" stands for the table's name
+    std::string definition, note, comment;
+    bool logicalOnly = false;
+    bool physicalOnly = false;
     std::vector<Attribute*> members;
+    std::vector<KeyGroupMember*> indexMembers; // the physical members, as index members
+};
+
+// A member of an index: the column at its place in the index.
+struct KeyGroupMember : Record {
+    KeyGroupMember() : Record(Kind::KeyGroupMember) {}
+    KeyGroup* group = nullptr;
+    Attribute* column = nullptr;
 };
 
 struct Entity : Record {
     Entity() : Record(Kind::Entity) {}
     uint32_t id = 0;
-    std::string name, definition, tableName, comment;
+    std::string name, definition, owner;
+    PerDbmsText tableName, comment;
     std::array<std::string, 3> notes;
     std::string icon;   // icon file; "" for none
     KDMROW iconRow = 0; // row of the window's icon rows, 0 for none
     bool logicalOnly = false;
+    bool physicalOnly = false; // a table without an entity
+    bool generate = true;      // generated into the schema
     bool subcategory = false;
     int subcatType = 0;
     bool changed = false;
-    std::vector<Attribute*> attributes; // logical order
+    int dwRole = -1;       // data-warehouse role: -1 computed, 0 fact, 1 dimension, 2 outrigger
+    int dimensionType = 0; // 0 fixed, 1 to 3 the slowly-changing types
+    std::vector<Attribute*> attributes;    // logical order
+    std::vector<Attribute*> physicalOrder; // the columns in the table's order
     std::vector<KeyGroup*> keyGroups;
     std::vector<Relationship*> asChild;     // relationships to its parents
     std::vector<Relationship*> asParent;    // relationships to its children
@@ -166,6 +205,7 @@ struct Window {
     HWND hwnd = nullptr;
     std::string fileName, diagramName, notation;
     int dbms = 0, dbmsVersion = 0, client = 0;
+    int physicalNotation = 0; // 0 IE, 1 IDEF1X, 2 dimensional
     SubjectArea* currentSubjectArea = nullptr;
     std::vector<Entity*> selection;
     std::vector<std::unique_ptr<Record>> records; // owns every record of the model
@@ -234,6 +274,10 @@ void* KeptHandleList(std::vector<uint32_t>& storage);
 char* CopyText(const std::string& text);
 // Takes over a text made by kdmstr_copy: its characters, then the block is released.
 std::string TakeText(char* text);
+// The DBMS's name for a datatype written in the model's neutral form (ddl.cpp).
+std::string MapDatatype(const std::string& neutral, int dbms);
+// An index's name for the DBMS, its table's name filled in (index_calls.cpp).
+std::string IndexNameFor(const KeyGroup* group, int dbms);
 // Loads a model text into a new window (model_loader.cpp); nullptr and the reason on failure.
 std::unique_ptr<Window> LoadModel(const std::string& text, const std::string& fileName,
                                   std::string* error);

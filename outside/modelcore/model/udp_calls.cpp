@@ -87,6 +87,12 @@ int GetUdpKeyType(KDMHANDLE keyList, int key) {
     return k ? k->type : 0;
 }
 
+const char* GetUdpKeyDefault(KDMHANDLE keyList, int key) {
+    const UdpKeyList* kl = KL(keyList);
+    const UdpKey* k = kl ? kl->Find(key) : nullptr;
+    return k ? k->defaultValue.c_str() : nullptr;
+}
+
 KDMHANDLE kdmEntityGetUdpHandle(KDMHANDLE entity, HWND window, int create) {
     Entity* e = S().Find<Entity>(entity, Kind::Entity);
     return e ? ValuesOf(e->udp, S().WindowOf(window) ? e->window : nullptr, create) : 0;

@@ -93,6 +93,27 @@ const char* KadmoGetNotation(HWND window) {
     return w ? w->notation.c_str() : "";
 }
 
+int GetNotationPreference(HWND window, int which) {
+    const Window* w = W(window);
+    if (!w) return 0;
+    return which == 1 ? w->physicalNotation : w->notation == "IDEF1X" ? 1 : 0;
+}
+
+const char* ClientGetName(int client, int) {
+    switch (client) {
+    case 1:
+        return "PowerBuilder";
+    case 3:
+        return "Visual Basic";
+    default:
+        return "";
+    }
+}
+
+const char* dbms_synonym_name(int dbms, int, int, int) {
+    return dbms == 170 ? "Alias" : "Synonym";
+}
+
 const char* KadmoGetDiagramName(HWND window) {
     const Window* w = W(window);
     return w ? w->diagramName.c_str() : "";
@@ -187,6 +208,7 @@ HUDS EntListCreate(int subjectAreaOnly, int includeViews, int viewsOnly, int, in
         for (Entity* e : w->entities) {
             if (e->subcategory) continue;
             if (side == 1 && e->logicalOnly) continue;
+            if (side == 2 && e->physicalOnly) continue;
             if (subjectAreaOnly && !InSubjectArea(*w, e)) continue;
             entities.push_back(e);
         }
@@ -200,7 +222,7 @@ HUDS EntListCreateFromSelections(HWND window, int logical) {
     if (!w) return 0;
     std::vector<Entity*> entities;
     for (Entity* e : w->selection)
-        if (logical || !e->logicalOnly) entities.push_back(e);
+        if (logical ? !e->physicalOnly : !e->logicalOnly) entities.push_back(e);
     return EntityRows(entities);
 }
 

@@ -1,0 +1,145 @@
+// The column report family: BuildColumnOptions, its options and what each shows or walks. A
+// column shows its table, its datatype properties (the name always; the DBMS's others, the
+// client's in a group of the client's name, and groups for the objects the properties refer
+// to), its key membership, its clause of the create statement, its domain, the indexes that
+// hold it, itself as an attribute, its user-defined properties and its data-warehouse sources.
+#include "outside/modelcore/appserver.h"
+#include "outside/modelcore/model/kdmmodel.h"
+#include "reportdefs/option_record.h"
+#include "reportdefs/report_classes.h"
+
+using namespace reportdefs;
+
+namespace {
+
+KDMHANDLE Col(REPORTCONTEXT* c) {
+    return static_cast<KDMHANDLE>(c->hColumn);
+}
+KDMHANDLE Tbl(REPORTCONTEXT* c) {
+    return static_cast<KDMHANDLE>(c->hTable);
+}
+
+// "Is PK" and "Is FK" in their column variant.
+const char* IsPK(REPORTCONTEXT* c, int*) {
+    return YesNo(AttGetIsPK(Col(c), Tbl(c)));
+}
+const char* IsFK(REPORTCONTEXT* c, int*) {
+    return owned_att(Col(c)) ? "No" : "Yes";
+}
+const char* CreateStatement(REPORTCONTEXT* c, int* mustFree) {
+    *mustFree = 1;
+    return KDM_GetColumnClause(Tbl(c), Col(c));
+}
+
+COptionIterator* TableWalk(REPORTCONTEXT* c, COption*) {
+    return MakeFieldPass(&REPORTCONTEXT::hTable, c->hTable);
+}
+
+COptionIterator* OncePerColumn(REPORTCONTEXT*, COption*) {
+    return CurrentObjectPass(&REPORTCONTEXT::hColumn);
+}
+
+COptionIterator* DomainWalk(REPORTCONTEXT* c, COption*) {
+    return MakeFieldPass(&REPORTCONTEXT::hDomain, c->hColumn ? kdmAttGetNonLocalColDom(Col(c)) : 0);
+}
+
+COptionIterator* IndexWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hIndex;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hColumn != 0; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t {
+        return reinterpret_cast<uintptr_t>(AttGetKeyGroups(Col(c), Tbl(c), 1));
+    };
+    return new CHandleListIterator(s);
+}
+
+// The column as an attribute of the table's entity, when it belongs to the logical model.
+class AttributePass : public COptionIterator {
+  public:
+    int Start(REPORTCONTEXT* c) override {
+        if (!c->hColumn || !AttributeIsLogical(Col(c), Tbl(c))) return 0;
+        savedAttribute_ = c->hAttribute;
+        savedEntity_ = c->hEntity;
+        c->hAttribute = c->hColumn;
+        c->hEntity = c->hTable;
+        started_ = true;
+        return 1;
+    }
+    int Next(REPORTCONTEXT* c) override {
+        if (started_) {
+            c->hAttribute = savedAttribute_;
+            c->hEntity = savedEntity_;
+            started_ = false;
+        }
+        return 0;
+    }
+
+  private:
+    uintptr_t savedAttribute_ = 0, savedEntity_ = 0;
+    bool started_ = false;
+};
+
+COptionIterator* AttributeWalk(REPORTCONTEXT*, COption*) {
+    return new AttributePass;
+}
+
+const OptionRecord kIncludeOwned{
+    "Include Owned (Non-FK) Columns", 236, ROK_FLAG, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
+const OptionRecord kIncludeForeignKeys{
+    "Include FK Columns", 235, ROK_FLAG, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
+const OptionRecord kPhysicalOrderChoice{"Physical Order", 233, ROK_CHOICE, ROCT_PLAIN};
+const OptionRecord kTable{"Table", 111, ROK_GROUP, ROCT_TABLE, nullptr, TableWalk};
+const OptionRecord kIsPK{"Is PK", 223, ROK_COLUMN, ROCT_PLAIN, IsPK};
+const OptionRecord kIsFK{"Is FK", 224, ROK_COLUMN, ROCT_PLAIN, IsFK};
+const OptionRecord kCreateStatement{"Create Statement", 267, ROK_COLUMN, ROCT_PLAIN,
+                                    CreateStatement};
+const OptionRecord kClient{"Client", 179, ROK_GROUP, ROCT_NONE, nullptr, OncePerColumn};
+const OptionRecord kDomain{"Domain", 116, ROK_GROUP, ROCT_DOMAIN_PHYSICAL, nullptr, DomainWalk};
+const OptionRecord kIsInIndex{"Is In Index", 220, ROK_GROUP, ROCT_INDEX, nullptr, IndexWalk};
+const OptionRecord kAttribute{"Attribute", 118, ROK_GROUP, ROCT_ATTRIBUTE, nullptr, AttributeWalk};
+// Walks the column's data-warehouse sources once that family is built.
+const OptionRecord kDataWarehouseSource{"Data Warehouse Source", 291, ROK_SUBREPORT,
+                                        ROCT_DW_SOURCE};
+
+} // namespace
+
+void BuildColumnOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
+                        int withSort, int nameOnly) {
+    if (parent && HasAncestorOfClass(parent, ROCT_COLUMN)) {
+        delete option;
+        return;
+    }
+    if (parent) parent->AddChild(option);
+    if (withFilter) {
+        COption* filter = MakeOption(kFilterGroup);
+        option->AddChild(filter);
+        filter->AddChild(MakeOption(kIncludeOwned));
+        filter->AddChild(MakeOption(kIncludeForeignKeys));
+    }
+    if (withSort) {
+        COption* sort = MakeOption(kSortByGroup);
+        option->AddChild(sort);
+        sort->AddChild(MakeOption(kLogicalOrderChoice));
+        sort->AddChild(MakeOption(kPhysicalOrderChoice));
+        sort->AddChild(MakeOption(kAlphabeticalChoice));
+    }
+    BuildTableOptions(option, MakeOption(kTable), dbms, client, 0, nameOnly);
+    option->AddChild(MakeDatatypePropertyColumn(KDM_PROP_COLUMN_NAME, false));
+    if (nameOnly || GetOptionDepth(option) > 4) return;
+    if (dbms) BuildDatatypePropertyOptions(0, option, dbms, 0, 1, 0);
+    for (const OptionRecord* record : {&kIsPK, &kIsFK, &kCreateStatement})
+        option->AddChild(MakeOption(*record));
+    if (client) {
+        COption* group =
+            new CComputedLabelTree(kClient, [client] { return ClientGetName(client, 0); });
+        option->AddChild(group);
+        BuildDatatypePropertyOptions(0, group, 0, client, 1, 1);
+    }
+    BuildDomainPhysicalOptions(option, MakeOption(kDomain), dbms, client, 0, 0, 0);
+    if (dbms) BuildDatatypePropertyOptions(0, option, dbms, 0, 0, 1);
+    BuildIndexOptions(option, MakeOption(kIsInIndex), dbms, client, 0, 0);
+    BuildAttributeOptions(option, MakeOption(kAttribute), dbms, client, 0, 0, 0);
+    BuildUdpOptions(option, MakeOption(kUdpSubReport), dbms, client, 4);
+    if (GetNotationPreference(kdmGetCurrentWindow(), 1) == 2)
+        BuildSourceColumnOptions(option, MakeOption(kDataWarehouseSource), dbms, client, 1);
+}
