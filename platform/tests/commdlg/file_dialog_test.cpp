@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,20 @@ TEST_F(FileDialogs, CopiesIntoTheCallersBuffersStayInsideThem) {
         for (size_t i = 10; i < sizeof file; ++i)
             ASSERT_EQ(file[i], '#') << i;
     }
+}
+
+TEST_F(FileDialogs, AnInitialNameWithoutItsZeroIsReadNoFurtherThanTheBuffer) {
+    const size_t size = 8;
+    std::unique_ptr<char[]> exact(new char[size]);
+    std::memcpy(exact.get(), "abcdefgh", size); // fills the buffer, no terminating zero
+    OPENFILENAMEA ofn = SaveRecord();
+    ofn.lpstrFile = exact.get();
+    ofn.nMaxFile = size;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        EXPECT_EQ(desk::TextOf(desk::FindControl(e.hwnd, edt1)), "abcdefgh");
+        desk::Click(desk::FindControl(e.hwnd, IDCANCEL));
+    });
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
 }
 
 // The hook of the custom template: it sees WM_INITDIALOG with the record, works its own check

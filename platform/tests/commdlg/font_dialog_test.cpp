@@ -3,6 +3,7 @@
 // that reads the font on Apply, and the bounds of the copies into the caller's buffers.
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ TEST_F(FontDialogs, StartsFromTheCallersFontAndReturnsTheChoice) {
     EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
     EXPECT_EQ(cf.nFontType, REGULAR_FONTTYPE | SCREEN_FONTTYPE);
     EXPECT_STREQ(style, "Regular");
+    EXPECT_EQ(style[LF_FACESIZE], '#'); // the style buffer holds LF_FACESIZE bytes, no more
     EXPECT_GT(std::filesystem::file_size("commdlg_font.png"), 0u);
 }
 
@@ -165,6 +167,20 @@ TEST_F(FontDialogs, TypedNamesAreCheckedAndCutToTheFaceField) {
             EXPECT_EQ(lf.lfHeight, -13);
         }
     }
+}
+
+TEST_F(FontDialogs, AFaceNameWithoutItsZeroIsReadNoFurtherThanItsField) {
+    auto font = std::make_unique<LOGFONTA>();
+    std::memset(font->lfFaceName, 'A', LF_FACESIZE); // no terminating zero
+    font->lfHeight = -16;
+    CHOOSEFONTA cf = Record(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
+    cf.lpLogFont = font.get();
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        EXPECT_EQ(desk::TextOf(desk::FindControl(e.hwnd, cmb1)), std::string(LF_FACESIZE, 'A'));
+        desk::Click(desk::FindControl(e.hwnd, IDOK));
+    });
+    EXPECT_TRUE(ChooseFontA(&cf));
+    EXPECT_EQ(std::string(font->lfFaceName), std::string(LF_FACESIZE - 1, 'A'));
 }
 
 struct ApplyLog {
