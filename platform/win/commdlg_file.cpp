@@ -46,25 +46,39 @@ bool HasWildcard(const std::string& s) {
     return s.find_first_of("*?") != std::string::npos;
 }
 
-// Windows wildcards without regard to case: * any run, ? one character; "*.*" takes names
-// without a dot as well.
-bool Matches(const char* p, const char* s) {
-    for (; *p; ++p, ++s) {
-        if (*p == '*') {
-            while (p[1] == '*')
-                ++p;
-            if (!p[1]) return true;
-            if (p[1] == '.' && p[2] == '*' && !p[3] && !std::strchr(s, '.')) return true;
-            for (const char* t = s; *t; ++t)
-                if (Matches(p + 1, t)) return true;
-            return Matches(p + 1, s + std::strlen(s));
-        }
-        if (!*s) return false;
-        if (*p != '?' && ToLower1252(static_cast<unsigned char>(*p)) !=
-                             ToLower1252(static_cast<unsigned char>(*s)))
+bool SameChar(char a, char b) {
+    return ToLower1252(static_cast<unsigned char>(a)) == ToLower1252(static_cast<unsigned char>(b));
+}
+
+// Windows wildcards without regard to case: * any run, ? one character. Greedy with one point
+// to return to, so a pattern costs at most its length times the name's.
+bool Matches(const std::string& pattern, const std::string& name) {
+    size_t p = 0, s = 0, star = std::string::npos, resume = 0;
+    while (s < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = s;
+        } else if (p < pattern.size() && (pattern[p] == '?' || SameChar(pattern[p], name[s]))) {
+            ++p;
+            ++s;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            s = ++resume;
+        } else {
             return false;
+        }
     }
-    return !*s;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// A pattern ending in ".*" also takes names without an extension ("*.*" takes every name).
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+    if (Matches(pattern, name)) return true;
+    return pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+           name.find('.') == std::string::npos &&
+           Matches(pattern.substr(0, pattern.size() - 2), name);
 }
 
 bool MatchesAny(const std::string& patterns, const std::string& name) {
@@ -76,7 +90,7 @@ bool MatchesAny(const std::string& patterns, const std::string& name) {
             one.erase(0, 1);
         while (!one.empty() && one.back() == ' ')
             one.pop_back();
-        if (!one.empty() && Matches(one.c_str(), name.c_str())) return true;
+        if (!one.empty() && MatchesPattern(one, name)) return true;
         if (end == std::string::npos) return false;
         start = end + 1;
     }

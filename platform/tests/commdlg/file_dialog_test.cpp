@@ -205,6 +205,36 @@ TEST_F(FileDialogs, OpenChecksTheFileAndFollowsPatternsAndFolders) {
     EXPECT_TRUE(ofn.Flags & OFN_READONLY);
 }
 
+TEST_F(FileDialogs, PatternsTypedIntoTheName) {
+    for (const char* name : {"a.txt", "README", "ab.c", "abc.cpp", "x.tar.gz"})
+        folder.Touch(name);
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"*.*", {"a.txt", "ab.c", "abc.cpp", "README", "x.tar.gz"}},
+        {"*", {"a.txt", "ab.c", "abc.cpp", "README", "x.tar.gz"}},
+        {"a?.*", {"ab.c"}},
+        {"*.c*", {"ab.c", "abc.cpp"}},
+        {"readme.*", {"README"}},
+        {"*.gz;*.TXT", {"a.txt", "x.tar.gz"}},
+        {"*a*b*c*", {"ab.c", "abc.cpp"}},
+        {"*b*p", {"abc.cpp"}},
+        {"?", {}},
+    };
+    OPENFILENAMEA ofn = SaveRecord();
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        for (const Case& c : cases) {
+            desk::SetText(desk::FindControl(e.hwnd, edt1), c.pattern);
+            desk::Click(desk::FindControl(e.hwnd, IDOK));
+            EXPECT_EQ(Lines(desk::FindControl(e.hwnd, lst1)), c.files) << c.pattern;
+        }
+        desk::Click(desk::FindControl(e.hwnd, IDCANCEL));
+    });
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+}
+
 TEST_F(FileDialogs, ReadOnlyFilesAreRefusedWithNoReadOnlyReturn) {
     folder.Touch("locked.frm");
     ::chmod((folder / "locked.frm").c_str(), 0444);
