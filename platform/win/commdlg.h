@@ -46,8 +46,8 @@ typedef struct tagOFNA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR
-        lpstrFilter; // pairs of texts (description, patterns separated by ';'), then an empty one
+    // Pairs of texts (a description, patterns separated by ';'), then an empty text.
+    LPCSTR lpstrFilter;
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
     DWORD nFilterIndex; // 1-based
