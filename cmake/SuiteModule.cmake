@@ -23,6 +23,9 @@ function(suite_embed_resources target rcfile)
     set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_res.S)
     file(GLOB rc_inputs ${rc_dir}/*.h ${rc_dir}/*.rc ${rc_dir}/*.bmp ${rc_dir}/*.cur
          ${rc_dir}/*.ico ${SUITE_RES_INCLUDE}/*.h)
+    # Pictures kept in a res/ folder beside the script.
+    file(GLOB rc_pictures ${rc_dir}/res/*.bmp ${rc_dir}/res/*.cur ${rc_dir}/res/*.ico)
+    list(APPEND rc_inputs ${rc_pictures})
     add_custom_command(
         OUTPUT ${res}
         COMMAND ${SUITE_WINDRES} -c 1252 --preprocessor=${SUITE_CPP}

@@ -476,6 +476,12 @@ typedef struct tagTEXTMETRICA {
     BYTE tmCharSet;
 } TEXTMETRICA, *LPTEXTMETRICA;
 typedef TEXTMETRICA TEXTMETRIC;
+
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type,
+                                     LPARAM lParam);
 typedef LPTEXTMETRICA LPTEXTMETRIC;
 
 typedef struct tagBITMAP {
@@ -607,6 +613,11 @@ SUITE_EXPORT BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 SUITE_EXPORT int GetTextFaceA(HDC dc, int size, LPSTR face);
 SUITE_EXPORT BOOL GetCharWidthA(HDC dc, UINT first, UINT last, LPINT widths);
 SUITE_EXPORT BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
+// Calls `proc` once for each face of the fixed font table (family nullptr), or for each size of
+// a raster face and once for a scalable face (family named), with a font description, its
+// metrics and its kind (RASTER_FONTTYPE or TRUETYPE_FONTTYPE); stops when `proc` returns 0 and
+// returns what it returned last (1 when it was not called).
+SUITE_EXPORT int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM lParam);
 
 // Device contexts
 SUITE_EXPORT HDC CreateCompatibleDC(HDC dc);
@@ -786,6 +797,7 @@ SUITE_EXPORT BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 #define GetObject GetObjectA
 #define CreateFont CreateFontA
 #define CreateFontIndirect CreateFontIndirectA
+#define EnumFontFamilies EnumFontFamiliesA
 #define GetTextMetrics GetTextMetricsA
 #define GetTextFace GetTextFaceA
 #define GetCharWidth GetCharWidthA

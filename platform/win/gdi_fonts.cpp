@@ -1,5 +1,6 @@
-// Fonts: the fixed metric table of the faces the suite names, font creation and realisation, and
-// the metric queries (GetTextMetrics, GetTextFace, GetCharWidth).
+// Fonts: the fixed metric table of the faces the suite names, font creation and realisation, the
+// metric queries (GetTextMetrics, GetTextFace, GetCharWidth) and the list of faces
+// (EnumFontFamilies).
 //
 // Every face has a width design: the advance of each character of code page 1252 in thousandths
 // of the character height (the em). A font of a given em takes each width rounded to whole
@@ -351,6 +352,45 @@ BOOL GetCharWidthA(HDC hdc, UINT first, UINT last, LPINT widths) {
 
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths) {
     return GetCharWidthA(dc, first, last, widths);
+}
+
+int EnumFontFamiliesA(HDC dc, LPCSTR family, FONTENUMPROCA proc, LPARAM lParam) {
+    if (!proc) return 0;
+    const HDC screen = CreateCompatibleDC(dc && FindDc(dc) ? dc : nullptr);
+    // One description of a face at a height (an em for a scalable face, a cell for a raster
+    // size), with the metrics of the font it makes.
+    auto report = [&](const Face& f, LONG height) {
+        LOGFONTA lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = f.weight;
+        lf.lfCharSet = ANSI_CHARSET;
+        lf.lfPitchAndFamily =
+            static_cast<BYTE>(f.family | (f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+        std::strncpy(lf.lfFaceName, f.name, LF_FACESIZE - 1);
+        const HFONT font = CreateFontIndirectA(&lf);
+        const HGDIOBJ old = SelectObject(screen, font);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(screen, &tm);
+        SelectObject(screen, old);
+        DeleteObject(font);
+        return proc(&lf, &tm, f.sizes ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE, lParam);
+    };
+    int result = 1;
+    if (!family) {
+        for (const Face& f : kFaces) {
+            result = report(f, f.sizes ? f.sizes[0].height : -kDefaultEm);
+            if (!result) break;
+        }
+    } else if (const Face* f = FaceNamed(family); f && SameName(f->name, family)) {
+        if (f->sizes) {
+            for (size_t i = 0; i < f->sizeCount && result; ++i)
+                result = report(*f, f->sizes[i].height);
+        } else {
+            result = report(*f, -kDefaultEm);
+        }
+    }
+    DeleteDC(screen);
+    return result;
 }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 #include "platform/win/syscolors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "platform/win/gdi_internal.h"
@@ -154,6 +155,14 @@ void ResetSysColors() {
         Colors()[i] = kDefaults[i];
 }
 
+namespace {
+std::atomic<bool> doubleByteSupport{false};
+} // namespace
+
+void SetDoubleByteSupport(bool enabled) {
+    doubleByteSupport = enabled;
+}
+
 } // namespace platform::gdi
 
 extern "C" {
@@ -183,6 +192,7 @@ BOOL SetSysColors(int count, const INT* indices, const COLORREF* colors) {
 }
 
 int GetSystemMetrics(int index) {
+    if (index == SM_DBCSENABLED) return platform::gdi::doubleByteSupport ? 1 : 0;
     for (const Metric& m : kMetrics)
         if (m.index == index) return m.value;
     return 0;

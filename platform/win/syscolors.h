@@ -138,6 +138,9 @@ SUITE_EXPORT int GetSystemMetrics(int index);
 namespace platform::gdi {
 // Restores the default colour scheme.
 SUITE_EXPORT void ResetSysColors();
+// The system's double-byte character support (GetSystemMetrics(SM_DBCSENABLED)): off, as on a
+// Western system, until a test turns it on to see what a program does on a system with it.
+SUITE_EXPORT void SetDoubleByteSupport(bool enabled);
 // Screen geometry and resolution.
 inline constexpr int kScreenWidth = 1024;
 inline constexpr int kScreenHeight = 768;

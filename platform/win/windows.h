@@ -4,6 +4,7 @@
 #include "platform/win/types.h"
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
+#include "platform/win/commdlg.h"
 #include "platform/win/crtheap.h"
 #include "platform/win/datetime_format.h"
 #include "platform/win/files.h"
