@@ -1,11 +1,8 @@
 // The resource loaders: each calls the Win32 loader of its kind on the loaders' module.
 #include "platform/win/gdi.h"
+#include "platform/win/winuser.h"
 #include "resources/resourcepack/kadmorc.h"
 #include "resources/resourcepack/loader_module.h"
-
-// The platform's accelerator loader, bound weakly: a platform without accelerator tables leaves
-// it null, and the pack's loader then finds no table.
-extern "C" HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) __attribute__((weak));
 
 using resourcepack::LoaderModule;
 
@@ -28,7 +25,7 @@ HMENU WINAPI kadmorc_LoadMenu(HINSTANCE, LPCSTR name) {
 }
 
 HACCEL WINAPI kadmorc_LoadAccelerators(HINSTANCE, LPCSTR name) {
-    return LoadAcceleratorsA ? LoadAcceleratorsA(LoaderModule(), name) : nullptr;
+    return LoadAcceleratorsA(LoaderModule(), name);
 }
 
 int WINAPI kadmorc_LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {

@@ -13,9 +13,6 @@
 #include "platform/win/window.h"
 #include "resources/resourcepack/resourcepack_ids.h"
 
-// The platform's accelerator loader, when it has one.
-extern "C" HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) __attribute__((weak));
-
 namespace {
 
 HINSTANCE Self() {
@@ -297,9 +294,8 @@ TEST_P(PackTest, MenusAndTheAcceleratorTable) {
     EXPECT_EQ(keys[4] | (keys[5] << 8), ID_FILE_SAVE);
     EXPECT_EQ(keys[size - 8] & 0x80, 0x80);
     EXPECT_EQ(keys[size - 6], VK_F1);
-    // Through the loader, when the platform loads accelerator tables.
-    const HACCEL loaded = pack->LoadAccelerators(nullptr, "KADMOCSX");
-    EXPECT_EQ(loaded != nullptr, LoadAcceleratorsA != nullptr);
+    // Through the loader.
+    EXPECT_NE(pack->LoadAccelerators(nullptr, "KADMOCSX"), nullptr);
     EXPECT_EQ(pack->LoadAccelerators(nullptr, "NO_SUCH_TABLE"), nullptr);
 }
 
