@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "platform/win/clock.h"
+#include "platform/win/menu_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window_internal.h"
 
@@ -557,6 +559,9 @@ UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text) {
 }
 
 UINT ChoosePopupMenuItem(PopupMenuEvent event) {
+    // The user looks through the menu: each submenu is initialised as it opens.
+    if (auto* loop = platform::win::MenuLoop::Current(); loop && loop->menu() == event.menu)
+        loop->OpenAll();
     CollectMenuItems(event.menu, 0, &event.items);
     Screen& s = TheScreen();
     UINT chosen = 0;
@@ -572,37 +577,58 @@ UINT ChoosePopupMenuItem(PopupMenuEvent event) {
     return chosen;
 }
 
-bool ChooseMenuCommand(HWND window, UINT id) {
+namespace {
+
+// Opens the window's menu bar and highlights the command's item; the loop stays open.
+bool OpenMenuBarAt(HWND window, UINT id, std::unique_ptr<platform::win::MenuLoop>* loop) {
     if (!Usable(window)) return false;
-    HWND top = GetAncestor(window, GA_ROOT);
-    HMENU bar = GetMenu(top);
+    const HWND top = GetAncestor(window, GA_ROOT);
+    const HMENU bar = GetMenu(top);
     HMENU holder = nullptr;
     int position = 0;
     if (!bar || !FindMenuCommand(bar, id, &holder, &position)) return false;
-    SendMessageA(top, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    // The submenus on the way to the item are opened, outermost first.
-    std::vector<std::pair<HMENU, int>> path;
-    std::function<bool(HMENU)> walk = [&](HMENU menu) {
-        const int count = GetMenuItemCount(menu);
-        for (int i = 0; i < count; ++i)
-            if (HMENU sub = GetSubMenu(menu, i)) {
-                path.emplace_back(sub, i);
-                if (sub == holder || walk(sub)) return true;
-                path.pop_back();
-            }
-        return false;
-    };
-    if (holder != bar) walk(bar);
-    for (const auto& [sub, pos] : path) {
-        if (!IsWindow(top)) return false;
-        SendMessageA(top, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
-    }
-    if (!IsWindow(top) || !IsMenu(holder)) return false;
-    if (GetMenuState(holder, static_cast<UINT>(position), MF_BYPOSITION) &
-        (MF_GRAYED | MF_DISABLED))
-        return false;
-    PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    *loop = std::make_unique<platform::win::MenuLoop>(top, bar, false, true);
+    return (*loop)->Highlight(id);
+}
+
+// What a closed menu leaves: its chosen command, posted to the owner as the menu does.
+bool Finish(platform::win::MenuLoop& loop, UINT chosen) {
+    if (chosen && IsWindow(loop.owner()))
+        PostMessageA(loop.owner(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     Pump();
+    return chosen != 0;
+}
+
+} // namespace
+
+bool ChooseMenuCommand(HWND window, UINT id) {
+    std::unique_ptr<platform::win::MenuLoop> loop;
+    if (!OpenMenuBarAt(window, id, &loop)) {
+        Pump();
+        return false;
+    }
+    loop->Idle();
+    return Finish(*loop, loop->Close(true));
+}
+
+bool PressKeyOnMenuItem(HWND window, UINT id, UINT virtualKey) {
+    std::unique_ptr<platform::win::MenuLoop> loop;
+    if (!OpenMenuBarAt(window, id, &loop)) {
+        Pump();
+        return false;
+    }
+    loop->Idle();
+    loop->Key(virtualKey);
+    const UINT chosen = loop->IsOpen() ? (loop->Close(false), 0u) : loop->chosen();
+    Finish(*loop, chosen);
+    return true;
+}
+
+bool PressKeyOnOpenMenuItem(UINT id, UINT virtualKey) {
+    platform::win::MenuLoop* loop = platform::win::MenuLoop::Current();
+    if (!loop || !loop->IsOpen() || !loop->Highlight(id)) return false;
+    loop->Idle();
+    loop->Key(virtualKey);
     return true;
 }
 

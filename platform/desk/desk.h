@@ -58,11 +58,11 @@ struct DialogRecord {
     bool closed = false;
 };
 
-// Called for each modal dialog once it has opened (initialised, shown, its posted messages
-// processed). The handler acts on the dialog with the functions below, usually ending with a
-// click on OK or Cancel; it may leave the dialog open, which then goes on running (posted
-// messages, timers, the idle handler) and is cancelled once nothing more can happen. One-shot
-// handlers queued with QueueDialogHandler come first, in order; then the standing handler.
+// Called for each modal dialog once it has opened (initialised, shown, its
+// posted messages processed). The handler acts on the dialog with the functions below, usually
+// ending with a click on OK or Cancel; it may leave the dialog open, which then goes on running
+// (posted messages, timers, the idle handler) and is cancelled once nothing more can happen.
+// One-shot handlers queued with QueueDialogHandler come first, in order; then the standing handler.
 SUITE_EXPORT void SetDialogHandler(std::function<void(const DialogEvent&)> handler);
 SUITE_EXPORT void QueueDialogHandler(std::function<void(const DialogEvent&)> handler);
 // Modal dialogs opened since the last Reset, in the order they opened.
@@ -109,6 +109,7 @@ SUITE_EXPORT void PressKey(UINT virtualKey, unsigned modifiers = 0);
 SUITE_EXPORT bool SelectLine(HWND list, int index);
 // The close button of the window's caption (WM_SYSCOMMAND, SC_CLOSE).
 SUITE_EXPORT bool Close(HWND window);
+
 // Lets the program process everything that is waiting.
 SUITE_EXPORT void Pump();
 // Lets time pass: the platform clock moves on, and every timer fires when its time comes, in
@@ -131,8 +132,10 @@ struct PopupMenuEvent {
     HMENU menu = nullptr;
     HWND owner = nullptr;
     POINT point{};
-    std::vector<MenuItem> items; // the menu's items and its submenus', depth first
-    UINT chosen = 0;             // the command chosen; 0 for none
+    // The menu's items and its submenus', depth first, as they are once each submenu has been
+    // opened (and initialised by its owner).
+    std::vector<MenuItem> items;
+    UINT chosen = 0; // the command chosen; 0 for none
 };
 
 // Chooses the command of the next popup menus, in order (0: close without a choice).
@@ -142,9 +145,20 @@ SUITE_EXPORT void SetPopupMenuHandler(std::function<UINT(const PopupMenuEvent&)>
 SUITE_EXPORT const std::vector<PopupMenuEvent>& PopupMenus();
 // The id of the first item with this text (ampersands ignored), 0 when there is none.
 SUITE_EXPORT UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text);
-// Chooses a command from a window's menu bar, as the user does: the menu is initialised
-// (WM_INITMENU, WM_INITMENUPOPUP), and an enabled item's command is sent to the window.
+// Chooses a command from a window's menu bar, as the user does: the menu opens
+// (WM_ENTERMENULOOP, WM_INITMENU), the submenus on the way open (WM_INITMENUPOPUP) and the item
+// is highlighted (WM_MENUSELECT); the program idles in the menu (WM_ENTERIDLE), the menu closes
+// (WM_MENUSELECT 0xFFFF, WM_EXITMENULOOP) and an enabled item's command is posted to the window.
+// False when the item is missing or not enabled.
 SUITE_EXPORT bool ChooseMenuCommand(HWND window, UINT id);
+// Opens the window's menu bar as ChooseMenuCommand does, highlights the command's item and
+// presses a key there: the WH_MSGFILTER hooks see it first (MSGF_MENU); F1 asks for help on the
+// item (WM_HELP to the window, HELPINFO_MENUITEM), Return chooses it, Escape closes the menu.
+// The menu closes without a choice when the key left it open. False when there is no such item.
+SUITE_EXPORT bool PressKeyOnMenuItem(HWND window, UINT id, UINT virtualKey);
+// The same for the menu that is open now, from a popup menu's handler (SetPopupMenuHandler):
+// highlights the item and presses the key. False when no menu is open or it has no such item.
+SUITE_EXPORT bool PressKeyOnOpenMenuItem(UINT id, UINT virtualKey);
 
 // ---- Help -----------------------------------------------------------------------------------
 

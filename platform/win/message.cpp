@@ -178,6 +178,7 @@ bool PumpWaiting() {
             PostQuitMessage(static_cast<int>(m.wParam));
             return false;
         }
+        if (PreTranslateInPlatformLoop(&m)) continue;
         HWND dialog = DialogOf(m.hwnd);
         if (dialog && IsDialogMessageA(dialog, &m)) continue;
         TranslateMessage(&m);
@@ -332,7 +333,8 @@ UINT RegisterWindowMessageA(LPCSTR name) {
 }
 
 HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
-    if (!proc || (kind != WH_CBT && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE))
+    if (!proc ||
+        (kind != WH_CBT && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE && kind != WH_MSGFILTER))
         return nullptr;
     Queue& q = Q();
     const uint32_t h = q.hooks.Add(std::make_unique<Hook>(Hook{kind, proc, ++q.hookOrder}));
@@ -341,6 +343,11 @@ HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD) {
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     return Q().hooks.Remove(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook))) != nullptr;
+}
+
+BOOL CallMsgFilterA(LPMSG msg, int code) {
+    if (!msg) return FALSE;
+    return CallHookChain(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
