@@ -2,12 +2,14 @@
 // gives input as the user does and lets time pass on the platform clock.
 #include "platform/desk/desk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
 
 #include "platform/win/clock.h"
+#include "platform/win/commctrl.h"
 #include "platform/win/menu_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window_internal.h"
@@ -512,6 +514,97 @@ bool Close(HWND window) {
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump();
     return true;
+}
+
+// ---- Toolbars, tool tips and tabs -------------------------------------------------------------
+
+namespace {
+
+bool IsClass(HWND hwnd, const char* name) {
+    char found[64] = {};
+    GetClassNameA(hwnd, found, sizeof found);
+    return platform::win::EqualNoCase(found, name);
+}
+
+// The first window of a class in `window`'s tree (itself included) that satisfies `test`.
+HWND FindInTree(HWND window, const char* className, const std::function<bool(HWND)>& test) {
+    std::vector<HWND> tree;
+    platform::win::CollectTree(window, &tree);
+    for (HWND hwnd : tree)
+        if (IsClass(hwnd, className) && test(hwnd)) return hwnd;
+    return nullptr;
+}
+
+} // namespace
+
+HWND FindToolbarButton(HWND window, UINT id) {
+    return FindInTree(window, TOOLBARCLASSNAMEA, [id](HWND toolbar) {
+        return SendMessageA(toolbar, TB_COMMANDTOINDEX, id, 0) >= 0;
+    });
+}
+
+namespace {
+
+// The centre of a toolbar button, false when it is hidden or the toolbar cannot be used.
+bool ButtonCentre(HWND toolbar, UINT id, POINT* centre) {
+    RECT r{};
+    if (!toolbar || !Usable(toolbar) ||
+        !SendMessageA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(&r)) || IsRectEmpty(&r))
+        return false;
+    *centre = Centre(r);
+    return true;
+}
+
+} // namespace
+
+bool ClickToolbarButton(HWND window, UINT id) {
+    const HWND toolbar = FindToolbarButton(window, id);
+    POINT centre;
+    if (!ButtonCentre(toolbar, id, &centre)) return false;
+    if (!(SendMessageA(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED)) return false;
+    return ClickAt(toolbar, centre);
+}
+
+std::string VisibleToolTip() {
+    for (HWND hwnd : platform::win::AllWindows())
+        if (IsClass(hwnd, TOOLTIPS_CLASSA) && IsWindowVisible(hwnd)) return TextOf(hwnd);
+    return {};
+}
+
+std::string HoverAt(HWND window, POINT client) {
+    if (!IsWindow(window)) return {};
+    MoveMouse(window, client);
+    // The longest initial delay of the tool tips there are.
+    int64_t delay = GetDoubleClickTime();
+    for (HWND hwnd : platform::win::AllWindows())
+        if (IsClass(hwnd, TOOLTIPS_CLASSA))
+            delay = std::max<int64_t>(delay, SendMessageA(hwnd, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    AdvanceClock(delay);
+    return VisibleToolTip();
+}
+
+std::string HoverToolbarButton(HWND window, UINT id) {
+    const HWND toolbar = FindToolbarButton(window, id);
+    POINT centre;
+    if (!ButtonCentre(toolbar, id, &centre)) return {};
+    // First off the buttons, so that the pointer comes to rest on this one afresh.
+    RECT client;
+    GetClientRect(toolbar, &client);
+    POINT away{client.right - 1, client.bottom - 1};
+    if (SendMessageA(toolbar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&away)) >= 0)
+        away = {client.right - 1, 0};
+    MoveMouse(toolbar, away);
+    return HoverAt(toolbar, centre);
+}
+
+bool SelectTab(HWND window, int index) {
+    const HWND tab = FindInTree(window, WC_TABCONTROLA, [](HWND) { return true; });
+    RECT r{};
+    if (!tab || index < 0 ||
+        !SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&r)))
+        return false;
+    return ClickAt(tab, Centre(r));
 }
 
 void Pump() {

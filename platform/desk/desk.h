@@ -110,6 +110,25 @@ SUITE_EXPORT bool SelectLine(HWND list, int index);
 // The close button of the window's caption (WM_SYSCOMMAND, SC_CLOSE).
 SUITE_EXPORT bool Close(HWND window);
 
+// ---- Toolbars, tool tips and tabs -------------------------------------------------------------
+
+// The toolbar control ("ToolbarWindow32") in `window` (itself or a descendant) that has a button
+// with the command id; null when there is none.
+SUITE_EXPORT HWND FindToolbarButton(HWND window, UINT id);
+// A click on the toolbar button with the command id, in `window` or a toolbar inside it. False
+// when there is no such button or it is hidden or disabled (nothing is clicked then).
+SUITE_EXPORT bool ClickToolbarButton(HWND window, UINT id);
+// The text of the tool tip that shows now, "" when none does.
+SUITE_EXPORT std::string VisibleToolTip();
+// The pointer comes to rest at a point of a window's client area: it moves there and stays for
+// the tool tips' initial delay. Returns the tool tip that then shows ("" for none).
+SUITE_EXPORT std::string HoverAt(HWND window, POINT client);
+// The pointer leaves the toolbar's buttons and comes to rest on the button with the command id;
+// returns the tool tip that shows ("" for none, or when there is no such button).
+SUITE_EXPORT std::string HoverToolbarButton(HWND window, UINT id);
+// Selects a tab of a tab control ("SysTabControl32") by a click on it; `window` is the tab
+// control or a window that holds one (a property sheet). False when there is no such tab.
+SUITE_EXPORT bool SelectTab(HWND window, int index);
 // Lets the program process everything that is waiting.
 SUITE_EXPORT void Pump();
 // Lets time pass: the platform clock moves on, and every timer fires when its time comes, in
