@@ -49,6 +49,9 @@ struct DialogEvent {
     WORD templateId = 0;      // the dialog template's resource id; 0 for a named template or none
     std::string templateName; // the template's name, when it has one
     std::string caption;
+    // A modal window that is not a dialog (a window running its own modal loop, such as a frame
+    // window's). One that nobody drives gets WM_CLOSE, as an undriven dialog is cancelled.
+    bool frame = false;
 };
 
 struct DialogRecord {
@@ -58,11 +61,12 @@ struct DialogRecord {
     bool closed = false;
 };
 
-// Called for each modal dialog once it has opened (initialised, shown, its
-// posted messages processed). The handler acts on the dialog with the functions below, usually
-// ending with a click on OK or Cancel; it may leave the dialog open, which then goes on running
-// (posted messages, timers, the idle handler) and is cancelled once nothing more can happen.
-// One-shot handlers queued with QueueDialogHandler come first, in order; then the standing handler.
+// Called for each modal dialog (and modal window, DialogEvent::frame) once it has opened
+// (initialised, shown, its posted messages processed). The handler acts on the dialog with the
+// functions below, usually ending with a click on OK or Cancel; it may leave the dialog open, which
+// then goes on running (posted messages, timers, the idle handler) and is cancelled once nothing
+// more can happen. One-shot handlers queued with QueueDialogHandler come first, in order; then the
+// standing handler.
 SUITE_EXPORT void SetDialogHandler(std::function<void(const DialogEvent&)> handler);
 SUITE_EXPORT void QueueDialogHandler(std::function<void(const DialogEvent&)> handler);
 // Modal dialogs opened since the last Reset, in the order they opened.
