@@ -6,7 +6,7 @@
 // OnCreateClient, which makes the view of the creation context's view class (CCreateContext,
 // passed as the window's creation parameter) with id AFX_IDW_PANE_FIRST; the layout follows.
 // Frames get WS_EX_CLIENTEDGE, and their objects belong to their windows: PostNcDestroy deletes
-// the object, so frames are made with new.
+// the object, so frames are made with new; a Create that fails has deleted the object too.
 //
 // Layout (RecalcLayout, on every WM_SIZE): the control bars (ids AFX_IDW_CONTROLBAR_FIRST to
 // AFX_IDW_CONTROLBAR_LAST) take their places along the edges (WM_SIZEPARENT), the window with id

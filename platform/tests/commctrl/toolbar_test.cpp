@@ -1,6 +1,7 @@
 // The toolbar control and tool tips: layout of buttons and separators, clicks that send
 // commands, check and group buttons, tool tips asked of the parent and shown after the initial
 // delay, and a tool tip control fed by its owner.
+#include <cstdio>
 #include <string>
 
 #include "platform/win/commctrl.h"

@@ -21,7 +21,7 @@ CRect RectIn(CWnd* parent, CWnd* child) {
 TEST_F(Frames, TheToolbarAndTheSplittersViewsShareTheClientArea) {
     CTestFrame* f = CTestFrame::Make();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(GetMenu(f->m_hWnd) != nullptr, true);
+    EXPECT_NE(GetMenu(f->m_hWnd), nullptr);
     CRect client;
     f->GetClientRect(&client);
     // The toolbar: 1-pixel border below, margins of 2 above and below 22-pixel buttons.
