@@ -2,11 +2,15 @@
 // gives input as the user does and lets time pass on the platform clock.
 #include "platform/desk/desk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "platform/win/clock.h"
+#include "platform/win/commctrl.h"
+#include "platform/win/menu_loop.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/window_internal.h"
 
@@ -537,6 +541,97 @@ bool ClickScrollBar(HWND window, int bar, int code) {
     return true;
 }
 
+// ---- Toolbars, tool tips and tabs -------------------------------------------------------------
+
+namespace {
+
+bool IsClass(HWND hwnd, const char* name) {
+    char found[64] = {};
+    GetClassNameA(hwnd, found, sizeof found);
+    return platform::win::EqualNoCase(found, name);
+}
+
+// The first window of a class in `window`'s tree (itself included) that satisfies `test`.
+HWND FindInTree(HWND window, const char* className, const std::function<bool(HWND)>& test) {
+    std::vector<HWND> tree;
+    platform::win::CollectTree(window, &tree);
+    for (HWND hwnd : tree)
+        if (IsClass(hwnd, className) && test(hwnd)) return hwnd;
+    return nullptr;
+}
+
+} // namespace
+
+HWND FindToolbarButton(HWND window, UINT id) {
+    return FindInTree(window, TOOLBARCLASSNAMEA, [id](HWND toolbar) {
+        return SendMessageA(toolbar, TB_COMMANDTOINDEX, id, 0) >= 0;
+    });
+}
+
+namespace {
+
+// The centre of a toolbar button, false when it is hidden or the toolbar cannot be used.
+bool ButtonCentre(HWND toolbar, UINT id, POINT* centre) {
+    RECT r{};
+    if (!toolbar || !Usable(toolbar) ||
+        !SendMessageA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(&r)) || IsRectEmpty(&r))
+        return false;
+    *centre = Centre(r);
+    return true;
+}
+
+} // namespace
+
+bool ClickToolbarButton(HWND window, UINT id) {
+    const HWND toolbar = FindToolbarButton(window, id);
+    POINT centre;
+    if (!ButtonCentre(toolbar, id, &centre)) return false;
+    if (!(SendMessageA(toolbar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED)) return false;
+    return ClickAt(toolbar, centre);
+}
+
+std::string VisibleToolTip() {
+    for (HWND hwnd : platform::win::AllWindows())
+        if (IsClass(hwnd, TOOLTIPS_CLASSA) && IsWindowVisible(hwnd)) return TextOf(hwnd);
+    return {};
+}
+
+std::string HoverAt(HWND window, POINT client) {
+    if (!IsWindow(window)) return {};
+    MoveMouse(window, client);
+    // The longest initial delay of the tool tips there are.
+    int64_t delay = GetDoubleClickTime();
+    for (HWND hwnd : platform::win::AllWindows())
+        if (IsClass(hwnd, TOOLTIPS_CLASSA))
+            delay = std::max<int64_t>(delay, SendMessageA(hwnd, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    AdvanceClock(delay);
+    return VisibleToolTip();
+}
+
+std::string HoverToolbarButton(HWND window, UINT id) {
+    const HWND toolbar = FindToolbarButton(window, id);
+    POINT centre;
+    if (!ButtonCentre(toolbar, id, &centre)) return {};
+    // First off the buttons, so that the pointer comes to rest on this one afresh.
+    RECT client;
+    GetClientRect(toolbar, &client);
+    POINT away{client.right - 1, client.bottom - 1};
+    if (SendMessageA(toolbar, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&away)) >= 0)
+        away = {client.right - 1, 0};
+    MoveMouse(toolbar, away);
+    return HoverAt(toolbar, centre);
+}
+
+bool SelectTab(HWND window, int index) {
+    const HWND tab = FindInTree(window, WC_TABCONTROLA, [](HWND) { return true; });
+    RECT r{};
+    if (!tab || index < 0 ||
+        !SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&r)))
+        return false;
+    return ClickAt(tab, Centre(r));
+}
+
 void Pump() {
     platform::ProcessPendingMessages();
 }
@@ -582,6 +677,9 @@ UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text) {
 }
 
 UINT ChoosePopupMenuItem(PopupMenuEvent event) {
+    // The user looks through the menu: each submenu is initialised as it opens.
+    if (auto* loop = platform::win::MenuLoop::Current(); loop && loop->menu() == event.menu)
+        loop->OpenAll();
     CollectMenuItems(event.menu, 0, &event.items);
     Screen& s = TheScreen();
     UINT chosen = 0;
@@ -597,37 +695,58 @@ UINT ChoosePopupMenuItem(PopupMenuEvent event) {
     return chosen;
 }
 
-bool ChooseMenuCommand(HWND window, UINT id) {
+namespace {
+
+// Opens the window's menu bar and highlights the command's item; the loop stays open.
+bool OpenMenuBarAt(HWND window, UINT id, std::unique_ptr<platform::win::MenuLoop>* loop) {
     if (!Usable(window)) return false;
-    HWND top = GetAncestor(window, GA_ROOT);
-    HMENU bar = GetMenu(top);
+    const HWND top = GetAncestor(window, GA_ROOT);
+    const HMENU bar = GetMenu(top);
     HMENU holder = nullptr;
     int position = 0;
     if (!bar || !FindMenuCommand(bar, id, &holder, &position)) return false;
-    SendMessageA(top, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    // The submenus on the way to the item are opened, outermost first.
-    std::vector<std::pair<HMENU, int>> path;
-    std::function<bool(HMENU)> walk = [&](HMENU menu) {
-        const int count = GetMenuItemCount(menu);
-        for (int i = 0; i < count; ++i)
-            if (HMENU sub = GetSubMenu(menu, i)) {
-                path.emplace_back(sub, i);
-                if (sub == holder || walk(sub)) return true;
-                path.pop_back();
-            }
-        return false;
-    };
-    if (holder != bar) walk(bar);
-    for (const auto& [sub, pos] : path) {
-        if (!IsWindow(top)) return false;
-        SendMessageA(top, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
-    }
-    if (!IsWindow(top) || !IsMenu(holder)) return false;
-    if (GetMenuState(holder, static_cast<UINT>(position), MF_BYPOSITION) &
-        (MF_GRAYED | MF_DISABLED))
-        return false;
-    PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    *loop = std::make_unique<platform::win::MenuLoop>(top, bar, false, true);
+    return (*loop)->Highlight(id);
+}
+
+// What a closed menu leaves: its chosen command, posted to the owner as the menu does.
+bool Finish(platform::win::MenuLoop& loop, UINT chosen) {
+    if (chosen && IsWindow(loop.owner()))
+        PostMessageA(loop.owner(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     Pump();
+    return chosen != 0;
+}
+
+} // namespace
+
+bool ChooseMenuCommand(HWND window, UINT id) {
+    std::unique_ptr<platform::win::MenuLoop> loop;
+    if (!OpenMenuBarAt(window, id, &loop)) {
+        Pump();
+        return false;
+    }
+    loop->Idle();
+    return Finish(*loop, loop->Close(true));
+}
+
+bool PressKeyOnMenuItem(HWND window, UINT id, UINT virtualKey) {
+    std::unique_ptr<platform::win::MenuLoop> loop;
+    if (!OpenMenuBarAt(window, id, &loop)) {
+        Pump();
+        return false;
+    }
+    loop->Idle();
+    loop->Key(virtualKey);
+    const UINT chosen = loop->IsOpen() ? (loop->Close(false), 0u) : loop->chosen();
+    Finish(*loop, chosen);
+    return true;
+}
+
+bool PressKeyOnOpenMenuItem(UINT id, UINT virtualKey) {
+    platform::win::MenuLoop* loop = platform::win::MenuLoop::Current();
+    if (!loop || !loop->IsOpen() || !loop->Highlight(id)) return false;
+    loop->Idle();
+    loop->Key(virtualKey);
     return true;
 }
 

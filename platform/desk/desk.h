@@ -49,6 +49,9 @@ struct DialogEvent {
     WORD templateId = 0;      // the dialog template's resource id; 0 for a named template or none
     std::string templateName; // the template's name, when it has one
     std::string caption;
+    // A modal window that is not a dialog (a window running its own modal loop, such as a frame
+    // window's). One that nobody drives gets WM_CLOSE, as an undriven dialog is cancelled.
+    bool frame = false;
 };
 
 struct DialogRecord {
@@ -58,11 +61,12 @@ struct DialogRecord {
     bool closed = false;
 };
 
-// Called for each modal dialog once it has opened (initialised, shown, its posted messages
-// processed). The handler acts on the dialog with the functions below, usually ending with a
-// click on OK or Cancel; it may leave the dialog open, which then goes on running (posted
-// messages, timers, the idle handler) and is cancelled once nothing more can happen. One-shot
-// handlers queued with QueueDialogHandler come first, in order; then the standing handler.
+// Called for each modal dialog (and modal window, DialogEvent::frame) once it has opened
+// (initialised, shown, its posted messages processed). The handler acts on the dialog with the
+// functions below, usually ending with a click on OK or Cancel; it may leave the dialog open, which
+// then goes on running (posted messages, timers, the idle handler) and is cancelled once nothing
+// more can happen. One-shot handlers queued with QueueDialogHandler come first, in order; then the
+// standing handler.
 SUITE_EXPORT void SetDialogHandler(std::function<void(const DialogEvent&)> handler);
 SUITE_EXPORT void QueueDialogHandler(std::function<void(const DialogEvent&)> handler);
 // Modal dialogs opened since the last Reset, in the order they opened.
@@ -113,6 +117,26 @@ SUITE_EXPORT bool Close(HWND window);
 // arrows, SB_PAGEUP/SB_PAGEDOWN on the track next to them (the LEFT/RIGHT codes alike). False
 // when the window does not show that bar or the code is none of these.
 SUITE_EXPORT bool ClickScrollBar(HWND window, int bar, int code);
+
+// ---- Toolbars, tool tips and tabs -------------------------------------------------------------
+
+// The toolbar control ("ToolbarWindow32") in `window` (itself or a descendant) that has a button
+// with the command id; null when there is none.
+SUITE_EXPORT HWND FindToolbarButton(HWND window, UINT id);
+// A click on the toolbar button with the command id, in `window` or a toolbar inside it. False
+// when there is no such button or it is hidden or disabled (nothing is clicked then).
+SUITE_EXPORT bool ClickToolbarButton(HWND window, UINT id);
+// The text of the tool tip that shows now, "" when none does.
+SUITE_EXPORT std::string VisibleToolTip();
+// The pointer comes to rest at a point of a window's client area: it moves there and stays for
+// the tool tips' initial delay. Returns the tool tip that then shows ("" for none).
+SUITE_EXPORT std::string HoverAt(HWND window, POINT client);
+// The pointer leaves the toolbar's buttons and comes to rest on the button with the command id;
+// returns the tool tip that shows ("" for none, or when there is no such button).
+SUITE_EXPORT std::string HoverToolbarButton(HWND window, UINT id);
+// Selects a tab of a tab control ("SysTabControl32") by a click on it; `window` is the tab
+// control or a window that holds one (a property sheet). False when there is no such tab.
+SUITE_EXPORT bool SelectTab(HWND window, int index);
 // Lets the program process everything that is waiting.
 SUITE_EXPORT void Pump();
 // Lets time pass: the platform clock moves on, and every timer fires when its time comes, in
@@ -135,8 +159,10 @@ struct PopupMenuEvent {
     HMENU menu = nullptr;
     HWND owner = nullptr;
     POINT point{};
-    std::vector<MenuItem> items; // the menu's items and its submenus', depth first
-    UINT chosen = 0;             // the command chosen; 0 for none
+    // The menu's items and its submenus', depth first, as they are once each submenu has been
+    // opened (and initialised by its owner).
+    std::vector<MenuItem> items;
+    UINT chosen = 0; // the command chosen; 0 for none
 };
 
 // Chooses the command of the next popup menus, in order (0: close without a choice).
@@ -146,9 +172,20 @@ SUITE_EXPORT void SetPopupMenuHandler(std::function<UINT(const PopupMenuEvent&)>
 SUITE_EXPORT const std::vector<PopupMenuEvent>& PopupMenus();
 // The id of the first item with this text (ampersands ignored), 0 when there is none.
 SUITE_EXPORT UINT MenuItemByText(const PopupMenuEvent& menu, const std::string& text);
-// Chooses a command from a window's menu bar, as the user does: the menu is initialised
-// (WM_INITMENU, WM_INITMENUPOPUP), and an enabled item's command is sent to the window.
+// Chooses a command from a window's menu bar, as the user does: the menu opens
+// (WM_ENTERMENULOOP, WM_INITMENU), the submenus on the way open (WM_INITMENUPOPUP) and the item
+// is highlighted (WM_MENUSELECT); the program idles in the menu (WM_ENTERIDLE), the menu closes
+// (WM_MENUSELECT 0xFFFF, WM_EXITMENULOOP) and an enabled item's command is posted to the window.
+// False when the item is missing or not enabled.
 SUITE_EXPORT bool ChooseMenuCommand(HWND window, UINT id);
+// Opens the window's menu bar as ChooseMenuCommand does, highlights the command's item and
+// presses a key there: the WH_MSGFILTER hooks see it first (MSGF_MENU); F1 asks for help on the
+// item (WM_HELP to the window, HELPINFO_MENUITEM), Return chooses it, Escape closes the menu.
+// The menu closes without a choice when the key left it open. False when there is no such item.
+SUITE_EXPORT bool PressKeyOnMenuItem(HWND window, UINT id, UINT virtualKey);
+// The same for the menu that is open now, from a popup menu's handler (SetPopupMenuHandler):
+// highlights the item and presses the key. False when no menu is open or it has no such item.
+SUITE_EXPORT bool PressKeyOnOpenMenuItem(UINT id, UINT virtualKey);
 
 // Opens a window's system menu as the user does (WM_INITMENU, WM_INITMENUPOPUP with the system
 // flag) and returns its items as they are then; empty when the window has no system menu.

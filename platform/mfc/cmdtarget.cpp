@@ -245,12 +245,14 @@ void CCmdUI::ContinueRouting() {
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
-    if (!pTarget) return FALSE;
+    // Id 0 and 0xFFFF name no command (separators, static controls): nothing to update.
+    if (!pTarget || m_nID == 0 || LOWORD(m_nID) == 0xFFFF) return TRUE;
     m_bEnableChanged = FALSE;
     const BOOL handled = pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged) {
+        // No update handler said anything: the command is enabled exactly when it has a handler.
         AFX_CMDHANDLERINFO info{nullptr, nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info)) Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
     return handled;
 }

@@ -60,7 +60,8 @@ class SUITE_EXPORT CCmdUI {
     virtual void SetText(LPCTSTR lpszText);
     // Lets the command's state be asked of the next targets too.
     void ContinueRouting();
-    // Asks the target for the state; with bDisableIfNoHndler a command nobody handles is
-    // disabled. TRUE when a handler gave the state.
+    // Asks the target for the state; with bDisableIfNoHndler, when no update handler set the
+    // enabled state, the command is enabled exactly when the target has a handler for it. Ids 0
+    // and 0xFFFF are left alone. TRUE when a handler gave the state (or the id was left alone).
     BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 };

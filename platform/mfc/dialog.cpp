@@ -27,21 +27,6 @@ INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM) {
     return FALSE;
 }
 
-LRESULT CALLBACK ModalMessageHook(int code, WPARAM wParam, LPARAM lParam) {
-    afx::ThreadState& state = afx::State();
-    auto* msg = reinterpret_cast<MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && msg && msg->hwnd && msg->message != WM_NULL &&
-        !state.inMessageHook) {
-        state.inMessageHook = true;
-        CWinThread* thread = AfxGetThread();
-        const BOOL taken =
-            thread ? thread->PreTranslateMessage(msg) : CWnd::WalkPreTranslateTree(nullptr, msg);
-        state.inMessageHook = false;
-        if (taken) msg->message = WM_NULL;
-    }
-    return ::CallNextHookEx(state.msgHook, code, wParam, lParam);
-}
-
 // The window that owns a modal dialog: the first ancestor of the parent that is not a child;
 // without a parent, the main window or the window that is modal over it.
 HWND ModalOwner(CWnd* parent) {
@@ -66,24 +51,6 @@ BOOL HelpEnabled() {
 }
 
 } // namespace
-
-namespace afx {
-
-void HookModalMessages() {
-    ThreadState& state = State();
-    if (state.msgHookUsers++ == 0)
-        state.msgHook = ::SetWindowsHookExA(WH_GETMESSAGE, &ModalMessageHook, nullptr, 0);
-}
-
-void UnhookModalMessages() {
-    ThreadState& state = State();
-    if (state.msgHookUsers > 0 && --state.msgHookUsers == 0) {
-        ::UnhookWindowsHookEx(state.msgHook);
-        state.msgHook = nullptr;
-    }
-}
-
-} // namespace afx
 
 // ---- Construction -----------------------------------------------------------------------------
 
@@ -173,14 +140,12 @@ int CDialog::DoModal() {
 
     m_nModalResult = -1;
     m_bRunningModal = TRUE;
-    afx::HookModalMessages();
     if (CreateFromTemplate(m_lpDialogTemplate, owner, module)) {
         platform::SetDialogTemplateName(m_hWnd, m_lpDialogTemplate ? nullptr : m_lpszTemplateName);
         const HWND hWnd = m_hWnd;
         const INT_PTR result = platform::RunModalDialog(hWnd);
         if (::IsWindow(hWnd)) m_nModalResult = static_cast<int>(result);
     }
-    afx::UnhookModalMessages();
     m_bRunningModal = FALSE;
 
     if (enableOwner && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
@@ -268,7 +233,7 @@ void CDialog::OnCancel() {
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     // The platform's loops (the modal loop, the desk's pumping) do the dialog keys themselves.
-    if (!m_hWnd || m_bRunningModal || afx::State().inMessageHook) return FALSE;
+    if (!m_hWnd || m_bRunningModal || afx::State().platformPreTranslate > 0) return FALSE;
     const UINT message = pMsg->message;
     const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                        (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
@@ -277,9 +242,14 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // A dialog's commands go to the dialog, then to the window that owns it (its parent, for a
+    // child dialog such as a property page), then to the application.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    if ((nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI) || !(nID & 0x8000) || nID >= 0xF000)
-        return FALSE;
+    if (nCode != CN_COMMAND && nCode != CN_UPDATE_COMMAND_UI) return FALSE;
+    if (CWnd* owner = FromHandlePermanent(::GetParent(m_hWnd));
+        owner && owner->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (!(nID & 0x8000) || nID >= 0xF000) return FALSE;
     CWinThread* thread = AfxGetThread();
     return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -13,8 +13,9 @@
 // UpdateData(FALSE) (a failure ends the dialog with -1), hides the ID_HELP button when the
 // application has no help command, and returns TRUE (the focus goes to the first control).
 // IDOK calls OnOK: UpdateData(TRUE), then EndDialog(IDOK) when the data passed. IDCANCEL calls
-// OnCancel: EndDialog(IDCANCEL). Commands the dialog does not handle (ids from 0x8000 up to
-// 0xEFFF) go on to the application.
+// OnCancel: EndDialog(IDCANCEL). Commands and command-update requests the dialog does not handle
+// go on to the window that owns it (its parent, for a child dialog) and then, for ids from 0x8000
+// up to 0xEFFF, to the application.
 #pragma once
 
 #include <string>
@@ -76,10 +77,12 @@ class SUITE_EXPORT CDialog : public CWnd {
 
     DECLARE_MESSAGE_MAP()
 
+    // From the template in memory, or else from the named template of the module; the window
+    // is this object's from its first message on.
+    BOOL CreateFromTemplate(LPCDLGTEMPLATE lpDialogTemplate, HWND hWndOwner, HINSTANCE hInstance);
+
   private:
     void SetTemplateName(LPCTSTR lpszTemplateName);
-    // From the template in memory, or else from the named template of the module.
-    BOOL CreateFromTemplate(LPCDLGTEMPLATE lpDialogTemplate, HWND hWndOwner, HINSTANCE hInstance);
     // The module of the resource chain that has the dialog's template, or nullptr.
     HINSTANCE TemplateModule() const;
 

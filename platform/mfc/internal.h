@@ -50,6 +50,11 @@ HandleMap& MenuMap();
 // Deletes the temporary objects of every map.
 void DeleteTemporaries();
 
+// Bits of CWnd::m_nFlags.
+constexpr UINT kWndToolTips = 0x0001;      // PreTranslateMessage filters tool tips (EnableToolTips)
+constexpr UINT kWndModalLoop = 0x0008;     // RunModalLoop runs
+constexpr UINT kWndContinueModal = 0x0010; // ... and goes on
+
 // The state of the user-interface thread.
 struct ThreadState {
     MSG lastSentMsg{};       // the message the innermost window procedure is processing
@@ -57,10 +62,13 @@ struct ThreadState {
     CWnd* wndInit = nullptr; // the object that the next created window is attached to
     HHOOK cbtHook = nullptr; // hooks window creation while a window is being created
     int cbtHookUsers = 0;
-    HHOOK msgHook = nullptr; // pre-translates messages inside modal loops
-    int msgHookUsers = 0;
-    bool inMessageHook = false;         // PreTranslateMessage called from that hook
+    int platformPreTranslate = 0;       // > 0 while a loop of the platform pre-translates
     HWND lockoutNotifyWindow = nullptr; // its control notifications are ignored (UpdateData)
+    HWND toolTip = nullptr;             // the thread's tool tip control (FilterToolTipMessage)
+    HWND toolTipOwner = nullptr;        // the window whose tool the tip shows
+    HWND lastToolWnd = nullptr;         // the tool last registered with it: its window and id
+    UINT_PTR lastToolId = 0;
+    int lastToolHit = -1;
 };
 ThreadState& State();
 
@@ -68,9 +76,9 @@ ThreadState& State();
 void HookWindowCreate(CWnd* window);
 // TRUE when the hook attached the window.
 BOOL UnhookWindowCreate();
-// Lets PreTranslateMessage see the messages that a modal loop of the platform takes.
-void HookModalMessages();
-void UnhookModalMessages();
+// Gives the platform's own loops (the desk's pumping, a dialog's modal loop) the thread's
+// PreTranslateMessage; done once, when the library is loaded.
+void InstallPlatformPreTranslator();
 
 // A message text of the framework (AFX_IDP_*): from the resource chain when a module has it,
 // else the built-in English text.

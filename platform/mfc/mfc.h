@@ -1,6 +1,7 @@
 // The class library in one include: objects and run-time classes, strings, collections, the
 // application object, module state and extension libraries, message boxes, windows and message
-// maps, dialogs and data exchange, controls, device contexts, GDI objects and menus.
+// maps, dialogs and data exchange, controls, device contexts, GDI objects and menus; frames,
+// views, control bars, splitters and property sheets.
 #pragma once
 
 #include "platform/mfc/diag.h"
@@ -28,3 +29,10 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/waitcursor.h"
+#include "platform/mfc/frameids.h"
+#include "platform/mfc/commonctrls.h"
+#include "platform/mfc/frame.h"
+#include "platform/mfc/view.h"
+#include "platform/mfc/controlbar.h"
+#include "platform/mfc/splitter.h"
+#include "platform/mfc/propsheet.h"

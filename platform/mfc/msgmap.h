@@ -31,6 +31,7 @@ class CWnd;
 class CDC;
 class CMenu;
 class CScrollBar;
+class CListBox;
 class CPoint;
 
 // A member function of any class derived from CCmdTarget, in the form the map stores it.
@@ -423,3 +424,68 @@ SUITE_EXPORT BOOL AfxCall_OnMouseActivate(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
 #define ON_WM_MOUSEACTIVATE()                                                                      \
     AFX_WM_ENTRY(WM_MOUSEACTIVATE, AfxCall_OnMouseActivate, int (CWnd::*)(CWnd*, UINT, UINT),      \
                  OnMouseActivate)
+
+// ---- Menus, help, idle time and the non-client area --------------------------------------------
+
+SUITE_EXPORT BOOL AfxCall_OnHelpInfo(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnMenuSelect(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnEnterIdle(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnInitMenu(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_MenuLoop(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnNcHitTest(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnNcCalcSize(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnNcActivate(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_NcMouse(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnWindowPosChanging(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_OnMouseWheel(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+SUITE_EXPORT BOOL AfxCall_ItemKey(CCmdTarget*, AFX_PMSG, AFX_MSGCALL&);
+
+// BOOL OnHelpInfo(HELPINFO* lpHelpInfo)
+#define ON_WM_HELPINFO()                                                                           \
+    AFX_WM_ENTRY(WM_HELP, AfxCall_OnHelpInfo, BOOL (CWnd::*)(HELPINFO*), OnHelpInfo)
+// void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu): nFlags 0xFFFF when the menu
+// closed.
+#define ON_WM_MENUSELECT()                                                                         \
+    AFX_WM_ENTRY(WM_MENUSELECT, AfxCall_OnMenuSelect, void (CWnd::*)(UINT, UINT, HMENU),           \
+                 OnMenuSelect)
+// void OnEnterIdle(UINT nWhy, CWnd* pWho): MSGF_DIALOGBOX or MSGF_MENU.
+#define ON_WM_ENTERIDLE()                                                                          \
+    AFX_WM_ENTRY(WM_ENTERIDLE, AfxCall_OnEnterIdle, void (CWnd::*)(UINT, CWnd*), OnEnterIdle)
+// void OnInitMenu(CMenu* pMenu)
+#define ON_WM_INITMENU()                                                                           \
+    AFX_WM_ENTRY(WM_INITMENU, AfxCall_OnInitMenu, void (CWnd::*)(CMenu*), OnInitMenu)
+// void OnEnterMenuLoop(BOOL bIsTrackPopupMenu), void OnExitMenuLoop(BOOL bIsTrackPopupMenu)
+#define ON_WM_ENTERMENULOOP()                                                                      \
+    AFX_WM_ENTRY(WM_ENTERMENULOOP, AfxCall_MenuLoop, void (CWnd::*)(BOOL), OnEnterMenuLoop)
+#define ON_WM_EXITMENULOOP()                                                                       \
+    AFX_WM_ENTRY(WM_EXITMENULOOP, AfxCall_MenuLoop, void (CWnd::*)(BOOL), OnExitMenuLoop)
+// UINT OnNcHitTest(CPoint point): the point in screen coordinates.
+#define ON_WM_NCHITTEST()                                                                          \
+    AFX_WM_ENTRY(WM_NCHITTEST, AfxCall_OnNcHitTest, UINT (CWnd::*)(CPoint), OnNcHitTest)
+// void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp)
+#define ON_WM_NCCALCSIZE()                                                                         \
+    AFX_WM_ENTRY(WM_NCCALCSIZE, AfxCall_OnNcCalcSize, void (CWnd::*)(BOOL, NCCALCSIZE_PARAMS*),    \
+                 OnNcCalcSize)
+#define ON_WM_NCPAINT() AFX_WM_ENTRY(WM_NCPAINT, AfxCall_v_v, void (CWnd::*)(), OnNcPaint)
+// BOOL OnNcActivate(BOOL bActive)
+#define ON_WM_NCACTIVATE()                                                                         \
+    AFX_WM_ENTRY(WM_NCACTIVATE, AfxCall_OnNcActivate, BOOL (CWnd::*)(BOOL), OnNcActivate)
+// void OnNcLButtonDown(UINT nHitTest, CPoint point): the point in screen coordinates.
+#define ON_WM_NCLBUTTONDOWN()                                                                      \
+    AFX_WM_ENTRY(WM_NCLBUTTONDOWN, AfxCall_NcMouse, void (CWnd::*)(UINT, CPoint), OnNcLButtonDown)
+// void OnWindowPosChanging(WINDOWPOS* lpwndpos)
+#define ON_WM_WINDOWPOSCHANGING()                                                                  \
+    AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, AfxCall_OnWindowPosChanging, void (CWnd::*)(WINDOWPOS*),    \
+                 OnWindowPosChanging)
+// BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt): pt in screen coordinates.
+#define ON_WM_MOUSEWHEEL()                                                                         \
+    AFX_WM_ENTRY(WM_MOUSEWHEEL, AfxCall_OnMouseWheel, BOOL (CWnd::*)(UINT, short, CPoint),         \
+                 OnMouseWheel)
+#define ON_WM_MBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_MBUTTONDBLCLK, OnMButtonDblClk)
+// int OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT nIndex), int OnCharToItem(UINT nChar,
+// CListBox* pListBox, UINT nIndex): -1 lets the list box act, -2 says it is handled, otherwise
+// the line to go to.
+#define ON_WM_VKEYTOITEM()                                                                         \
+    AFX_WM_ENTRY(WM_VKEYTOITEM, AfxCall_ItemKey, int (CWnd::*)(UINT, CListBox*, UINT), OnVKeyToItem)
+#define ON_WM_CHARTOITEM()                                                                         \
+    AFX_WM_ENTRY(WM_CHARTOITEM, AfxCall_ItemKey, int (CWnd::*)(UINT, CListBox*, UINT), OnCharToItem)

@@ -119,7 +119,12 @@ int CWinApp::ExitInstance() {
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    ::WinHelpA(AfxGetSafeHwnd(AfxGetMainWnd()), m_pszHelpFilePath, nCmd, dwData);
+    // The main window asks for it, so that a window class may choose the help it gives.
+    if (CWnd* mainWnd = AfxGetMainWnd(); mainWnd && mainWnd->m_hWnd) {
+        mainWnd->WinHelp(dwData, nCmd);
+        return;
+    }
+    ::WinHelpA(nullptr, m_pszHelpFilePath, nCmd, dwData);
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {

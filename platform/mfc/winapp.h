@@ -51,7 +51,8 @@ class SUITE_EXPORT CWinApp : public CWinThread {
     // Shows a message box for AfxMessageBox (see messagebox.h), owned by the main window (by
     // the window that is modal over it, when there is one).
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
-    // Help from the application's help file m_pszHelpFilePath, asked for the main window.
+    // Help from the application's help file m_pszHelpFilePath, asked through the main window's
+    // WinHelp (its own help file, when it has one).
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
     // The wait cursor: 1 shows it (counting), -1 ends one showing (the cursor shown before the
     // first one comes back when the count reaches 0), 0 shows it again while counted.

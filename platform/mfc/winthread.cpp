@@ -103,7 +103,9 @@ CWnd* CWinThread::GetMainWnd() {
 }
 
 CWinThread* AfxGetThread() {
-    return AfxGetAppModuleState()->m_pCurrentWinApp;
+    // A library with a module state of its own has its own application object, which stands for
+    // the thread while that state is current.
+    return AfxGetModuleState()->m_pCurrentWinApp;
 }
 
 CWnd* AfxGetMainWnd() {

@@ -7,7 +7,8 @@
 // (no window, no timer, nothing the desk would do), and returns ExitInstance's result. Before a
 // message is dispatched, PreTranslateMessage gives the windows from the target up to its
 // top-level window (and the main window) the chance to take it, as a modeless dialog does with
-// its keyboard navigation.
+// its keyboard navigation. The loops the platform runs by itself (the desk's actions, a dialog's
+// modal loop) call PreTranslateMessage of the current thread object too, once per message.
 #pragma once
 
 #include "platform/mfc/cmdtarget.h"
@@ -51,7 +52,8 @@ class SUITE_EXPORT CWinThread : public CCmdTarget {
     CWnd* GetMainWnd();
 };
 
-// The program's thread (its application object), whatever module state is current.
+// The thread's object: the application object of the current module state (a library that
+// keeps a module state of its own answers its own application while that state is current).
 SUITE_EXPORT CWinThread* AfxGetThread();
 // The main window of the program's thread, or nullptr.
 SUITE_EXPORT CWnd* AfxGetMainWnd();

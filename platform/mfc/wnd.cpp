@@ -434,12 +434,36 @@ BOOL ReflectTo(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESU
 
 } // namespace
 
+namespace {
+
+// Finds out whether a command is enabled, changing nothing.
+class CProbeCmdUI : public CCmdUI {
+  public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+};
+
+} // namespace
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT nID = LOWORD(wParam);
     const auto hWndCtrl = reinterpret_cast<HWND>(lParam);
     int nCode = HIWORD(wParam);
     if (!hWndCtrl) {
-        nCode = CN_COMMAND; // a menu or an accelerator
+        // A menu or an accelerator. Id 0 is no command; a command whose update handler
+        // disables it now (it may have changed since the menu was shown) is not run.
+        if (nID == 0) return FALSE;
+        CProbeCmdUI probe;
+        probe.m_nID = nID;
+        OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        if (!probe.m_bEnabled) return TRUE;
+        nCode = CN_COMMAND;
     } else {
         // Notifications that a data exchange causes are not handled.
         if (afx::State().lockoutNotifyWindow == m_hWnd) return TRUE;
@@ -517,7 +541,8 @@ BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult) {
     return OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) {
+BOOL CWnd::PreTranslateMessage(MSG* pMsg) {
+    if ((m_nFlags & afx::kWndToolTips) && pMsg) FilterToolTipMessage(pMsg);
     return FALSE;
 }
 
@@ -541,4 +566,5 @@ ON_WM_CTLCOLOR()
 ON_WM_HSCROLL()
 ON_WM_VSCROLL()
 ON_WM_NCDESTROY()
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()

@@ -25,7 +25,14 @@
 // When a window is destroyed its object gets WM_NCDESTROY last: OnNcDestroy gives the window its
 // original procedure back, detaches the object and calls PostNcDestroy (which does nothing here;
 // a class that allocates its objects with new deletes itself there). Destroying the main window
-// (AfxGetMainWnd) ends the message loop. The destructor destroys a window that still exists.
+// (AfxGetMainWnd) ends the program's message loop; the main window of a library with a module
+// state of its own does not end its host's. The destructor destroys a window that still exists.
+//
+// Commands from menus and accelerators (WM_COMMAND without a control) run only when their id is
+// not 0 and their update handler, if any, leaves them enabled. F1 (WM_HELP) in a top-level
+// window becomes the main window's ID_HELP command (OnHelpInfo). Messages the platform's own
+// loops take (the desk's actions, a dialog's modal loop) reach PreTranslateMessage as those of
+// the program's loop do, each once.
 #pragma once
 
 #include "platform/mfc/cmdtarget.h"
@@ -40,7 +47,9 @@ class CMenu;
 class CRgn;
 class CScrollBar;
 class CDataExchange;
+class CFrameWnd;
 struct CCreateContext;
+struct tagTOOLINFOA;
 
 class SUITE_EXPORT CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -168,6 +177,7 @@ class SUITE_EXPORT CWnd : public CCmdTarget {
     // ---- Relatives ----
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* pWndNewParent);
+    // The window SetOwner named, else the parent (the owner, for a top-level window).
     CWnd* GetOwner() const;
     // The first ancestor that is not a child window (this window when it is not a child).
     CWnd* GetTopLevelParent() const;
@@ -259,6 +269,53 @@ class SUITE_EXPORT CWnd : public CCmdTarget {
     // The help id of the window (a dialog's template id); 0 for none.
     UINT m_nIDHelp = 0;
 
+    // ---- Frames, control bars, modal loops and tool tips (wnd_frame.cpp) ----
+    // The window that gets this one's notifications and commands: the one SetOwner named, else
+    // the parent (the owner, for a top-level window).
+    void SetOwner(CWnd* pOwnerWnd);
+    // The nearest ancestor that is a frame window (CFrameWnd), nullptr when none.
+    CFrameWnd* GetParentFrame() const;
+    // The outermost frame window this window belongs to (itself when it is one).
+    CFrameWnd* GetTopLevelFrame() const;
+    virtual BOOL IsFrameWnd() const;
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    // The window rectangle around a client rectangle; adjustBorder leaves WS_EX_CLIENTEDGE out.
+    virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder);
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    // Lays out the control bars among the children with ids nIDFirst to nIDLast (WM_SIZEPARENT,
+    // each taking its place from what is left of the client area, or of lpRectClient) and gives
+    // the rest to the child with id nIDLeftOver. reposQuery only computes: lpRectParam receives
+    // the rest. reposExtra first takes the borders in lpRectParam off the rest.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags = reposDefault,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr,
+                        BOOL bStretch = TRUE);
+    // Updates the state of the child controls from the command-update handlers: a child's own
+    // reflected handler, then this window's, then pTarget's. With bDisableIfNoHndler a push
+    // button whose command nobody handles is disabled.
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    // Runs a modal loop for this window until EndModalLoop and returns its result. While nothing
+    // waits it sends the parent WM_ENTERIDLE (MSGF_DIALOGBOX; not with MLF_NOIDLEMSG) and itself
+    // WM_KICKIDLE (not with MLF_NOKICKIDLE) until that answers 0, and shows itself first with
+    // MLF_SHOWONIDLE. Messages go through the thread's PumpMessage (and so its
+    // PreTranslateMessage). The desk is told that a modal window opened (DialogEvent::frame);
+    // one it does not drive gets WM_CLOSE, and when nothing more can happen it gets WM_CLOSE
+    // again and then the loop ends with -1. A WM_QUIT ends it with -1 and is posted again.
+    int RunModalLoop(DWORD dwFlags = 0);
+    // Whether the modal loop goes on.
+    virtual BOOL ContinueModal();
+    // Ends the modal loop with a result; nothing when no loop of this window runs.
+    virtual void EndModalLoop(int nResult);
+    // Tool tips: the tool at a client point, filled into *pTI (hwnd, uId, rect, text); its id,
+    // or -1 for none. The default finds a child control (TTF_IDISHWND).
+    virtual int OnToolHitTest(CPoint point, tagTOOLINFOA* pTI) const;
+    // Lets the thread's tool tip control follow the mouse over this window's tools (called from
+    // PreTranslateMessage); texts are asked of the tool's window with TTN_NEEDTEXT.
+    void FilterToolTipMessage(MSG* pMsg);
+    // With tool tips enabled, PreTranslateMessage filters this window's mouse messages.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // Hides the thread's tool tip.
+    static void CancelToolTips(BOOL bKeys = FALSE);
+
   protected:
     // Default handlers: each passes the message to Default() unless it says otherwise.
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -315,8 +372,25 @@ class SUITE_EXPORT CWnd : public CCmdTarget {
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    // F1: a top-level window asks the main window for help (ID_HELP) when no Shift, Ctrl or Alt
+    // is held; otherwise the default processing (up to the parent or owner).
+    afx_msg BOOL OnHelpInfo(HELPINFO* lpHelpInfo);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
+    afx_msg void OnInitMenu(CMenu* pMenu);
+    afx_msg void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    afx_msg void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
+    afx_msg UINT OnNcHitTest(CPoint point);
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
 
     UINT m_nFlags = 0;
+    HWND m_hWndOwner = nullptr;
     WNDPROC m_pfnSuper = nullptr;
     int m_nModalResult = 0;
 

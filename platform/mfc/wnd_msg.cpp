@@ -4,6 +4,7 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/internal.h"
 #include "platform/mfc/menu.h"
+#include "platform/mfc/modulestate.h"
 #include "platform/mfc/winapp.h"
 #include "platform/mfc/wnd.h"
 
@@ -230,7 +231,9 @@ void CWnd::OnDestroy() {
 void CWnd::OnNcDestroy() {
     if (CWinThread* thread = AfxGetThread()) {
         if (thread->m_pMainWnd == this) {
-            AfxPostQuitMessage(0); // the main window is gone: the message loop ends
+            // The main window is gone: the program's message loop ends. A library's main window
+            // lives in its host's loop, which goes on.
+            if (!AfxGetModuleState()->m_bDLL) AfxPostQuitMessage(0);
             thread->m_pMainWnd = nullptr;
         }
         if (thread->m_pActiveWnd == this) thread->m_pActiveWnd = nullptr;
@@ -479,10 +482,17 @@ int CWnd::OnMouseActivate(CWnd*, UINT, UINT) {
 // ---- Help -------------------------------------------------------------------------------------
 
 void CWnd::OnHelp() {
-    // A window on the way up that answers WM_COMMANDHELP has given the help itself.
-    for (HWND hWnd = m_hWnd; hWnd; hWnd = ::GetParent(hWnd))
+    // Help is for what the user works in: the popup (a dialog) last active over this window's
+    // top-level window, or else this window. A window on the way up from there that answers
+    // WM_COMMANDHELP has given the help itself.
+    HWND start = m_hWnd;
+    if (CWnd* top = GetTopLevelParent()) {
+        const HWND popup = ::GetLastActivePopup(top->m_hWnd);
+        if (popup && popup != top->m_hWnd && ::IsWindowVisible(popup)) start = popup;
+    }
+    for (HWND hWnd = start; hWnd; hWnd = ::GetParent(hWnd))
         if (::SendMessageA(hWnd, WM_COMMANDHELP, 0, 0)) return;
-    for (HWND hWnd = m_hWnd; hWnd; hWnd = ::GetParent(hWnd)) {
+    for (HWND hWnd = start; hWnd; hWnd = ::GetParent(hWnd)) {
         CWnd* wnd = FromHandlePermanent(hWnd);
         if (wnd && wnd->m_nIDHelp) {
             wnd->WinHelp(HID_BASE_RESOURCE + wnd->m_nIDHelp, HELP_CONTEXT);

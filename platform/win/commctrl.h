@@ -1,5 +1,7 @@
 // The common controls the suite uses: the list view ("SysListView32") in report mode, with its
-// messages, notifications and structures. The controls register themselves with the platform,
+// messages, notifications and structures; the header, image lists, the tab control, the toolbar
+// and the tool tip control (headers of their own, included at the end). The controls register
+// themselves with the platform,
 // so InitCommonControls and InitCommonControlsEx have nothing left to do.
 //
 // Text is ANSI; the A forms of the messages and structures are the only ones.
@@ -391,3 +393,10 @@ inline BOOL ListView_SortItems(HWND hwnd, PFNLVCOMPARE compare, LPARAM param) {
     return static_cast<BOOL>(SendMessageA(hwnd, LVM_SORTITEMS, static_cast<WPARAM>(param),
                                           reinterpret_cast<LPARAM>(compare)));
 }
+
+// ---- The other common controls, each in a header of its own ----------------------------------
+#include "platform/win/headerctrl.h"
+#include "platform/win/imagelist.h"
+#include "platform/win/tabctrl.h"
+#include "platform/win/toolbar.h"
+#include "platform/win/tooltip.h"

@@ -574,6 +574,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return SendMessageA(parent, message, wParam, lParam);
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
+        if (wParam == VK_F1) return DefWindowProcA(hwnd, message, wParam, lParam); // help
         KeyDown(hwnd, static_cast<UINT>(wParam));
         return 0;
     case WM_SYSKEYDOWN:

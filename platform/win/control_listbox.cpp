@@ -860,6 +860,7 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocusState(hwnd, false);
         return 0;
     case WM_KEYDOWN:
+        if (wParam == VK_F1) return DefWindowProcA(hwnd, message, wParam, lParam); // help
         KeyDown(hwnd, static_cast<UINT>(wParam));
         return 0;
     case WM_CHAR:

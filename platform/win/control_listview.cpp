@@ -864,6 +864,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return IsWindow(hwnd) ? DefWindowProcA(hwnd, message, wParam, lParam) : 0;
     }
     case WM_KEYDOWN:
+        if (wParam == VK_F1) return DefWindowProcA(hwnd, message, wParam, lParam); // help
         KeyDown(hwnd, static_cast<UINT>(wParam));
         return 0;
     case WM_CHAR:

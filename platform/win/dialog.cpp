@@ -355,6 +355,9 @@ INT_PTR RunModal(HWND dialog) {
                 PostQuitMessage(static_cast<int>(m.wParam));
                 break;
             }
+            // As a dialog's loop does: the message filters first, then the class library's
+            // pre-translation, then the dialog manager.
+            if (CallMsgFilterA(&m, MSGF_DIALOGBOX) || PreTranslateInPlatformLoop(&m)) continue;
             if (!IsDialogMessageA(dialog, &m)) {
                 TranslateMessage(&m);
                 DispatchMessageA(&m);

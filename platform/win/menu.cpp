@@ -8,6 +8,7 @@
 #include "platform/res/template_reader.h"
 #include "platform/win/codepage.h"
 #include "platform/win/handle_table.h"
+#include "platform/win/menu_loop.h"
 #include "platform/win/module.h"
 #include "platform/win/resource.h"
 #include "platform/win/window_internal.h"
@@ -182,33 +183,6 @@ HMENU LoadFromTemplate(const BYTE* data, size_t size) {
         return nullptr;
     }
     return menu;
-}
-
-// Sends WM_INITMENUPOPUP for each submenu on the way to the item with a command id, outermost
-// first; true when the item exists and it and the submenus on the way are enabled.
-bool OpenPathTo(HMENU menu, UINT id, HWND owner, bool notify, int depth) {
-    Menu* m = FindMenu(menu);
-    if (!m || depth > kMaxDepth) return false;
-    for (size_t i = 0; i < m->items.size(); ++i) {
-        m = FindMenu(menu);
-        if (!m || i >= m->items.size()) return false;
-        const Item it = m->items[i];
-        if (it.flags & (MF_GRAYED | MF_DISABLED)) {
-            if (!it.sub && it.id == id) return false;
-            continue;
-        }
-        if (it.sub) {
-            Menu* probe = nullptr;
-            size_t where;
-            if (!Locate(it.sub, id, MF_BYCOMMAND, &probe, &where)) continue;
-            if (notify && IsWindow(owner))
-                SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.sub),
-                             MAKELPARAM(i, FALSE));
-            return OpenPathTo(it.sub, id, owner, notify, depth + 1);
-        }
-        if (!(it.flags & MF_SEPARATOR) && it.id == id) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -455,13 +429,7 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     if (!FindMenu(menu) || !Find(owner)) return FALSE;
-    const bool notify = !(flags & TPM_NONOTIFY);
-    if (notify) {
-        SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
-        if (Find(owner) && FindMenu(menu))
-            SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
-                         MAKELPARAM(0, FALSE));
-    }
+    MenuLoop loop(owner, menu, true, !(flags & TPM_NONOTIFY));
     UINT chosen = 0;
     if (FindMenu(menu)) {
         desk::PopupMenuEvent event;
@@ -470,9 +438,15 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         event.point = {x, y};
         chosen = desk::ChoosePopupMenuItem(std::move(event));
     }
-    // Only an enabled command of this menu can be chosen.
-    if (chosen && (!FindMenu(menu) || !OpenPathTo(menu, chosen, owner, notify, 0))) chosen = 0;
-    if (notify && Find(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+    if (!loop.IsOpen()) {
+        chosen = loop.chosen(); // the desk closed the menu with a key
+    } else if (chosen && FindMenu(menu) && loop.Highlight(chosen)) {
+        // Only an enabled command of this menu can be chosen.
+        chosen = loop.Close(true);
+    } else {
+        loop.Close(false);
+        chosen = 0;
+    }
     if (!chosen) return FALSE;
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (!Find(owner)) return FALSE;

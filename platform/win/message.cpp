@@ -236,6 +236,7 @@ bool PumpWaiting() {
             PostQuitMessage(static_cast<int>(m.wParam));
             return false;
         }
+        if (PreTranslateInPlatformLoop(&m)) continue;
         HWND dialog = DialogOf(m.hwnd);
         if (dialog && IsDialogMessageA(dialog, &m)) continue;
         TranslateMessage(&m);
@@ -391,7 +392,7 @@ UINT RegisterWindowMessageA(LPCSTR name) {
 
 HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     if (!proc || (kind != WH_CBT && kind != WH_CALLWNDPROC && kind != WH_GETMESSAGE &&
-                  kind != WH_KEYBOARD && kind != WH_MOUSE))
+                  kind != WH_KEYBOARD && kind != WH_MOUSE && kind != WH_MSGFILTER))
         return nullptr;
     Queue& q = Q();
     const uint32_t h =
@@ -401,6 +402,11 @@ HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId) {
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
     return Q().hooks.Remove(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hook))) != nullptr;
+}
+
+BOOL CallMsgFilterA(LPMSG msg, int code) {
+    if (!msg) return FALSE;
+    return CallHookChain(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {

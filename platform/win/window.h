@@ -41,6 +41,15 @@ SUITE_EXPORT INT_PTR RunModalDialog(HWND dialog);
 // program does while the user looks at the screen.
 SUITE_EXPORT void ProcessPendingMessages();
 
+// The pre-translation of a class library built on the platform: the loops the platform runs
+// by itself (ProcessPendingMessages and so every action of the desk, and the modal loop of a
+// dialog) offer each message they take to it before the dialog manager and the window see it;
+// it returns true when it took the message. GetMessage and PeekMessage never call it: a
+// program's own loop pre-translates for itself, so no message is pre-translated twice. One
+// translator at a time; nullptr removes it.
+using MessagePreTranslator = bool (*)(MSG* msg);
+SUITE_EXPORT void SetMessagePreTranslator(MessagePreTranslator translator);
+
 // Paints what is pending in the window's top-level window and writes the window's area of that
 // window's surface as a PNG file. False for an unknown window or an unwritable file.
 SUITE_EXPORT bool SaveWindowPng(HWND hwnd, const char* path);

@@ -176,7 +176,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_HELP:
+        // Up to the parent of a child window, to the owner of a top-level one.
         if (w->style & WS_CHILD) return SendMessageA(w->parent, WM_HELP, wParam, lParam);
+        if (Find(w->owner)) return SendMessageA(w->owner, WM_HELP, wParam, lParam);
         return 0;
     case WM_RBUTTONUP: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -268,8 +268,10 @@ void PostMouse(UINT message, POINT screen, HWND target) {
         }
         if (!Find(dest) || dest == Desktop()) return;
         if (IsButtonDown(message)) {
+            // A press asks the window whether it activates: a top-level window that is not
+            // active, and any child window (only top-level windows are ever active).
             Window* top = TopLevelOf(Find(dest));
-            if (top && top->hwnd != in.active) {
+            if (top && (top->hwnd != in.active || top->hwnd != dest)) {
                 const LRESULT ma =
                     SendMessageA(dest, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd),
                                  MAKELPARAM(hit, message));

@@ -182,6 +182,10 @@ void CallGetMessageHook(MSG* msg, bool removed);
 // IsDialogMessage of its dialog when it belongs to one, until nothing is left; then paints.
 // Returns false when a WM_QUIT was met (it is posted again).
 bool PumpWaiting();
+// Offers a message that a loop of the platform's own took (the desk's pumping, a dialog's modal
+// loop) to the pre-translator the class library set (platform::SetMessagePreTranslator); true
+// when it took the message.
+bool PreTranslateInPlatformLoop(MSG* msg);
 // Waits for the next timer matching the filter by moving the platform clock on to it. False
 // when no timer is pending, or when waiting on timers alone has used up its budget.
 bool WaitForNextTimer(HWND filter);

@@ -1207,6 +1207,9 @@ SUITE_EXPORT BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 SUITE_EXPORT HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 SUITE_EXPORT BOOL UnhookWindowsHookEx(HHOOK hook);
 SUITE_EXPORT LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Offers a message of a modal loop (code MSGF_DIALOGBOX, MSGF_MENU, ...) to the WH_MSGFILTER
+// hooks; TRUE when one of them processed it.
+SUITE_EXPORT BOOL CallMsgFilterA(LPMSG msg, int code);
 
 // ---- Painting -------------------------------------------------------------------------------
 SUITE_EXPORT HDC GetDC(HWND hwnd);
@@ -1282,8 +1285,12 @@ SUITE_EXPORT HMENU GetMenu(HWND hwnd);
 SUITE_EXPORT BOOL SetMenu(HWND hwnd, HMENU menu);
 SUITE_EXPORT BOOL DrawMenuBar(HWND hwnd);
 SUITE_EXPORT HMENU GetSystemMenu(HWND hwnd, BOOL revert);
-// The desk chooses the item (none unless it says so). Without TPM_RETURNCMD the chosen command
-// is posted to the owner as WM_COMMAND and the result is nonzero when an item was chosen.
+// The menu opens (WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP; nothing with TPM_NONOTIFY),
+// the desk looks through it (every submenu is initialised as it is opened) and chooses the item
+// (none unless it says so), which is highlighted (WM_MENUSELECT); the menu closes
+// (WM_MENUSELECT 0xFFFF, WM_EXITMENULOOP). Only an enabled command can be chosen. Without
+// TPM_RETURNCMD the chosen command is posted to the owner as WM_COMMAND and the result is nonzero
+// when an item was chosen.
 SUITE_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                  const RECT* rect);
 
@@ -1394,6 +1401,7 @@ SUITE_EXPORT BOOL SubtractRect(LPRECT dest, const RECT* a, const RECT* b);
 #define DispatchMessage DispatchMessageA
 #define RegisterWindowMessage RegisterWindowMessageA
 #define SetWindowsHookEx SetWindowsHookExA
+#define CallMsgFilter CallMsgFilterA
 #define DialogBoxParam DialogBoxParamA
 #define DialogBoxIndirectParam DialogBoxIndirectParamA
 #define CreateDialogParam CreateDialogParamA
