@@ -65,33 +65,10 @@ COptionIterator* KeyGroupWalk(REPORTCONTEXT*, COption*) {
 }
 
 // The attribute as a column of the entity's table, when it is physical.
-class ColumnPass : public COptionIterator {
-  public:
-    int Start(REPORTCONTEXT* c) override {
-        if (!c->hAttribute || !ColumnIsPhysical(Att(c), Ent(c))) return 0;
-        savedColumn_ = c->hColumn;
-        savedTable_ = c->hTable;
-        c->hColumn = c->hAttribute;
-        c->hTable = c->hEntity;
-        started_ = true;
-        return 1;
-    }
-    int Next(REPORTCONTEXT* c) override {
-        if (started_) {
-            c->hColumn = savedColumn_;
-            c->hTable = savedTable_;
-            started_ = false;
-        }
-        return 0;
-    }
-
-  private:
-    uintptr_t savedColumn_ = 0, savedTable_ = 0;
-    bool started_ = false;
-};
-
 COptionIterator* ColumnWalk(REPORTCONTEXT*, COption*) {
-    return new ColumnPass;
+    return MakeSeenAsPass({&REPORTCONTEXT::hColumn, &REPORTCONTEXT::hTable,
+                           &REPORTCONTEXT::hAttribute, &REPORTCONTEXT::hEntity,
+                           [](REPORTCONTEXT* c) { return ColumnIsPhysical(Att(c), Ent(c)) != 0; }});
 }
 
 const OptionRecord kIncludeOwned{"Include Owned (Not Migrated) Attributes",

@@ -54,33 +54,11 @@ COptionIterator* IndexWalk(REPORTCONTEXT*, COption*) {
 }
 
 // The column as an attribute of the table's entity, when it belongs to the logical model.
-class AttributePass : public COptionIterator {
-  public:
-    int Start(REPORTCONTEXT* c) override {
-        if (!c->hColumn || !AttributeIsLogical(Col(c), Tbl(c))) return 0;
-        savedAttribute_ = c->hAttribute;
-        savedEntity_ = c->hEntity;
-        c->hAttribute = c->hColumn;
-        c->hEntity = c->hTable;
-        started_ = true;
-        return 1;
-    }
-    int Next(REPORTCONTEXT* c) override {
-        if (started_) {
-            c->hAttribute = savedAttribute_;
-            c->hEntity = savedEntity_;
-            started_ = false;
-        }
-        return 0;
-    }
-
-  private:
-    uintptr_t savedAttribute_ = 0, savedEntity_ = 0;
-    bool started_ = false;
-};
-
 COptionIterator* AttributeWalk(REPORTCONTEXT*, COption*) {
-    return new AttributePass;
+    return MakeSeenAsPass({&REPORTCONTEXT::hAttribute, &REPORTCONTEXT::hEntity,
+                           &REPORTCONTEXT::hColumn, &REPORTCONTEXT::hTable, [](REPORTCONTEXT* c) {
+                               return AttributeIsLogical(Col(c), Tbl(c)) != 0;
+                           }});
 }
 
 const OptionRecord kIncludeOwned{

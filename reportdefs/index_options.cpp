@@ -72,33 +72,10 @@ COptionIterator* OncePerIndex(REPORTCONTEXT*, COption*) {
 }
 
 // The index as a key group of the table's entity, unless it is an index only.
-class KeyGroupPass : public COptionIterator {
-  public:
-    int Start(REPORTCONTEXT* c) override {
-        if (!c->hIndex || PhysicalOnlyIndex(Idx(c))) return 0;
-        savedKeyGroup_ = c->hKeyGroup;
-        savedEntity_ = c->hEntity;
-        c->hKeyGroup = c->hIndex;
-        c->hEntity = c->hTable;
-        started_ = true;
-        return 1;
-    }
-    int Next(REPORTCONTEXT* c) override {
-        if (started_) {
-            c->hKeyGroup = savedKeyGroup_;
-            c->hEntity = savedEntity_;
-            started_ = false;
-        }
-        return 0;
-    }
-
-  private:
-    uintptr_t savedKeyGroup_ = 0, savedEntity_ = 0;
-    bool started_ = false;
-};
-
 COptionIterator* KeyGroupWalk(REPORTCONTEXT*, COption*) {
-    return new KeyGroupPass;
+    return MakeSeenAsPass({&REPORTCONTEXT::hKeyGroup, &REPORTCONTEXT::hEntity,
+                           &REPORTCONTEXT::hIndex, &REPORTCONTEXT::hTable,
+                           [](REPORTCONTEXT* c) { return !PhysicalOnlyIndex(Idx(c)); }});
 }
 
 bool HasPhysicalProperties(int dbms) {

@@ -51,33 +51,10 @@ COptionIterator* MemberWalk(REPORTCONTEXT*, COption*) {
 }
 
 // The key group as the index of the entity's table, unless it is logical only.
-class IndexPass : public COptionIterator {
-  public:
-    int Start(REPORTCONTEXT* c) override {
-        if (!c->hKeyGroup || LogicalOnlyGroup(Key(c))) return 0;
-        savedIndex_ = c->hIndex;
-        savedTable_ = c->hTable;
-        c->hIndex = c->hKeyGroup;
-        c->hTable = c->hEntity;
-        started_ = true;
-        return 1;
-    }
-    int Next(REPORTCONTEXT* c) override {
-        if (started_) {
-            c->hIndex = savedIndex_;
-            c->hTable = savedTable_;
-            started_ = false;
-        }
-        return 0;
-    }
-
-  private:
-    uintptr_t savedIndex_ = 0, savedTable_ = 0;
-    bool started_ = false;
-};
-
 COptionIterator* IndexWalk(REPORTCONTEXT*, COption*) {
-    return new IndexPass;
+    return MakeSeenAsPass({&REPORTCONTEXT::hIndex, &REPORTCONTEXT::hTable,
+                           &REPORTCONTEXT::hKeyGroup, &REPORTCONTEXT::hEntity,
+                           [](REPORTCONTEXT* c) { return !LogicalOnlyGroup(Key(c)); }});
 }
 
 const OptionRecord kEntity{"Entity", 312, ROK_GROUP, ROCT_ENTITY, nullptr, EntityWalk};

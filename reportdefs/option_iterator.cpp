@@ -124,6 +124,27 @@ int CSinglePassIterator::Next(REPORTCONTEXT* context) {
     return 0;
 }
 
+COptionIterator* MakeSeenAsPass(const SeenAsSetup& setup) {
+    auto saved = std::make_shared<std::pair<uintptr_t, uintptr_t>>(0, 0);
+    auto started = std::make_shared<bool>(false);
+    return new CSinglePassIterator(
+        [setup, saved, started](REPORTCONTEXT* c) -> uintptr_t {
+            const uintptr_t value = c->*setup.from;
+            if (!value || !setup.applies(c)) return 0;
+            *saved = {c->*setup.object, c->*setup.owner};
+            c->*setup.object = value;
+            c->*setup.owner = c->*setup.fromOwner;
+            *started = true;
+            return value;
+        },
+        [setup, saved, started](REPORTCONTEXT* c) {
+            if (!*started) return;
+            c->*setup.object = saved->first;
+            c->*setup.owner = saved->second;
+            *started = false;
+        });
+}
+
 COptionIterator* MakeFieldPass(ContextField field, uintptr_t value) {
     auto saved = std::make_shared<uintptr_t>(0);
     return new CSinglePassIterator(

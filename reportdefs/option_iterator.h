@@ -102,3 +102,14 @@ class REPORTDEFS_CLASS CSinglePassIterator : public COptionIterator {
 // A single pass that makes value current in field and puts the field back at the end; nothing
 // when value is 0.
 REPORTDEFS_CLASS COptionIterator* MakeFieldPass(ContextField field, uintptr_t value);
+
+// A single pass that shows the current object as its counterpart of the other model (an
+// attribute as a column, a key group as an index, ...): `object` takes the value of `from` and
+// `owner` the value of `fromOwner`, both put back at the end. Nothing when `from` is 0 or
+// `applies` refuses the context.
+struct SeenAsSetup {
+    ContextField object, owner;      // the fields the sub-options read
+    ContextField from, fromOwner;    // where their values come from
+    bool (*applies)(REPORTCONTEXT*); // the current object has a counterpart
+};
+REPORTDEFS_CLASS COptionIterator* MakeSeenAsPass(const SeenAsSetup& setup);
