@@ -498,19 +498,7 @@ TemplateBuilder StandardTemplate() {
 }
 
 BOOL RunColorDialog(CHOOSECOLORA* cc) {
-    SetError(0);
-    if (!cc) {
-        SetError(CDERR_INITIALIZATION);
-        return FALSE;
-    }
-    if (cc->lStructSize != sizeof(CHOOSECOLORA)) {
-        SetError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
-    if ((cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook) {
-        SetError(CDERR_NOHOOK);
-        return FALSE;
-    }
+    if (!AcceptRecord(cc, cc && (cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook)) return FALSE;
     ColorDialog d;
     d.cc = cc;
     d.record = reinterpret_cast<LPARAM>(cc);

@@ -436,19 +436,7 @@ TemplateBuilder StandardTemplate() {
 }
 
 BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
-    SetError(0);
-    if (!ofn) {
-        SetError(CDERR_INITIALIZATION);
-        return FALSE;
-    }
-    if (ofn->lStructSize != sizeof(OPENFILENAMEA)) {
-        SetError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
-    if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook) {
-        SetError(CDERR_NOHOOK);
-        return FALSE;
-    }
+    if (!AcceptRecord(ofn, ofn && (ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook)) return FALSE;
     FileDialog d;
     d.ofn = ofn;
     d.save = save;

@@ -384,19 +384,7 @@ TemplateBuilder StandardTemplate() {
 }
 
 BOOL RunFontDialog(CHOOSEFONTA* cf) {
-    SetError(0);
-    if (!cf) {
-        SetError(CDERR_INITIALIZATION);
-        return FALSE;
-    }
-    if (cf->lStructSize != sizeof(CHOOSEFONTA)) {
-        SetError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
-    if ((cf->Flags & CF_ENABLEHOOK) && !cf->lpfnHook) {
-        SetError(CDERR_NOHOOK);
-        return FALSE;
-    }
+    if (!AcceptRecord(cf, cf && (cf->Flags & CF_ENABLEHOOK) && !cf->lpfnHook)) return FALSE;
     if ((cf->Flags & CF_LIMITSIZE) && cf->nSizeMax < cf->nSizeMin) {
         SetError(CFERR_MAXLESSTHANMIN);
         return FALSE;

@@ -13,6 +13,26 @@ namespace platform::cdlg {
 // Sets the error that CommDlgExtendedError reports in this thread.
 void SetError(DWORD error);
 
+// The checks every dialog call makes of its record before anything else: clears the error, then
+// refuses a missing record (CDERR_INITIALIZATION), one of another size (CDERR_STRUCTSIZE) and a
+// hook asked for but not given (CDERR_NOHOOK), setting the error. True when the record may be used.
+template <typename Record> bool AcceptRecord(const Record* record, bool hookMissing) {
+    SetError(0);
+    if (!record) {
+        SetError(CDERR_INITIALIZATION);
+        return false;
+    }
+    if (record->lStructSize != sizeof(Record)) {
+        SetError(CDERR_STRUCTSIZE);
+        return false;
+    }
+    if (hookMissing) {
+        SetError(CDERR_NOHOOK);
+        return false;
+    }
+    return true;
+}
+
 // A DIALOG template in memory, in dialog units: the dialog, then its controls in tab order.
 class TemplateBuilder {
   public:

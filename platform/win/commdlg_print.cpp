@@ -409,21 +409,10 @@ TemplateBuilder SetupTemplate() {
 }
 
 BOOL RunPrintDialog(PRINTDLGA* pd) {
-    SetError(0);
-    if (!pd) {
-        SetError(CDERR_INITIALIZATION);
+    if (!AcceptRecord(pd, pd && ((pd->Flags & PD_ENABLEPRINTHOOK && !pd->lpfnPrintHook) ||
+                                 (pd->Flags & PD_ENABLESETUPHOOK && !pd->lpfnSetupHook))))
         return FALSE;
-    }
-    if (pd->lStructSize != sizeof(PRINTDLGA)) {
-        SetError(CDERR_STRUCTSIZE);
-        return FALSE;
-    }
     const bool setup = (pd->Flags & PD_PRINTSETUP) != 0;
-    if ((pd->Flags & PD_ENABLEPRINTHOOK && !pd->lpfnPrintHook) ||
-        (pd->Flags & PD_ENABLESETUPHOOK && !pd->lpfnSetupHook)) {
-        SetError(CDERR_NOHOOK);
-        return FALSE;
-    }
     if (pd->Flags & PD_RETURNDEFAULT) {
         if (pd->hDevMode || pd->hDevNames) {
             SetError(PDERR_RETDEFFAILURE);
