@@ -27,6 +27,10 @@ struct SUITE_EXPORT CDatumTime {
     // A validated time; out-of-range parts give the invalid time.
     static CDatumTime Make(int hour, int minute, int second);
     static CDatumTime Invalid() { return CDatumTime{0, 0, 0, 0}; }
+    // The time of a fraction of a day (an OLE DATE's), rounded to the nearest second. A negative
+    // fraction that does not round to 0 has no time (invalid). A fraction that rounds up to a
+    // whole day gives 00:00:00 and sets *nextDay.
+    static CDatumTime FromDayFraction(double fraction, bool* nextDay);
 
     void Set(int hour, int minute, int second);
     bool IsValid() const { return valid != 0; }

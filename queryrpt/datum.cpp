@@ -157,7 +157,12 @@ CDatum::CDatum(const char* text, int copy) : CDatum(text, copy, -1) {}
 
 CDatum::CDatum(const char* text, int copy, int length) : CDatum() {
     m_type = DATUM_STRING;
-    if (!text) text = "";
+    // No text is an empty text, and an empty text of our own is nobody's to take over.
+    if (!text) {
+        text = "";
+        copy = 1;
+        length = 0;
+    }
     if (length < 0) length = static_cast<int>(strnlen(text, kDatumMaxTextLength + 1));
     // The length field is 16 bits: longer texts are cut, never wrapped.
     if (length > kDatumMaxTextLength) length = kDatumMaxTextLength;
@@ -614,8 +619,11 @@ int DatumErrorGivenCount(const CDatum& d) {
 // ---- Comparison ---------------------------------------------------------------------------
 
 namespace {
+// Texts compare over their stored lengths, so bytes after an embedded NUL count too.
 int CompareTexts(const CDatum& a, const CDatum& b, int cs) {
-    return cs ? lstrcmpA(DatumText(a), DatumText(b)) : lstrcmpiA(DatumText(a), DatumText(b));
+    return CompareStringA(LOCALE_USER_DEFAULT, cs ? 0 : NORM_IGNORECASE, DatumText(a),
+                          a.TextLength(), DatumText(b), b.TextLength()) -
+           CSTR_EQUAL;
 }
 } // namespace
 
@@ -1178,15 +1186,10 @@ HRESULT VariantToDatum(const VARIANT* source, CDatum& target, int fieldType) {
     case FIELD_DATE:
         target = CDatum::Date(CDatumDateTime::FromOleDate(std::trunc(v->date)));
         break;
-    case FIELD_TIME: {
-        double fraction = v->date - std::trunc(v->date);
-        long seconds = static_cast<long>(std::trunc(fraction * 86400.0));
-        long hour = seconds / 3600;
-        target = CDatum(CDatumTime::Make(static_cast<int>(hour),
-                                         static_cast<int>((seconds - hour * 3600) / 60),
-                                         static_cast<int>(seconds % 60)));
+    case FIELD_TIME:
+        // A time alone wraps to midnight when its fraction rounds up to a whole day.
+        target = CDatum(CDatumTime::FromDayFraction(v->date - std::trunc(v->date), nullptr));
         break;
-    }
     case FIELD_DATETIME:
         target = CDatum::DateTime(CDatumDateTime::FromOleDate(v->date));
         break;

@@ -672,7 +672,7 @@ int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite
     message.clear();
     if (!context.root) {
         if (context.error) message = context.error;
-        *type = DATUM_NULL;
+        *type = FIELD_ERROR;
         return 0;
     }
     CDatum r;
@@ -682,7 +682,7 @@ int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite
         *attribute = context.flags;
         return 1;
     }
-    *type = DATUM_NULL;
+    *type = FIELD_ERROR;
     DATUM_RANGE range = r.IsError() ? DatumErrorRange(r) : kNoRange;
     *attribute = uint32_t(uint16_t(range.start)) | (uint32_t(uint16_t(range.end)) << 16);
     char buffer[256];

@@ -89,6 +89,11 @@ TEST(DatumComparison, AcrossAndWithinTypes) {
         {"column numbers", CDatum::Column(7), CDatum::Column(3), 1, false, true, 1},
         {"booleans", CDatum(true), CDatum(false), 1, false, true, 1},
         {"string vs number", Str("1"), Long(1), 1, false, false, -1},
+        {"bytes after a NUL count", CDatum("a\0b", 1, 3), CDatum("a\0c", 1, 3), 1, false, false,
+         -1},
+        {"a NUL-cut prefix is shorter", CDatum("ab\0", 1, 3), CDatum("ab\0a", 1, 4), 0, false,
+         false, -1},
+        {"same bytes past a NUL", CDatum("x\0Y", 1, 3), CDatum("x\0y", 1, 3), 0, true, false, 0},
         {"errors by kind and range", DatumMakeError(0, {1, 2}), DatumMakeError(0, {1, 2}), 1, true,
          false, 0},
         {"errors differ by detail", DatumMakeTypeError(DATUM_STRING, DATUM_DOUBLE, kNoRange),
@@ -186,6 +191,18 @@ TEST(DatumStorage, CopiesShareTextAndLongTextsAreCut) {
     CDatum taken(owned, 0); // takes over the buffer and cuts it
     EXPECT_EQ(DatumText(taken), owned);
     EXPECT_EQ(taken.TextLength(), kDatumMaxTextLength);
+}
+
+// A value made from no text holds an empty text of its own, however it was asked to hold it.
+TEST(DatumStorage, NoTextIsAnEmptyTextOfItsOwn) {
+    for (int copy : {0, 1}) {
+        CDatum none(nullptr, copy);
+        EXPECT_EQ(none.GetType(), DATUM_STRING);
+        EXPECT_STREQ(DatumText(none), "");
+        CDatum counted(nullptr, copy, 5);
+        EXPECT_EQ(counted.TextLength(), 0);
+        CDatum shared = none; // the last of the two frees a buffer of its own
+    }
 }
 
 TEST(DatumStorage, SettersNeverOverwriteAHeldText) {
