@@ -1,0 +1,4 @@
+// CAbstractDataSet's run-time class.
+#include "queryrpt/abstract_dataset.h"
+
+IMPLEMENT_DYNAMIC(CAbstractDataSet, CObject)
