@@ -667,12 +667,54 @@ bool CDataSet::ApplySortFilter(CSortFilterInfo* request, CString& errorText,
 
 // ---- Saving -------------------------------------------------------------------------------
 
-bool CDataSet::SaveDataSet(const char*) {
-    return false;
+DATASET_PARTS CDataSet::Parts(bool forSaving) {
+    // A dataset in its arrival order has no current order to save.
+    const bool sorted = !m_unsorted && HasSortOrFilter(&m_sortInfo);
+    return DATASET_PARTS{&m_columns, &m_origIndex, &m_origSort,
+                         forSaving && !sorted ? nullptr : &m_curIndex, &m_sortInfo};
 }
 
-bool CDataSet::OpenSaved(const char*) {
-    return false;
+bool CDataSet::SaveDataSet(const char* fileName) {
+    if (!m_open) return false;
+    const bool rename = fileName && *fileName && m_storage.FileName().Compare(fileName) != 0;
+    if (m_state == 2 && !rename) {
+        // The file this dataset came from: only the sort streams change.
+        const DATASET_PARTS parts = Parts(true);
+        return m_storage.SaveSortStreams(parts.currentSort, parts.currentIndex);
+    }
+    if (!fileName || !*fileName) return false;
+    // Rows not yet loaded from the source are not part of the file.
+    return m_storage.SaveFile(fileName, Parts(true));
+}
+
+bool CDataSet::OpenSaved(const char* fileName) {
+    m_errorText.Empty();
+    if (m_open || !fileName) return false;
+    m_state = 2;
+    if (!m_storage.LoadFile(fileName, Parts(false)) || !AttachCaches()) {
+        m_storage.CloseWorkFiles();
+        m_columns.Free();
+        m_origIndex.FreeIndex();
+        m_curIndex.FreeIndex();
+        m_origSort.FreeKeys();
+        m_sortInfo.FreeKeys();
+        m_errorText = LoadEngineString(IDS_DATASET_FILE_ERROR);
+        return false;
+    }
+    m_fileName = fileName;
+    m_rowsLoaded = m_origIndex.GetCount();
+    if (HasSortOrFilter(&m_sortInfo)) {
+        m_unsorted = false;
+        m_recordCount = m_curIndex.GetCount();
+    } else {
+        m_unsorted = true;
+        m_recordCount = m_origIndex.GetCount();
+    }
+    m_countUnknown = false;
+    m_rowsComplete = true;
+    m_currentRow = -1;
+    m_open = true;
+    return true;
 }
 
 // ---- Values as VARIANTs -------------------------------------------------------------------

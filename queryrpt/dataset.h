@@ -91,6 +91,8 @@ class SUITE_EXPORT CDataSet : public CAbstractDataSet {
     const CRowIdx& OriginalIndex() const { return m_origIndex; }
     const CRowIdx& CurrentIndex() const { return m_curIndex; }
     const CString& FileName() const { return m_fileName; }
+    // Why OpenSaved refused a file ("" after a success).
+    const CString& GetErrorText() const { return m_errorText; }
 
   private:
     bool ReadDriverColumns();
@@ -108,6 +110,7 @@ class SUITE_EXPORT CDataSet : public CAbstractDataSet {
     void EndWriting();
     void ReturnToArrivalOrder();
     bool LoadEverything(ContinueCallback callback, intptr_t data);
+    DATASET_PARTS Parts(bool forSaving);
 
     int m_state = 0;
     bool m_open = false;
@@ -132,6 +135,7 @@ class SUITE_EXPORT CDataSet : public CAbstractDataSet {
     int32_t m_rowsLoaded = 0;
     std::vector<BYTE> m_storeAsDouble;
     CString m_fileName;
+    CString m_errorText;
 };
 
 // Reads the current row's stored value of a column into a VARIANT without making a CDatum.

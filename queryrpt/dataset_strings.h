@@ -13,6 +13,7 @@
 #define IDS_HND_NOT_REPORT 622     // %s: file name
 #define IDS_HND_VERSION 623        // %s, %d, %d: file name, major, minor
 #define IDS_HND_CORRUPT 624
+#define IDS_DATASET_FILE_ERROR 625 // a saved dataset file that cannot be read
 
 // The text of a string id of this library ("" when it is missing).
 CString LoadEngineString(UINT id);
