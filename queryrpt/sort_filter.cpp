@@ -1,6 +1,7 @@
 // ApplyFilter and SortRows.
 #include "queryrpt/sort_filter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -107,28 +108,6 @@ class CKeyFile : public CDatumFile {
     CBufferedFile& file_;
 };
 
-// Bytes the record form of one row's keys takes, times the rows, as a head size.
-UINT EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info, int32_t rows) {
-    uint64_t perRow = 0;
-    for (int k = 0; k < info.GetKeyCount(); ++k) {
-        const SORTKEY* key = info.Key(k);
-        if (key->isFormula) {
-            perRow += 17;
-            continue;
-        }
-        const DATUM_TYPE type = dataset->GetColumnDatumType(key->column);
-        const CColumnInfo* columns = dataset->GetColumnInfo();
-        const COLUMNDESC* c = columns ? columns->Column(key->column) : nullptr;
-        if (type == DATUM_STRING)
-            perRow += uint64_t(c ? c->storageLength : 0) + 3;
-        else
-            perRow += uint64_t(DatumPayloadSize(type)) + 1;
-    }
-    uint64_t total = perRow * uint64_t(rows > 0 ? rows : 0);
-    const uint64_t limit = WorkBufferLimit() < uint64_t(INT32_MAX) ? WorkBufferLimit() : INT32_MAX;
-    return static_cast<UINT>(total < limit ? total : limit);
-}
-
 // Rows compared by their keys read back from the key file.
 class CRecordFormSorter {
   public:
@@ -177,6 +156,25 @@ OffsetArray NewOffsetArray(int32_t n) {
 }
 
 } // namespace
+
+uint64_t EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info, int32_t rows) {
+    uint64_t perRow = 0;
+    const CColumnInfo* columns = dataset->GetColumnInfo();
+    for (int k = 0; k < info.GetKeyCount(); ++k) {
+        const SORTKEY* key = info.Key(k);
+        if (key->isFormula) {
+            perRow += 17;
+            continue;
+        }
+        const DATUM_TYPE type = dataset->GetColumnDatumType(key->column);
+        const COLUMNDESC* c = columns ? columns->Column(key->column) : nullptr;
+        if (type == DATUM_STRING)
+            perRow += uint64_t(c ? c->storageLength : 0) + 3;
+        else
+            perRow += uint64_t(DatumPayloadSize(type)) + 1;
+    }
+    return perRow * uint64_t(rows > 0 ? rows : 0);
+}
 
 CExprNode* CompileFilter(CAbstractDataSet* dataset, const char* text, CString& errorText) {
     uint32_t flags = 0;
@@ -266,7 +264,10 @@ bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info, 
     OffsetArray offsets = NewOffsetArray(n);
     OffsetArray positions = NewOffsetArray(n);
     CBufferedFile keyFile;
-    keyFile.SetBufferSize(EstimateKeyBytes(dataset, info, n));
+    // The estimate is a 64-bit product; the head takes at most the work buffer limit of it.
+    const uint64_t estimate = EstimateKeyBytes(dataset, info, n);
+    const uint64_t limit = std::min<uint64_t>(WorkBufferLimit(), INT32_MAX);
+    keyFile.SetBufferSize(static_cast<UINT>(estimate < limit ? estimate : limit));
     if (!offsets || !positions || !keyFile.OpenTemp()) {
         errorText = LoadEngineString(IDS_SORT_FILE_ERROR);
         return false;

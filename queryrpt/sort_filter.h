@@ -26,6 +26,12 @@ SUITE_EXPORT bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original
                               const CSortFilterInfo* arrivalOrder, CSortFilterInfo& currentInfo,
                               CString& errorText, ContinueCallback callback, intptr_t callbackData);
 
+// Bytes the record form of every row's keys takes: a formula key 17, a text column key its
+// longest value plus 3, any other column key its payload plus 1, times the rows (64-bit: the
+// product of a long text column and many rows does not wrap).
+SUITE_EXPORT uint64_t EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info,
+                                       int32_t rows);
+
 // Sorts the dataset's rows 0..count-1 (which must be visited through `index`).
 SUITE_EXPORT bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info,
                            CString& errorText, ContinueCallback callback, intptr_t callbackData);

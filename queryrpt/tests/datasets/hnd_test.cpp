@@ -170,6 +170,29 @@ TEST_F(HndTest, ValueTexts) {
     EXPECT_EQ(date.day, 0);
 }
 
+// Long values: number texts are looked at through a bounded area, and texts longer than a value
+// holds are cut, never wrapped.
+TEST_F(HndTest, LongValuesStayInBounds) {
+    HndFileSpec spec;
+    spec.columns = {{5, 3, "Whole"}, {5, 2, "Small"}, {5, 4, "Number"}, {60, 12, "Text"}};
+    spec.rows = {{std::string(1000, '9'), "-" + std::string(300, '7'), std::string(5000, '1'),
+                  std::string(40000, 't')}};
+    CDataSet dataset;
+    ASSERT_TRUE(Open(spec, dataset));
+    EXPECT_EQ(Show(*dataset.GetValue(0)), "2.14748e+09");
+    EXPECT_EQ(DatumAsLong(*dataset.GetValue(0)), INT32_MAX);
+    EXPECT_EQ(DatumAsShort(*dataset.GetValue(1)), INT16_MIN);
+    EXPECT_DOUBLE_EQ(DatumAsDouble(*dataset.GetValue(2)), 1.1111111111111111e126);
+    const CDatum* text = dataset.GetValue(3);
+    EXPECT_EQ(text->TextLength(), kDatumMaxTextLength);
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_TRUE(dataset.GetRowValueAsVariant(0, 3, &v));
+    EXPECT_EQ(SysStringLen(v.bstrVal), 40000u);
+    VariantClear(&v);
+    EXPECT_EQ(dataset.GetColumnInfo()->Column(3)->storageLength, 40000u);
+}
+
 TEST_F(HndTest, LargeFilesReadTheirOffsetsInPages) {
     HndFileSpec spec;
     spec.columns = {{6, 3, "N"}, {10, 12, "Name"}};

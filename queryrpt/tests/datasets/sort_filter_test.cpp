@@ -6,6 +6,7 @@
 
 #include "dataset_fixture.h"
 #include "queryrpt/quick_sort.h"
+#include "queryrpt/sort_filter.h"
 
 namespace {
 
@@ -173,6 +174,22 @@ TEST_F(DatasetTest, AStopOfTheCallbackEndsFiltersAndSortsEarly) {
     EXPECT_EQ(calls.rowAtCall, 500); // after 501 rows of extraction
     EXPECT_EQ(dataset.GetSortKeyCount(), 0);
     EXPECT_EQ(Show(*dataset.GetRowValue(0, 0)), "0");
+}
+
+// The key file's size estimate is a 64-bit product: a text column of long values over many rows
+// does not wrap to a small head.
+TEST_F(SortFilterTest, KeySizeEstimatesDoNotWrap) {
+    dataset_.GetColumnInfo()->Column(1)->storageLength = 65535;
+    CSortFilterInfo keys;
+    keys.SetKeyCount(4);
+    keys.Key(0)->column = 1;
+    keys.Key(1)->column = 0;
+    keys.Key(2)->column = 2;
+    keys.Key(3)->isFormula = 1;
+    const uint64_t perRow = (65535 + 3) + (16 + 1) + (4 + 1) + 17;
+    EXPECT_EQ(EstimateKeyBytes(&dataset_, keys, 1 << 20), perRow << 20);
+    EXPECT_EQ(EstimateKeyBytes(&dataset_, keys, INT32_MAX), perRow * uint64_t(INT32_MAX));
+    EXPECT_EQ(EstimateKeyBytes(&dataset_, keys, -1), 0u);
 }
 
 // A sorter over ints that counts what the quicksort asks.
