@@ -111,20 +111,32 @@ class SUITE_EXPORT CDatumFile {
     virtual uint32_t GetPosition() = 0;
 };
 
-// A reusable buffer for texts read from the record form: a String read into a pool points into
-// it and stays valid until the next read into the same pool.
+// The block a String value holds: a reference count, the length, the room, then the bytes and a
+// terminating NUL. A block that belongs to someone else (a text pool, the fixed out-of-memory
+// text) is borrowed: values neither count nor free it.
+struct CDatumTextBlock {
+    uint32_t refs;
+    int32_t length;
+    uint32_t capacity; // bytes of room after the header, the NUL included
+    uint32_t reserved;
+};
+inline char* DatumBlockBytes(CDatumTextBlock* block) {
+    return reinterpret_cast<char*>(block + 1);
+}
+
+// A reusable block for texts read from the record form: a String read into a pool points into it
+// and stays valid until the next read into the same pool.
 class SUITE_EXPORT CDatumTextPool {
   public:
     CDatumTextPool() = default;
     ~CDatumTextPool();
     CDatumTextPool(const CDatumTextPool&) = delete;
     CDatumTextPool& operator=(const CDatumTextPool&) = delete;
-    // A buffer of at least `size` bytes, or null when out of memory.
-    char* Reserve(size_t size);
+    // A block with room for `size` bytes, or null when out of memory.
+    CDatumTextBlock* Reserve(size_t size);
 
   private:
-    char* m_buffer = nullptr;
-    size_t m_capacity = 0;
+    CDatumTextBlock* m_block = nullptr;
 };
 
 class SUITE_EXPORT CDatum {
@@ -136,7 +148,8 @@ class SUITE_EXPORT CDatum {
     explicit CDatum(bool value);                   // Boolean
     CDatum(double value, int decimals, int money); // Double; money only when == 1
     // String from a NUL-terminated text. copy != 0 copies it; copy == 0 takes over the caller's
-    // malloc'd buffer (freed with FreeText when the last value lets go). Texts longer than
+    // malloc'd buffer, which becomes the value's block (it is reallocated to make room for the
+    // block's header, so the caller's pointer is no longer valid). Texts longer than
     // kDatumMaxTextLength are cut to that length.
     CDatum(const char* text, int copy);
     CDatum(const char* text, int copy, int length);
@@ -145,7 +158,7 @@ class SUITE_EXPORT CDatum {
     CDatum(CDatum&& other) noexcept;
     CDatum& operator=(const CDatum& other);
     CDatum& operator=(CDatum&& other) noexcept;
-    virtual ~CDatum();
+    ~CDatum();
 
     // The tags that a plain constructor cannot tell apart.
     static CDatum DataType(DATUM_TYPE type);                // tag 3
@@ -169,7 +182,9 @@ class SUITE_EXPORT CDatum {
     void SetShort(int16_t value);
     void SetLong(int32_t value);
     void SetDouble(const void* eightBytes, int decimals, int money);
-    void SetText(const char* text, int length); // copies; -1 = up to the NUL
+    // Copies; -1 = up to the NUL. A String value whose block nobody shares and that has room
+    // keeps its block.
+    void SetText(const char* text, int length);
     void SetBlob(CDatumBlobRecord* record, bool duplicate);
     void SetDateParts(const DATUM_DATE_STRUCT& date);
     void SetTimeParts(const DATUM_TIME_STRUCT& time);
@@ -186,11 +201,6 @@ class SUITE_EXPORT CDatum {
     void Release();
     void AddRef();
 
-    struct StringPayload {
-        char* text;
-        uint32_t* refs; // null: the text belongs to someone else (a text pool)
-        int16_t length;
-    };
     struct BlobPayload {
         CDatumBlobRecord* record;
         uint32_t* refs;
@@ -209,7 +219,7 @@ class SUITE_EXPORT CDatum {
 
     DATUM_TYPE m_type;
     union {
-        BYTE raw[24];
+        BYTE raw[16];
         int32_t boolean;
         uint16_t column;
         int32_t dataType;
@@ -218,11 +228,16 @@ class SUITE_EXPORT CDatum {
         DoublePayload dbl;
         CDatumDateTime dateTime;
         CDatumTime time;
-        StringPayload str;
+        CDatumTextBlock* text;
         BlobPayload blob;
         ErrorPayload error;
     } m_u;
 };
+static_assert(sizeof(CDatum) == 24, "a value is its tag and a 16-byte payload");
+
+// A String value of `length` bytes whose bytes the caller fills in (*bytes; the NUL is there);
+// the fixed out-of-memory text when there is no memory (*bytes is then null).
+SUITE_EXPORT CDatum DatumNewText(int length, char** bytes);
 
 // Errors.
 SUITE_EXPORT CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);

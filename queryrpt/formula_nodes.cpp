@@ -80,15 +80,15 @@ void Concatenate(CDatum& out, const CDatum& a, const CDatum& b, const FORMATSETT
     const size_t room = size_t(kDatumMaxTextLength) - 1;
     const size_t leftLength = std::min(left.Length(), room);
     const size_t rightLength = std::min(right.Length(), room - leftLength);
-    char* text = static_cast<char*>(std::malloc(leftLength + rightLength + 1));
+    char* text = nullptr;
+    CDatum joined = DatumNewText(int(leftLength + rightLength), &text);
     if (!text) {
         out = DatumGeneralError();
         return;
     }
     std::memcpy(text, left.Get(), leftLength);
     std::memcpy(text + leftLength, right.Get(), rightLength);
-    text[leftLength + rightLength] = '\0';
-    out = CDatum(text, 0, int(leftLength + rightLength));
+    out = std::move(joined);
 }
 
 // The platform's lower-case mapping of code page 1252 as a table, made once: a search compares
@@ -181,7 +181,8 @@ CNumberConstNode::CNumberConstNode(double value, int decimals, bool money, FORMU
 CColumnRefNode::CColumnRefNode(uint16_t column, FORMULA_RANGE range)
     : CConstNode(CDatum::Column(column), range) {}
 
-CColumnValueNode::CColumnValueNode(CColumnRefNode* ref) : CExprNode(ref->Range()), ref_(ref) {}
+CColumnValueNode::CColumnValueNode(CColumnRefNode* ref)
+    : CExprNode(ref->Range()), ref_(ref), column_(DatumAsColumn(ref->Value())) {}
 
 CColumnValueNode::~CColumnValueNode() {
     DeleteChild(ref_);
@@ -194,13 +195,8 @@ void CColumnValueNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
 }
 
 void CColumnValueNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
-    CDatum o;
-    ref_->Evaluate(o, site);
-    if (o.IsError()) {
-        out = o;
-        return;
-    }
-    site->GetColumnValue(out, DatumAsColumn(o));
+    // The child is a constant column number: it is kept, not evaluated again for every row.
+    site->GetColumnValue(out, column_);
 }
 
 // --- binary operators --------------------------------------------------------------------------

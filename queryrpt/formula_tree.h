@@ -159,9 +159,11 @@ class SUITE_EXPORT CColumnValueNode : public CExprNode {
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
     void TypeCheck(CDatum& out, CFormulaCompileSite* site) override;
     CColumnRefNode* Ref() const { return ref_; }
+    uint16_t Column() const { return column_; }
 
   private:
     CColumnRefNode* ref_;
+    uint16_t column_;
 };
 
 // Two operands converted to OperandType(); Error and null operands pass through.

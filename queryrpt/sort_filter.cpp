@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "queryrpt/buffered_file.h"
 #include "queryrpt/column_info.h"
 #include "queryrpt/dataset_sites.h"
 #include "queryrpt/dataset_strings.h"
 #include "queryrpt/quick_sort.h"
+#include "queryrpt/sort_keys.h"
 #include "queryrpt/work_memory.h"
 
 namespace {
@@ -144,6 +146,21 @@ class CRecordFormSorter {
     CDatumTextPool poolA_, poolB_;
 };
 
+// Rows compared by their decoded keys in memory.
+class CMemorySorter {
+  public:
+    CMemorySorter(CSortKeyRecords& records, ContinueCallback callback, intptr_t data)
+        : records_(records), callback_(callback), data_(data) {}
+    int Compare(uint32_t a, uint32_t b) { return records_.Compare(a, b); }
+    void Swap(uint32_t a, uint32_t b) { records_.Swap(a, b); }
+    bool Continue() { return callback_(data_) != 0; }
+
+  private:
+    CSortKeyRecords& records_;
+    ContinueCallback callback_;
+    intptr_t data_;
+};
+
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
@@ -249,6 +266,54 @@ bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& cu
     return true;
 }
 
+namespace {
+
+enum SortOutcome { kSorted, kStopped, kFailed, kNoMemory };
+
+// The sort over decoded keys in memory. kNoMemory when the keys do not fit (the record form
+// then takes over); nothing has changed the index then.
+SortOutcome SortInMemory(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info,
+                         ContinueCallback callback, intptr_t callbackData) {
+    const int32_t n = index.GetCount();
+    std::vector<BYTE> caseSensitive, ascending;
+    for (int k = 0; k < info.GetKeyCount(); ++k) {
+        caseSensitive.push_back(info.Key(k)->caseSensitive ? 1 : 0);
+        ascending.push_back(info.Key(k)->ascending ? 1 : 0);
+    }
+    CSortKeyRecords records;
+    if (!records.Reserve(n, caseSensitive, ascending)) return kNoMemory;
+    std::vector<CDatum> values(info.GetKeyCount());
+    std::vector<const CDatum*> pointers(info.GetKeyCount());
+    for (int k = 0; k < info.GetKeyCount(); ++k)
+        pointers[size_t(k)] = &values[size_t(k)];
+    int32_t sinceCall = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t offset = dataset->GetRecordOffset(i);
+        if (offset < 0 || !dataset->MoveToRow(i)) return kFailed;
+        for (int k = 0; k < info.GetKeyCount(); ++k) {
+            const SORTKEY& key = *info.Key(k);
+            if (key.isFormula)
+                KeyValue(dataset, key, values[size_t(k)]);
+            else
+                pointers[size_t(k)] = dataset->GetValue(key.column);
+        }
+        if (!records.Add(static_cast<uint32_t>(offset), pointers.data())) return kNoMemory;
+        if (++sinceCall > 500) {
+            sinceCall = 0;
+            if (!callback(callbackData)) return kStopped;
+        }
+    }
+    CMemorySorter sorter(records, callback, callbackData);
+    if (!QuickSort(sorter, static_cast<uint32_t>(n))) return kStopped;
+    OffsetArray offsets = NewOffsetArray(n);
+    if (!offsets) return kNoMemory;
+    for (int32_t i = 0; i < n; ++i)
+        offsets[size_t(i)] = records.Offset(uint32_t(i));
+    return index.SetFromArray(offsets.get(), n) ? kSorted : kFailed;
+}
+
+} // namespace
+
 bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info, CString& errorText,
               ContinueCallback callback, intptr_t callbackData) {
     errorText.Empty();
@@ -260,6 +325,18 @@ bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info, 
         CSortFilterInfo& info;
         ~CompiledGuard() { DeleteCompiledKeys(info); }
     } guard{info};
+
+    switch (SortInMemory(dataset, index, info, callback, callbackData)) {
+    case kSorted:
+        return true;
+    case kStopped:
+        return false;
+    case kFailed:
+        errorText = LoadEngineString(IDS_SORT_FILE_ERROR);
+        return false;
+    case kNoMemory:
+        break; // the keys go to a key file in their record form
+    }
 
     OffsetArray offsets = NewOffsetArray(n);
     OffsetArray positions = NewOffsetArray(n);

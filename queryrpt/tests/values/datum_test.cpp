@@ -188,9 +188,32 @@ TEST(DatumStorage, CopiesShareTextAndLongTextsAreCut) {
     EXPECT_EQ(std::strlen(DatumText(cut)), size_t(kDatumMaxTextLength));
 
     char* owned = DuplicateText(longText.c_str(), 40000);
-    CDatum taken(owned, 0); // takes over the buffer and cuts it
-    EXPECT_EQ(DatumText(taken), owned);
+    CDatum taken(owned, 0); // takes over the buffer (LeakSanitizer sees it freed) and cuts it
+    EXPECT_EQ(std::string(DatumText(taken)), longText.substr(0, kDatumMaxTextLength));
     EXPECT_EQ(taken.TextLength(), kDatumMaxTextLength);
+}
+
+// A value's text is one block: an unshared block with room is reused for the next text, a shared
+// one is left to its other holders.
+TEST(DatumStorage, UnsharedTextBlocksAreReused) {
+    CDatum d = Str("a rather long first text");
+    const char* first = DatumText(d);
+    d.SetText("short", 5);
+    EXPECT_EQ(DatumText(d), first);
+    EXPECT_STREQ(DatumText(d), "short");
+    d.SetText(DatumText(d) + 1, 3); // a part of its own bytes
+    EXPECT_STREQ(DatumText(d), "hor");
+    CDatum shared = d;
+    d.SetText("other", 5);
+    EXPECT_NE(DatumText(d), DatumText(shared));
+    EXPECT_STREQ(DatumText(shared), "hor");
+    d.SetText(std::string(100, 'x').c_str(), 100); // no room: a new block
+    EXPECT_EQ(d.TextLength(), 100);
+    char* bytes = nullptr;
+    CDatum made = DatumNewText(4, &bytes);
+    std::memcpy(bytes, "made", 4);
+    EXPECT_STREQ(DatumText(made), "made");
+    EXPECT_EQ(sizeof(CDatum), 24u);
 }
 
 // A value made from no text holds an empty text of its own, however it was asked to hold it.
