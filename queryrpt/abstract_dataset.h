@@ -19,7 +19,7 @@ class CBufferedFile;
 class CColumnInfo;
 class CSortFilterInfo;
 
-class SUITE_EXPORT CAbstractDataSet : public CObject {
+class CAbstractDataSet : public CObject {
     DECLARE_DYNAMIC(CAbstractDataSet)
   public:
     CAbstractDataSet() = default;

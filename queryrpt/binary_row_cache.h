@@ -21,7 +21,7 @@
 #include "queryrpt/column_info.h"
 #include "queryrpt/datum.h"
 
-class SUITE_EXPORT CBinaryFileRowCache : public CObject {
+class CBinaryFileRowCache : public CObject {
     DECLARE_DYNAMIC(CBinaryFileRowCache)
   public:
     CBinaryFileRowCache() = default;

@@ -17,7 +17,7 @@
 
 #include "queryrpt/new_buffered_file.h"
 
-class SUITE_EXPORT CBufferedFile : public CNewBufferedFile {
+class CBufferedFile : public CNewBufferedFile {
     DECLARE_DYNAMIC(CBufferedFile)
   public:
     static constexpr UINT kDefaultHeadSize = 65023;

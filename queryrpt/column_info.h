@@ -34,7 +34,7 @@ struct COLUMNDESC {
     BYTE variableLength = 0; // String and Blob
 };
 
-class SUITE_EXPORT CColumnInfo : public CObject {
+class CColumnInfo : public CObject {
     DECLARE_DYNAMIC(CColumnInfo)
   public:
     CColumnInfo() = default;
@@ -76,6 +76,6 @@ class SUITE_EXPORT CColumnInfo : public CObject {
 };
 
 // The value type of an ODBC source type; String for a code outside the table.
-SUITE_EXPORT DATUM_TYPE DatumTypeOfSqlType(int sqlType);
+DATUM_TYPE DatumTypeOfSqlType(int sqlType);
 // The display width a value type gets when none was set.
-SUITE_EXPORT uint16_t DefaultDisplayWidth(int datumType);
+uint16_t DefaultDisplayWidth(int datumType);

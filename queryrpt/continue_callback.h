@@ -11,8 +11,8 @@ typedef int (*ContinueCallback)(intptr_t data);
 // The default callback: dispatches the thread's pending window messages, then returns 1. It looks
 // at the queue only when at least kPumpInterval milliseconds of the platform clock have passed
 // since it last did, so calling it for every row costs one clock read.
-SUITE_EXPORT int PumpMessages(intptr_t data);
+int PumpMessages(intptr_t data);
 constexpr DWORD kPumpInterval = 50;
 
 // A callback that always goes on.
-SUITE_EXPORT int AlwaysContinue(intptr_t data);
+int AlwaysContinue(intptr_t data);

@@ -12,7 +12,7 @@
 
 #include "platform/mfc/object.h"
 
-class SUITE_EXPORT CDataDriver : public CObject {
+class CDataDriver : public CObject {
     DECLARE_DYNAMIC(CDataDriver)
   public:
     CDataDriver() = default;

@@ -38,7 +38,7 @@ struct DATASET_PARTS {
     CSortFilterInfo* currentSort;
 };
 
-class SUITE_EXPORT CDataStorageFile : public CObject {
+class CDataStorageFile : public CObject {
     DECLARE_DYNAMIC(CDataStorageFile)
   public:
     static constexpr UINT kCopyPiece = 32768;
@@ -76,4 +76,4 @@ class SUITE_EXPORT CDataStorageFile : public CObject {
 };
 
 // Whether a sort info puts an order or a filter in force.
-SUITE_EXPORT bool HasSortOrFilter(const CSortFilterInfo* info);
+bool HasSortOrFilter(const CSortFilterInfo* info);

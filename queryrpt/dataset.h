@@ -25,7 +25,7 @@
 #include "queryrpt/row_index.h"
 #include "queryrpt/sort_filter_info.h"
 
-class SUITE_EXPORT CDataSet : public CAbstractDataSet {
+class CDataSet : public CAbstractDataSet {
     DECLARE_DYNAMIC(CDataSet)
   public:
     // Head sizes of the row file.
@@ -139,9 +139,9 @@ class SUITE_EXPORT CDataSet : public CAbstractDataSet {
 };
 
 // Reads the current row's stored value of a column into a VARIANT without making a CDatum.
-SUITE_EXPORT bool RawValueToVariant(CBinaryFileRowCache& rowCache, const CColumnInfo& columns,
-                                    uint16_t column, VARIANT* value);
+bool RawValueToVariant(CBinaryFileRowCache& rowCache, const CColumnInfo& columns, uint16_t column,
+                       VARIANT* value);
 
 // The distinct values of one column, in ascending case-sensitive order, as a new one-column
 // dataset (the caller deletes it); null for a dataset without rows or on any failure.
-SUITE_EXPORT CDataSet* ExtractDistinctValues(CAbstractDataSet* dataset, uint16_t column);
+CDataSet* ExtractDistinctValues(CAbstractDataSet* dataset, uint16_t column);

@@ -8,7 +8,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/object.h"
 
-class SUITE_EXPORT CDataSetFileHeader : public CObject {
+class CDataSetFileHeader : public CObject {
     DECLARE_DYNAMIC(CDataSetFileHeader)
   public:
     static constexpr const char* kSignature = "<DAT^ENV>";

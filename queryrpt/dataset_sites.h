@@ -9,7 +9,7 @@
 #include "queryrpt/abstract_dataset.h"
 #include "queryrpt/formula_tree.h"
 
-class SUITE_EXPORT CDataSetCompileSite : public CFormulaCompileSite {
+class CDataSetCompileSite : public CFormulaCompileSite {
   public:
     explicit CDataSetCompileSite(CAbstractDataSet* dataset, void* owner = nullptr)
         : m_dataset(dataset), m_owner(owner) {}
@@ -27,7 +27,7 @@ class SUITE_EXPORT CDataSetCompileSite : public CFormulaCompileSite {
     void* m_owner;
 };
 
-class SUITE_EXPORT CDataSetEvalSite : public CFormulaEvalSite {
+class CDataSetEvalSite : public CFormulaEvalSite {
   public:
     CDataSetEvalSite(CAbstractDataSet* dataset, bool ignoreCase, void* owner = nullptr)
         : m_dataset(dataset), m_owner(owner) {

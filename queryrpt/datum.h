@@ -99,7 +99,7 @@ struct DATUM_TIMESTAMP_STRUCT {
 };
 
 // The byte stream that the record form is written to and read from (the dataset's work files).
-class SUITE_EXPORT CDatumFile {
+class CDatumFile {
   public:
     virtual ~CDatumFile();
     // Number of bytes read; fewer than asked at the end of the data.
@@ -126,7 +126,7 @@ inline char* DatumBlockBytes(CDatumTextBlock* block) {
 
 // A reusable block for texts read from the record form: a String read into a pool points into it
 // and stays valid until the next read into the same pool.
-class SUITE_EXPORT CDatumTextPool {
+class CDatumTextPool {
   public:
     CDatumTextPool() = default;
     ~CDatumTextPool();
@@ -139,7 +139,7 @@ class SUITE_EXPORT CDatumTextPool {
     CDatumTextBlock* m_block = nullptr;
 };
 
-class SUITE_EXPORT CDatum {
+class CDatum {
   public:
     // Unset Empty.
     CDatum();
@@ -237,97 +237,97 @@ static_assert(sizeof(CDatum) == 24, "a value is its tag and a 16-byte payload");
 
 // A String value of `length` bytes whose bytes the caller fills in (*bytes; the NUL is there);
 // the fixed out-of-memory text when there is no memory (*bytes is then null).
-SUITE_EXPORT CDatum DatumNewText(int length, char** bytes);
+CDatum DatumNewText(int length, char** bytes);
 
 // Errors.
-SUITE_EXPORT CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);
-SUITE_EXPORT CDatum DatumMakeArgCountError(int paramCount, int givenCount, DATUM_RANGE range);
-SUITE_EXPORT CDatum DatumMakeError(uint32_t kind, DATUM_RANGE range);
+CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);
+CDatum DatumMakeArgCountError(int paramCount, int givenCount, DATUM_RANGE range);
+CDatum DatumMakeError(uint32_t kind, DATUM_RANGE range);
 // The library-wide general error (kind 0, no range).
-SUITE_EXPORT const CDatum& DatumGeneralError();
+const CDatum& DatumGeneralError();
 
 // Type names from the string table ("True/False Value", ...); a tag of 14 or more is named like
 // Error.
-SUITE_EXPORT const char* DatumTypeName(int type);
+const char* DatumTypeName(int type);
 
 // Assigns b to a (self-assignment does nothing).
-SUITE_EXPORT void DatumAssign(CDatum& a, const CDatum& b);
+void DatumAssign(CDatum& a, const CDatum& b);
 
 // Readers: none fails; a value of another tag gives the fallback shown.
-SUITE_EXPORT const char* DatumText(const CDatum& d);                         // "<Type Error>"
-SUITE_EXPORT const CDatumBlobRecord* DatumBlob(const CDatum& d);             // null
-SUITE_EXPORT double DatumAsDouble(const CDatum& d);                          // -1e-7
-SUITE_EXPORT int32_t DatumAsLong(const CDatum& d);                           // -1
-SUITE_EXPORT int16_t DatumAsShort(const CDatum& d);                          // -1
-SUITE_EXPORT int32_t DatumAsBool(const CDatum& d);                           // 0
-SUITE_EXPORT uint16_t DatumAsColumn(const CDatum& d);                        // 0xFFFF
-SUITE_EXPORT DATUM_TYPE DatumAsDataType(const CDatum& d);                    // DATUM_ERROR
-SUITE_EXPORT double DatumAsOleDate(const CDatum& d);                         // 0.0
-SUITE_EXPORT CDatumDateTime DatumAsDateTime(const CDatum& d);                // null date-time
-SUITE_EXPORT CDatumTime DatumAsTime(const CDatum& d);                        // invalid time
-SUITE_EXPORT CDatumDateTime DatumToDateTime(const CDatum& d);                // null date-time
-SUITE_EXPORT DATUM_DATE_STRUCT DatumAsDateStruct(const CDatum& d);           // all zero
-SUITE_EXPORT DATUM_TIME_STRUCT DatumAsTimeStruct(const CDatum& d);           // all zero
-SUITE_EXPORT DATUM_TIMESTAMP_STRUCT DatumAsTimestampStruct(const CDatum& d); // all zero
-SUITE_EXPORT bool DatumHasValue(const CDatum& d);
-SUITE_EXPORT uint32_t DatumErrorKind(const CDatum& d);       // 0 when not an error
-SUITE_EXPORT DATUM_TYPE DatumErrorFromType(const CDatum& d); // 8 unless a kind-1 error
-SUITE_EXPORT DATUM_TYPE DatumErrorToType(const CDatum& d);   // 8 unless a kind-1 error
-SUITE_EXPORT DATUM_RANGE DatumErrorRange(const CDatum& d);   // {-1, -1}
-SUITE_EXPORT int DatumErrorParamCount(const CDatum& d);      // -1 unless a kind-2 error
-SUITE_EXPORT int DatumErrorGivenCount(const CDatum& d);      // -1 unless a kind-2 error
+const char* DatumText(const CDatum& d);                         // "<Type Error>"
+const CDatumBlobRecord* DatumBlob(const CDatum& d);             // null
+double DatumAsDouble(const CDatum& d);                          // -1e-7
+int32_t DatumAsLong(const CDatum& d);                           // -1
+int16_t DatumAsShort(const CDatum& d);                          // -1
+int32_t DatumAsBool(const CDatum& d);                           // 0
+uint16_t DatumAsColumn(const CDatum& d);                        // 0xFFFF
+DATUM_TYPE DatumAsDataType(const CDatum& d);                    // DATUM_ERROR
+double DatumAsOleDate(const CDatum& d);                         // 0.0
+CDatumDateTime DatumAsDateTime(const CDatum& d);                // null date-time
+CDatumTime DatumAsTime(const CDatum& d);                        // invalid time
+CDatumDateTime DatumToDateTime(const CDatum& d);                // null date-time
+DATUM_DATE_STRUCT DatumAsDateStruct(const CDatum& d);           // all zero
+DATUM_TIME_STRUCT DatumAsTimeStruct(const CDatum& d);           // all zero
+DATUM_TIMESTAMP_STRUCT DatumAsTimestampStruct(const CDatum& d); // all zero
+bool DatumHasValue(const CDatum& d);
+uint32_t DatumErrorKind(const CDatum& d);       // 0 when not an error
+DATUM_TYPE DatumErrorFromType(const CDatum& d); // 8 unless a kind-1 error
+DATUM_TYPE DatumErrorToType(const CDatum& d);   // 8 unless a kind-1 error
+DATUM_RANGE DatumErrorRange(const CDatum& d);   // {-1, -1}
+int DatumErrorParamCount(const CDatum& d);      // -1 unless a kind-2 error
+int DatumErrorGivenCount(const CDatum& d);      // -1 unless a kind-2 error
 
 // Comparison; texts by the system's locale comparison, case-sensitive when cs is nonzero.
-SUITE_EXPORT bool DatumIsEqual(const CDatum& a, const CDatum& b, int cs);
-SUITE_EXPORT bool DatumIsGreater(const CDatum& a, const CDatum& b, int cs); // a sorts after b
-SUITE_EXPORT int DatumCompare(const CDatum& a, const CDatum& b, int cs);    // -1, 0, 1
-SUITE_EXPORT bool DatumCanConvert(int from, int to);
+bool DatumIsEqual(const CDatum& a, const CDatum& b, int cs);
+bool DatumIsGreater(const CDatum& a, const CDatum& b, int cs); // a sorts after b
+int DatumCompare(const CDatum& a, const CDatum& b, int cs);    // -1, 0, 1
+bool DatumCanConvert(int from, int to);
 
 // Record form: a 1-byte tag and the payload (little-endian). DatumRead reads at `position` and
 // advances it; a String goes into the pool when one is given. Both return false on a short or
 // malformed record (the value is then a null Empty).
-SUITE_EXPORT bool DatumWrite(const CDatum& d, CDatumFile& file);
-SUITE_EXPORT bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* pool);
-SUITE_EXPORT int DatumPayloadSize(int type);
+bool DatumWrite(const CDatum& d, CDatumFile& file);
+bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* pool);
+int DatumPayloadSize(int type);
 
 // OLE Automation.
-SUITE_EXPORT HRESULT DatumToVariant(const CDatum& d, VARIANT* v);
-SUITE_EXPORT HRESULT VariantToDatum(const VARIANT* v, CDatum& d, int fieldType);
-SUITE_EXPORT int FieldTypeOfDatum(int type);      // -1 for 2, 3, 7, 11
-SUITE_EXPORT int DatumTypeOfField(int fieldType); // -1 for codes outside the table
-SUITE_EXPORT int SqlTypeOfField(int fieldType);   // -1 for codes outside the table
-SUITE_EXPORT bool IsValidFieldType(int fieldType);
-SUITE_EXPORT bool VariantIsPresent(const VARIANT* v);
-SUITE_EXPORT HRESULT VariantToLong(const VARIANT* v, LONG* out);
-SUITE_EXPORT HRESULT VariantToBool(const VARIANT* v, BOOL* out);
-SUITE_EXPORT HRESULT VariantToString(const VARIANT* v, std::string* out); // ANSI text
-SUITE_EXPORT HRESULT StringToVariant(const char* text, VARIANT* v);
+HRESULT DatumToVariant(const CDatum& d, VARIANT* v);
+HRESULT VariantToDatum(const VARIANT* v, CDatum& d, int fieldType);
+int FieldTypeOfDatum(int type);      // -1 for 2, 3, 7, 11
+int DatumTypeOfField(int fieldType); // -1 for codes outside the table
+int SqlTypeOfField(int fieldType);   // -1 for codes outside the table
+bool IsValidFieldType(int fieldType);
+bool VariantIsPresent(const VARIANT* v);
+HRESULT VariantToLong(const VARIANT* v, LONG* out);
+HRESULT VariantToBool(const VARIANT* v, BOOL* out);
+HRESULT VariantToString(const VARIANT* v, std::string* out); // ANSI text
+HRESULT StringToVariant(const char* text, VARIANT* v);
 
 // Text functions (code page 1252, the system's ANSI character functions).
-SUITE_EXPORT bool TextIsAlpha(char c);
-SUITE_EXPORT void TextUpper(char* text);
-SUITE_EXPORT void TextLower(char* text);
-SUITE_EXPORT void TextUpperBuff(char* text, int length);
-SUITE_EXPORT void TextLowerBuff(char* text, int length);
-SUITE_EXPORT int TextCompare(const char* a, const char* b);       // lstrcmpA
-SUITE_EXPORT int TextCompareNoCase(const char* a, const char* b); // lstrcmpiA
+bool TextIsAlpha(char c);
+void TextUpper(char* text);
+void TextLower(char* text);
+void TextUpperBuff(char* text, int length);
+void TextLowerBuff(char* text, int length);
+int TextCompare(const char* a, const char* b);       // lstrcmpA
+int TextCompareNoCase(const char* a, const char* b); // lstrcmpiA
 
 // A new malloc'd copy of `length` bytes, terminated; null when out of memory.
-SUITE_EXPORT char* DuplicateText(const char* text, int length);
+char* DuplicateText(const char* text, int length);
 // The same, but the fixed text " <Out of Memory!> " instead of null. That text is never written
 // to or freed: UnescapeText and FreeText leave it alone, and values that would take it over copy
 // it instead.
-SUITE_EXPORT char* DuplicateTextOrOom(const char* text, int length);
-SUITE_EXPORT bool IsOomText(const char* text);
-SUITE_EXPORT const char* OutOfMemoryText();
+char* DuplicateTextOrOom(const char* text, int length);
+bool IsOomText(const char* text);
+const char* OutOfMemoryText();
 // Frees a text handed out by this library (FormatDatum, DuplicateText, CTextBuilder::Detach).
-SUITE_EXPORT void FreeText(char* text);
+void FreeText(char* text);
 // Decodes \n, \r, \t and \<any> in place; a final lone backslash is dropped.
-SUITE_EXPORT void UnescapeText(char* text);
+void UnescapeText(char* text);
 
 // A growing text of at most 32767 bytes (terminator included). Past that, or when memory runs
 // out, the overflow flag is set and every further append is ignored.
-class SUITE_EXPORT CTextBuilder {
+class CTextBuilder {
   public:
     CTextBuilder() = default;
     ~CTextBuilder();

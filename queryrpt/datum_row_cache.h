@@ -14,7 +14,7 @@
 #include "queryrpt/column_info.h"
 #include "queryrpt/datum.h"
 
-class SUITE_EXPORT CDatumRowCache : public CObject {
+class CDatumRowCache : public CObject {
     DECLARE_DYNAMIC(CDatumRowCache)
   public:
     CDatumRowCache();

@@ -25,7 +25,7 @@ struct HNDCOLUMN {
     int32_t scale = 0;
 };
 
-class SUITE_EXPORT CHndDriver : public CDataDriver {
+class CHndDriver : public CDataDriver {
     DECLARE_DYNAMIC(CHndDriver)
   public:
     static constexpr int32_t kOffsetPage = 1024;

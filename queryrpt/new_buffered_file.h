@@ -12,7 +12,7 @@
 
 #include "platform/mfc/stdiofile.h"
 
-class SUITE_EXPORT CNewBufferedFile : public CStdioFile {
+class CNewBufferedFile : public CStdioFile {
     DECLARE_DYNAMIC(CNewBufferedFile)
   public:
     static constexpr UINT kWindowSize = 8192;

@@ -18,7 +18,7 @@
 #include "platform/mfc/object.h"
 #include "platform/mfc/stdiofile.h"
 
-class SUITE_EXPORT CRowIdx : public CObject {
+class CRowIdx : public CObject {
     DECLARE_DYNAMIC(CRowIdx)
   public:
     CRowIdx() = default;

@@ -19,19 +19,17 @@ class CExprNode;
 
 // Compiles a filter over the dataset's columns and checks that it may filter rows (no
 // aggregates or special functions, a True/False result). Null with the reason on failure.
-SUITE_EXPORT CExprNode* CompileFilter(CAbstractDataSet* dataset, const char* text,
-                                      CString& errorText);
+CExprNode* CompileFilter(CAbstractDataSet* dataset, const char* text, CString& errorText);
 
-SUITE_EXPORT bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& current,
-                              const CSortFilterInfo* arrivalOrder, CSortFilterInfo& currentInfo,
-                              CString& errorText, ContinueCallback callback, intptr_t callbackData);
+bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& current,
+                 const CSortFilterInfo* arrivalOrder, CSortFilterInfo& currentInfo,
+                 CString& errorText, ContinueCallback callback, intptr_t callbackData);
 
 // Bytes the record form of every row's keys takes: a formula key 17, a text column key its
 // longest value plus 3, any other column key its payload plus 1, times the rows (64-bit: the
 // product of a long text column and many rows does not wrap).
-SUITE_EXPORT uint64_t EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info,
-                                       int32_t rows);
+uint64_t EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info, int32_t rows);
 
 // Sorts the dataset's rows 0..count-1 (which must be visited through `index`).
-SUITE_EXPORT bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info,
-                           CString& errorText, ContinueCallback callback, intptr_t callbackData);
+bool SortRows(CAbstractDataSet* dataset, CRowIdx& index, CSortFilterInfo& info, CString& errorText,
+              ContinueCallback callback, intptr_t callbackData);

@@ -28,7 +28,7 @@ struct SORTKEY {
     BYTE textKey = 0; // a column key over a String column
 };
 
-class SUITE_EXPORT CSortFilterInfo : public CObject {
+class CSortFilterInfo : public CObject {
     DECLARE_DYNAMIC(CSortFilterInfo)
   public:
     CSortFilterInfo() = default;

@@ -17,7 +17,7 @@
 
 #include "queryrpt/datum.h"
 
-class SUITE_EXPORT CSortKeyRecords {
+class CSortKeyRecords {
   public:
     CSortKeyRecords() = default;
     ~CSortKeyRecords();

@@ -11,7 +11,7 @@
 #include "queryrpt/row_index.h"
 #include "queryrpt/sort_filter_info.h"
 
-class SUITE_EXPORT CSubDataSet : public CAbstractDataSet {
+class CSubDataSet : public CAbstractDataSet {
     DECLARE_DYNAMIC(CSubDataSet)
   public:
     CSubDataSet() = default;

@@ -9,8 +9,8 @@
 
 #include "platform/win/types.h"
 
-SUITE_EXPORT size_t WorkBufferLimit();
+size_t WorkBufferLimit();
 // 0 restores the default (1 GiB).
-SUITE_EXPORT void SetWorkBufferLimit(size_t bytes);
+void SetWorkBufferLimit(size_t bytes);
 // Whether a buffer of that many bytes may be taken (count x size without overflow).
-SUITE_EXPORT bool WorkBufferAllows(size_t count, size_t size);
+bool WorkBufferAllows(size_t count, size_t size);

@@ -140,7 +140,8 @@ TEST(DatumReaders, FallBackForOtherTypes) {
 }
 
 TEST(DatumTypes, ErrorMessagesKeepTheirQuotesAndLineFeed) {
-    HMODULE module = GetModuleHandleA("queryrpt");
+    // The engine's string table, which every module that links the engine embeds.
+    HMODULE module = GetModuleHandleA(nullptr);
     ASSERT_NE(module, nullptr);
     char text[128];
     ASSERT_GT(LoadStringA(module, IDS_ERR_CANNOT_CONVERT, text, sizeof text), 0);
