@@ -63,5 +63,7 @@ class CAbstractDataSet : public CObject {
     virtual bool SetValue(uint16_t column, const CDatum* value) = 0;
     // The record offset of a row in the row file, or -1.
     virtual int32_t GetRecordOffset(int32_t row) = 0;
+    // The record offsets of rows first..first+count-1 into out; false when one is missing.
+    virtual bool GetRecordOffsets(int32_t first, int32_t count, uint32_t* out);
     virtual void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) = 0;
 };

@@ -169,21 +169,20 @@ void CBinaryFileRowCache::FreeTextBuffers() {
     }
 }
 
-bool CBinaryFileRowCache::LoadRecord() {
-    const DWORD start = m_rowFile->GetPosition();
+bool CBinaryFileRowCache::LoadRecord(DWORD start) {
     const DWORD tableSize = DWORD(m_columnCount) * 2;
     if (const BYTE* table = m_rowFile->Contiguous(start, tableSize)) {
         uint64_t total = tableSize;
         for (int i = 0; i < m_columnCount; ++i)
             total += Get16(table + 2 * i);
-        const BYTE* whole = m_rowFile->Contiguous(start, static_cast<DWORD>(total));
-        if (whole) { // the record in one copy
-            if (!Reserve(m_record, size_t(total))) return false;
+        if (const BYTE* whole = m_rowFile->Contiguous(start, static_cast<DWORD>(total))) {
+            // The record in one copy, straight from memory; the file's position is not needed.
+            if (m_record.size() < total && !Reserve(m_record, size_t(total))) return false;
             std::memcpy(m_record.data(), whole, size_t(total));
-            m_rowFile->Seek(static_cast<LONG>(start + total), CFile::begin);
             return true;
         }
     }
+    m_rowFile->Seek(static_cast<LONG>(start), CFile::begin);
     if (!Reserve(m_record, tableSize)) return false;
     if (m_rowFile->Read(m_record.data(), tableSize) != tableSize) return false;
     uint64_t total = tableSize;
@@ -196,25 +195,33 @@ bool CBinaryFileRowCache::LoadRecord() {
     return m_rowFile->Read(m_record.data() + tableSize, rest) == rest;
 }
 
-bool CBinaryFileRowCache::ReadRowHeader() {
+bool CBinaryFileRowCache::ReadRowAt(DWORD offset) {
     if (!m_attached) return false;
-    for (Slot& s : m_slots)
-        s.length = 0; // a record that cannot be read leaves every value NULL
+    bool loaded = false;
     try {
-        if (!LoadRecord()) return false;
+        loaded = LoadRecord(offset);
     } catch (CException* e) {
         e->Delete();
+    }
+    if (!loaded) {
+        for (Slot& s : m_slots)
+            s.length = 0; // a record that cannot be read leaves every value NULL
         return false;
     }
-    uint32_t offset = uint32_t(m_columnCount) * 2;
+    uint32_t at = uint32_t(m_columnCount) * 2;
+    const BYTE* table = m_record.data();
     for (int i = 0; i < m_columnCount; ++i) {
         Slot& s = m_slots[size_t(i)];
-        s.length = Get16(m_record.data() + 2 * i);
-        s.offset = offset;
+        s.length = Get16(table + 2 * i);
+        s.offset = at;
         s.set = 0;
-        offset += s.length;
+        at += s.length;
     }
     return true;
+}
+
+bool CBinaryFileRowCache::ReadRowHeader() {
+    return m_attached && ReadRowAt(m_rowFile->GetPosition());
 }
 
 bool CBinaryFileRowCache::IsNull(int column) const {

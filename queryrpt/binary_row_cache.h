@@ -6,8 +6,8 @@
 //
 // Writing: SetColumnValue for the columns that have values, then WriteRowRecord (one write of
 // the whole record at the row file's position; unset columns are NULL).
-// Reading: position the row file at a record offset, ReadRowHeader (the whole record is read in
-// one copy, from memory when the row file holds it there), then the Get... readers.
+// Reading: ReadRowAt a record offset (the whole record is read in one copy, from memory when the
+// row file holds it there), then the Get... readers.
 // A record whose lengths run past the row file, or a fixed value longer than its type, is damage:
 // ReadRowHeader fails, or the value reads as NULL.
 #pragma once
@@ -39,7 +39,9 @@ class CBinaryFileRowCache : public CObject {
     // Frees the buffers that only writing needs.
     void FreeTextBuffers();
 
-    // Reading the current row (the row file positioned at its record).
+    // Reading a row: its record at an offset of the row file (one copy from memory when the row
+    // file holds it there), or at the row file's position.
+    bool ReadRowAt(DWORD offset);
     bool ReadRowHeader();
     bool IsNull(int column) const;
     // The stored bytes of a value (fixed, text, or the 8-byte blob reference); false for NULL.
@@ -69,7 +71,7 @@ class CBinaryFileRowCache : public CObject {
     };
 
     bool Reserve(std::vector<BYTE>& buffer, size_t size);
-    bool LoadRecord();
+    bool LoadRecord(DWORD start);
 
     CBufferedFile* m_rowFile = nullptr;
     CBufferedFile* m_blobFile = nullptr;

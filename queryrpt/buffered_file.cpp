@@ -170,13 +170,6 @@ void CBufferedFile::Write(const void* lpBuf, UINT nCount) {
     if (m_dataLength < m_position) m_dataLength = m_position;
 }
 
-const BYTE* CBufferedFile::Contiguous(DWORD position, DWORD count) const {
-    if (!m_head || uint64_t(position) + count > m_headSize ||
-        uint64_t(position) + count > m_dataLength)
-        return nullptr;
-    return m_head + position;
-}
-
 bool CBufferedFile::FitBuffer(bool grow, bool shrink) {
     if (!m_openBuffered) return false;
     if (m_dataLength < m_headSize) {

@@ -42,7 +42,11 @@ class CBufferedFile : public CNewBufferedFile {
 
     // The bytes [position, position + count) when all of them are in memory, else null. The
     // pointer is good until the next write, FitBuffer or Close.
-    const BYTE* Contiguous(DWORD position, DWORD count) const;
+    const BYTE* Contiguous(DWORD position, DWORD count) const {
+        const uint64_t end = uint64_t(position) + count;
+        if (!m_head || end > m_headSize || end > m_dataLength) return nullptr;
+        return m_head + position;
+    }
     bool FitBuffer(bool grow, bool shrink);
 
     bool IsOpenBuffered() const { return m_openBuffered; }

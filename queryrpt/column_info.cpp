@@ -76,14 +76,6 @@ void CColumnInfo::Free() {
     m_allocated = false;
 }
 
-COLUMNDESC* CColumnInfo::Column(int column) {
-    return column >= 0 && column < m_count ? &m_columns[size_t(column)] : nullptr;
-}
-
-const COLUMNDESC* CColumnInfo::Column(int column) const {
-    return column >= 0 && column < m_count ? &m_columns[size_t(column)] : nullptr;
-}
-
 void CColumnInfo::SetDatumType(int column, int type) {
     COLUMNDESC* c = Column(column);
     if (!c) return;

@@ -45,8 +45,12 @@ class CColumnInfo : public CObject {
     uint16_t GetCount() const { return m_count; }
     bool IsAllocated() const { return m_allocated; }
     // The record, or null for a column that does not exist.
-    COLUMNDESC* Column(int column);
-    const COLUMNDESC* Column(int column) const;
+    COLUMNDESC* Column(int column) {
+        return column >= 0 && column < m_count ? &m_columns[size_t(column)] : nullptr;
+    }
+    const COLUMNDESC* Column(int column) const {
+        return column >= 0 && column < m_count ? &m_columns[size_t(column)] : nullptr;
+    }
 
     // The value type and the variable-length flag.
     void SetDatumType(int column, int type);

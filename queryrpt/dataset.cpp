@@ -332,18 +332,24 @@ int32_t CDataSet::GetRecordOffset(int32_t row) {
     return m_origIndex.GetAt(row);
 }
 
+bool CDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) {
+    // The rows are all there and the index in memory: the offsets in one copy.
+    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    if (!Loading() && first >= 0 && count >= 0 && index.Data() &&
+        int64_t(first) + count <= index.GetCount() &&
+        (m_unsorted ? int64_t(first) + count <= m_rowsLoaded || m_rowsComplete : true)) {
+        if (count > 0) std::memcpy(out, index.Data() + first, size_t(count) * sizeof(uint32_t));
+        return true;
+    }
+    return CAbstractDataSet::GetRecordOffsets(first, count, out);
+}
+
 bool CDataSet::MoveToRow(int32_t row) {
     if (!m_open) return false;
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
     if (offset < 0) return false;
-    bool read = false;
-    try {
-        m_rowFile->Seek(offset, CFile::begin);
-        read = m_rowCache.ReadRowHeader();
-    } catch (CException* e) {
-        e->Delete();
-    }
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset));
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
     return read;

@@ -79,6 +79,7 @@ class CDataSet : public CAbstractDataSet {
     bool AddRow() override;
     bool SetValue(uint16_t column, const CDatum* value) override;
     int32_t GetRecordOffset(int32_t row) override;
+    bool GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) override;
     void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) override;
 
     int State() const { return m_state; }

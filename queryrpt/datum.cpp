@@ -173,32 +173,6 @@ CDatumTextBlock* CDatumTextPool::Reserve(size_t size) {
 
 // ---- Construction -------------------------------------------------------------------------
 
-CDatum::CDatum() : m_type(DATUM_EMPTY) {
-    std::memset(&m_u, 0, sizeof m_u);
-}
-
-CDatum::CDatum(int16_t value) : CDatum() {
-    m_type = DATUM_SHORT;
-    m_u.shortValue = value;
-}
-
-CDatum::CDatum(int32_t value) : CDatum() {
-    m_type = DATUM_LONG;
-    m_u.longValue = value;
-}
-
-CDatum::CDatum(bool value) : CDatum() {
-    m_type = DATUM_BOOLEAN;
-    m_u.boolean = value ? 1 : 0;
-}
-
-CDatum::CDatum(double value, int decimals, int money) : CDatum() {
-    m_type = DATUM_DOUBLE;
-    m_u.dbl.value = value;
-    m_u.dbl.decimals = static_cast<BYTE>(decimals < 0 ? 0 : decimals > 255 ? 255 : decimals);
-    m_u.dbl.money = money == 1 ? 1 : 0;
-}
-
 CDatum::CDatum(const char* text, int copy) : CDatum(text, copy, -1) {}
 
 CDatum::CDatum(const char* text, int copy, int length) : CDatum() {
@@ -255,40 +229,6 @@ CDatum DatumNewText(int length, char** bytes) {
 CDatum::CDatum(const CDatumTime& time) : CDatum() {
     m_type = DATUM_TIME;
     m_u.time = time;
-}
-
-CDatum::CDatum(const CDatum& other) : m_type(other.m_type) {
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    AddRef();
-}
-
-CDatum::CDatum(CDatum&& other) noexcept : m_type(other.m_type) {
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    other.m_type = DATUM_EMPTY;
-    std::memset(&other.m_u, 0, sizeof other.m_u);
-}
-
-CDatum& CDatum::operator=(const CDatum& other) {
-    if (this == &other) return *this;
-    Release();
-    m_type = other.m_type;
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    AddRef();
-    return *this;
-}
-
-CDatum& CDatum::operator=(CDatum&& other) noexcept {
-    if (this == &other) return *this;
-    Release();
-    m_type = other.m_type;
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    other.m_type = DATUM_EMPTY;
-    std::memset(&other.m_u, 0, sizeof other.m_u);
-    return *this;
-}
-
-CDatum::~CDatum() {
-    Release();
 }
 
 void CDatum::AddRef() {

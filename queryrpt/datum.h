@@ -7,7 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ole/oleauto.h"
 #include "platform/win/types.h"
@@ -142,11 +146,26 @@ class CDatumTextPool {
 class CDatum {
   public:
     // Unset Empty.
-    CDatum();
-    explicit CDatum(int16_t value);                // ShortInteger
-    explicit CDatum(int32_t value);                // LongInteger
-    explicit CDatum(bool value);                   // Boolean
-    CDatum(double value, int decimals, int money); // Double; money only when == 1
+    CDatum() : m_type(DATUM_EMPTY), m_u{} {}
+    explicit CDatum(int16_t value) : CDatum() { // ShortInteger
+        m_type = DATUM_SHORT;
+        m_u.shortValue = value;
+    }
+    explicit CDatum(int32_t value) : CDatum() { // LongInteger
+        m_type = DATUM_LONG;
+        m_u.longValue = value;
+    }
+    explicit CDatum(bool value) : CDatum() { // Boolean
+        m_type = DATUM_BOOLEAN;
+        m_u.boolean = value ? 1 : 0;
+    }
+    // Double; money only when == 1.
+    CDatum(double value, int decimals, int money) : CDatum() {
+        m_type = DATUM_DOUBLE;
+        m_u.dbl.value = value;
+        m_u.dbl.decimals = static_cast<BYTE>(decimals < 0 ? 0 : decimals > 255 ? 255 : decimals);
+        m_u.dbl.money = money == 1 ? 1 : 0;
+    }
     // String from a NUL-terminated text. copy != 0 copies it; copy == 0 takes over the caller's
     // malloc'd buffer, which becomes the value's block (it is reallocated to make room for the
     // block's header, so the caller's pointer is no longer valid). Texts longer than
@@ -154,11 +173,52 @@ class CDatum {
     CDatum(const char* text, int copy);
     CDatum(const char* text, int copy, int length);
     explicit CDatum(const CDatumTime& time); // Time
-    CDatum(const CDatum& other);
-    CDatum(CDatum&& other) noexcept;
-    CDatum& operator=(const CDatum& other);
-    CDatum& operator=(CDatum&& other) noexcept;
-    ~CDatum();
+    // Copies share a text or block; values of the other types are copied whole. Inline, as a
+    // formula copies values at every step of every row.
+    CDatum(const CDatum& other) : m_type(other.m_type), m_u(other.m_u) {
+        if (Shares(m_type)) AddRef();
+    }
+    CDatum(CDatum&& other) noexcept : m_type(other.m_type), m_u(other.m_u) {
+        other.m_type = DATUM_EMPTY;
+        other.m_u = {};
+    }
+    CDatum& operator=(const CDatum& other) {
+        if (this == &other) return *this;
+        if (Shares(m_type)) Release();
+        m_type = other.m_type;
+        m_u = other.m_u;
+        if (Shares(m_type)) AddRef();
+        return *this;
+    }
+    CDatum& operator=(CDatum&& other) noexcept {
+        if (this == &other) return *this;
+        if (Shares(m_type)) Release();
+        m_type = other.m_type;
+        m_u = other.m_u;
+        other.m_type = DATUM_EMPTY;
+        other.m_u = {};
+        return *this;
+    }
+    ~CDatum() {
+        if (Shares(m_type)) Release();
+    }
+
+    // The value becomes a Boolean, a ShortInteger, a LongInteger, a Double or a null Empty in
+    // place (what it held is let go), without a temporary: formulas set their results this way
+    // for every row.
+    void BecomeBoolean(bool value) { Become(DATUM_BOOLEAN, value ? 1u : 0u, 0); }
+    void BecomeShort(int16_t value) { Become(DATUM_SHORT, uint16_t(value), 0); }
+    void BecomeLong(int32_t value) { Become(DATUM_LONG, uint32_t(value), 0); }
+    void BecomeDouble(double value, int decimals, int money) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        const uint64_t marks = uint64_t(decimals < 0     ? 0
+                                        : decimals > 255 ? 255
+                                                         : decimals) |
+                               uint64_t(money == 1 ? 1 : 0) << 8;
+        Become(DATUM_DOUBLE, bits, marks);
+    }
+    void BecomeNull() { Become(DATUM_NULL, 0, 0); }
 
     // The tags that a plain constructor cannot tell apart.
     static CDatum DataType(DATUM_TYPE type);                // tag 3
@@ -198,6 +258,8 @@ class CDatum {
 
   private:
     friend struct CDatumAccess;
+    // Texts and blocks are shared by count.
+    static bool Shares(DATUM_TYPE type) { return type == DATUM_STRING || type == DATUM_BLOB; }
     void Release();
     void AddRef();
 
@@ -217,8 +279,7 @@ class CDatum {
         int32_t detail2; // kind 1: target type; kind 2: arguments given
     };
 
-    DATUM_TYPE m_type;
-    union {
+    union Payload {
         BYTE raw[16];
         int32_t boolean;
         uint16_t column;
@@ -231,7 +292,23 @@ class CDatum {
         CDatumTextBlock* text;
         BlobPayload blob;
         ErrorPayload error;
-    } m_u;
+    };
+    // The payload's two 8-byte halves are written in one store, so that a copy that reads the
+    // payload whole right after does not wait on pieces of it.
+    void Become(DATUM_TYPE type, uint64_t low, uint64_t high) {
+        if (Shares(m_type)) Release();
+        m_type = type;
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&m_u),
+                         _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+        std::memcpy(m_u.raw, &low, 8);
+        std::memcpy(m_u.raw + 8, &high, 8);
+#endif
+    }
+
+    DATUM_TYPE m_type;
+    Payload m_u;
 };
 static_assert(sizeof(CDatum) == 24, "a value is its tag and a 16-byte payload");
 

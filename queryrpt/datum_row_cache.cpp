@@ -1,6 +1,7 @@
 // CDatumRowCache: raw values to CDatum values.
 #include "queryrpt/datum_row_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -21,7 +22,8 @@ bool CDatumRowCache::AttachDatumCache(const CColumnInfo* columns, CBinaryFileRow
     DetachDatumCache();
     if (!columns || !rowCache) return false;
     try {
-        m_converted.assign(columns->GetCount(), 0);
+        m_convertedIn.assign(columns->GetCount(), 0u);
+        m_row = 1;
         m_values.assign(columns->GetCount(), CDatum::Null());
     } catch (const std::bad_alloc&) {
         DetachDatumCache();
@@ -35,7 +37,7 @@ bool CDatumRowCache::AttachDatumCache(const CColumnInfo* columns, CBinaryFileRow
 }
 
 void CDatumRowCache::DetachDatumCache() {
-    m_converted.clear();
+    m_convertedIn.clear();
     m_values.clear();
     m_columns = nullptr;
     m_rowCache = nullptr;
@@ -44,15 +46,19 @@ void CDatumRowCache::DetachDatumCache() {
 }
 
 void CDatumRowCache::ResetConverted() {
-    if (!m_converted.empty()) std::memset(m_converted.data(), 0, m_converted.size());
+    // A new row number makes every column unconverted; when the numbers run out they restart.
+    if (++m_row == 0) {
+        std::fill(m_convertedIn.begin(), m_convertedIn.end(), 0u);
+        m_row = 1;
+    }
 }
 
 CDatum* CDatumRowCache::GetDatum(int column) {
     if (!m_attached || column < 0 || column >= m_columnCount) return &m_empty;
     CDatum& value = m_values[size_t(column)];
-    if (!m_converted[size_t(column)]) {
+    if (m_convertedIn[size_t(column)] != m_row) {
         Convert(column, value);
-        m_converted[size_t(column)] = 1;
+        m_convertedIn[size_t(column)] = m_row;
     }
     return &value;
 }
@@ -62,7 +68,7 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
     const BYTE* data;
     uint32_t length;
     if (!m_rowCache->GetValueBytes(column, &data, &length)) {
-        value = CDatum::Null();
+        value.BecomeNull();
         return;
     }
     switch (m_rowCache->Mode(column)) {
@@ -72,7 +78,7 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
     case STORAGE_BLOB: {
         CDatumBlobRecord* record = m_rowCache->GetBlobValue(column, nullptr);
         if (!record) {
-            value = CDatum::Null();
+            value.BecomeNull();
             return;
         }
         value.SetBlob(record, false);
@@ -81,58 +87,67 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
     default:
         break;
     }
-    const BYTE* fixed = m_rowCache->GetFixedValue(column);
-    if (!fixed) {
-        value = CDatum::Null();
+    // A fixed value straight from the record; one longer than its type is damage (NULL).
+    const uint32_t width = FixedSizeOf(c->sourceType);
+    if (length > width) {
+        value.BecomeNull();
         return;
+    }
+    // Values of their full width are decoded where they lie; a shorter one is zero-filled first.
+    BYTE padded[16];
+    const BYTE* fixed = data;
+    if (length < width) {
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, data, length);
+        fixed = padded;
     }
     switch (c->sourceType) {
     case SQL_BIT:
-        value = CDatum(fixed[0] != 0);
+        value.BecomeBoolean(fixed[0] != 0);
         return;
     case SQL_TINYINT:
-        value = CDatum(static_cast<int16_t>(static_cast<signed char>(fixed[0])));
+        value.BecomeShort(static_cast<int16_t>(static_cast<signed char>(fixed[0])));
         return;
     case SQL_SMALLINT:
-        value = CDatum(static_cast<int16_t>(Get16(fixed)));
+        value.BecomeShort(static_cast<int16_t>(Get16(fixed)));
         return;
     case SQL_INTEGER:
-        value = CDatum(static_cast<int32_t>(Get32(fixed)));
+        value.BecomeLong(static_cast<int32_t>(Get32(fixed)));
         return;
     case SQL_FLOAT:
     case SQL_DOUBLE: {
         double d;
         std::memcpy(&d, fixed, 8);
-        value = CDatum(d, c->scale, c->money);
+        value.BecomeDouble(d, c->scale, c->money);
         return;
     }
     case SQL_REAL: {
         float f;
         std::memcpy(&f, fixed, 4);
-        value = CDatum(double(f), c->scale, c->money);
+        value.BecomeDouble(double(f), c->scale, c->money);
         return;
     }
     case SQL_DATE:
-        value = CDatum::Null();
+        value.BecomeNull();
         value.SetType(DATUM_DATE);
         value.SetDateParts(
             {static_cast<int16_t>(Get16(fixed)), Get16(fixed + 2), Get16(fixed + 4)});
         break;
     case SQL_TIME:
-        value = CDatum::Null();
+        value.BecomeNull();
         value.SetType(DATUM_TIME);
         value.SetTimeParts({Get16(fixed), Get16(fixed + 2), Get16(fixed + 4)});
         break;
     case SQL_TIMESTAMP:
-        value = CDatum::Null();
+        value.BecomeNull();
         value.SetType(DATUM_DATETIME);
         value.SetTimestampParts({static_cast<int16_t>(Get16(fixed)), Get16(fixed + 2),
                                  Get16(fixed + 4), Get16(fixed + 6), Get16(fixed + 8),
                                  Get16(fixed + 10), Get32(fixed + 12)});
         break;
     default:
-        value = CDatum::Null();
+        value.BecomeNull();
         return;
     }
-    if (!DatumHasValue(value)) value = CDatum::Null();
+    if (!DatumHasValue(value)) value.BecomeNull();
 }

@@ -33,7 +33,9 @@ class CDatumRowCache : public CObject {
     uint16_t m_columnCount = 0;
     const CColumnInfo* m_columns = nullptr;
     CBinaryFileRowCache* m_rowCache = nullptr;
-    std::vector<BYTE> m_converted;
+    // The row each column was last converted in (m_row counts the rows made current).
+    std::vector<uint32_t> m_convertedIn;
+    uint32_t m_row = 1;
     std::vector<CDatum> m_values;
     CDatum m_empty;
 };

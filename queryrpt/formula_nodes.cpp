@@ -244,15 +244,15 @@ void CBinaryNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
 }
 
 void CPlusNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) + DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) + DatumAsDouble(right), 0, 0);
 }
 
 void CMinusNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) - DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) - DatumAsDouble(right), 0, 0);
 }
 
 void CTimesNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) * DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) * DatumAsDouble(right), 0, 0);
 }
 
 void CDivideNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
@@ -260,7 +260,7 @@ void CDivideNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
     if (divisor == 0.0)
         out = DatumMakeError(DATUM_ERR_DIVZERO, ToDatumRange(right_->Range()));
     else
-        out = CDatum(DatumAsDouble(left) / divisor, 0, 0);
+        out.BecomeDouble(DatumAsDouble(left) / divisor, 0, 0);
 }
 
 void CConcatNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
@@ -339,7 +339,7 @@ void CEqualNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (IsTimeAgainstDate(a.GetType(), b.GetType()))
         out = DatumMakeError(DATUM_ERR_GENERAL, ToDatumRange(first_->Range()));
     else
-        out = CDatum(DatumIsEqual(a, b, site->ignoreCase ? 0 : 1));
+        out.BecomeBoolean(DatumIsEqual(a, b, site->ignoreCase ? 0 : 1));
 }
 
 void CLessNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
@@ -348,7 +348,7 @@ void CLessNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (IsTimeAgainstDate(a.GetType(), b.GetType()))
         out = DatumMakeError(DATUM_ERR_GENERAL, ToDatumRange(first_->Range()));
     else
-        out = CDatum(DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
+        out.BecomeBoolean(DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
 }
 
 void CContainsNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
@@ -397,7 +397,7 @@ void CNotNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (o.IsError() || IsNull(o))
         out = o;
     else
-        out = CDatum(DatumAsBool(o) == 0);
+        out.BecomeBoolean(DatumAsBool(o) == 0);
 }
 
 CIsNullNode::CIsNullNode(CExprNode* operand) : CExprNode(operand->Range()), operand_(operand) {}
@@ -415,7 +415,7 @@ void CIsNullNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
 void CIsNullNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     CDatum o;
     operand_->Evaluate(o, site);
-    out = CDatum(o.IsError() || IsNull(o));
+    out.BecomeBoolean(o.IsError() || IsNull(o));
 }
 
 CAndOrNode::CAndOrNode(CExprNode* left, CExprNode* right, bool isOr)
@@ -454,8 +454,11 @@ void CAndOrNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
         out = l;
         return;
     }
-    if ((DatumAsBool(l) != 0) != isOr_)
+    const bool value = DatumAsBool(l) != 0;
+    if (value != isOr_)
         right_->Evaluate(out, site);
+    else if (l.GetType() == DATUM_BOOLEAN)
+        out.BecomeBoolean(value);
     else
         out = l;
 }

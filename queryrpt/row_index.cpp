@@ -140,7 +140,7 @@ bool CRowIdx::SpillToFile() {
     return true;
 }
 
-int32_t CRowIdx::GetAt(int32_t i) const {
+int32_t CRowIdx::GetAtSlowly(int32_t i) const {
     if (i < 0 || i >= m_count) return -1;
     if (m_inMemory) return static_cast<int32_t>(m_array[i]);
     try {

@@ -32,7 +32,10 @@ class CRowIdx : public CObject {
     bool SpillToFile();
 
     // The offset at i; -1 for an index outside 0..count-1.
-    int32_t GetAt(int32_t i) const;
+    int32_t GetAt(int32_t i) const {
+        if (m_inMemory && i >= 0 && i < m_count) return static_cast<int32_t>(m_array[i]);
+        return GetAtSlowly(i);
+    }
     void SetAt(int32_t i, uint32_t offset);
     // Stores at i, growing the index (count = i + 1 when it was not above i).
     bool SetAtGrow(int32_t i, uint32_t offset);
@@ -54,6 +57,7 @@ class CRowIdx : public CObject {
     void Serialize(CArchive& ar);
 
   private:
+    int32_t GetAtSlowly(int32_t i) const;
     bool OpenFile();
     bool ReserveInMemory(int32_t capacity);
 

@@ -82,11 +82,6 @@ bool CSortKeyRecords::Reserve(int32_t rows, const std::vector<BYTE>& caseSensiti
     std::free(m_records);
     m_records = static_cast<BYTE*>(std::malloc(count * m_stride + 1));
     if (!m_records) return false;
-    try {
-        m_swap.resize(m_stride);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     m_capacity = uint32_t(count);
     m_count = 0;
     return true;
@@ -243,18 +238,26 @@ int CSortKeyRecords::Compare(uint32_t a, uint32_t b) const {
         Slot x, y;
         std::memcpy(&x, ra + k * sizeof(Slot), sizeof x);
         std::memcpy(&y, rb + k * sizeof(Slot), sizeof y);
-        const int r = CompareSlots(x, y);
+        int r;
+        // Texts that differ in their first key bytes decide at once.
+        if (x.tag == DATUM_STRING && y.tag == DATUM_STRING && x.value != y.value)
+            r = x.value < y.value ? -1 : 1;
+        else
+            r = CompareSlots(x, y);
         if (r != 0) return m_ascending[k] ? r : -r;
     }
     return 0;
 }
 
 void CSortKeyRecords::Swap(uint32_t a, uint32_t b) {
-    BYTE* ra = Record(a);
-    BYTE* rb = Record(b);
-    std::memcpy(m_swap.data(), ra, m_stride);
-    std::memcpy(ra, rb, m_stride);
-    std::memcpy(rb, m_swap.data(), m_stride);
+    // Records are whole 8-byte words.
+    auto* ra = reinterpret_cast<uint64_t*>(Record(a));
+    auto* rb = reinterpret_cast<uint64_t*>(Record(b));
+    for (size_t w = 0; w < m_stride / 8; ++w) {
+        const uint64_t t = ra[w];
+        ra[w] = rb[w];
+        rb[w] = t;
+    }
 }
 
 uint32_t CSortKeyRecords::Offset(uint32_t position) const {

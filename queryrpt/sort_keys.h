@@ -60,5 +60,4 @@ class CSortKeyRecords {
     std::vector<BYTE> m_ascending;
     std::vector<BYTE> m_arena;
     std::vector<char> m_scratch;
-    std::vector<BYTE> m_swap;
 };

@@ -1,6 +1,8 @@
 // CSubDataSet: the window, its rows and its own sort and filter.
 #include "queryrpt/sub_dataset.h"
 
+#include <cstdlib>
+
 #include "queryrpt/column_info.h"
 #include "queryrpt/dataset.h"
 #include "queryrpt/sort_filter.h"
@@ -30,12 +32,11 @@ bool CSubDataSet::SetSubsetRange(int32_t firstRow, int32_t lastRow) {
     if (!m_parent || firstRow < 0 || lastRow < firstRow || lastRow >= m_parent->GetRecordCount())
         return false;
     const int32_t count = lastRow - firstRow + 1;
-    if (!m_origIndex.SetSize(count, true)) return false;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t offset = m_parent->GetRecordOffset(firstRow + i);
-        if (offset < 0) return false;
-        m_origIndex.SetAt(i, static_cast<uint32_t>(offset));
-    }
+    uint32_t* offsets = static_cast<uint32_t*>(std::malloc(size_t(count) * sizeof(uint32_t)));
+    const bool ok = offsets && m_parent->GetRecordOffsets(firstRow, count, offsets) &&
+                    m_origIndex.SetFromArray(offsets, count);
+    std::free(offsets);
+    if (!ok) return false;
     m_recordCount = count;
     m_currentRow = -1;
     m_unsorted = true;
@@ -57,13 +58,7 @@ bool CSubDataSet::MoveToRow(int32_t row) {
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
     if (offset < 0) return false;
-    bool read = false;
-    try {
-        m_rowFile->Seek(offset, CFile::begin);
-        read = m_rowCache.ReadRowHeader();
-    } catch (CException* e) {
-        e->Delete();
-    }
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset));
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
     return read;

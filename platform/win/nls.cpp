@@ -364,27 +364,78 @@ template <typename Get> void PutTrimmedLevel(KeyWriter& key, Text text, DWORD fl
     key.Put(0);
 }
 
+// The weights of the secondary or tertiary level, held while the primary level is written: one
+// pass over the text makes the whole key. Texts with more elements than this take a second pass
+// per level instead.
+constexpr size_t kHeldWeights = 512;
+
+void PutHeldLevel(KeyWriter& key, const unsigned char* weights, size_t count) {
+    size_t used = count;
+    while (used > 0 && weights[used - 1] == 0)
+        --used; // trailing weights of 0 are left out
+    for (size_t i = 0; i < used; ++i)
+        key.Put(static_cast<BYTE>(weights[i] + 1));
+    key.Put(0);
+}
+
 size_t MakeSortKey(Text text, DWORD flags, BYTE* out, size_t room) {
     KeyWriter key(out, room);
-    ElementCursor cursor(text.p, text.end, flags);
-    Element e;
-    while (cursor.Next(e))
-        PutPrimary(key, e.primary);
+    const CharInfo* table = CharTable();
+    unsigned char accents[kHeldWeights], cases[kHeldWeights];
+    size_t elements = 0;
+    bool anyAccent = false, anyCase = false, specials = false;
+    for (const unsigned char* p = text.p; p != text.end; ++p) {
+        const CharInfo& ci = table[*p];
+        if (ci.kind == kIgnorable) continue;
+        if (ci.kind == kSpecial && !(flags & SORT_STRINGSORT)) {
+            specials = true;
+            continue;
+        }
+        for (int k = 0; k < ci.count; ++k) {
+            const Element& e = ci.e[k];
+            if ((flags & NORM_IGNORESYMBOLS) && IsSymbolCode(e.primary)) continue;
+            PutPrimary(key, e.primary);
+            anyAccent |= e.secondary != 0;
+            anyCase |= e.tertiary != 0;
+            if (elements < kHeldWeights) {
+                accents[elements] = e.secondary;
+                cases[elements] = e.tertiary;
+            }
+            ++elements;
+        }
+    }
     key.Put(0);
-    if (!(flags & NORM_IGNORENONSPACE))
-        PutTrimmedLevel(key, text, flags, [](const Element& x) { return unsigned(x.secondary); });
-    if (!(flags & NORM_IGNORECASE))
-        PutTrimmedLevel(key, text, flags, [](const Element& x) { return unsigned(x.tertiary); });
+    const bool held = elements <= kHeldWeights;
+    if (!(flags & NORM_IGNORENONSPACE)) {
+        if (!anyAccent)
+            key.Put(0);
+        else if (held)
+            PutHeldLevel(key, accents, elements);
+        else
+            PutTrimmedLevel(key, text, flags,
+                            [](const Element& x) { return unsigned(x.secondary); });
+    }
+    if (!(flags & NORM_IGNORECASE)) {
+        if (!anyCase)
+            key.Put(0);
+        else if (held)
+            PutHeldLevel(key, cases, elements);
+        else
+            PutTrimmedLevel(key, text, flags,
+                            [](const Element& x) { return unsigned(x.tertiary); });
+    }
     if (!(flags & NORM_IGNORESYMBOLS) && !(flags & SORT_STRINGSORT)) {
-        SpecialCursor specials(text.p, text.end, flags);
-        size_t position;
-        unsigned char code;
-        while (specials.Next(position, code)) {
-            const uint32_t inverse = 0xFFFFFFFFu - static_cast<uint32_t>(position);
-            key.Put(1);
-            for (int shift = 24; shift >= 0; shift -= 8)
-                key.Put(static_cast<BYTE>(inverse >> shift));
-            key.Put(code);
+        if (specials) {
+            SpecialCursor cursor(text.p, text.end, flags);
+            size_t position;
+            unsigned char code;
+            while (cursor.Next(position, code)) {
+                const uint32_t inverse = 0xFFFFFFFFu - static_cast<uint32_t>(position);
+                key.Put(1);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    key.Put(static_cast<BYTE>(inverse >> shift));
+                key.Put(code);
+            }
         }
         key.Put(0);
     }
@@ -424,15 +475,14 @@ int LCMapStringA(DWORD, DWORD flags, LPCSTR source, int sourceLength, LPSTR dest
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // One pass: the key is written as far as it fits, and its whole length counted.
     const size_t needed =
-        MakeSortKey(TextOf(source, sourceLength), flags & compareFlags, nullptr, 0);
-    if (destinationLength == 0) return static_cast<int>(needed);
-    if (needed > static_cast<size_t>(destinationLength)) {
+        MakeSortKey(TextOf(source, sourceLength), flags & compareFlags,
+                    reinterpret_cast<BYTE*>(destination), size_t(destinationLength));
+    if (destinationLength > 0 && needed > static_cast<size_t>(destinationLength)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    MakeSortKey(TextOf(source, sourceLength), flags & compareFlags,
-                reinterpret_cast<BYTE*>(destination), size_t(destinationLength));
     return static_cast<int>(needed);
 }
 }

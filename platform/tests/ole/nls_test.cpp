@@ -102,9 +102,11 @@ TEST(Collation, SortKeysCompareAsTheTexts) {
                               NORM_IGNORECASE | NORM_IGNORESYMBOLS,
                               NORM_IGNORECASE | NORM_IGNORENONSPACE | SORT_STRINGSORT};
     std::mt19937 random(3);
+    // Mostly short texts, and now and then one longer than the weights a key holds in one pass.
+    int made = 0;
     auto text = [&] {
         std::string t;
-        for (unsigned k = random() % 7; k > 0; --k)
+        for (unsigned k = ++made % 64 == 0 ? 520 + random() % 80 : random() % 7; k > 0; --k)
             t += random() % 5 == 0 ? char(random() % 256) : alphabet[random() % alphabet.size()];
         return t;
     };
