@@ -170,6 +170,7 @@ void CBinaryFileRowCache::FreeTextBuffers() {
 }
 
 bool CBinaryFileRowCache::LoadRecord(DWORD start) {
+    if (m_columnCount == 0) return true; // a row of no columns is an empty record
     const DWORD tableSize = DWORD(m_columnCount) * 2;
     if (const BYTE* table = m_rowFile->Contiguous(start, tableSize)) {
         uint64_t total = tableSize;
