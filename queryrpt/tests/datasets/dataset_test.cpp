@@ -4,6 +4,8 @@
 #include "dataset_fixture.h"
 #include "platform/win/clock.h"
 #include "queryrpt/sub_dataset.h"
+#include "platform/win/module.h"
+#include "platform/win/winuser.h"
 #include "queryrpt/work_memory.h"
 
 namespace {
@@ -233,6 +235,47 @@ TEST_F(DatasetTest, DistinctValuesKeepEachSpellingOnce) {
     CDataSet empty;
     ASSERT_TRUE(empty.OpenDriver(new MemoryDriver({{"Letter", SQL_VARCHAR}}, {}, -1), 1));
     EXPECT_EQ(ExtractDistinctValues(&empty, 0), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+int g_delivered = 0;
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_USER + 7) {
+        ++g_delivered;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wp, lp);
+}
+
+// The default continue callback dispatches pending messages, but looks at the queue only when
+// some time of the platform clock has passed since it last did: long loops that call it for
+// every row do not pay for a look at the queue each time.
+TEST_F(DatasetTest, TheDefaultCallbackPumpsMessagesByTime) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QueryrptPumpTest";
+    RegisterClassA(&wc);
+    const HWND window = CreateWindowExA(0, "QueryrptPumpTest", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    platform::clock::Advance(kPumpInterval); // whatever an earlier test left
+    g_delivered = 0;
+    PostMessageA(window, WM_USER + 7, 0, 0);
+    EXPECT_EQ(PumpMessages(0), 1);
+    EXPECT_EQ(g_delivered, 1);
+    PostMessageA(window, WM_USER + 7, 0, 0);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(PumpMessages(0), 1);
+    EXPECT_EQ(g_delivered, 1); // the clock stood still
+    platform::clock::Advance(kPumpInterval);
+    PumpMessages(0);
+    EXPECT_EQ(g_delivered, 2);
+    DestroyWindow(window);
 }
 
 } // namespace
