@@ -225,18 +225,6 @@ bool CBinaryFileRowCache::ReadRowHeader() {
     return m_attached && ReadRowAt(m_rowFile->GetPosition());
 }
 
-bool CBinaryFileRowCache::IsNull(int column) const {
-    return column < 0 || column >= m_columnCount || m_slots[size_t(column)].length == 0;
-}
-
-bool CBinaryFileRowCache::GetValueBytes(int column, const BYTE** data, uint32_t* length) const {
-    if (IsNull(column)) return false;
-    const Slot& s = m_slots[size_t(column)];
-    *data = m_record.data() + s.offset;
-    *length = s.length;
-    return true;
-}
-
 const BYTE* CBinaryFileRowCache::GetFixedValue(int column) {
     if (IsNull(column)) return nullptr;
     Slot& s = m_slots[size_t(column)];

@@ -43,9 +43,17 @@ class CBinaryFileRowCache : public CObject {
     // file holds it there), or at the row file's position.
     bool ReadRowAt(DWORD offset);
     bool ReadRowHeader();
-    bool IsNull(int column) const;
+    bool IsNull(int column) const {
+        return column < 0 || column >= m_columnCount || m_slots[size_t(column)].length == 0;
+    }
     // The stored bytes of a value (fixed, text, or the 8-byte blob reference); false for NULL.
-    bool GetValueBytes(int column, const BYTE** data, uint32_t* length) const;
+    bool GetValueBytes(int column, const BYTE** data, uint32_t* length) const {
+        if (IsNull(column)) return false;
+        const Slot& s = m_slots[size_t(column)];
+        *data = m_record.data() + s.offset;
+        *length = s.length;
+        return true;
+    }
     // A fixed value in a buffer of the type's width (shorter stored values are zero-filled);
     // null for NULL or a value longer than the type.
     const BYTE* GetFixedValue(int column);

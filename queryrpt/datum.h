@@ -230,6 +230,22 @@ class CDatum {
     static CDatum Blob(CDatumBlobRecord* record, bool duplicate);
 
     DATUM_TYPE GetType() const { return m_type; }
+    // The value of a Boolean, else 0 (DatumAsBool, inline for the formulas' inner loops).
+    int32_t BooleanValue() const { return m_type == DATUM_BOOLEAN ? m_u.boolean : 0; }
+    // a sorts after b for two numbers, as DatumIsGreater decides it; false when either is no
+    // number (the caller then asks DatumIsGreater).
+    static bool NumbersGreater(const CDatum& a, const CDatum& b, bool* decided) {
+        const bool aNumber =
+            a.m_type == DATUM_DOUBLE || a.m_type == DATUM_SHORT || a.m_type == DATUM_LONG;
+        const bool bNumber =
+            b.m_type == DATUM_DOUBLE || b.m_type == DATUM_SHORT || b.m_type == DATUM_LONG;
+        *decided = aNumber && bNumber && !(a.m_type == DATUM_DOUBLE && b.m_type == DATUM_DOUBLE);
+        if (!*decided) return false;
+        if (a.m_type == b.m_type) // two integers of one kind
+            return a.m_type == DATUM_LONG ? a.m_u.longValue > b.m_u.longValue
+                                          : a.m_u.shortValue > b.m_u.shortValue;
+        return a.NumberValue() > b.NumberValue();
+    }
     bool IsError() const { return m_type == DATUM_ERROR; }
     bool IsEmpty() const { return m_type == DATUM_EMPTY || m_type == DATUM_NULL; }
 
@@ -258,6 +274,11 @@ class CDatum {
 
   private:
     friend struct CDatumAccess;
+    double NumberValue() const {
+        return m_type == DATUM_DOUBLE  ? m_u.dbl.value
+               : m_type == DATUM_SHORT ? double(m_u.shortValue)
+                                       : double(m_u.longValue);
+    }
     // Texts and blocks are shared by count.
     static bool Shares(DATUM_TYPE type) { return type == DATUM_STRING || type == DATUM_BLOB; }
     void Release();

@@ -347,8 +347,11 @@ void CLessNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (!EvaluateOperands(a, b, out, site)) return;
     if (IsTimeAgainstDate(a.GetType(), b.GetType()))
         out = DatumMakeError(DATUM_ERR_GENERAL, ToDatumRange(first_->Range()));
-    else
-        out.BecomeBoolean(DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
+    else {
+        bool decided;
+        const bool greater = CDatum::NumbersGreater(b, a, &decided);
+        out.BecomeBoolean(decided ? greater : DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
+    }
 }
 
 void CContainsNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
@@ -397,7 +400,7 @@ void CNotNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (o.IsError() || IsNull(o))
         out = o;
     else
-        out.BecomeBoolean(DatumAsBool(o) == 0);
+        out.BecomeBoolean(o.BooleanValue() == 0);
 }
 
 CIsNullNode::CIsNullNode(CExprNode* operand) : CExprNode(operand->Range()), operand_(operand) {}
@@ -454,7 +457,7 @@ void CAndOrNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
         out = l;
         return;
     }
-    const bool value = DatumAsBool(l) != 0;
+    const bool value = l.BooleanValue() != 0;
     if (value != isOr_)
         right_->Evaluate(out, site);
     else if (l.GetType() == DATUM_BOOLEAN)

@@ -250,7 +250,7 @@ bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& cu
             errorText = LoadEngineString(IDS_FILTER_EVALUATION);
             return false;
         }
-        const bool value = DatumAsBool(result) != 0;
+        const bool value = result.BooleanValue() != 0;
         const bool keep = currentInfo.m_filterOut ? !value : value;
         if (keep) offsets[size_t(kept++)] = offsets[size_t(i)];
         if (!callback(callbackData)) {

@@ -56,7 +56,7 @@ int32_t CSubDataSet::GetRecordOffset(int32_t row) {
 bool CSubDataSet::MoveToRow(int32_t row) {
     if (!m_open) return false;
     if (row >= 0 && row == m_currentRow) return true;
-    const int32_t offset = GetRecordOffset(row);
+    const int32_t offset = CSubDataSet::GetRecordOffset(row);
     if (offset < 0) return false;
     const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset));
     m_datumCache.ResetConverted();

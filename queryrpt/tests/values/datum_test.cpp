@@ -451,3 +451,29 @@ TEST(TextHelpers, UnescapeAndBuilder) {
 }
 
 } // namespace
+
+namespace {
+
+// The inline comparison of numbers the formulas use decides as DatumIsGreater does.
+TEST(DatumComparison, NumbersGreaterDecidesAsDatumIsGreater) {
+    const CDatum values[] = {CDatum(int16_t(-3)),
+                             CDatum(int16_t(7)),
+                             CDatum(int32_t(-3)),
+                             CDatum(int32_t(70000)),
+                             CDatum(7.0, 0, 0),
+                             CDatum(-2.999999, 0, 0),
+                             CDatum(7.000000001, 0, 0),
+                             CDatum(true),
+                             CDatum::Null(),
+                             CDatum()};
+    for (const CDatum& a : values) {
+        for (const CDatum& b : values) {
+            bool decided = false;
+            const bool greater = CDatum::NumbersGreater(a, b, &decided);
+            if (!decided) continue;
+            EXPECT_EQ(greater, DatumIsGreater(a, b, 1)) << a.GetType() << " " << b.GetType();
+        }
+    }
+}
+
+} // namespace
