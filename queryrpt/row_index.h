@@ -53,6 +53,7 @@ class CRowIdx : public CObject {
     bool InMemory() const { return m_inMemory; }
     // The whole array of an in-memory index; null for a file index.
     const uint32_t* Data() const { return m_inMemory ? m_array : nullptr; }
+    uint32_t* MutableData() { return m_inMemory ? m_array : nullptr; }
 
     void Serialize(CArchive& ar);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "queryrpt/buffered_file.h"
@@ -232,33 +233,44 @@ bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& cu
     std::unique_ptr<CExprNode> filter(CompileFilter(dataset, currentInfo.m_filter, errorText));
     if (!filter) return false;
     const int32_t n = original.GetCount();
-    OffsetArray offsets(original.ToArray());
+    // The kept rows' offsets, read from the original index (an array of its own only when the
+    // index lives in its file).
+    OffsetArray copied;
+    const uint32_t* offsets = original.Data();
+    if (!offsets) {
+        copied.reset(original.ToArray());
+        offsets = copied.get();
+    }
+    std::vector<uint32_t> kept;
     if (!offsets) {
         errorText = LoadEngineString(IDS_SORT_FILE_ERROR);
         return false;
     }
     CDataSetEvalSite site(dataset, currentInfo.m_filterCaseSensitive == 0);
-    int32_t kept = 0;
     CDatum result;
-    for (int32_t i = 0; i < n; ++i) {
-        if (!dataset->MoveToRow(i)) {
-            errorText = LoadEngineString(IDS_FILTER_EVALUATION);
-            return false;
+    try {
+        for (int32_t i = 0; i < n; ++i) {
+            if (!dataset->MoveToRow(i)) {
+                errorText = LoadEngineString(IDS_FILTER_EVALUATION);
+                return false;
+            }
+            filter->Evaluate(result, &site);
+            if (result.GetType() != DATUM_BOOLEAN) {
+                errorText = LoadEngineString(IDS_FILTER_EVALUATION);
+                return false;
+            }
+            const bool value = result.BooleanValue() != 0;
+            if (currentInfo.m_filterOut ? !value : value) kept.push_back(offsets[size_t(i)]);
+            if (!callback(callbackData)) {
+                errorText.Empty();
+                return false;
+            }
         }
-        filter->Evaluate(result, &site);
-        if (result.GetType() != DATUM_BOOLEAN) {
-            errorText = LoadEngineString(IDS_FILTER_EVALUATION);
-            return false;
-        }
-        const bool value = result.BooleanValue() != 0;
-        const bool keep = currentInfo.m_filterOut ? !value : value;
-        if (keep) offsets[size_t(kept++)] = offsets[size_t(i)];
-        if (!callback(callbackData)) {
-            errorText.Empty();
-            return false;
-        }
+    } catch (const std::bad_alloc&) {
+        errorText = LoadEngineString(IDS_SORT_FILE_ERROR);
+        return false;
     }
-    if (!current.SetFromArray(offsets.get(), kept)) {
+    if (!current.SetFromArray(kept.data(), int32_t(kept.size()))) {
         errorText = LoadEngineString(IDS_SORT_FILE_ERROR);
         return false;
     }

@@ -32,11 +32,16 @@ bool CSubDataSet::SetSubsetRange(int32_t firstRow, int32_t lastRow) {
     if (!m_parent || firstRow < 0 || lastRow < firstRow || lastRow >= m_parent->GetRecordCount())
         return false;
     const int32_t count = lastRow - firstRow + 1;
-    uint32_t* offsets = static_cast<uint32_t*>(std::malloc(size_t(count) * sizeof(uint32_t)));
-    const bool ok = offsets && m_parent->GetRecordOffsets(firstRow, count, offsets) &&
-                    m_origIndex.SetFromArray(offsets, count);
-    std::free(offsets);
-    if (!ok) return false;
+    if (!m_origIndex.SetSize(count, true)) return false;
+    if (uint32_t* offsets = m_origIndex.MutableData()) { // the parent's offsets straight in
+        if (!m_parent->GetRecordOffsets(firstRow, count, offsets)) return false;
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t offset = m_parent->GetRecordOffset(firstRow + i);
+            if (offset < 0) return false;
+            m_origIndex.SetAt(i, static_cast<uint32_t>(offset));
+        }
+    }
     m_recordCount = count;
     m_currentRow = -1;
     m_unsorted = true;
