@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -379,12 +380,18 @@ std::vector<int32_t> RandomRows(int32_t count) {
     return rows;
 }
 
+// A folder of the run's own for the saved files, removed at exit.
 std::string Scratch(const char* name) {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         char pattern[] = "/tmp/bench_datasets_XXXXXX";
-        return std::string(::mkdtemp(pattern));
+        auto* made = new std::string(::mkdtemp(pattern));
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+        });
+        return made;
     }();
-    return folder + "/" + name;
+    return *folder + "/" + name;
 }
 
 // ---- The work, both sides --------------------------------------------------------------------
