@@ -1,22 +1,28 @@
 # Fuzz targets: one source with LLVMFuzzerTestOneInput, built two ways.
 #
-#   suite_fuzz_target(<name> SOURCES <files...> LIBS <libraries...>)
+#   suite_fuzz_target(<name> SOURCES <files...> LIBS <libraries...> [RC <resources.rc>])
+#
+# Both programs are modules of the platform (suite_module), so a target over a static library
+# can embed the string table that library's code loads through its module (RC).
 #
 # The fuzz preset (SUITE_FUZZ) links it with libFuzzer as fuzz/<name>, which `make fuzz` runs over
 # fuzz/seeds/<name>/. A build with tests links the same source with fuzz/replay_main.cpp as
 # <name>_replay and adds the test <name>_replay, which feeds every file of fuzz/seeds/<name>/ (the
 # seeds and every kept finding) through the target once under the build's sanitizers.
 function(suite_fuzz_target name)
-    cmake_parse_arguments(FUZZ "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(FUZZ "" "RC" "SOURCES;LIBS" ${ARGN})
+    set(FUZZ_RC_ARGS)
+    if(FUZZ_RC)
+        set(FUZZ_RC_ARGS RC ${FUZZ_RC})
+    endif()
     if(SUITE_FUZZ)
-        add_executable(${name} ${FUZZ_SOURCES})
-        target_link_libraries(${name} PRIVATE ${FUZZ_LIBS})
+        suite_module(${name} EXECUTABLE ${FUZZ_RC_ARGS} SOURCES ${FUZZ_SOURCES} LIBS ${FUZZ_LIBS})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                  ${CMAKE_CURRENT_BINARY_DIR})
     endif()
     if(SUITE_TESTS)
-        suite_module(${name}_replay EXECUTABLE
+        suite_module(${name}_replay EXECUTABLE ${FUZZ_RC_ARGS}
             SOURCES ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
             LIBS ${FUZZ_LIBS})
         add_test(NAME ${name}_replay

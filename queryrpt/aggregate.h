@@ -11,18 +11,13 @@
 typedef void (*ACCUMULATE_COMBINE)(CDatum& out, const CDatum& running, const CDatum& value,
                                    uint32_t count);
 
-SUITE_EXPORT void CombineSum(CDatum& out, const CDatum& running, const CDatum& value,
-                             uint32_t count);
-SUITE_EXPORT void CombineMin(CDatum& out, const CDatum& running, const CDatum& value,
-                             uint32_t count);
-SUITE_EXPORT void CombineMax(CDatum& out, const CDatum& running, const CDatum& value,
-                             uint32_t count);
-SUITE_EXPORT void CombineAvg(CDatum& out, const CDatum& running, const CDatum& value,
-                             uint32_t count);
-SUITE_EXPORT void CombineCount(CDatum& out, const CDatum& running, const CDatum& value,
-                               uint32_t count);
+void CombineSum(CDatum& out, const CDatum& running, const CDatum& value, uint32_t count);
+void CombineMin(CDatum& out, const CDatum& running, const CDatum& value, uint32_t count);
+void CombineMax(CDatum& out, const CDatum& running, const CDatum& value, uint32_t count);
+void CombineAvg(CDatum& out, const CDatum& running, const CDatum& value, uint32_t count);
+void CombineCount(CDatum& out, const CDatum& running, const CDatum& value, uint32_t count);
 
-class SUITE_EXPORT CAccumulator {
+class CAccumulator {
   public:
     // Appends itself to the list (when one is given).
     CAccumulator(CExprNode* argument, int32_t level, bool running, ACCUMULATE_COMBINE combine,
@@ -62,7 +57,7 @@ class SUITE_EXPORT CAccumulator {
 };
 
 // The accumulators of one grouping pass, in creation order.
-class SUITE_EXPORT CAccumulatorList {
+class CAccumulatorList {
   public:
     CAccumulatorList() = default;
     CAccumulatorList(const CAccumulatorList&) = delete;
@@ -89,9 +84,9 @@ class SUITE_EXPORT CAccumulatorList {
 };
 
 // The process-wide list that the default compile site hands to new aggregates.
-SUITE_EXPORT CAccumulatorList* DefaultAccumulatorList();
+CAccumulatorList* DefaultAccumulatorList();
 
-class SUITE_EXPORT CAggregateNode : public CExprNode {
+class CAggregateNode : public CExprNode {
   public:
     CAggregateNode(CExprNode* argument, int32_t level, bool running, ACCUMULATE_COMBINE combine,
                    CAccumulatorList* list, FORMULA_RANGE range);
@@ -106,28 +101,28 @@ class SUITE_EXPORT CAggregateNode : public CExprNode {
     CExprNode* argument_;
 };
 
-class SUITE_EXPORT CSumNode : public CAggregateNode {
+class CSumNode : public CAggregateNode {
   public:
     CSumNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
              FORMULA_RANGE range)
         : CAggregateNode(argument, level, running, CombineSum, list, range) {}
 };
 
-class SUITE_EXPORT CMinNode : public CAggregateNode {
+class CMinNode : public CAggregateNode {
   public:
     CMinNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
              FORMULA_RANGE range)
         : CAggregateNode(argument, level, running, CombineMin, list, range) {}
 };
 
-class SUITE_EXPORT CMaxNode : public CAggregateNode {
+class CMaxNode : public CAggregateNode {
   public:
     CMaxNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
              FORMULA_RANGE range)
         : CAggregateNode(argument, level, running, CombineMax, list, range) {}
 };
 
-class SUITE_EXPORT CAvgNode : public CAggregateNode {
+class CAvgNode : public CAggregateNode {
   public:
     CAvgNode(CExprNode* argument, int32_t level, bool running, CAccumulatorList* list,
              FORMULA_RANGE range)
@@ -135,11 +130,11 @@ class SUITE_EXPORT CAvgNode : public CAggregateNode {
 };
 
 // Counts rows; its argument is a constant Double 0 of its own.
-class SUITE_EXPORT CCountNode : public CAggregateNode {
+class CCountNode : public CAggregateNode {
   public:
     CCountNode(int32_t level, bool running, CAccumulatorList* list, FORMULA_RANGE range);
 };
 
 // Checks an explicit group number against the band (kind in the low byte of the word, level in
 // the high byte): the aggregate's level, or -1 with the compile's error recorded.
-SUITE_EXPORT int32_t CheckGroupBand(CExprNode* groupNumber, uint16_t bandWord);
+int32_t CheckGroupBand(CExprNode* groupNumber, uint16_t bandWord);

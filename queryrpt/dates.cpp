@@ -344,17 +344,27 @@ CDatumDateTime CDatumDateTime::FromDayNumber(double julianDay, const CDatumTime&
     return dt;
 }
 
+CDatumTime CDatumTime::FromDayFraction(double fraction, bool* nextDay) {
+    if (nextDay) *nextDay = false;
+    // Rounded to the nearest second: an OLE DATE written from whole seconds is rarely exact in
+    // binary, and truncating would lose a second in about half of all round trips.
+    long long s = std::llround(fraction * 86400.0);
+    if (s == 0) return Make(0, 0, 0);
+    if (s < 0) return Invalid(); // a negative fraction has no time of day
+    if (s >= 86400) {            // rounds up to midnight of the next day
+        if (nextDay) *nextDay = true;
+        return Make(0, 0, 0);
+    }
+    long long h = s / 3600;
+    return Make(static_cast<int>(h), static_cast<int>((s - h * 3600) / 60),
+                static_cast<int>(s % 60));
+}
+
 CDatumDateTime CDatumDateTime::FromOleDate(double v) {
     if (!std::isfinite(v) || std::fabs(v) > 1e9) return Null();
-    CDatumTime t;
-    long s = static_cast<long>(std::trunc((v - std::trunc(v)) * 86400.0));
-    if (s == 0) {
-        t = CDatumTime::Make(0, 0, 0);
-    } else {
-        long h = s / 3600;
-        t = CDatumTime::Make(static_cast<int>(h), static_cast<int>((s - h * 3600) / 60),
-                             static_cast<int>(s % 60));
-    }
+    double whole = std::trunc(v);
+    bool nextDay = false;
+    CDatumTime t = CDatumTime::FromDayFraction(v - whole, &nextDay);
     if (v < 0) {
         // Negative dates are not carried: they become 1 January 1900, with a day number that
         // matches those fields.
@@ -363,8 +373,9 @@ CDatumDateTime CDatumDateTime::FromOleDate(double v) {
         dt.time = t;
         return dt;
     }
+    if (nextDay) whole += 1.0;
     // The day number is kept at midnight, as the record defines it; the time is separate.
-    return FromDayNumber(std::trunc(v) + kOleDateOffset, t);
+    return FromDayNumber(whole + kOleDateOffset, t);
 }
 
 CDatumDateTime CDatumDateTime::Now() {

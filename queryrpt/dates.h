@@ -18,7 +18,7 @@ struct CDatumDateTime;
 enum NAME_STYLE { NAME_CAPITALS = 0, NAME_LOWER = 1, NAME_CAPITALIZED = 2 };
 
 // Time of day to the second. An invalid time ("no time") has all four bytes 0.
-struct SUITE_EXPORT CDatumTime {
+struct CDatumTime {
     BYTE hour;   // 0-23
     BYTE minute; // 0-59
     BYTE second; // 0-59
@@ -27,6 +27,10 @@ struct SUITE_EXPORT CDatumTime {
     // A validated time; out-of-range parts give the invalid time.
     static CDatumTime Make(int hour, int minute, int second);
     static CDatumTime Invalid() { return CDatumTime{0, 0, 0, 0}; }
+    // The time of a fraction of a day (an OLE DATE's), rounded to the nearest second. A negative
+    // fraction that does not round to 0 has no time (invalid). A fraction that rounds up to a
+    // whole day gives 00:00:00 and sets *nextDay.
+    static CDatumTime FromDayFraction(double fraction, bool* nextDay);
 
     void Set(int hour, int minute, int second);
     bool IsValid() const { return valid != 0; }
@@ -47,7 +51,7 @@ struct SUITE_EXPORT CDatumTime {
 static_assert(sizeof(CDatumTime) == 4);
 
 // A calendar date (Gregorian; Julian before 15 October 1582) with an optional time of day.
-struct SUITE_EXPORT CDatumDateTime {
+struct CDatumDateTime {
     static constexpr double kNoDate = -1e10;            // the null date-time
     static constexpr double kNotComputed = -1e9;        // day number not yet computed
     static constexpr double kOleDateOffset = 2415018.5; // Julian day of 30 December 1899
@@ -117,10 +121,10 @@ struct SUITE_EXPORT CDatumDateTime {
 static_assert(sizeof(CDatumDateTime) == 16);
 
 // Julian day number of a calendar date (no validation), and the calendar date of a day number.
-SUITE_EXPORT double JulianDayFromDate(int year, int month, int day);
-SUITE_EXPORT void DateFromJulianDay(double julianDay, int* year, int* month, int* day);
-SUITE_EXPORT bool IsLeapYear(int year);
-SUITE_EXPORT int DaysInMonth(int year, int month); // 0 for a month outside 1-12
+double JulianDayFromDate(int year, int month, int day);
+void DateFromJulianDay(double julianDay, int* year, int* month, int* day);
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month); // 0 for a month outside 1-12
 
 // The library-wide null date-time.
-SUITE_EXPORT const CDatumDateTime& DatumNullDateTime();
+const CDatumDateTime& DatumNullDateTime();

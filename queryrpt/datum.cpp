@@ -3,6 +3,7 @@
 #include "queryrpt/datum.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,7 +16,49 @@
 
 namespace {
 
-char g_oomText[] = " <Out of Memory!> ";
+// The fixed out-of-memory text, in a block of nobody's: values neither count nor free it.
+struct OomBlock {
+    CDatumTextBlock head;
+    char text[19];
+};
+OomBlock g_oomBlock = {{0, 18, 19, 0}, " <Out of Memory!> "};
+char* const g_oomText = g_oomBlock.text;
+static_assert(offsetof(OomBlock, text) == sizeof(CDatumTextBlock));
+
+CDatumTextBlock* OomTextBlock();
+
+constexpr size_t kBlockHeader = sizeof(CDatumTextBlock);
+
+// A counted block for `length` bytes (and the NUL), or null.
+CDatumTextBlock* NewTextBlock(int length) {
+    const size_t room = size_t(length) + 1;
+    auto* block = static_cast<CDatumTextBlock*>(std::malloc(kBlockHeader + room));
+    if (!block) return nullptr;
+    block->refs = 1;
+    block->length = length;
+    block->capacity = uint32_t(room);
+    block->reserved = 0;
+    DatumBlockBytes(block)[length] = '\0';
+    return block;
+}
+
+// A value's text pointer: the block, with its lowest bit set when the block is borrowed (a text
+// pool's or the fixed out-of-memory text), so that a value never touches a borrowed block's count:
+// the block may be gone before the value (a pool freed first).
+constexpr uintptr_t kBorrowed = 1;
+CDatumTextBlock* Borrowed(CDatumTextBlock* block) {
+    return reinterpret_cast<CDatumTextBlock*>(reinterpret_cast<uintptr_t>(block) | kBorrowed);
+}
+bool IsBorrowed(const CDatumTextBlock* text) {
+    return (reinterpret_cast<uintptr_t>(text) & kBorrowed) != 0;
+}
+CDatumTextBlock* BlockOf(CDatumTextBlock* text) {
+    return reinterpret_cast<CDatumTextBlock*>(reinterpret_cast<uintptr_t>(text) & ~kBorrowed);
+}
+
+CDatumTextBlock* OomTextBlock() {
+    return Borrowed(&g_oomBlock.head);
+}
 const char kTypeErrorText[] = "<Type Error>";
 
 bool IsNumeric(int t) {
@@ -113,73 +156,74 @@ struct CDatumAccess {
 CDatumFile::~CDatumFile() = default;
 
 CDatumTextPool::~CDatumTextPool() {
-    std::free(m_buffer);
+    std::free(m_block);
 }
 
-char* CDatumTextPool::Reserve(size_t size) {
-    if (size <= m_capacity && m_buffer) return m_buffer;
-    char* grown = static_cast<char*>(std::realloc(m_buffer, size));
+CDatumTextBlock* CDatumTextPool::Reserve(size_t size) {
+    if (m_block && size <= m_block->capacity) return m_block;
+    auto* grown = static_cast<CDatumTextBlock*>(std::realloc(m_block, kBlockHeader + size));
     if (!grown) return nullptr;
-    m_buffer = grown;
-    m_capacity = size;
-    return m_buffer;
+    m_block = grown;
+    m_block->refs = 0; // the pool's: values borrow it
+    m_block->length = 0;
+    m_block->capacity = uint32_t(size);
+    m_block->reserved = 0;
+    return m_block;
 }
 
 // ---- Construction -------------------------------------------------------------------------
-
-CDatum::CDatum() : m_type(DATUM_EMPTY) {
-    std::memset(&m_u, 0, sizeof m_u);
-}
-
-CDatum::CDatum(int16_t value) : CDatum() {
-    m_type = DATUM_SHORT;
-    m_u.shortValue = value;
-}
-
-CDatum::CDatum(int32_t value) : CDatum() {
-    m_type = DATUM_LONG;
-    m_u.longValue = value;
-}
-
-CDatum::CDatum(bool value) : CDatum() {
-    m_type = DATUM_BOOLEAN;
-    m_u.boolean = value ? 1 : 0;
-}
-
-CDatum::CDatum(double value, int decimals, int money) : CDatum() {
-    m_type = DATUM_DOUBLE;
-    m_u.dbl.value = value;
-    m_u.dbl.decimals = static_cast<BYTE>(decimals < 0 ? 0 : decimals > 255 ? 255 : decimals);
-    m_u.dbl.money = money == 1 ? 1 : 0;
-}
 
 CDatum::CDatum(const char* text, int copy) : CDatum(text, copy, -1) {}
 
 CDatum::CDatum(const char* text, int copy, int length) : CDatum() {
     m_type = DATUM_STRING;
-    if (!text) text = "";
+    // No text is an empty text, and an empty text of our own is nobody's to take over.
+    if (!text) {
+        text = "";
+        copy = 1;
+        length = 0;
+    }
     if (length < 0) length = static_cast<int>(strnlen(text, kDatumMaxTextLength + 1));
     // The length field is 16 bits: longer texts are cut, never wrapped.
     if (length > kDatumMaxTextLength) length = kDatumMaxTextLength;
-    char* owned = const_cast<char*>(text);
     // The fixed out-of-memory text is nobody's to give away: it is copied like any other.
     if (copy || IsOomText(text)) {
-        owned = DuplicateText(text, length);
-        if (!owned) { // keep the fixed out-of-memory text, owned by nobody
-            m_u.str = {g_oomText, nullptr, static_cast<int16_t>(sizeof g_oomText - 1)};
+        CDatumTextBlock* block = NewTextBlock(length);
+        if (!block) { // keep the fixed out-of-memory text, owned by nobody
+            m_u.text = OomTextBlock();
             return;
         }
-    } else if (owned[length] != '\0') {
-        owned[length] = '\0'; // a taken-over text that was cut
-    }
-    auto* refs = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t)));
-    if (!refs) {
-        std::free(owned);
-        m_u.str = {g_oomText, nullptr, static_cast<int16_t>(sizeof g_oomText - 1)};
+        std::memcpy(DatumBlockBytes(block), text, size_t(length));
+        m_u.text = block;
         return;
     }
-    *refs = 1;
-    m_u.str = {owned, refs, static_cast<int16_t>(length)};
+    // Taken over: the caller's buffer grows by the header in front of its bytes.
+    char* owned = const_cast<char*>(text);
+    auto* block =
+        static_cast<CDatumTextBlock*>(std::realloc(owned, kBlockHeader + size_t(length) + 1));
+    if (!block) {
+        std::free(owned);
+        m_u.text = OomTextBlock();
+        return;
+    }
+    std::memmove(DatumBlockBytes(block), block, size_t(length));
+    block->refs = 1;
+    block->length = length;
+    block->capacity = uint32_t(length) + 1;
+    block->reserved = 0;
+    DatumBlockBytes(block)[length] = '\0';
+    m_u.text = block;
+}
+
+CDatum DatumNewText(int length, char** bytes) {
+    if (length < 0) length = 0;
+    if (length > kDatumMaxTextLength) length = kDatumMaxTextLength;
+    CDatum d = CDatum::Null();
+    d.SetType(DATUM_STRING);
+    CDatumTextBlock* block = NewTextBlock(length);
+    CDatumAccess::U(d).text = block ? block : OomTextBlock();
+    *bytes = block ? DatumBlockBytes(block) : nullptr;
+    return d;
 }
 
 CDatum::CDatum(const CDatumTime& time) : CDatum() {
@@ -187,53 +231,16 @@ CDatum::CDatum(const CDatumTime& time) : CDatum() {
     m_u.time = time;
 }
 
-CDatum::CDatum(const CDatum& other) : m_type(other.m_type) {
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    AddRef();
-}
-
-CDatum::CDatum(CDatum&& other) noexcept : m_type(other.m_type) {
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    other.m_type = DATUM_EMPTY;
-    std::memset(&other.m_u, 0, sizeof other.m_u);
-}
-
-CDatum& CDatum::operator=(const CDatum& other) {
-    if (this == &other) return *this;
-    Release();
-    m_type = other.m_type;
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    AddRef();
-    return *this;
-}
-
-CDatum& CDatum::operator=(CDatum&& other) noexcept {
-    if (this == &other) return *this;
-    Release();
-    m_type = other.m_type;
-    std::memcpy(&m_u, &other.m_u, sizeof m_u);
-    other.m_type = DATUM_EMPTY;
-    std::memset(&other.m_u, 0, sizeof other.m_u);
-    return *this;
-}
-
-CDatum::~CDatum() {
-    Release();
-}
-
 void CDatum::AddRef() {
-    if (m_type == DATUM_STRING && m_u.str.refs)
-        ++*m_u.str.refs;
+    if (m_type == DATUM_STRING && m_u.text && !IsBorrowed(m_u.text))
+        ++m_u.text->refs;
     else if (m_type == DATUM_BLOB && m_u.blob.refs)
         ++*m_u.blob.refs;
 }
 
 void CDatum::Release() {
-    if (m_type == DATUM_STRING && m_u.str.refs) {
-        if (--*m_u.str.refs == 0) {
-            std::free(m_u.str.text);
-            std::free(m_u.str.refs);
-        }
+    if (m_type == DATUM_STRING && m_u.text && !IsBorrowed(m_u.text)) {
+        if (--m_u.text->refs == 0) std::free(m_u.text);
     } else if (m_type == DATUM_BLOB && m_u.blob.refs) {
         if (--*m_u.blob.refs == 0) {
             std::free(m_u.blob.record->data);
@@ -325,6 +332,22 @@ void CDatum::SetDouble(const void* eightBytes, int decimals, int money) {
 }
 
 void CDatum::SetText(const char* text, int length) {
+    if (!text) {
+        text = "";
+        length = 0;
+    }
+    if (length < 0) length = static_cast<int>(strnlen(text, kDatumMaxTextLength + 1));
+    if (length > kDatumMaxTextLength) length = kDatumMaxTextLength;
+    CDatumTextBlock* block =
+        m_type == DATUM_STRING && m_u.text && !IsBorrowed(m_u.text) ? m_u.text : nullptr;
+    // A block of this value alone, with room: the text goes into it (the text may be a part of
+    // the block's own bytes).
+    if (block && block->refs == 1 && block->capacity > uint32_t(length) && !IsOomText(text)) {
+        std::memmove(DatumBlockBytes(block), text, size_t(length));
+        DatumBlockBytes(block)[length] = '\0';
+        block->length = length;
+        return;
+    }
     CDatum copy(text, 1, length);
     *this = std::move(copy);
 }
@@ -376,7 +399,7 @@ void CDatum::SetTimestampParts(const DATUM_TIMESTAMP_STRUCT& s) {
 }
 
 int CDatum::TextLength() const {
-    return m_type == DATUM_STRING ? m_u.str.length : 0;
+    return m_type == DATUM_STRING && m_u.text ? BlockOf(m_u.text)->length : 0;
 }
 int CDatum::Decimals() const {
     return m_type == DATUM_DOUBLE ? m_u.dbl.decimals : 0;
@@ -442,8 +465,8 @@ void DatumAssign(CDatum& a, const CDatum& b) {
 
 const char* DatumText(const CDatum& d) {
     if (d.GetType() != DATUM_STRING) return kTypeErrorText;
-    const char* t = CDatumAccess::U(d).str.text;
-    return t ? t : "";
+    CDatumTextBlock* block = CDatumAccess::U(d).text;
+    return block ? DatumBlockBytes(BlockOf(block)) : "";
 }
 
 const CDatumBlobRecord* DatumBlob(const CDatum& d) {
@@ -614,8 +637,11 @@ int DatumErrorGivenCount(const CDatum& d) {
 // ---- Comparison ---------------------------------------------------------------------------
 
 namespace {
+// Texts compare over their stored lengths, so bytes after an embedded NUL count too.
 int CompareTexts(const CDatum& a, const CDatum& b, int cs) {
-    return cs ? lstrcmpA(DatumText(a), DatumText(b)) : lstrcmpiA(DatumText(a), DatumText(b));
+    return CompareStringA(LOCALE_USER_DEFAULT, cs ? 0 : NORM_IGNORECASE, DatumText(a),
+                          a.TextLength(), DatumText(b), b.TextLength()) -
+           CSTR_EQUAL;
 }
 } // namespace
 
@@ -832,8 +858,7 @@ bool DatumWrite(const CDatum& d, CDatumFile& file) {
         n = 17;
         break;
     case DATUM_STRING: {
-        int length = u.str.length;
-        if (length < 0) length = 0;
+        int length = d.TextLength();
         Put16(head + 1, static_cast<uint16_t>(length));
         return file.Write(head, 3) && (length == 0 || file.Write(DatumText(d), length));
     }
@@ -959,19 +984,26 @@ bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* 
         // The value's length field is signed 16 bits: a longer stored text is cut to fit.
         uint32_t kept = length > kDatumMaxTextLength ? kDatumMaxTextLength : length;
         if (pool) {
-            char* buffer = pool->Reserve(length + 1);
-            if (!buffer || !readExact(buffer, length)) return false;
-            buffer[kept] = '\0';
+            CDatumTextBlock* block = pool->Reserve(length + 1);
+            if (!block || !readExact(DatumBlockBytes(block), length)) return false;
+            DatumBlockBytes(block)[kept] = '\0';
+            block->length = int32_t(kept);
             CDatumAccess::SetTag(d, DATUM_STRING);
-            u.str = {buffer, nullptr, static_cast<int16_t>(kept)};
+            u.text = Borrowed(block);
         } else {
-            char* buffer = static_cast<char*>(std::malloc(length + 1));
-            if (!buffer || !readExact(buffer, length)) {
-                std::free(buffer);
-                return false;
+            if (position + advance > UINT32_MAX) return false;
+            char* bytes = nullptr;
+            CDatum text = DatumNewText(static_cast<int>(kept), &bytes);
+            if (!bytes || !readExact(bytes, kept)) return false;
+            // The bytes past the kept length are read and dropped.
+            for (uint32_t skipped = kept; skipped < length;) {
+                char scratch[256];
+                const uint32_t n =
+                    length - skipped < sizeof scratch ? length - skipped : sizeof scratch;
+                if (!readExact(scratch, n)) return false;
+                skipped += n;
             }
-            buffer[kept] = '\0';
-            d = CDatum(buffer, 0, static_cast<int>(kept));
+            d = std::move(text);
         }
         return finish();
     }
@@ -1178,15 +1210,10 @@ HRESULT VariantToDatum(const VARIANT* source, CDatum& target, int fieldType) {
     case FIELD_DATE:
         target = CDatum::Date(CDatumDateTime::FromOleDate(std::trunc(v->date)));
         break;
-    case FIELD_TIME: {
-        double fraction = v->date - std::trunc(v->date);
-        long seconds = static_cast<long>(std::trunc(fraction * 86400.0));
-        long hour = seconds / 3600;
-        target = CDatum(CDatumTime::Make(static_cast<int>(hour),
-                                         static_cast<int>((seconds - hour * 3600) / 60),
-                                         static_cast<int>(seconds % 60)));
+    case FIELD_TIME:
+        // A time alone wraps to midnight when its fraction rounds up to a whole day.
+        target = CDatum(CDatumTime::FromDayFraction(v->date - std::trunc(v->date), nullptr));
         break;
-    }
     case FIELD_DATETIME:
         target = CDatum::DateTime(CDatumDateTime::FromOleDate(v->date));
         break;

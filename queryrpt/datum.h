@@ -7,7 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ole/oleauto.h"
 #include "platform/win/types.h"
@@ -99,7 +103,7 @@ struct DATUM_TIMESTAMP_STRUCT {
 };
 
 // The byte stream that the record form is written to and read from (the dataset's work files).
-class SUITE_EXPORT CDatumFile {
+class CDatumFile {
   public:
     virtual ~CDatumFile();
     // Number of bytes read; fewer than asked at the end of the data.
@@ -111,41 +115,110 @@ class SUITE_EXPORT CDatumFile {
     virtual uint32_t GetPosition() = 0;
 };
 
-// A reusable buffer for texts read from the record form: a String read into a pool points into
-// it and stays valid until the next read into the same pool.
-class SUITE_EXPORT CDatumTextPool {
+// The block a String value holds: a reference count, the length, the room, then the bytes and a
+// terminating NUL. A block that belongs to someone else (a text pool, the fixed out-of-memory
+// text) is borrowed: values neither count nor free it.
+struct CDatumTextBlock {
+    uint32_t refs;
+    int32_t length;
+    uint32_t capacity; // bytes of room after the header, the NUL included
+    uint32_t reserved;
+};
+inline char* DatumBlockBytes(CDatumTextBlock* block) {
+    return reinterpret_cast<char*>(block + 1);
+}
+
+// A reusable block for texts read from the record form: a String read into a pool points into it
+// and stays valid until the next read into the same pool.
+class CDatumTextPool {
   public:
     CDatumTextPool() = default;
     ~CDatumTextPool();
     CDatumTextPool(const CDatumTextPool&) = delete;
     CDatumTextPool& operator=(const CDatumTextPool&) = delete;
-    // A buffer of at least `size` bytes, or null when out of memory.
-    char* Reserve(size_t size);
+    // A block with room for `size` bytes, or null when out of memory.
+    CDatumTextBlock* Reserve(size_t size);
 
   private:
-    char* m_buffer = nullptr;
-    size_t m_capacity = 0;
+    CDatumTextBlock* m_block = nullptr;
 };
 
-class SUITE_EXPORT CDatum {
+class CDatum {
   public:
     // Unset Empty.
-    CDatum();
-    explicit CDatum(int16_t value);                // ShortInteger
-    explicit CDatum(int32_t value);                // LongInteger
-    explicit CDatum(bool value);                   // Boolean
-    CDatum(double value, int decimals, int money); // Double; money only when == 1
+    CDatum() : m_type(DATUM_EMPTY), m_u{} {}
+    explicit CDatum(int16_t value) : CDatum() { // ShortInteger
+        m_type = DATUM_SHORT;
+        m_u.shortValue = value;
+    }
+    explicit CDatum(int32_t value) : CDatum() { // LongInteger
+        m_type = DATUM_LONG;
+        m_u.longValue = value;
+    }
+    explicit CDatum(bool value) : CDatum() { // Boolean
+        m_type = DATUM_BOOLEAN;
+        m_u.boolean = value ? 1 : 0;
+    }
+    // Double; money only when == 1.
+    CDatum(double value, int decimals, int money) : CDatum() {
+        m_type = DATUM_DOUBLE;
+        m_u.dbl.value = value;
+        m_u.dbl.decimals = static_cast<BYTE>(decimals < 0 ? 0 : decimals > 255 ? 255 : decimals);
+        m_u.dbl.money = money == 1 ? 1 : 0;
+    }
     // String from a NUL-terminated text. copy != 0 copies it; copy == 0 takes over the caller's
-    // malloc'd buffer (freed with FreeText when the last value lets go). Texts longer than
+    // malloc'd buffer, which becomes the value's block (it is reallocated to make room for the
+    // block's header, so the caller's pointer is no longer valid). Texts longer than
     // kDatumMaxTextLength are cut to that length.
     CDatum(const char* text, int copy);
     CDatum(const char* text, int copy, int length);
     explicit CDatum(const CDatumTime& time); // Time
-    CDatum(const CDatum& other);
-    CDatum(CDatum&& other) noexcept;
-    CDatum& operator=(const CDatum& other);
-    CDatum& operator=(CDatum&& other) noexcept;
-    virtual ~CDatum();
+    // Copies share a text or block; values of the other types are copied whole. Inline, as a
+    // formula copies values at every step of every row.
+    CDatum(const CDatum& other) : m_type(other.m_type), m_u(other.m_u) {
+        if (Shares(m_type)) AddRef();
+    }
+    CDatum(CDatum&& other) noexcept : m_type(other.m_type), m_u(other.m_u) {
+        other.m_type = DATUM_EMPTY;
+        other.m_u = {};
+    }
+    CDatum& operator=(const CDatum& other) {
+        if (this == &other) return *this;
+        if (Shares(m_type)) Release();
+        m_type = other.m_type;
+        m_u = other.m_u;
+        if (Shares(m_type)) AddRef();
+        return *this;
+    }
+    CDatum& operator=(CDatum&& other) noexcept {
+        if (this == &other) return *this;
+        if (Shares(m_type)) Release();
+        m_type = other.m_type;
+        m_u = other.m_u;
+        other.m_type = DATUM_EMPTY;
+        other.m_u = {};
+        return *this;
+    }
+    ~CDatum() {
+        if (Shares(m_type)) Release();
+    }
+
+    // The value becomes a Boolean, a ShortInteger, a LongInteger, a Double or a null Empty in
+    // place (what it held is let go), without a temporary: formulas set their results this way
+    // for every row.
+    void BecomeBoolean(bool value) { Become(DATUM_BOOLEAN, value ? 1u : 0u, 0); }
+    void BecomeShort(int16_t value) { Become(DATUM_SHORT, uint16_t(value), 0); }
+    void BecomeLong(int32_t value) { Become(DATUM_LONG, uint32_t(value), 0); }
+    void BecomeDouble(double value, int decimals, int money) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        const uint64_t marks = uint64_t(decimals < 0     ? 0
+                                        : decimals > 255 ? 255
+                                                         : decimals) |
+                               uint64_t(money == 1 ? 1 : 0) << 8;
+        Become(DATUM_DOUBLE, bits, marks);
+    }
+    void BecomeNull() { Become(DATUM_NULL, 0, 0); }
 
     // The tags that a plain constructor cannot tell apart.
     static CDatum DataType(DATUM_TYPE type);                // tag 3
@@ -157,6 +230,22 @@ class SUITE_EXPORT CDatum {
     static CDatum Blob(CDatumBlobRecord* record, bool duplicate);
 
     DATUM_TYPE GetType() const { return m_type; }
+    // The value of a Boolean, else 0 (DatumAsBool, inline for the formulas' inner loops).
+    int32_t BooleanValue() const { return m_type == DATUM_BOOLEAN ? m_u.boolean : 0; }
+    // a sorts after b for two numbers, as DatumIsGreater decides it; false when either is no
+    // number (the caller then asks DatumIsGreater).
+    static bool NumbersGreater(const CDatum& a, const CDatum& b, bool* decided) {
+        const bool aNumber =
+            a.m_type == DATUM_DOUBLE || a.m_type == DATUM_SHORT || a.m_type == DATUM_LONG;
+        const bool bNumber =
+            b.m_type == DATUM_DOUBLE || b.m_type == DATUM_SHORT || b.m_type == DATUM_LONG;
+        *decided = aNumber && bNumber && !(a.m_type == DATUM_DOUBLE && b.m_type == DATUM_DOUBLE);
+        if (!*decided) return false;
+        if (a.m_type == b.m_type) // two integers of one kind
+            return a.m_type == DATUM_LONG ? a.m_u.longValue > b.m_u.longValue
+                                          : a.m_u.shortValue > b.m_u.shortValue;
+        return a.NumberValue() > b.NumberValue();
+    }
     bool IsError() const { return m_type == DATUM_ERROR; }
     bool IsEmpty() const { return m_type == DATUM_EMPTY || m_type == DATUM_NULL; }
 
@@ -169,7 +258,9 @@ class SUITE_EXPORT CDatum {
     void SetShort(int16_t value);
     void SetLong(int32_t value);
     void SetDouble(const void* eightBytes, int decimals, int money);
-    void SetText(const char* text, int length); // copies; -1 = up to the NUL
+    // Copies; -1 = up to the NUL. A String value whose block nobody shares and that has room
+    // keeps its block.
+    void SetText(const char* text, int length);
     void SetBlob(CDatumBlobRecord* record, bool duplicate);
     void SetDateParts(const DATUM_DATE_STRUCT& date);
     void SetTimeParts(const DATUM_TIME_STRUCT& time);
@@ -183,14 +274,16 @@ class SUITE_EXPORT CDatum {
 
   private:
     friend struct CDatumAccess;
+    double NumberValue() const {
+        return m_type == DATUM_DOUBLE  ? m_u.dbl.value
+               : m_type == DATUM_SHORT ? double(m_u.shortValue)
+                                       : double(m_u.longValue);
+    }
+    // Texts and blocks are shared by count.
+    static bool Shares(DATUM_TYPE type) { return type == DATUM_STRING || type == DATUM_BLOB; }
     void Release();
     void AddRef();
 
-    struct StringPayload {
-        char* text;
-        uint32_t* refs; // null: the text belongs to someone else (a text pool)
-        int16_t length;
-    };
     struct BlobPayload {
         CDatumBlobRecord* record;
         uint32_t* refs;
@@ -207,9 +300,8 @@ class SUITE_EXPORT CDatum {
         int32_t detail2; // kind 1: target type; kind 2: arguments given
     };
 
-    DATUM_TYPE m_type;
-    union {
-        BYTE raw[24];
+    union Payload {
+        BYTE raw[16];
         int32_t boolean;
         uint16_t column;
         int32_t dataType;
@@ -218,101 +310,122 @@ class SUITE_EXPORT CDatum {
         DoublePayload dbl;
         CDatumDateTime dateTime;
         CDatumTime time;
-        StringPayload str;
+        CDatumTextBlock* text;
         BlobPayload blob;
         ErrorPayload error;
-    } m_u;
+    };
+    // The payload's two 8-byte halves are written in one store, so that a copy that reads the
+    // payload whole right after does not wait on pieces of it.
+    void Become(DATUM_TYPE type, uint64_t low, uint64_t high) {
+        if (Shares(m_type)) Release();
+        m_type = type;
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&m_u),
+                         _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+        std::memcpy(m_u.raw, &low, 8);
+        std::memcpy(m_u.raw + 8, &high, 8);
+#endif
+    }
+
+    DATUM_TYPE m_type;
+    Payload m_u;
 };
+static_assert(sizeof(CDatum) == 24, "a value is its tag and a 16-byte payload");
+
+// A String value of `length` bytes whose bytes the caller fills in (*bytes; the NUL is there);
+// the fixed out-of-memory text when there is no memory (*bytes is then null).
+CDatum DatumNewText(int length, char** bytes);
 
 // Errors.
-SUITE_EXPORT CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);
-SUITE_EXPORT CDatum DatumMakeArgCountError(int paramCount, int givenCount, DATUM_RANGE range);
-SUITE_EXPORT CDatum DatumMakeError(uint32_t kind, DATUM_RANGE range);
+CDatum DatumMakeTypeError(DATUM_TYPE from, DATUM_TYPE to, DATUM_RANGE range);
+CDatum DatumMakeArgCountError(int paramCount, int givenCount, DATUM_RANGE range);
+CDatum DatumMakeError(uint32_t kind, DATUM_RANGE range);
 // The library-wide general error (kind 0, no range).
-SUITE_EXPORT const CDatum& DatumGeneralError();
+const CDatum& DatumGeneralError();
 
 // Type names from the string table ("True/False Value", ...); a tag of 14 or more is named like
 // Error.
-SUITE_EXPORT const char* DatumTypeName(int type);
+const char* DatumTypeName(int type);
 
 // Assigns b to a (self-assignment does nothing).
-SUITE_EXPORT void DatumAssign(CDatum& a, const CDatum& b);
+void DatumAssign(CDatum& a, const CDatum& b);
 
 // Readers: none fails; a value of another tag gives the fallback shown.
-SUITE_EXPORT const char* DatumText(const CDatum& d);                         // "<Type Error>"
-SUITE_EXPORT const CDatumBlobRecord* DatumBlob(const CDatum& d);             // null
-SUITE_EXPORT double DatumAsDouble(const CDatum& d);                          // -1e-7
-SUITE_EXPORT int32_t DatumAsLong(const CDatum& d);                           // -1
-SUITE_EXPORT int16_t DatumAsShort(const CDatum& d);                          // -1
-SUITE_EXPORT int32_t DatumAsBool(const CDatum& d);                           // 0
-SUITE_EXPORT uint16_t DatumAsColumn(const CDatum& d);                        // 0xFFFF
-SUITE_EXPORT DATUM_TYPE DatumAsDataType(const CDatum& d);                    // DATUM_ERROR
-SUITE_EXPORT double DatumAsOleDate(const CDatum& d);                         // 0.0
-SUITE_EXPORT CDatumDateTime DatumAsDateTime(const CDatum& d);                // null date-time
-SUITE_EXPORT CDatumTime DatumAsTime(const CDatum& d);                        // invalid time
-SUITE_EXPORT CDatumDateTime DatumToDateTime(const CDatum& d);                // null date-time
-SUITE_EXPORT DATUM_DATE_STRUCT DatumAsDateStruct(const CDatum& d);           // all zero
-SUITE_EXPORT DATUM_TIME_STRUCT DatumAsTimeStruct(const CDatum& d);           // all zero
-SUITE_EXPORT DATUM_TIMESTAMP_STRUCT DatumAsTimestampStruct(const CDatum& d); // all zero
-SUITE_EXPORT bool DatumHasValue(const CDatum& d);
-SUITE_EXPORT uint32_t DatumErrorKind(const CDatum& d);       // 0 when not an error
-SUITE_EXPORT DATUM_TYPE DatumErrorFromType(const CDatum& d); // 8 unless a kind-1 error
-SUITE_EXPORT DATUM_TYPE DatumErrorToType(const CDatum& d);   // 8 unless a kind-1 error
-SUITE_EXPORT DATUM_RANGE DatumErrorRange(const CDatum& d);   // {-1, -1}
-SUITE_EXPORT int DatumErrorParamCount(const CDatum& d);      // -1 unless a kind-2 error
-SUITE_EXPORT int DatumErrorGivenCount(const CDatum& d);      // -1 unless a kind-2 error
+const char* DatumText(const CDatum& d);                         // "<Type Error>"
+const CDatumBlobRecord* DatumBlob(const CDatum& d);             // null
+double DatumAsDouble(const CDatum& d);                          // -1e-7
+int32_t DatumAsLong(const CDatum& d);                           // -1
+int16_t DatumAsShort(const CDatum& d);                          // -1
+int32_t DatumAsBool(const CDatum& d);                           // 0
+uint16_t DatumAsColumn(const CDatum& d);                        // 0xFFFF
+DATUM_TYPE DatumAsDataType(const CDatum& d);                    // DATUM_ERROR
+double DatumAsOleDate(const CDatum& d);                         // 0.0
+CDatumDateTime DatumAsDateTime(const CDatum& d);                // null date-time
+CDatumTime DatumAsTime(const CDatum& d);                        // invalid time
+CDatumDateTime DatumToDateTime(const CDatum& d);                // null date-time
+DATUM_DATE_STRUCT DatumAsDateStruct(const CDatum& d);           // all zero
+DATUM_TIME_STRUCT DatumAsTimeStruct(const CDatum& d);           // all zero
+DATUM_TIMESTAMP_STRUCT DatumAsTimestampStruct(const CDatum& d); // all zero
+bool DatumHasValue(const CDatum& d);
+uint32_t DatumErrorKind(const CDatum& d);       // 0 when not an error
+DATUM_TYPE DatumErrorFromType(const CDatum& d); // 8 unless a kind-1 error
+DATUM_TYPE DatumErrorToType(const CDatum& d);   // 8 unless a kind-1 error
+DATUM_RANGE DatumErrorRange(const CDatum& d);   // {-1, -1}
+int DatumErrorParamCount(const CDatum& d);      // -1 unless a kind-2 error
+int DatumErrorGivenCount(const CDatum& d);      // -1 unless a kind-2 error
 
 // Comparison; texts by the system's locale comparison, case-sensitive when cs is nonzero.
-SUITE_EXPORT bool DatumIsEqual(const CDatum& a, const CDatum& b, int cs);
-SUITE_EXPORT bool DatumIsGreater(const CDatum& a, const CDatum& b, int cs); // a sorts after b
-SUITE_EXPORT int DatumCompare(const CDatum& a, const CDatum& b, int cs);    // -1, 0, 1
-SUITE_EXPORT bool DatumCanConvert(int from, int to);
+bool DatumIsEqual(const CDatum& a, const CDatum& b, int cs);
+bool DatumIsGreater(const CDatum& a, const CDatum& b, int cs); // a sorts after b
+int DatumCompare(const CDatum& a, const CDatum& b, int cs);    // -1, 0, 1
+bool DatumCanConvert(int from, int to);
 
 // Record form: a 1-byte tag and the payload (little-endian). DatumRead reads at `position` and
 // advances it; a String goes into the pool when one is given. Both return false on a short or
 // malformed record (the value is then a null Empty).
-SUITE_EXPORT bool DatumWrite(const CDatum& d, CDatumFile& file);
-SUITE_EXPORT bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* pool);
-SUITE_EXPORT int DatumPayloadSize(int type);
+bool DatumWrite(const CDatum& d, CDatumFile& file);
+bool DatumRead(CDatum& d, CDatumFile& file, uint32_t& position, CDatumTextPool* pool);
+int DatumPayloadSize(int type);
 
 // OLE Automation.
-SUITE_EXPORT HRESULT DatumToVariant(const CDatum& d, VARIANT* v);
-SUITE_EXPORT HRESULT VariantToDatum(const VARIANT* v, CDatum& d, int fieldType);
-SUITE_EXPORT int FieldTypeOfDatum(int type);      // -1 for 2, 3, 7, 11
-SUITE_EXPORT int DatumTypeOfField(int fieldType); // -1 for codes outside the table
-SUITE_EXPORT int SqlTypeOfField(int fieldType);   // -1 for codes outside the table
-SUITE_EXPORT bool IsValidFieldType(int fieldType);
-SUITE_EXPORT bool VariantIsPresent(const VARIANT* v);
-SUITE_EXPORT HRESULT VariantToLong(const VARIANT* v, LONG* out);
-SUITE_EXPORT HRESULT VariantToBool(const VARIANT* v, BOOL* out);
-SUITE_EXPORT HRESULT VariantToString(const VARIANT* v, std::string* out); // ANSI text
-SUITE_EXPORT HRESULT StringToVariant(const char* text, VARIANT* v);
+HRESULT DatumToVariant(const CDatum& d, VARIANT* v);
+HRESULT VariantToDatum(const VARIANT* v, CDatum& d, int fieldType);
+int FieldTypeOfDatum(int type);      // -1 for 2, 3, 7, 11
+int DatumTypeOfField(int fieldType); // -1 for codes outside the table
+int SqlTypeOfField(int fieldType);   // -1 for codes outside the table
+bool IsValidFieldType(int fieldType);
+bool VariantIsPresent(const VARIANT* v);
+HRESULT VariantToLong(const VARIANT* v, LONG* out);
+HRESULT VariantToBool(const VARIANT* v, BOOL* out);
+HRESULT VariantToString(const VARIANT* v, std::string* out); // ANSI text
+HRESULT StringToVariant(const char* text, VARIANT* v);
 
 // Text functions (code page 1252, the system's ANSI character functions).
-SUITE_EXPORT bool TextIsAlpha(char c);
-SUITE_EXPORT void TextUpper(char* text);
-SUITE_EXPORT void TextLower(char* text);
-SUITE_EXPORT void TextUpperBuff(char* text, int length);
-SUITE_EXPORT void TextLowerBuff(char* text, int length);
-SUITE_EXPORT int TextCompare(const char* a, const char* b);       // lstrcmpA
-SUITE_EXPORT int TextCompareNoCase(const char* a, const char* b); // lstrcmpiA
+bool TextIsAlpha(char c);
+void TextUpper(char* text);
+void TextLower(char* text);
+void TextUpperBuff(char* text, int length);
+void TextLowerBuff(char* text, int length);
+int TextCompare(const char* a, const char* b);       // lstrcmpA
+int TextCompareNoCase(const char* a, const char* b); // lstrcmpiA
 
 // A new malloc'd copy of `length` bytes, terminated; null when out of memory.
-SUITE_EXPORT char* DuplicateText(const char* text, int length);
+char* DuplicateText(const char* text, int length);
 // The same, but the fixed text " <Out of Memory!> " instead of null. That text is never written
 // to or freed: UnescapeText and FreeText leave it alone, and values that would take it over copy
 // it instead.
-SUITE_EXPORT char* DuplicateTextOrOom(const char* text, int length);
-SUITE_EXPORT bool IsOomText(const char* text);
-SUITE_EXPORT const char* OutOfMemoryText();
+char* DuplicateTextOrOom(const char* text, int length);
+bool IsOomText(const char* text);
+const char* OutOfMemoryText();
 // Frees a text handed out by this library (FormatDatum, DuplicateText, CTextBuilder::Detach).
-SUITE_EXPORT void FreeText(char* text);
+void FreeText(char* text);
 // Decodes \n, \r, \t and \<any> in place; a final lone backslash is dropped.
-SUITE_EXPORT void UnescapeText(char* text);
+void UnescapeText(char* text);
 
 // A growing text of at most 32767 bytes (terminator included). Past that, or when memory runs
 // out, the overflow flag is set and every further append is ignored.
-class SUITE_EXPORT CTextBuilder {
+class CTextBuilder {
   public:
     CTextBuilder() = default;
     ~CTextBuilder();

@@ -30,17 +30,16 @@ struct FORMATSETTINGS {
 };
 
 // Fills the defaults above.
-SUITE_EXPORT void FormatSettingsInit(FORMATSETTINGS* settings);
+void FormatSettingsInit(FORMATSETTINGS* settings);
 // The library's default record.
-SUITE_EXPORT const FORMATSETTINGS* DefaultFormatSettings();
+const FORMATSETTINGS* DefaultFormatSettings();
 // _SetInternationalFormat: the low byte of each character; the currency symbol when it has at
 // most 12 characters, else "$"; the nine flags in field order.
-SUITE_EXPORT void FormatSettingsSetInternational(FORMATSETTINGS* settings, int thousandsSep,
-                                                 int decimalPoint, const char* currencySymbol,
-                                                 const BOOL flags[9]);
+void FormatSettingsSetInternational(FORMATSETTINGS* settings, int thousandsSep, int decimalPoint,
+                                    const char* currencySymbol, const BOOL flags[9]);
 // _SetFormatMagicNums: numeric, money, date-time, date, time codes.
-SUITE_EXPORT void FormatSettingsSetCodes(FORMATSETTINGS* settings, int numeric, int money,
-                                         int dateTime, int date, int time);
+void FormatSettingsSetCodes(FORMATSETTINGS* settings, int numeric, int money, int dateTime,
+                            int date, int time);
 
 // One row of the numeric format table (codes 1-38).
 enum NUMBERFORMAT_KIND { NF_NUMBER = 0, NF_GENERAL = 1, NF_MONTH_ABBR = 2, NF_MONTH_FULL = 3 };
@@ -61,31 +60,30 @@ constexpr int kFirstTimeCode = 100, kLastTimeCode = 103;
 constexpr int kFirstDateTimeCode = 200, kLastDateTimeCode = 288;
 
 // Table look-ups; null for a code outside the table.
-SUITE_EXPORT const NUMBERFORMAT* NumberFormatRow(int code);
-SUITE_EXPORT const char* DateFormatPicture(int code);     // 50-73
-SUITE_EXPORT const char* TimeFormatPicture(int code);     // 100-103
-SUITE_EXPORT const char* DateTimeFormatPicture(int code); // 200-288
+const NUMBERFORMAT* NumberFormatRow(int code);
+const char* DateFormatPicture(int code);     // 50-73
+const char* TimeFormatPicture(int code);     // 100-103
+const char* DateTimeFormatPicture(int code); // 200-288
 
 // Default code of a type: Date 51, DateTime 209, numbers 20, Time 103, others 0.
-SUITE_EXPORT int DefaultFormatCode(int type);
+int DefaultFormatCode(int type);
 
 // The value as a new text, freed with FreeText (never null: out of memory gives the fixed
 // out-of-memory text). Code 0 is the type's default code; a code outside the type's range falls
 // back to its default.
-SUITE_EXPORT char* FormatDatum(const CDatum& value, int code, const FORMATSETTINGS* settings);
+char* FormatDatum(const CDatum& value, int code, const FORMATSETTINGS* settings);
 // Money Doubles by code 11, every other value by its type's default code.
-SUITE_EXPORT char* FormatDatumDefault(const CDatum& value, const FORMATSETTINGS* settings);
+char* FormatDatumDefault(const CDatum& value, const FORMATSETTINGS* settings);
 
-SUITE_EXPORT std::string FormatNumber(double value, const NUMBERFORMAT& row,
-                                      const FORMATSETTINGS& settings, bool pad, bool raw);
-SUITE_EXPORT std::string FormatInteger(int32_t value, const NUMBERFORMAT& row,
-                                       const FORMATSETTINGS& settings);
+std::string FormatNumber(double value, const NUMBERFORMAT& row, const FORMATSETTINGS& settings,
+                         bool pad, bool raw);
+std::string FormatInteger(int32_t value, const NUMBERFORMAT& row, const FORMATSETTINGS& settings);
 // Capitalized month name (kind 2 abbreviated, kind 3 full) for 1-12, else empty.
-SUITE_EXPORT std::string FormatMonthNumber(int kind, long number);
+std::string FormatMonthNumber(int kind, long number);
 // "%e" as the original runtime writes it: six decimals and a three-digit exponent.
-SUITE_EXPORT std::string FormatScientific(double value);
+std::string FormatScientific(double value);
 
 // Reads a number from text: keeps digits, "-", "E", "e" and "."; "$" sets the money flag; the
 // decimals are the caller's when nonzero, else those counted after the last ".". Always a Double.
-SUITE_EXPORT CDatum TextToNumber(const char* text, int length, int decimals);
-SUITE_EXPORT CDatum TextToNumber(const char* text, int decimals);
+CDatum TextToNumber(const char* text, int length, int decimals);
+CDatum TextToNumber(const char* text, int decimals);

@@ -80,15 +80,15 @@ void Concatenate(CDatum& out, const CDatum& a, const CDatum& b, const FORMATSETT
     const size_t room = size_t(kDatumMaxTextLength) - 1;
     const size_t leftLength = std::min(left.Length(), room);
     const size_t rightLength = std::min(right.Length(), room - leftLength);
-    char* text = static_cast<char*>(std::malloc(leftLength + rightLength + 1));
+    char* text = nullptr;
+    CDatum joined = DatumNewText(int(leftLength + rightLength), &text);
     if (!text) {
         out = DatumGeneralError();
         return;
     }
     std::memcpy(text, left.Get(), leftLength);
     std::memcpy(text + leftLength, right.Get(), rightLength);
-    text[leftLength + rightLength] = '\0';
-    out = CDatum(text, 0, int(leftLength + rightLength));
+    out = std::move(joined);
 }
 
 // The platform's lower-case mapping of code page 1252 as a table, made once: a search compares
@@ -181,7 +181,8 @@ CNumberConstNode::CNumberConstNode(double value, int decimals, bool money, FORMU
 CColumnRefNode::CColumnRefNode(uint16_t column, FORMULA_RANGE range)
     : CConstNode(CDatum::Column(column), range) {}
 
-CColumnValueNode::CColumnValueNode(CColumnRefNode* ref) : CExprNode(ref->Range()), ref_(ref) {}
+CColumnValueNode::CColumnValueNode(CColumnRefNode* ref)
+    : CExprNode(ref->Range()), ref_(ref), column_(DatumAsColumn(ref->Value())) {}
 
 CColumnValueNode::~CColumnValueNode() {
     DeleteChild(ref_);
@@ -194,13 +195,8 @@ void CColumnValueNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
 }
 
 void CColumnValueNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
-    CDatum o;
-    ref_->Evaluate(o, site);
-    if (o.IsError()) {
-        out = o;
-        return;
-    }
-    site->GetColumnValue(out, DatumAsColumn(o));
+    // The child is a constant column number: it is kept, not evaluated again for every row.
+    site->GetColumnValue(out, column_);
 }
 
 // --- binary operators --------------------------------------------------------------------------
@@ -248,15 +244,15 @@ void CBinaryNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
 }
 
 void CPlusNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) + DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) + DatumAsDouble(right), 0, 0);
 }
 
 void CMinusNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) - DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) - DatumAsDouble(right), 0, 0);
 }
 
 void CTimesNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
-    out = CDatum(DatumAsDouble(left) * DatumAsDouble(right), 0, 0);
+    out.BecomeDouble(DatumAsDouble(left) * DatumAsDouble(right), 0, 0);
 }
 
 void CDivideNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
@@ -264,7 +260,7 @@ void CDivideNode::Apply(CDatum& out, const CDatum& left, const CDatum& right) {
     if (divisor == 0.0)
         out = DatumMakeError(DATUM_ERR_DIVZERO, ToDatumRange(right_->Range()));
     else
-        out = CDatum(DatumAsDouble(left) / divisor, 0, 0);
+        out.BecomeDouble(DatumAsDouble(left) / divisor, 0, 0);
 }
 
 void CConcatNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
@@ -343,7 +339,7 @@ void CEqualNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (IsTimeAgainstDate(a.GetType(), b.GetType()))
         out = DatumMakeError(DATUM_ERR_GENERAL, ToDatumRange(first_->Range()));
     else
-        out = CDatum(DatumIsEqual(a, b, site->ignoreCase ? 0 : 1));
+        out.BecomeBoolean(DatumIsEqual(a, b, site->ignoreCase ? 0 : 1));
 }
 
 void CLessNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
@@ -351,8 +347,11 @@ void CLessNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (!EvaluateOperands(a, b, out, site)) return;
     if (IsTimeAgainstDate(a.GetType(), b.GetType()))
         out = DatumMakeError(DATUM_ERR_GENERAL, ToDatumRange(first_->Range()));
-    else
-        out = CDatum(DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
+    else {
+        bool decided;
+        const bool greater = CDatum::NumbersGreater(b, a, &decided);
+        out.BecomeBoolean(decided ? greater : DatumIsGreater(b, a, site->ignoreCase ? 0 : 1));
+    }
 }
 
 void CContainsNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
@@ -401,7 +400,7 @@ void CNotNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     if (o.IsError() || IsNull(o))
         out = o;
     else
-        out = CDatum(DatumAsBool(o) == 0);
+        out.BecomeBoolean(o.BooleanValue() == 0);
 }
 
 CIsNullNode::CIsNullNode(CExprNode* operand) : CExprNode(operand->Range()), operand_(operand) {}
@@ -419,7 +418,7 @@ void CIsNullNode::TypeCheck(CDatum& out, CFormulaCompileSite* site) {
 void CIsNullNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
     CDatum o;
     operand_->Evaluate(o, site);
-    out = CDatum(o.IsError() || IsNull(o));
+    out.BecomeBoolean(o.IsError() || IsNull(o));
 }
 
 CAndOrNode::CAndOrNode(CExprNode* left, CExprNode* right, bool isOr)
@@ -458,8 +457,11 @@ void CAndOrNode::Evaluate(CDatum& out, CFormulaEvalSite* site) {
         out = l;
         return;
     }
-    if ((DatumAsBool(l) != 0) != isOr_)
+    const bool value = l.BooleanValue() != 0;
+    if (value != isOr_)
         right_->Evaluate(out, site);
+    else if (l.GetType() == DATUM_BOOLEAN)
+        out.BecomeBoolean(value);
     else
         out = l;
 }
@@ -672,7 +674,7 @@ int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite
     message.clear();
     if (!context.root) {
         if (context.error) message = context.error;
-        *type = DATUM_NULL;
+        *type = FIELD_ERROR;
         return 0;
     }
     CDatum r;
@@ -682,7 +684,7 @@ int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite
         *attribute = context.flags;
         return 1;
     }
-    *type = DATUM_NULL;
+    *type = FIELD_ERROR;
     DATUM_RANGE range = r.IsError() ? DatumErrorRange(r) : kNoRange;
     *attribute = uint32_t(uint16_t(range.start)) | (uint32_t(uint16_t(range.end)) << 16);
     char buffer[256];

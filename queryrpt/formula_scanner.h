@@ -58,15 +58,15 @@ struct FORMULA_TOKEN_VALUE {
     uint32_t offset = 0;
 };
 
-SUITE_EXPORT void FormulaScanInit(const char* text, uint32_t length);
-SUITE_EXPORT int FormulaScan();
-SUITE_EXPORT const FORMULA_TOKEN_VALUE& FormulaTokenValue();
+void FormulaScanInit(const char* text, uint32_t length);
+int FormulaScan();
+const FORMULA_TOKEN_VALUE& FormulaTokenValue();
 // Records the message as the compile's error unless one is recorded, and stops the scanner.
-SUITE_EXPORT int FormulaError(const char* message);
+int FormulaError(const char* message);
 // The parser's error entry: "syntax error" becomes "Input is not a legal expression.".
-SUITE_EXPORT int FormulaSyntaxError(const char* message);
+int FormulaSyntaxError(const char* message);
 // The keyword token of a word, 0 when it is none.
-SUITE_EXPORT int FormulaKeywordToken(const char* word, uint32_t length);
+int FormulaKeywordToken(const char* word, uint32_t length);
 
 // The context being compiled (null outside a compile).
 CFormulaContext* FormulaCurrentContext();

@@ -47,10 +47,10 @@ struct FORMULA_RANGE {
     uint16_t end = 0;
 };
 
-SUITE_EXPORT FORMULA_RANGE UnionRange(FORMULA_RANGE a, FORMULA_RANGE b);
+FORMULA_RANGE UnionRange(FORMULA_RANGE a, FORMULA_RANGE b);
 
 // Compile-time services of the caller: columns, their types, the accumulators and the groups.
-class SUITE_EXPORT CFormulaCompileSite {
+class CFormulaCompileSite {
   public:
     virtual ~CFormulaCompileSite();
     // A Data Type value holding the column's DATUM_TYPE.
@@ -69,7 +69,7 @@ class SUITE_EXPORT CFormulaCompileSite {
 
 // Evaluation-time services: the current row's values, the formatting settings, page and record
 // numbers, and completion of total accumulators.
-class SUITE_EXPORT CFormulaEvalSite {
+class CFormulaEvalSite {
   public:
     virtual ~CFormulaEvalSite();
     virtual void GetColumnValue(CDatum& out, uint16_t column) = 0;
@@ -84,7 +84,7 @@ class SUITE_EXPORT CFormulaEvalSite {
 };
 
 // One compile: the caller sets the band and the site, CompileFormula fills in the rest.
-struct SUITE_EXPORT CFormulaContext {
+struct CFormulaContext {
     explicit CFormulaContext(CFormulaCompileSite* compileSite) : site(compileSite) {}
     // The band as one word: kind in the low byte, level in the high byte.
     void SetBand(uint16_t word) {
@@ -103,7 +103,7 @@ struct SUITE_EXPORT CFormulaContext {
 
 // Base of all nodes. A node owns its children and deletes them with itself, except while a failed
 // compile frees its half-built nodes one by one (see CompileFormula).
-class SUITE_EXPORT CExprNode {
+class CExprNode {
   public:
     explicit CExprNode(FORMULA_RANGE range);
     CExprNode(const CExprNode&) = delete;
@@ -123,9 +123,9 @@ class SUITE_EXPORT CExprNode {
 
 // Whether node destructors delete their children (off only while a failed compile frees its
 // pending nodes).
-SUITE_EXPORT bool FormulaDeletesChildren();
+bool FormulaDeletesChildren();
 
-class SUITE_EXPORT CConstNode : public CExprNode {
+class CConstNode : public CExprNode {
   public:
     CConstNode(const CDatum& value, FORMULA_RANGE range);
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
@@ -136,36 +136,38 @@ class SUITE_EXPORT CConstNode : public CExprNode {
     CDatum value_;
 };
 
-class SUITE_EXPORT CStringConstNode : public CConstNode {
+class CStringConstNode : public CConstNode {
   public:
     // Copies the text.
     CStringConstNode(const char* text, uint32_t length, FORMULA_RANGE range);
 };
 
-class SUITE_EXPORT CNumberConstNode : public CConstNode {
+class CNumberConstNode : public CConstNode {
   public:
     CNumberConstNode(double value, int decimals, bool money, FORMULA_RANGE range);
 };
 
-class SUITE_EXPORT CColumnRefNode : public CConstNode {
+class CColumnRefNode : public CConstNode {
   public:
     CColumnRefNode(uint16_t column, FORMULA_RANGE range);
 };
 
-class SUITE_EXPORT CColumnValueNode : public CExprNode {
+class CColumnValueNode : public CExprNode {
   public:
     explicit CColumnValueNode(CColumnRefNode* ref);
     ~CColumnValueNode() override;
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
     void TypeCheck(CDatum& out, CFormulaCompileSite* site) override;
     CColumnRefNode* Ref() const { return ref_; }
+    uint16_t Column() const { return column_; }
 
   private:
     CColumnRefNode* ref_;
+    uint16_t column_;
 };
 
 // Two operands converted to OperandType(); Error and null operands pass through.
-class SUITE_EXPORT CBinaryNode : public CExprNode {
+class CBinaryNode : public CExprNode {
   public:
     CBinaryNode(CExprNode* left, CExprNode* right);
     ~CBinaryNode() override;
@@ -181,38 +183,38 @@ class SUITE_EXPORT CBinaryNode : public CExprNode {
     CExprNode* right_;
 };
 
-class SUITE_EXPORT CArithNode : public CBinaryNode {
+class CArithNode : public CBinaryNode {
   public:
     using CBinaryNode::CBinaryNode;
     DATUM_TYPE OperandType() const override { return DATUM_DOUBLE; }
 };
 
-class SUITE_EXPORT CPlusNode : public CArithNode {
+class CPlusNode : public CArithNode {
   public:
     using CArithNode::CArithNode;
     void Apply(CDatum& out, const CDatum& left, const CDatum& right) override;
 };
 
-class SUITE_EXPORT CMinusNode : public CArithNode {
+class CMinusNode : public CArithNode {
   public:
     using CArithNode::CArithNode;
     void Apply(CDatum& out, const CDatum& left, const CDatum& right) override;
 };
 
-class SUITE_EXPORT CTimesNode : public CArithNode {
+class CTimesNode : public CArithNode {
   public:
     using CArithNode::CArithNode;
     void Apply(CDatum& out, const CDatum& left, const CDatum& right) override;
 };
 
-class SUITE_EXPORT CDivideNode : public CArithNode {
+class CDivideNode : public CArithNode {
   public:
     using CArithNode::CArithNode;
     void Apply(CDatum& out, const CDatum& left, const CDatum& right) override;
 };
 
 // Text of both operands; null operands are written as text, Errors pass through.
-class SUITE_EXPORT CConcatNode : public CBinaryNode {
+class CConcatNode : public CBinaryNode {
   public:
     using CBinaryNode::CBinaryNode;
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
@@ -222,7 +224,7 @@ class SUITE_EXPORT CConcatNode : public CBinaryNode {
 };
 
 // Base of the two comparisons and of "contains": first and second operand.
-class SUITE_EXPORT CCompareNode : public CExprNode {
+class CCompareNode : public CExprNode {
   public:
     CCompareNode(CExprNode* first, CExprNode* second);
     ~CCompareNode() override;
@@ -237,28 +239,28 @@ class SUITE_EXPORT CCompareNode : public CExprNode {
     CExprNode* second_;
 };
 
-class SUITE_EXPORT CEqualNode : public CCompareNode {
+class CEqualNode : public CCompareNode {
   public:
     using CCompareNode::CCompareNode;
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
 };
 
 // first < second
-class SUITE_EXPORT CLessNode : public CCompareNode {
+class CLessNode : public CCompareNode {
   public:
     using CCompareNode::CCompareNode;
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
 };
 
 // The text of the first operand holds the text of the second, ignoring case.
-class SUITE_EXPORT CContainsNode : public CCompareNode {
+class CContainsNode : public CCompareNode {
   public:
     using CCompareNode::CCompareNode;
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
     void TypeCheck(CDatum& out, CFormulaCompileSite* site) override;
 };
 
-class SUITE_EXPORT CNotNode : public CExprNode {
+class CNotNode : public CExprNode {
   public:
     explicit CNotNode(CExprNode* operand);
     ~CNotNode() override;
@@ -270,7 +272,7 @@ class SUITE_EXPORT CNotNode : public CExprNode {
     CExprNode* operand_;
 };
 
-class SUITE_EXPORT CIsNullNode : public CExprNode {
+class CIsNullNode : public CExprNode {
   public:
     explicit CIsNullNode(CExprNode* operand);
     ~CIsNullNode() override;
@@ -282,7 +284,7 @@ class SUITE_EXPORT CIsNullNode : public CExprNode {
     CExprNode* operand_;
 };
 
-class SUITE_EXPORT CAndOrNode : public CExprNode {
+class CAndOrNode : public CExprNode {
   public:
     CAndOrNode(CExprNode* left, CExprNode* right, bool isOr);
     ~CAndOrNode() override;
@@ -297,17 +299,17 @@ class SUITE_EXPORT CAndOrNode : public CExprNode {
     bool isOr_;
 };
 
-class SUITE_EXPORT CAndNode : public CAndOrNode {
+class CAndNode : public CAndOrNode {
   public:
     CAndNode(CExprNode* left, CExprNode* right) : CAndOrNode(left, right, false) {}
 };
 
-class SUITE_EXPORT COrNode : public CAndOrNode {
+class COrNode : public CAndOrNode {
   public:
     COrNode(CExprNode* left, CExprNode* right) : CAndOrNode(left, right, true) {}
 };
 
-class SUITE_EXPORT CUnaryNode : public CExprNode {
+class CUnaryNode : public CExprNode {
   public:
     explicit CUnaryNode(CExprNode* operand);
     ~CUnaryNode() override;
@@ -321,7 +323,7 @@ class SUITE_EXPORT CUnaryNode : public CExprNode {
     CExprNode* operand_;
 };
 
-class SUITE_EXPORT CNegateNode : public CUnaryNode {
+class CNegateNode : public CUnaryNode {
   public:
     using CUnaryNode::CUnaryNode;
     DATUM_TYPE OperandType() const override { return DATUM_DOUBLE; }
@@ -329,7 +331,7 @@ class SUITE_EXPORT CNegateNode : public CUnaryNode {
 };
 
 // The name of a built-in function; only a call node uses it.
-class SUITE_EXPORT CFunctionNameNode : public CExprNode {
+class CFunctionNameNode : public CExprNode {
   public:
     CFunctionNameNode(CBuiltinFunction* function, FORMULA_RANGE range);
     void Evaluate(CDatum& out, CFormulaEvalSite* site) override;
@@ -341,7 +343,7 @@ class SUITE_EXPORT CFunctionNameNode : public CExprNode {
 };
 
 // The arguments of one call, in order.
-class SUITE_EXPORT CArgumentList {
+class CArgumentList {
   public:
     explicit CArgumentList(int count);
     CArgumentList(const CArgumentList&) = delete;
@@ -358,7 +360,7 @@ class SUITE_EXPORT CArgumentList {
     int16_t count_ = 0;
 };
 
-class SUITE_EXPORT CFunctionCallNode : public CExprNode {
+class CFunctionCallNode : public CExprNode {
   public:
     // Takes over the name node and the list.
     CFunctionCallNode(CFunctionNameNode* name, CArgumentList* arguments);
@@ -373,7 +375,7 @@ class SUITE_EXPORT CFunctionCallNode : public CExprNode {
     CArgumentList* arguments_;
 };
 
-class SUITE_EXPORT CIfNode : public CExprNode {
+class CIfNode : public CExprNode {
   public:
     // The else branch may be null.
     CIfNode(CExprNode* condition, CExprNode* thenBranch, CExprNode* elseBranch);
@@ -393,12 +395,12 @@ class SUITE_EXPORT CIfNode : public CExprNode {
 };
 
 // Compiles a NUL-terminated formula text; the outcome (root or error, flags) is in the context.
-SUITE_EXPORT void CompileFormula(const char* text, CFormulaContext& context);
+void CompileFormula(const char* text, CFormulaContext& context);
 
 // Compiles and type-checks a formula for the IsValid... methods. Returns 1 when valid, with the
 // field type of its result in *type and the context's flags in *attribute; 0 when invalid, with
 // the message, type 11 and (for a type error) the error's range as start | end << 16 in
 // *attribute. *third is always 0. The caller owns *root (null when the compile failed).
-SUITE_EXPORT int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite* site,
-                              std::string& message, CExprNode** root, int32_t* type,
-                              uint32_t* attribute, int32_t* third);
+int CheckFormula(CFormulaContext& context, const char* text, CFormulaCompileSite* site,
+                 std::string& message, CExprNode** root, int32_t* type, uint32_t* attribute,
+                 int32_t* third);

@@ -10,7 +10,7 @@
 
 constexpr int BUILTIN_FUNCTION_COUNT = 46;
 
-class SUITE_EXPORT CBuiltinFunction {
+class CBuiltinFunction {
   public:
     // The function of that row of the built-in table.
     explicit CBuiltinFunction(int index);
@@ -55,10 +55,10 @@ class SUITE_EXPORT CBuiltinFunction {
 };
 
 // The function of that name (ignoring case, exactly that length), or null.
-SUITE_EXPORT CBuiltinFunction* FindBuiltinFunction(const char* name, uint32_t length);
+CBuiltinFunction* FindBuiltinFunction(const char* name, uint32_t length);
 // The table's name and parameter text of an index 0-45; null otherwise.
-SUITE_EXPORT const char* BuiltinFunctionName(int index);
-SUITE_EXPORT const char* BuiltinFunctionParams(int index);
+const char* BuiltinFunctionName(int index);
+const char* BuiltinFunctionParams(int index);
 
 // Error ranges are the signed form of node ranges (texts are short enough for both).
 inline DATUM_RANGE ToDatumRange(FORMULA_RANGE range) {

@@ -257,6 +257,28 @@ BOOL MoveFileA(LPCSTR existing, LPCSTR target) {
     return FailWith(platform::ErrorFromErrno(error, target));
 }
 
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, target);
+    if (!existing || !target) return FailWith(ERROR_INVALID_PARAMETER);
+    if (Faulted("MoveFileEx", existing)) return FALSE;
+    struct stat source {
+    }, st{};
+    if (::lstat(existing, &source) != 0) return FailErrno(existing);
+    // A directory is never replaced by a file.
+    if (::lstat(target, &st) == 0 && S_ISDIR(st.st_mode)) return FailWith(ERROR_ACCESS_DENIED);
+    // Within one file system the target is replaced in one step: it is the old file or the new,
+    // never neither.
+    if (::rename(existing, target) == 0) return TRUE;
+    const int error = errno;
+    if (error == EXDEV && S_ISREG(source.st_mode)) {
+        if (!CopyFileImpl(existing, target, false)) return FALSE;
+        ::unlink(existing);
+        return TRUE;
+    }
+    if (error == ENOENT || error == ENOTDIR) return FailWith(ERROR_PATH_NOT_FOUND);
+    return FailWith(platform::ErrorFromErrno(error, target));
+}
+
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     if (!existing || !target) return FailWith(ERROR_INVALID_PARAMETER);
     if (Faulted("CopyFile", existing)) return FALSE;

@@ -1,9 +1,10 @@
 // Kernel calls on whole files: OpenFile (open, create, delete or test for a file by name),
-// DeleteFile, MoveFile and CopyFile, with the Win32 rules that callers rely on: a directory is
-// never opened or deleted as a file (ERROR_ACCESS_DENIED), MoveFile does not replace an existing
-// file (ERROR_ALREADY_EXISTS) but moves a file to another file system by copying it, CopyFile
-// replaces the target unless told not to (ERROR_FILE_EXISTS) and refuses to copy a file onto
-// itself. Paths are the host's paths. A failing call sets the last error (lasterror.h).
+// DeleteFile, MoveFile, MoveFileEx and CopyFile, with the Win32 rules that callers rely on: a
+// directory is never opened or deleted as a file (ERROR_ACCESS_DENIED), MoveFile does not replace
+// an existing file (ERROR_ALREADY_EXISTS) but moves a file to another file system by copying it,
+// MoveFileEx replaces its target when told to, CopyFile replaces the target unless told not to
+// (ERROR_FILE_EXISTS) and refuses to copy a file onto itself. Paths are the host's paths. A failing
+// call sets the last error (lasterror.h).
 //
 // A test may make these calls fail on purpose (SetFileCallFault), to reach a caller's handling
 // of errors that the machine cannot be made to produce, such as a refused permission for root.
@@ -17,6 +18,8 @@
 #define OF_DELETE 0x0200
 
 #define OFS_MAXPATHNAME 128
+
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
 
 typedef struct _OFSTRUCT {
     BYTE cBytes;     // size of the structure
@@ -43,8 +46,12 @@ extern "C" {
 SUITE_EXPORT HFILE OpenFile(LPCSTR path, LPOFSTRUCT info, UINT style);
 SUITE_EXPORT BOOL DeleteFileA(LPCSTR path);
 SUITE_EXPORT BOOL MoveFileA(LPCSTR existing, LPCSTR target);
+// With MOVEFILE_REPLACE_EXISTING an existing target file is replaced (in one step within a file
+// system); without it, as MoveFileA. The fault hook sees it as "MoveFileEx".
+SUITE_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 SUITE_EXPORT BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
 }
 #define DeleteFile DeleteFileA
 #define MoveFile MoveFileA
+#define MoveFileEx MoveFileExA
 #define CopyFile CopyFileA

@@ -4,8 +4,10 @@
 // are set aside and decide only between strings that are otherwise equal.
 #include "platform/win/nls.h"
 
+#include <cstdint>
 #include <cstring>
-#include <vector>
+
+#include "platform/win/lasterror.h"
 
 namespace {
 
@@ -137,71 +139,307 @@ int Expand(unsigned char c, Element out[2]) {
     return 1;
 }
 
-struct Special {
-    size_t position; // number of sort elements before it
-    unsigned char code;
+// ---- Per-character table -------------------------------------------------------------------
+
+enum CharKind : unsigned char { kIgnorable = 0, kNormal = 1, kSpecial = 2 };
+
+struct CharInfo {
+    CharKind kind;
+    unsigned char count; // sort elements of the character (1 or 2)
+    bool simple;         // one element: a character whose comparison needs nothing else
+    Element e[2];
 };
 
-struct Keys {
-    std::vector<Element> elements;
-    std::vector<Special> specials;
-};
-
-Keys MakeKeys(const unsigned char* text, size_t length, DWORD flags) {
-    Keys keys;
-    keys.elements.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = text[i];
-        if (c == 0 || IsIgnorable(c)) continue;
-        if (!(flags & SORT_STRINGSORT) && IsWordSortSpecial(c)) {
-            keys.specials.push_back({keys.elements.size(), c});
-            continue;
+// Every character's elements, worked out once: comparing text then needs no allocation.
+const CharInfo* CharTable() {
+    static const auto table = [] {
+        struct Table {
+            CharInfo info[256];
+        } t{};
+        for (int c = 0; c < 256; ++c) {
+            CharInfo& ci = t.info[c];
+            const auto ch = static_cast<unsigned char>(c);
+            if (c == 0 || IsIgnorable(ch)) {
+                ci.kind = kIgnorable;
+                continue;
+            }
+            ci.kind = IsWordSortSpecial(ch) ? kSpecial : kNormal;
+            ci.count = static_cast<unsigned char>(Expand(ch, ci.e));
+            ci.simple = ci.kind == kNormal && ci.count == 1;
         }
-        Element e[2];
-        int n = Expand(c, e);
-        for (int k = 0; k < n; ++k) {
-            if ((flags & NORM_IGNORESYMBOLS) && IsSymbolCode(e[k].primary)) continue;
-            keys.elements.push_back(e[k]);
-        }
-    }
-    return keys;
+        return t;
+    }();
+    return table.info;
 }
 
-template <typename Get> int CompareLevel(const Keys& a, const Keys& b, Get get) {
-    size_t n = a.elements.size() < b.elements.size() ? a.elements.size() : b.elements.size();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned wa = get(a.elements[i]), wb = get(b.elements[i]);
+// The sort elements of a text, one at a time, under the comparison flags.
+class ElementCursor {
+  public:
+    ElementCursor(const unsigned char* p, const unsigned char* end, DWORD flags)
+        : p_(p), end_(end), flags_(flags) {}
+
+    bool Next(Element& out) {
+        const CharInfo* table = CharTable();
+        for (;;) {
+            if (at_ < pending_) {
+                out = element_[at_++];
+                return true;
+            }
+            if (p_ == end_) return false;
+            const CharInfo& ci = table[*p_++];
+            if (ci.kind == kIgnorable) continue;
+            if (ci.kind == kSpecial && !(flags_ & SORT_STRINGSORT)) continue;
+            pending_ = at_ = 0;
+            for (int k = 0; k < ci.count; ++k) {
+                if ((flags_ & NORM_IGNORESYMBOLS) && IsSymbolCode(ci.e[k].primary)) continue;
+                element_[pending_++] = ci.e[k];
+            }
+        }
+    }
+
+  private:
+    const unsigned char* p_;
+    const unsigned char* end_;
+    DWORD flags_;
+    Element element_[2] = {};
+    int pending_ = 0;
+    int at_ = 0;
+};
+
+// The hyphens and apostrophes of a text, each with the number of elements before it.
+class SpecialCursor {
+  public:
+    SpecialCursor(const unsigned char* p, const unsigned char* end, DWORD flags)
+        : p_(p), end_(end), flags_(flags) {}
+
+    bool Next(size_t& position, unsigned char& code) {
+        const CharInfo* table = CharTable();
+        while (p_ != end_) {
+            const unsigned char c = *p_++;
+            const CharInfo& ci = table[c];
+            if (ci.kind == kIgnorable) continue;
+            if (ci.kind == kSpecial) {
+                position = elements_;
+                code = c;
+                return true;
+            }
+            for (int k = 0; k < ci.count; ++k)
+                if (!((flags_ & NORM_IGNORESYMBOLS) && IsSymbolCode(ci.e[k].primary))) ++elements_;
+        }
+        return false;
+    }
+
+  private:
+    const unsigned char* p_;
+    const unsigned char* end_;
+    DWORD flags_;
+    size_t elements_ = 0;
+};
+
+struct Text {
+    const unsigned char* p;
+    const unsigned char* end;
+};
+
+template <typename Get> int CompareLevel(Text a, Text b, DWORD flags, Get get) {
+    ElementCursor ca(a.p, a.end, flags), cb(b.p, b.end, flags);
+    Element ea, eb;
+    for (;;) {
+        const bool ha = ca.Next(ea), hb = cb.Next(eb);
+        if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
+        const unsigned wa = get(ea), wb = get(eb);
         if (wa != wb) return wa < wb ? -1 : 1;
     }
-    if (a.elements.size() != b.elements.size())
-        return a.elements.size() < b.elements.size() ? -1 : 1;
-    return 0;
 }
 
-int CompareKeys(const Keys& a, const Keys& b, DWORD flags) {
-    if (int r = CompareLevel(a, b, [](const Element& e) { return unsigned(e.primary); })) return r;
+// The primary level, with a direct path through the simple characters that most texts are made
+// of; the first character that is not simple hands over to the cursors.
+int ComparePrimary(Text a, Text b, DWORD flags) {
+    const CharInfo* table = CharTable();
+    while (a.p != a.end && b.p != b.end) {
+        const CharInfo& x = table[*a.p];
+        const CharInfo& y = table[*b.p];
+        if (!x.simple || !y.simple) break;
+        if (flags & NORM_IGNORESYMBOLS) {
+            if (IsSymbolCode(x.e[0].primary) || IsSymbolCode(y.e[0].primary)) break;
+        }
+        if (x.e[0].primary != y.e[0].primary) return x.e[0].primary < y.e[0].primary ? -1 : 1;
+        ++a.p;
+        ++b.p;
+    }
+    return CompareLevel(a, b, flags, [](const Element& e) { return unsigned(e.primary); });
+}
+
+int CompareSpecials(Text a, Text b, DWORD flags) {
+    SpecialCursor ca(a.p, a.end, flags), cb(b.p, b.end, flags);
+    size_t pa = 0, pb = 0;
+    unsigned char xa = 0, xb = 0;
+    for (;;) {
+        const bool ha = ca.Next(pa, xa), hb = cb.Next(pb, xb);
+        if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
+        // A hyphen further to the right sorts first, as the shorter unbroken start does.
+        if (pa != pb) return pa > pb ? -1 : 1;
+        if (xa != xb) return xa < xb ? -1 : 1;
+    }
+}
+
+int CompareTexts(Text a, Text b, DWORD flags) {
+    if (int r = ComparePrimary(a, b, flags)) return r;
     if (!(flags & NORM_IGNORENONSPACE))
-        if (int r = CompareLevel(a, b, [](const Element& e) { return unsigned(e.secondary); }))
+        if (int r =
+                CompareLevel(a, b, flags, [](const Element& e) { return unsigned(e.secondary); }))
             return r;
     if (!(flags & NORM_IGNORECASE))
-        if (int r = CompareLevel(a, b, [](const Element& e) { return unsigned(e.tertiary); }))
+        if (int r =
+                CompareLevel(a, b, flags, [](const Element& e) { return unsigned(e.tertiary); }))
             return r;
-    if (flags & NORM_IGNORESYMBOLS) return 0;
-    size_t n = a.specials.size() < b.specials.size() ? a.specials.size() : b.specials.size();
-    for (size_t i = 0; i < n; ++i) {
-        // A hyphen further to the right sorts first, as the shorter unbroken start does.
-        if (a.specials[i].position != b.specials[i].position)
-            return a.specials[i].position > b.specials[i].position ? -1 : 1;
-        if (a.specials[i].code != b.specials[i].code)
-            return a.specials[i].code < b.specials[i].code ? -1 : 1;
-    }
-    if (a.specials.size() != b.specials.size())
-        return a.specials.size() < b.specials.size() ? -1 : 1;
-    return 0;
+    if ((flags & NORM_IGNORESYMBOLS) || (flags & SORT_STRINGSORT)) return 0;
+    return CompareSpecials(a, b, flags);
 }
 
 size_t LengthOf(LPCSTR text, int length) {
     return length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+}
+
+Text TextOf(LPCSTR text, int length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    return Text{p, p + (text ? LengthOf(text, length) : 0)};
+}
+
+// ---- Sort keys ------------------------------------------------------------------------------
+//
+// A key holds the levels one after another, each ended by a 0 byte, so that comparing two keys
+// byte by byte compares the texts as CompareStringA does:
+//   primary: one byte per digit (0x70 + digit) or letter (0x80 + its rank), two bytes per symbol
+//     (0x01 or 0x02, then the low byte of its rank); symbols, digits and letters keep their order
+//     and no weight byte starts with 0;
+//   secondary (accents) and tertiary (case): one byte per element, weight + 1, with the trailing
+//     elements of weight 0 left out (they only matter between texts of equal primaries, whose
+//     element counts are equal, where leaving them out on both sides keeps the order);
+//   specials: per hyphen or apostrophe 0x01, the element count before it subtracted from
+//     0xFFFFFFFF (big-endian) and its code, so that one further right sorts first.
+// The key ends with the 0 byte of its last level.
+
+class KeyWriter {
+  public:
+    KeyWriter(BYTE* out, size_t room) : out_(out), room_(room) {}
+    void Put(BYTE b) {
+        if (out_ && length_ < room_) out_[length_] = b;
+        ++length_;
+    }
+    size_t Length() const { return length_; }
+
+  private:
+    BYTE* out_;
+    size_t room_;
+    size_t length_ = 0;
+};
+
+void PutPrimary(KeyWriter& key, unsigned short w) {
+    if (w >= kLetterBase) {
+        key.Put(static_cast<BYTE>(0x80 + (w - kLetterBase)));
+    } else if (w >= kDigitBase) {
+        key.Put(static_cast<BYTE>(0x70 + (w - kDigitBase)));
+    } else {
+        const unsigned rank = w - kSymbolBase;
+        key.Put(static_cast<BYTE>(0x01 + (rank >> 8)));
+        key.Put(static_cast<BYTE>(rank & 0xFF));
+    }
+}
+
+template <typename Get> void PutTrimmedLevel(KeyWriter& key, Text text, DWORD flags, Get get) {
+    ElementCursor cursor(text.p, text.end, flags);
+    Element e;
+    size_t zeros = 0; // weights of 0 not yet written: written only when a heavier one follows
+    while (cursor.Next(e)) {
+        const unsigned w = get(e);
+        if (w == 0) {
+            ++zeros;
+            continue;
+        }
+        for (; zeros > 0; --zeros)
+            key.Put(1);
+        key.Put(static_cast<BYTE>(w + 1));
+    }
+    key.Put(0);
+}
+
+// The weights of the secondary or tertiary level, held while the primary level is written: one
+// pass over the text makes the whole key. Texts with more elements than this take a second pass
+// per level instead.
+constexpr size_t kHeldWeights = 512;
+
+void PutHeldLevel(KeyWriter& key, const unsigned char* weights, size_t count) {
+    size_t used = count;
+    while (used > 0 && weights[used - 1] == 0)
+        --used; // trailing weights of 0 are left out
+    for (size_t i = 0; i < used; ++i)
+        key.Put(static_cast<BYTE>(weights[i] + 1));
+    key.Put(0);
+}
+
+size_t MakeSortKey(Text text, DWORD flags, BYTE* out, size_t room) {
+    KeyWriter key(out, room);
+    const CharInfo* table = CharTable();
+    unsigned char accents[kHeldWeights], cases[kHeldWeights];
+    size_t elements = 0;
+    bool anyAccent = false, anyCase = false, specials = false;
+    for (const unsigned char* p = text.p; p != text.end; ++p) {
+        const CharInfo& ci = table[*p];
+        if (ci.kind == kIgnorable) continue;
+        if (ci.kind == kSpecial && !(flags & SORT_STRINGSORT)) {
+            specials = true;
+            continue;
+        }
+        for (int k = 0; k < ci.count; ++k) {
+            const Element& e = ci.e[k];
+            if ((flags & NORM_IGNORESYMBOLS) && IsSymbolCode(e.primary)) continue;
+            PutPrimary(key, e.primary);
+            anyAccent |= e.secondary != 0;
+            anyCase |= e.tertiary != 0;
+            if (elements < kHeldWeights) {
+                accents[elements] = e.secondary;
+                cases[elements] = e.tertiary;
+            }
+            ++elements;
+        }
+    }
+    key.Put(0);
+    const bool held = elements <= kHeldWeights;
+    if (!(flags & NORM_IGNORENONSPACE)) {
+        if (!anyAccent)
+            key.Put(0);
+        else if (held)
+            PutHeldLevel(key, accents, elements);
+        else
+            PutTrimmedLevel(key, text, flags,
+                            [](const Element& x) { return unsigned(x.secondary); });
+    }
+    if (!(flags & NORM_IGNORECASE)) {
+        if (!anyCase)
+            key.Put(0);
+        else if (held)
+            PutHeldLevel(key, cases, elements);
+        else
+            PutTrimmedLevel(key, text, flags,
+                            [](const Element& x) { return unsigned(x.tertiary); });
+    }
+    if (!(flags & NORM_IGNORESYMBOLS) && !(flags & SORT_STRINGSORT)) {
+        if (specials) {
+            SpecialCursor cursor(text.p, text.end, flags);
+            size_t position;
+            unsigned char code;
+            while (cursor.Next(position, code)) {
+                const uint32_t inverse = 0xFFFFFFFFu - static_cast<uint32_t>(position);
+                key.Put(1);
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    key.Put(static_cast<BYTE>(inverse >> shift));
+                key.Put(code);
+            }
+        }
+        key.Put(0);
+    }
+    return key.Length();
 }
 
 } // namespace
@@ -210,11 +448,11 @@ extern "C" {
 
 int CompareStringA(DWORD, DWORD flags, LPCSTR a, int lengthA, LPCSTR b, int lengthB) {
     if ((!a && lengthA != 0) || (!b && lengthB != 0)) return 0;
-    Keys ka = MakeKeys(reinterpret_cast<const unsigned char*>(a ? a : ""),
-                       a ? LengthOf(a, lengthA) : 0, flags);
-    Keys kb = MakeKeys(reinterpret_cast<const unsigned char*>(b ? b : ""),
-                       b ? LengthOf(b, lengthB) : 0, flags);
-    return CompareKeys(ka, kb, flags) + 2;
+    const Text ta = TextOf(a, lengthA), tb = TextOf(b, lengthB);
+    // The same bytes compare equal under every rule.
+    if (ta.end - ta.p == tb.end - tb.p && std::memcmp(ta.p, tb.p, size_t(ta.end - ta.p)) == 0)
+        return CSTR_EQUAL;
+    return CompareTexts(ta, tb, flags) + 2;
 }
 
 int lstrcmpA(LPCSTR a, LPCSTR b) {
@@ -225,5 +463,26 @@ int lstrcmpA(LPCSTR a, LPCSTR b) {
 int lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) - 2;
+}
+
+int LCMapStringA(DWORD, DWORD flags, LPCSTR source, int sourceLength, LPSTR destination,
+                 int destinationLength) {
+    const DWORD compareFlags =
+        NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | SORT_STRINGSORT;
+    if (!(flags & LCMAP_SORTKEY) || (flags & ~(LCMAP_SORTKEY | compareFlags)) ||
+        destinationLength < 0 || (!source && sourceLength != 0) ||
+        (destinationLength > 0 && !destination)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // One pass: the key is written as far as it fits, and its whole length counted.
+    const size_t needed =
+        MakeSortKey(TextOf(source, sourceLength), flags & compareFlags,
+                    reinterpret_cast<BYTE*>(destination), size_t(destinationLength));
+    if (destinationLength > 0 && needed > static_cast<size_t>(destinationLength)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    return static_cast<int>(needed);
 }
 }

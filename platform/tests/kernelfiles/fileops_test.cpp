@@ -107,6 +107,26 @@ TEST(FileMove, RenamesButNeverReplaces) {
     EXPECT_TRUE(std::filesystem::is_directory(moved));
 }
 
+TEST(FileMove, ReplacesWhenAskedTo) {
+    ScratchFolder dir;
+    const std::string a = dir / "a.txt", b = dir / "b.txt";
+    ScratchFolder::Write(a, "new");
+    ScratchFolder::Write(b, "old");
+    EXPECT_FALSE(MoveFileExA(a.c_str(), b.c_str(), 0)); // without the flag: as MoveFile
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(ScratchFolder::Exists(a));
+    EXPECT_EQ(ScratchFolder::Read(b), "new");
+    EXPECT_FALSE(MoveFileExA((dir / "missing").c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    const std::string folder = dir / "folder";
+    std::filesystem::create_directory(folder);
+    ScratchFolder::Write(a, "again");
+    EXPECT_FALSE(MoveFileExA(a.c_str(), folder.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ScratchFolder::Read(a), "again");
+}
+
 TEST(FileMove, MovesAFileToAnotherFileSystemByCopying) {
     ScratchFolder here;
     ScratchFolder there("/dev/shm");

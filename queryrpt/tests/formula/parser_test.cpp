@@ -341,11 +341,11 @@ TEST(FormulaParser, CheckFormulaReportsTypeAndMessage) {
         {"a + 1", 1, FIELD_DOUBLE, FF_COLUMN, ""},
         {"d", 1, FIELD_DATE, FF_COLUMN, ""},
         {"yes and no", 1, FIELD_BOOLEAN, FF_COLUMN | FF_BOOLEAN, ""},
-        {"1 + \"a\"", 0, 11, 4u | 7u << 16, "\"Cannot convert String to Double.\n\""},
-        {"Abs(1, 2)", 0, 11, 4u | 8u << 16, "\"Function takes 1 parameter.\""},
-        {"Mod(1)", 0, 11, 4u | 5u << 16, "\"Function takes 2 parameters.\""},
-        {"tm = d", 0, 11, 0u | 2u << 16, "\"Cannot convert Date to Time.\n\""},
-        {"a +", 0, 11, 0, "Input is not a legal expression."},
+        {"1 + \"a\"", 0, FIELD_ERROR, 4u | 7u << 16, "\"Cannot convert String to Double.\n\""},
+        {"Abs(1, 2)", 0, FIELD_ERROR, 4u | 8u << 16, "\"Function takes 1 parameter.\""},
+        {"Mod(1)", 0, FIELD_ERROR, 4u | 5u << 16, "\"Function takes 2 parameters.\""},
+        {"tm = d", 0, FIELD_ERROR, 0u | 2u << 16, "\"Cannot convert Date to Time.\n\""},
+        {"a +", 0, FIELD_ERROR, 0, "Input is not a legal expression."},
     };
     for (const auto& c : cases) {
         CFormulaContext context(&site);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "queryrpt/dates.h"
+#include "queryrpt/datum.h"
 
 namespace {
 
@@ -89,6 +90,43 @@ TEST(OleDate, ConversionsBothWays) {
     }
     EXPECT_DOUBLE_EQ(CDatumDateTime::Make(1998, 1, 1, 18, 0, 0).OleDateOfTime(), 0.75);
     EXPECT_DOUBLE_EQ(CDatumDateTime::Make(1998, 1, 1, 18, 0, 0).OleDateOfDate(), 35796.0);
+}
+
+// Every second of a day survives the trip through an OLE DATE and back, and fractions just
+// short of a whole day round up to midnight of the next day; negative fractions stay timeless.
+TEST(OleDate, TimesRoundToTheNearestSecond) {
+    int lost = 0;
+    for (int s = 0; s < 86400; ++s) {
+        CDatumDateTime dt = CDatumDateTime::Make(1998, 1, 1, s / 3600, s / 60 % 60, s % 60);
+        CDatumDateTime back = CDatumDateTime::FromOleDate(dt.OleDate());
+        if (!back.IsEqual(dt) ||
+            back.time.hour * 3600 + back.time.minute * 60 + back.time.second != s)
+            ++lost;
+    }
+    EXPECT_EQ(lost, 0);
+
+    CDatumDateTime carried = CDatumDateTime::FromOleDate(35796.0 + 86399.6 / 86400.0);
+    EXPECT_EQ(carried.Day(), 2);
+    EXPECT_TRUE(carried.time.IsValid());
+    EXPECT_EQ(carried.time.hour + carried.time.minute + carried.time.second, 0);
+    EXPECT_DOUBLE_EQ(carried.dayNumber, JulianDayFromDate(1998, 1, 2));
+
+    EXPECT_FALSE(CDatumDateTime::FromOleDate(-2.25).time.IsValid());
+    EXPECT_FALSE(CDatumDateTime::FromOleDate(-0.5 / 86400.0 - 1.0).time.IsValid());
+
+    // A time alone wraps to midnight instead of carrying.
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_DATE;
+    v.date = 86399.6 / 86400.0;
+    CDatum time;
+    ASSERT_EQ(VariantToDatum(&v, time, FIELD_TIME), S_OK);
+    EXPECT_TRUE(DatumAsTime(time).IsValid());
+    EXPECT_EQ(DatumAsTime(time).hour, 0);
+    v.date = CDatumDateTime::Make(1900, 1, 1, 13, 7, 59).OleDateOfTime();
+    ASSERT_EQ(VariantToDatum(&v, time, FIELD_TIME), S_OK);
+    EXPECT_EQ(DatumAsTime(time).minute, 7);
+    EXPECT_EQ(DatumAsTime(time).second, 59);
 }
 
 TEST(Calendar, WeekdayDayOfYearWeekAndQuarter) {

@@ -89,6 +89,11 @@ TEST(DatumComparison, AcrossAndWithinTypes) {
         {"column numbers", CDatum::Column(7), CDatum::Column(3), 1, false, true, 1},
         {"booleans", CDatum(true), CDatum(false), 1, false, true, 1},
         {"string vs number", Str("1"), Long(1), 1, false, false, -1},
+        {"bytes after a NUL count", CDatum("a\0b", 1, 3), CDatum("a\0c", 1, 3), 1, false, false,
+         -1},
+        {"a NUL-cut prefix is shorter", CDatum("ab\0", 1, 3), CDatum("ab\0a", 1, 4), 0, false,
+         false, -1},
+        {"same bytes past a NUL", CDatum("x\0Y", 1, 3), CDatum("x\0y", 1, 3), 0, true, false, 0},
         {"errors by kind and range", DatumMakeError(0, {1, 2}), DatumMakeError(0, {1, 2}), 1, true,
          false, 0},
         {"errors differ by detail", DatumMakeTypeError(DATUM_STRING, DATUM_DOUBLE, kNoRange),
@@ -135,7 +140,8 @@ TEST(DatumReaders, FallBackForOtherTypes) {
 }
 
 TEST(DatumTypes, ErrorMessagesKeepTheirQuotesAndLineFeed) {
-    HMODULE module = GetModuleHandleA("queryrpt");
+    // The engine's string table, which every module that links the engine embeds.
+    HMODULE module = GetModuleHandleA(nullptr);
     ASSERT_NE(module, nullptr);
     char text[128];
     ASSERT_GT(LoadStringA(module, IDS_ERR_CANNOT_CONVERT, text, sizeof text), 0);
@@ -183,9 +189,44 @@ TEST(DatumStorage, CopiesShareTextAndLongTextsAreCut) {
     EXPECT_EQ(std::strlen(DatumText(cut)), size_t(kDatumMaxTextLength));
 
     char* owned = DuplicateText(longText.c_str(), 40000);
-    CDatum taken(owned, 0); // takes over the buffer and cuts it
-    EXPECT_EQ(DatumText(taken), owned);
+    CDatum taken(owned, 0); // takes over the buffer (LeakSanitizer sees it freed) and cuts it
+    EXPECT_EQ(std::string(DatumText(taken)), longText.substr(0, kDatumMaxTextLength));
     EXPECT_EQ(taken.TextLength(), kDatumMaxTextLength);
+}
+
+// A value's text is one block: an unshared block with room is reused for the next text, a shared
+// one is left to its other holders.
+TEST(DatumStorage, UnsharedTextBlocksAreReused) {
+    CDatum d = Str("a rather long first text");
+    const char* first = DatumText(d);
+    d.SetText("short", 5);
+    EXPECT_EQ(DatumText(d), first);
+    EXPECT_STREQ(DatumText(d), "short");
+    d.SetText(DatumText(d) + 1, 3); // a part of its own bytes
+    EXPECT_STREQ(DatumText(d), "hor");
+    CDatum shared = d;
+    d.SetText("other", 5);
+    EXPECT_NE(DatumText(d), DatumText(shared));
+    EXPECT_STREQ(DatumText(shared), "hor");
+    d.SetText(std::string(100, 'x').c_str(), 100); // no room: a new block
+    EXPECT_EQ(d.TextLength(), 100);
+    char* bytes = nullptr;
+    CDatum made = DatumNewText(4, &bytes);
+    std::memcpy(bytes, "made", 4);
+    EXPECT_STREQ(DatumText(made), "made");
+    EXPECT_EQ(sizeof(CDatum), 24u);
+}
+
+// A value made from no text holds an empty text of its own, however it was asked to hold it.
+TEST(DatumStorage, NoTextIsAnEmptyTextOfItsOwn) {
+    for (int copy : {0, 1}) {
+        CDatum none(nullptr, copy);
+        EXPECT_EQ(none.GetType(), DATUM_STRING);
+        EXPECT_STREQ(DatumText(none), "");
+        CDatum counted(nullptr, copy, 5);
+        EXPECT_EQ(counted.TextLength(), 0);
+        CDatum shared = none; // the last of the two frees a buffer of its own
+    }
 }
 
 TEST(DatumStorage, SettersNeverOverwriteAHeldText) {
@@ -407,6 +448,32 @@ TEST(TextHelpers, UnescapeAndBuilder) {
     EXPECT_TRUE(TextIsAlpha('\xE9'));
     EXPECT_LT(TextCompare("apple", "Banana"), 0);
     EXPECT_EQ(TextCompareNoCase("\xC9t\xE9", "\xE9T\xC9"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The inline comparison of numbers the formulas use decides as DatumIsGreater does.
+TEST(DatumComparison, NumbersGreaterDecidesAsDatumIsGreater) {
+    const CDatum values[] = {CDatum(int16_t(-3)),
+                             CDatum(int16_t(7)),
+                             CDatum(int32_t(-3)),
+                             CDatum(int32_t(70000)),
+                             CDatum(7.0, 0, 0),
+                             CDatum(-2.999999, 0, 0),
+                             CDatum(7.000000001, 0, 0),
+                             CDatum(true),
+                             CDatum::Null(),
+                             CDatum()};
+    for (const CDatum& a : values) {
+        for (const CDatum& b : values) {
+            bool decided = false;
+            const bool greater = CDatum::NumbersGreater(a, b, &decided);
+            if (!decided) continue;
+            EXPECT_EQ(greater, DatumIsGreater(a, b, 1)) << a.GetType() << " " << b.GetType();
+        }
+    }
 }
 
 } // namespace

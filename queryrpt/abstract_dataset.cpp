@@ -1,0 +1,13 @@
+// CAbstractDataSet's run-time class.
+#include "queryrpt/abstract_dataset.h"
+
+IMPLEMENT_DYNAMIC(CAbstractDataSet, CObject)
+
+bool CAbstractDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t offset = GetRecordOffset(first + i);
+        if (offset < 0) return false;
+        out[i] = static_cast<uint32_t>(offset);
+    }
+    return true;
+}

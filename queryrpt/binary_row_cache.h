@@ -1,0 +1,90 @@
+// CBinaryFileRowCache: writes row records to a dataset's row file and reads the current row's
+// record back. A row record is a 16-bit length per column (0 = NULL) followed by the non-NULL
+// values in column order, without padding: fixed values in their ODBC C form, texts as their
+// bytes, blob values as an 8-byte reference {offset, length} into the blob file, which holds the
+// blob bytes back to back.
+//
+// Writing: SetColumnValue for the columns that have values, then WriteRowRecord (one write of
+// the whole record at the row file's position; unset columns are NULL).
+// Reading: ReadRowAt a record offset (the whole record is read in one copy, from memory when the
+// row file holds it there), then the Get... readers.
+// A record whose lengths run past the row file, or a fixed value longer than its type, is damage:
+// ReadRowHeader fails, or the value reads as NULL.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/object.h"
+#include "platform/ole/oleauto.h"
+#include "queryrpt/buffered_file.h"
+#include "queryrpt/column_info.h"
+#include "queryrpt/datum.h"
+
+class CBinaryFileRowCache : public CObject {
+    DECLARE_DYNAMIC(CBinaryFileRowCache)
+  public:
+    CBinaryFileRowCache() = default;
+    ~CBinaryFileRowCache() override;
+
+    bool AttachRowCache(const CColumnInfo* columns, CBufferedFile* rowFile,
+                        CBufferedFile* blobFile);
+    void DetachRowCache();
+    bool IsAttached() const { return m_attached; }
+
+    // Writing a row.
+    bool SetColumnValue(int column, const void* data, uint32_t length);
+    bool WriteRowRecord();
+    void ResetSetFlags();
+    // Frees the buffers that only writing needs.
+    void FreeTextBuffers();
+
+    // Reading a row: its record at an offset of the row file (one copy from memory when the row
+    // file holds it there), or at the row file's position.
+    bool ReadRowAt(DWORD offset);
+    bool ReadRowHeader();
+    bool IsNull(int column) const {
+        return column < 0 || column >= m_columnCount || m_slots[size_t(column)].length == 0;
+    }
+    // The stored bytes of a value (fixed, text, or the 8-byte blob reference); false for NULL.
+    bool GetValueBytes(int column, const BYTE** data, uint32_t* length) const {
+        if (IsNull(column)) return false;
+        const Slot& s = m_slots[size_t(column)];
+        *data = m_record.data() + s.offset;
+        *length = s.length;
+        return true;
+    }
+    // A fixed value in a buffer of the type's width (shorter stored values are zero-filled);
+    // null for NULL or a value longer than the type.
+    const BYTE* GetFixedValue(int column);
+    // A new malloc'd, terminated copy (the caller frees it with FreeText), or null.
+    char* GetTextValue(int column, int* length);
+    BSTR GetTextAsBstr(int column, int* length);
+    // A new blob record (CDatum::Blob takes it over), or null for NULL or a reference outside
+    // the blob file.
+    CDatumBlobRecord* GetBlobValue(int column, uint32_t* length);
+
+    uint16_t GetColumnCount() const { return m_columnCount; }
+    STORAGE_MODE Mode(int column) const { return m_slots[size_t(column)].mode; }
+
+  private:
+    struct Slot {
+        BYTE* buffer = nullptr; // the value being written (text grows), or a fixed value read
+        uint32_t bufferSize = 0;
+        STORAGE_MODE mode = STORAGE_TEXT;
+        BYTE set = 0;
+        uint16_t length = 0; // stored length in the current record
+        uint32_t offset = 0; // of the value in the record buffer
+        uint32_t fixedSize = 0;
+    };
+
+    bool Reserve(std::vector<BYTE>& buffer, size_t size);
+    bool LoadRecord(DWORD start);
+
+    CBufferedFile* m_rowFile = nullptr;
+    CBufferedFile* m_blobFile = nullptr;
+    bool m_attached = false;
+    uint16_t m_columnCount = 0;
+    std::vector<Slot> m_slots;
+    std::vector<BYTE> m_record; // the current row's record, or the record being written
+};
