@@ -12,6 +12,7 @@
 #include <map>
 
 #include "model/writes.h"
+#include "store/unit_rows.h"
 
 namespace objmodel {
 namespace {
@@ -58,11 +59,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     std::map<uint32_t, CQVObject*> loaded{{unitId, unit}};
 
     HRTM t = 0;
-    KDMRC rc = db.Query(
-        "SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, "
-        "type_code, is_template, is_archive, is_hidden, is_derived, description, change_seq "
-        "FROM qv_object WHERE unit_id = ? AND id <> ? ORDER BY depth, seq, id",
-        {Param::Int(unitId), Param::Int(unitId)}, &t, "QV Unit Objects", 256);
+    KDMRC rc = UnitRows::Objects(db, unitId, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t) && rc == 0; ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -104,10 +101,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     if (rc != 0) return rc;
 
     // Physical properties: the unit's own and its objects'.
-    rc = db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
-                  "FROM qv_physprop p JOIN qv_object o ON o.id = p.object_id JOIN qv_property d "
-                  "ON d.prop_id = p.prop_id WHERE o.unit_id = ? ORDER BY p.object_id, p.prop_id",
-                  {Param::Int(unitId)}, &t, "QV Unit Properties", 256);
+    rc = UnitRows::PhysProps(db, unitId, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -118,10 +112,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 
     // Text properties: the objects' in-memory values and the unit's handler.
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
-    rc = db.Query("SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
-                  "qv_property p ON p.prop_id = t.prop_id JOIN qv_object o ON o.id = t.object_id "
-                  "WHERE o.unit_id = ? ORDER BY t.object_id, p.prop_id",
-                  {Param::Int(unitId)}, &t, "QV Unit Texts", 256);
+    rc = UnitRows::TextProps(db, unitId, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -137,9 +128,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     }
     if (t) rtm_delete(t);
 
-    rc = db.Query("SELECT m.sa_id, m.member_id FROM qv_member m JOIN qv_object s ON s.id = "
-                  "m.sa_id WHERE s.unit_id = ? ORDER BY m.sa_id, m.member_id",
-                  {Param::Int(unitId)}, &t, "QV Unit Members", 256);
+    rc = UnitRows::Members(db, unitId, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -151,11 +140,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     }
     if (t) rtm_delete(t);
 
-    rc = db.Query("SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts "
-                  "FROM qv_feature f JOIN qv_object o ON o.id = f.object_id JOIN qv_feature_def "
-                  "d ON d.feature_id = f.feature_id WHERE o.unit_id = ? "
-                  "ORDER BY f.object_id, f.feature_id, f.display_id",
-                  {Param::Int(unitId)}, &t, "QV Unit Features", 256);
+    rc = UnitRows::Features(db, unitId, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -177,8 +162,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 KDMRC LoadUnitCopy(uint32_t id, CQVObject** unit) {
     *unit = nullptr;
     HRTM t = 0;
-    KDMRC rc =
-        RepoDb().Query("SELECT class_id, name FROM qv_object WHERE id = ?", {Param::Int(id)}, &t);
+    KDMRC rc = UnitRows::ClassAndName(RepoDb(), id, &t);
     if (rc != 0) return rc;
     if (!t) return QV_NOT_FOUND;
     const unsigned short classId = static_cast<unsigned short>(CellInt(t, 0, rtm_nth_row(t, 0)));
@@ -229,10 +213,8 @@ KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVFactoryContext* libraryContext
     uint32_t libraryId = libraryContext->m_nId;
     if (!libraryId) {
         int64_t id = 0;
-        rc = RepoDb().QueryInt("SELECT id FROM qv_object WHERE class_id = ? AND name = ?",
-                               {Param::Int(QV_CLASS_LIBRARY),
-                                Param::Text(static_cast<const char*>(libraryContext->m_strName))},
-                               &id);
+        rc = UnitRows::IdByClassAndName(RepoDb(), QV_CLASS_LIBRARY,
+                                        static_cast<const char*>(libraryContext->m_strName), &id);
         if (rc != 0) return rc;
         libraryId = static_cast<uint32_t>(id);
     }
@@ -260,17 +242,11 @@ KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVObject* library, CQVFactoryCon
     // The unit by id, else by name (and class, when given) in the library.
     HRTM t = 0;
     if (unitContext->m_nId)
-        rc = RepoDb().Query("SELECT id, class_id, name FROM qv_object WHERE id = ? AND "
-                            "container_id = ?",
-                            {Param::Int(unitContext->m_nId), Param::Int(library->GetId())}, &t);
+        rc = UnitRows::UnitById(RepoDb(), unitContext->m_nId, library->GetId(), &t);
     else
-        rc = RepoDb().Query(
-            "SELECT id, class_id, name FROM qv_object WHERE container_id = ? AND name = ? AND "
-            "parent_rel = 0 AND (class_id = ? OR ? = 0) ORDER BY id",
-            {Param::Int(library->GetId()),
-             Param::Text(static_cast<const char*>(unitContext->m_strName)),
-             Param::Int(unitContext->m_nClassId), Param::Int(unitContext->m_nClassId)},
-            &t);
+        rc = UnitRows::UnitsByName(RepoDb(), library->GetId(),
+                                   static_cast<const char*>(unitContext->m_strName),
+                                   unitContext->m_nClassId, &t);
     if (rc != 0) return rc;
     if (!t) return QV_NOT_FOUND;
     const HRTMROW row = rtm_nth_row(t, 0);

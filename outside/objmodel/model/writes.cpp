@@ -160,19 +160,7 @@ KDMRC ExecForIds(const std::string& sql, const Params& leading, const std::vecto
 }
 
 bool Exists(int64_t id) {
-    int64_t n = 0;
-    RepoDb().QueryInt("SELECT COUNT(*) FROM qv_object WHERE id = ?", {Param::Int(id)}, &n);
-    return n > 0;
-}
-
-KDMRC UpsertTextProp(uint32_t objectId, long propId, const std::string& value) {
-    Db& db = RepoDb();
-    KDMRC rc = db.Exec("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
-                       {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
-    return rc;
+    return Rows::Exists(RepoDb(), id);
 }
 
 bool IsUnit(CQVObject* object) {
@@ -311,90 +299,23 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
 }
 
 KDMRC TouchObject(uint32_t objectId) {
-    if (!objectId) return QV_NOT_FOUND;
-    Db& db = RepoDb();
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    int64_t change = 0;
-    if (rc == 0) rc = Counters::Change(db, &change);
-    // The row's write lock comes first, so a delete running at the same time either waits for
-    // this write or has removed the row before it (then 36). A row this transaction created
-    // (same change number) is not counted as updated.
-    if (rc == 0)
-        rc = db.Exec("UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
-                     "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
-                     "END, change_seq = ? WHERE id = ?",
-                     {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
-                      Param::Text(S().login), Param::Int(change), Param::Int(objectId)});
-    if (rc == 0 && !Exists(objectId)) rc = QV_NOT_FOUND;
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::Touch(RepoDb(), S().login, objectId);
 }
 
 KDMRC SetTextProp(uint32_t objectId, long propId, const std::string& value) {
-    Tx tx(RepoDb());
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(objectId);
-    if (rc == 0) rc = UpsertTextProp(objectId, propId, value);
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::SetTextProp(RepoDb(), S().login, objectId, propId, value);
 }
 
 KDMRC SetPhysProp(uint32_t objectId, long propId, const PhysValue& value) {
-    Db& db = RepoDb();
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(objectId);
-    if (rc == 0 && value.refId && !Exists(value.refId)) rc = QV_NOT_FOUND;
-    if (rc == 0)
-        rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
-                     {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
-                     "VALUES (?, ?, ?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(propId),
-                      value.hasNumber ? Param::Int(value.number) : Param::Null(),
-                      value.hasText ? Param::Text(value.text) : Param::Null(),
-                      value.refId ? Param::Int(value.refId) : Param::Null()});
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::SetPhysProp(RepoDb(), S().login, objectId, propId, value);
 }
 
 KDMRC AddMember(uint32_t areaId, uint32_t memberId) {
-    Db& db = RepoDb();
-    if (!memberId) return QV_NOT_FOUND;
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(areaId);
-    if (rc == 0 && !Exists(memberId)) rc = QV_NOT_FOUND;
-    if (rc == 0)
-        rc = db.Exec(
-            "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
-            "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
-            {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::AddMember(RepoDb(), S().login, areaId, memberId);
 }
 
 KDMRC SetFeature(uint32_t objectId, long featureId, uint32_t displayId, const FeatureValue& value) {
-    Db& db = RepoDb();
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(objectId);
-    if (rc == 0 && !Exists(displayId)) rc = QV_NOT_FOUND;
-    if (rc == 0)
-        rc = db.Exec("DELETE FROM qv_feature WHERE object_id = ? AND feature_id = ? AND "
-                     "display_id = ?",
-                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId)});
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_feature (object_id, feature_id, display_id, x1, y1, x2, y2, "
-                     "texts) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId),
-                      Param::Int(value.x1), Param::Int(value.y1), Param::Int(value.x2),
-                      Param::Int(value.y2),
-                      value.hasTexts ? Param::Text(value.texts) : Param::Null()});
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::SetFeature(RepoDb(), S().login, objectId, featureId, displayId, value);
 }
 
 KDMRC DeleteObjectTree(uint32_t objectId) {
@@ -559,7 +480,6 @@ KDMRC DeleteObjectRow(CQVObject* object) {
 
 KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
     if (!name || !object->GetId()) return QV_NOT_FOUND;
-    Db& db = RepoDb();
     const CQVObjectData* d = object->Data();
     const bool isName = std::strcmp(name, "Name") == 0;
     const bool isDescription = std::strcmp(name, "Description") == 0;
@@ -571,47 +491,20 @@ KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
         if (propId <= 0 || it == d->props.end()) return QV_NOT_FOUND;
         value = it->second.isText ? it->second.text : std::to_string(it->second.number);
     }
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(object->GetId());
-    if (rc == 0 && isName)
-        rc = db.Exec("UPDATE qv_object SET name = ? WHERE id = ?",
-                     {Param::Text(object->GetName()), Param::Int(object->GetId())});
-    else if (rc == 0 && isDescription)
-        rc = db.Exec("UPDATE qv_object SET description = ? WHERE id = ?",
-                     {Param::Text(d->description), Param::Int(object->GetId())});
-    else if (rc == 0)
-        rc = UpsertTextProp(object->GetId(), propId, value);
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    if (isName) return Rows::SetName(RepoDb(), S().login, object->GetId(), object->GetName());
+    if (isDescription)
+        return Rows::SetDescription(RepoDb(), S().login, object->GetId(), d->description);
+    return Rows::SetTextProp(RepoDb(), S().login, object->GetId(), propId, value);
 }
 
 KDMRC WritePhysicalProperty(CQVObject* object, const CQVProperty& property) {
     if (!object || !object->GetId() || !property.m_nId) return QV_NOT_FOUND;
-    Db& db = RepoDb();
     const uint32_t id = object->GetId();
     if (property.m_nKind == QV_PHYSPROP_TEXT &&
-        std::strcmp(static_cast<const char*>(property.m_strName), "Name") == 0) {
-        Tx tx(db);
-        KDMRC rc = tx.Status();
-        if (rc == 0) rc = TouchObject(id);
-        if (rc == 0)
-            rc = db.Exec(
-                "UPDATE qv_object SET name = ? WHERE id = ?",
-                {Param::Text(static_cast<const char*>(property.m_strText)), Param::Int(id)});
-        if (rc == 0) rc = tx.Commit();
-        return rc;
-    }
-    if (property.m_nKind == QV_PHYSPROP_EMPTY) {
-        Tx tx(db);
-        KDMRC rc = tx.Status();
-        if (rc == 0) rc = TouchObject(id);
-        if (rc == 0)
-            rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
-                         {Param::Int(id), Param::Int(property.m_nId)});
-        if (rc == 0) rc = tx.Commit();
-        return rc;
-    }
+        std::strcmp(static_cast<const char*>(property.m_strName), "Name") == 0)
+        return Rows::SetName(RepoDb(), S().login, id, static_cast<const char*>(property.m_strText));
+    if (property.m_nKind == QV_PHYSPROP_EMPTY)
+        return Rows::DeletePhysProp(RepoDb(), S().login, id, property.m_nId);
     PhysValue value;
     switch (property.m_nKind) {
     case QV_PHYSPROP_NUMBER:
@@ -651,15 +544,7 @@ KDMRC WriteFeature(CQVObject* object, unsigned short featureId, int instance, CQ
 KDMRC WriteMember(CQVObject* area, CQVObject* member, bool add) {
     if (!area || !member || !area->GetId() || !member->GetId()) return QV_NOT_FOUND;
     if (add) return AddMember(area->GetId(), member->GetId());
-    Db& db = RepoDb();
-    Tx tx(db);
-    KDMRC rc = tx.Status();
-    if (rc == 0) rc = TouchObject(area->GetId());
-    if (rc == 0)
-        rc = db.Exec("DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
-                     {Param::Int(area->GetId()), Param::Int(member->GetId())});
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    return Rows::RemoveMember(RepoDb(), S().login, area->GetId(), member->GetId());
 }
 
 // --- Loading ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/internal.h"
+#include "store/rows.h"
 
 namespace objmodel {
 
@@ -35,20 +36,9 @@ KDMRC WritePhysicalProperty(CQVObject* object, const CQVProperty& property);
 // memory (36 when it holds none or the display has no id).
 KDMRC WriteFeature(CQVObject* object, unsigned short featureId, int instance, CQVObject* display);
 
-// Row writes by id (inside the caller's transaction).
-struct PhysValue {
-    bool hasNumber = false, hasText = false;
-    int64_t number = 0;
-    std::string text;
-    uint32_t refId = 0; // an object reference (0: none)
-};
+// Row writes by id as the session's user (see store/rows.h).
 KDMRC SetPhysProp(uint32_t objectId, long propId, const PhysValue& value);
 KDMRC AddMember(uint32_t areaId, uint32_t memberId);
-struct FeatureValue {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool hasTexts = false;
-    std::string texts;
-};
 KDMRC SetFeature(uint32_t objectId, long featureId, uint32_t displayId, const FeatureValue& value);
 
 // The physical property id of a name for a class (-1: any class); a class's own row wins over

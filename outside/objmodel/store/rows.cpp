@@ -1,0 +1,148 @@
+// Row writes of one object by id. Operations and their rules: store/rows.h.
+#include "store/rows.h"
+
+#include "objmodel/qvtypes.h"
+
+namespace objmodel {
+namespace Rows {
+namespace {
+
+KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& value) {
+    KDMRC rc = db.Exec("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
+                       {Param::Int(objectId), Param::Int(propId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+    return rc;
+}
+
+// Touch, then one statement, in one transaction.
+KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const std::string& sql,
+                    const Params& params) {
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = Touch(db, login, objectId);
+    if (rc == 0) rc = db.Exec(sql, params);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+} // namespace
+
+bool Exists(Db& db, int64_t id) {
+    int64_t n = 0;
+    db.QueryInt("SELECT COUNT(*) FROM qv_object WHERE id = ?", {Param::Int(id)}, &n);
+    return n > 0;
+}
+
+KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
+    if (!objectId) return QV_NOT_FOUND;
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    int64_t change = 0;
+    if (rc == 0) rc = Counters::Change(db, &change);
+    // The row's write lock comes first, so a delete running at the same time either waits for
+    // this write or has removed the row before it (then 36). A row this transaction created
+    // (same change number) is not counted as updated.
+    if (rc == 0)
+        rc = db.Exec("UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
+                     "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
+                     "END, change_seq = ? WHERE id = ?",
+                     {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
+                      Param::Text(login), Param::Int(change), Param::Int(objectId)});
+    if (rc == 0 && !Exists(db, objectId)) rc = QV_NOT_FOUND;
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC SetName(Db& db, const std::string& login, uint32_t objectId, const std::string& name) {
+    return TouchThenExec(db, login, objectId, "UPDATE qv_object SET name = ? WHERE id = ?",
+                         {Param::Text(name), Param::Int(objectId)});
+}
+
+KDMRC SetDescription(Db& db, const std::string& login, uint32_t objectId,
+                     const std::string& description) {
+    return TouchThenExec(db, login, objectId, "UPDATE qv_object SET description = ? WHERE id = ?",
+                         {Param::Text(description), Param::Int(objectId)});
+}
+
+KDMRC SetTextProp(Db& db, const std::string& login, uint32_t objectId, long propId,
+                  const std::string& value) {
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = Touch(db, login, objectId);
+    if (rc == 0) rc = UpsertTextProp(db, objectId, propId, value);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long propId,
+                  const PhysValue& value) {
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = Touch(db, login, objectId);
+    if (rc == 0 && value.refId && !Exists(db, value.refId)) rc = QV_NOT_FOUND;
+    if (rc == 0)
+        rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                     {Param::Int(objectId), Param::Int(propId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
+                     "VALUES (?, ?, ?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(propId),
+                      value.hasNumber ? Param::Int(value.number) : Param::Null(),
+                      value.hasText ? Param::Text(value.text) : Param::Null(),
+                      value.refId ? Param::Int(value.refId) : Param::Null()});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC DeletePhysProp(Db& db, const std::string& login, uint32_t objectId, long propId) {
+    return TouchThenExec(db, login, objectId,
+                         "DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                         {Param::Int(objectId), Param::Int(propId)});
+}
+
+KDMRC AddMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memberId) {
+    if (!memberId) return QV_NOT_FOUND;
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = Touch(db, login, areaId);
+    if (rc == 0 && !Exists(db, memberId)) rc = QV_NOT_FOUND;
+    if (rc == 0)
+        rc = db.Exec(
+            "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
+            "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
+            {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC RemoveMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memberId) {
+    return TouchThenExec(db, login, areaId,
+                         "DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
+                         {Param::Int(areaId), Param::Int(memberId)});
+}
+
+KDMRC SetFeature(Db& db, const std::string& login, uint32_t objectId, long featureId,
+                 uint32_t displayId, const FeatureValue& value) {
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = Touch(db, login, objectId);
+    if (rc == 0 && !Exists(db, displayId)) rc = QV_NOT_FOUND;
+    if (rc == 0)
+        rc = db.Exec("DELETE FROM qv_feature WHERE object_id = ? AND feature_id = ? AND "
+                     "display_id = ?",
+                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId)});
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_feature (object_id, feature_id, display_id, x1, y1, x2, y2, "
+                     "texts) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId),
+                      Param::Int(value.x1), Param::Int(value.y1), Param::Int(value.x2),
+                      Param::Int(value.y2),
+                      value.hasTexts ? Param::Text(value.texts) : Param::Null()});
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+} // namespace Rows
+} // namespace objmodel

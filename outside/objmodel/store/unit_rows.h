@@ -1,0 +1,41 @@
+// The rows a unit load reads: the unit's contents in five row tables and the look-ups that find
+// a library and a unit to open. Each runs one query on the repository's connection into a new
+// row table (0 when no rows; the caller deletes it) with the columns in the order listed; nothing
+// here writes. Each costs one query over the unit's rows (contents) or one row (look-ups).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "store/store.h"
+
+namespace objmodel {
+namespace UnitRows {
+// id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, type_code,
+// is_template, is_archive, is_hidden, is_derived, description, change_seq of the unit's objects
+// (the unit's own row left out), containers first: by depth, seq, id.
+KDMRC Objects(Db& db, uint32_t unitId, HRTM* table);
+// object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties of the unit
+// and its objects, by object and property.
+KDMRC PhysProps(Db& db, uint32_t unitId, HRTM* table);
+// object_id, prop_id, name, value of the text properties, by object and property.
+KDMRC TextProps(Db& db, uint32_t unitId, HRTM* table);
+// sa_id, member_id of the memberships of the unit's subject areas, by area and member.
+KDMRC Members(Db& db, uint32_t unitId, HRTM* table);
+// object_id, feature name, display_id, x1, y1, x2, y2, texts of the features, by object,
+// feature and display.
+KDMRC Features(Db& db, uint32_t unitId, HRTM* table);
+
+// class_id, name of an object.
+KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table);
+// The id of the object of that class and name (0 when none).
+KDMRC IdByClassAndName(Db& db, unsigned short classId, const std::string& name, int64_t* id);
+// id, class_id, name of the unit of that id in the library.
+KDMRC UnitById(Db& db, uint32_t unitId, uint32_t libraryId, HRTM* table);
+// id, class_id, name of the units of that name (and class, when not 0) in the library, not
+// versions, by id.
+KDMRC UnitsByName(Db& db, uint32_t libraryId, const std::string& name, unsigned short classId,
+                  HRTM* table);
+} // namespace UnitRows
+} // namespace objmodel
