@@ -146,28 +146,28 @@ TableId Engine::Open(const std::string& name) {
     }
 }
 
-TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& specs) {
+TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& wanted) {
     if (!Ready()) return 0;
     try {
         const std::string path = DataPath(name);
         TableLayout layout;
         bool hasMemo = false;
         int offset = 1;
-        for (const FieldSpec& spec : specs) {
+        for (const FieldSpec& field : wanted) {
             Field f;
-            f.name = spec.name;
+            f.name = field.name;
             for (char& c : f.name)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(spec.type)));
-            f.width = spec.width;
-            f.decimals = spec.decimals;
+            f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(field.type)));
+            f.width = field.width;
+            f.decimals = field.decimals;
             if (!ValidName(f.name)) {
-                Raise(Error::kFieldName, path.c_str(), spec.name.c_str());
+                Raise(Error::kFieldName, path.c_str(), field.name.c_str());
                 return 0;
             }
             for (const Field& other : layout.fields)
                 if (other.name == f.name) {
-                    Raise(Error::kFieldName, path.c_str(), spec.name.c_str());
+                    Raise(Error::kFieldName, path.c_str(), field.name.c_str());
                     return 0;
                 }
             switch (f.type) {
@@ -191,11 +191,11 @@ TableId Engine::Create(const std::string& name, const std::vector<FieldSpec>& sp
                 f.width = 10, f.decimals = 0, hasMemo = true;
                 break;
             default:
-                Raise(Error::kFieldType, path.c_str(), spec.name.c_str());
+                Raise(Error::kFieldType, path.c_str(), field.name.c_str());
                 return 0;
             }
             if (f.type == 0) {
-                Raise(Error::kLength, path.c_str(), spec.name.c_str());
+                Raise(Error::kLength, path.c_str(), field.name.c_str());
                 return 0;
             }
             f.offset = offset;
