@@ -53,8 +53,10 @@
 #define IDC_QVTIMING_NOTE 30108
 
 // ---- Pictures -----------------------------------------------------------------------------------
-#define IDB_QV_LATCHED_FACE 20037 // 16 x 16 checkerboard of white and light grey
-#define IDB_QV_BOX_CHECKED 20302  // 11 x 11
+#define IDB_QV_OWN_SESSION_MASK 20035 // 12 x 12: the arrow's shape in black
+#define IDB_QV_OWN_SESSION_MARK 20036 // 12 x 12: a yellow arrow
+#define IDB_QV_LATCHED_FACE 20037     // 16 x 16 checkerboard of white and light grey
+#define IDB_QV_BOX_CHECKED 20302      // 11 x 11
 #define IDB_QV_BOX_UNCHECKED 20303
 #define IDB_QV_BOX_THIRD 20427
 
@@ -66,6 +68,8 @@
 #define IDS_QV_PARENT_NOT_FOUND 20127
 #define IDS_QV_CLOSE_SERVER_CAPTION 20132
 #define IDS_QV_CLOSE_CAPTION 20133
+#define IDS_QV_DETAILS_ENTITIES 20222
+#define IDS_QV_DETAILS_OBJECTS 20223
 #define IDS_QV_UNNAMED 20228
 #define IDS_QV_TIMING_STARTED 20240
 #define IDS_QV_TIMING_STOPPED 20241

@@ -6,6 +6,7 @@
 #include "objmodel/qvapi.h"
 #include "platform/win/codepage.h"
 #include "repoui/connect_map_ids.h"
+#include "repoui/date_cell.h"
 #include "repoui/qv_base_app.h"
 #include "uibase/utility.h"
 
@@ -40,16 +41,7 @@ const RTMDATETIME* RealTime(const RTMDATETIME* when) {
 }
 
 CString TimeText(const RTMDATETIME& when) {
-    struct tm t {};
-    t.tm_sec = when.second;
-    t.tm_min = when.minute;
-    t.tm_hour = when.hour;
-    t.tm_mday = when.day;
-    t.tm_mon = when.month;
-    t.tm_year = when.year;
-    t.tm_wday = when.weekday;
-    t.tm_yday = when.yearday;
-    t.tm_isdst = when.isdst;
+    const struct tm t = QVTmOfDateCell(when);
     char text[160];
     HNPrintTime(text, &t, 0);
     return text;

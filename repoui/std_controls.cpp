@@ -72,27 +72,3 @@ void CStdDescriptionEdit::Init() {
     CStdControlBase::Init();
     if (IsWindow()) SendMessage(EM_LIMITTEXT, kLimit, 0);
 }
-
-// ---- Session lists
-// --------------------------------------------------------------------------------
-
-CSessionList::CSessionList() = default;
-CSessionList::~CSessionList() = default;
-
-int CSessionList::IsObjectSessionList() {
-    return 0;
-}
-
-CStdSessionList::CStdSessionList(CWnd* pParentWnd, int bObjectSessionList)
-    : CStdControlBase(IDC_STD_SESSION_LIST, this, pParentWnd, 0),
-      m_bObjectSessionList(bObjectSessionList) {}
-
-QV_STD_CONTROL_COMMON(CStdSessionList)
-
-int CStdSessionList::IsObjectSessionList() {
-    return m_bObjectSessionList;
-}
-
-int CStdSessionList::Load() {
-    return 0;
-}

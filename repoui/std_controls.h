@@ -13,8 +13,12 @@
 
 #include <stdint.h>
 
+#include "objmodel/qvtypes.h"
 #include "platform/mfc/mfc.h"
 #include "repoui/picker_ids.h"
+#include "rowtable/rowtable.h"
+
+struct tm;
 
 class SUITE_EXPORT CStdControlBase {
   public:
@@ -68,7 +72,6 @@ QV_DECLARE_STD_BOLD_CONTROL(CStdOpenButton, CButton)  // 30006
 QV_DECLARE_STD_CONTROL(CStdVersionButton, CButton)    // 30007
 QV_DECLARE_STD_CONTROL(CStdRepositoryButton, CButton) // 30008, bold
 QV_DECLARE_STD_CONTROL(CStdDiffButton, CButton)       // 30009, bold
-QV_DECLARE_STD_CONTROL(CStdDetailsStatic, CStatic)    // 30011
 QV_DECLARE_STD_BOLD_CONTROL(CStdOkButton, CButton)    // IDOK
 
 // 30001: at most 128 characters.
@@ -91,23 +94,78 @@ class SUITE_EXPORT CStdDescriptionEdit : public CEdit, public CStdControlBase {
     void Init() override;
 };
 
-// The list of a repository's (or one object's) active sessions.
+// 30011: the details of one diagram, or a text the dialog gives.
+class SUITE_EXPORT CStdDetailsStatic : public CStatic, public CStdControlBase {
+  public:
+    explicit CStdDetailsStatic(CWnd* pParentWnd);
+    ~CStdDetailsStatic() override;
+    WNDPROC* GetSuperWndProcAddr() override;
+
+    // The control's text becomes the text.
+    void Update(const char* text);
+    // The details of a diagram: its name, who created and last updated it and when, its entity
+    // and object counts and its description in quotes. Anything that is not a diagram, or a
+    // diagram without details, gives an empty text. One named query and one description read.
+    void Update(HQVOBJ object);
+    // "<time> <date>" of a date cell in the system's locale.
+    static CString FormatDateTime(const RTMDATETIME& when);
+};
+
+// The list of a repository's (or one object's) active sessions: one owner-drawn line per row
+// of a sessions table (each line's item data is its row). A line shows the session id and its
+// start date, for a connected session a clock whose shaded sector is the time connected (within
+// twelve hours) and that time as hours:minutes, and in an object's list the mode in which the
+// session holds the object and its user. This client's own session is marked with an arrow when
+// the list shows the client's current repository; the column is then kept free on every line.
+//
+// The list owns its sessions table. The clock and the connected time are those of the moment a
+// line is drawn; nothing repaints the list on its own. Drawing the selected line, and Select,
+// refresh the selected-session members.
 class SUITE_EXPORT CSessionList : public CListBox {
   public:
     CSessionList();
     ~CSessionList() override;
+
+    // Selects a line and reads its session; a line out of range leaves no session selected.
+    void Select(int line);
+    // Forgets the repository and the selected session.
+    void Clear();
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    // Where the hour hand of the time leaves the square, clockwise from twelve o'clock.
+    static POINT ClockPos(const struct tm* time, const RECT* square);
+    // "h:mm" of the time from a connect date (local time) to now; 0:00 for a date to come.
+    static CString ConnectedTime(const RTMDATETIME& connect);
+
     // Whether the list shows the sessions of one object (with their access modes).
     virtual int IsObjectSessionList();
+
+    HQVOBJ m_hRepository = 0;
+    HRTM m_hSessions = 0;
+    HRTMROW m_hSelectedRow = 0;
+    uint32_t m_nSelectedSession = 0;
+    int m_bSelectedConnected = 0;
+    uint32_t m_nOwnSession = 0;
+    CBitmap m_bmpOwnMark;
+    CBitmap m_bmpOwnMask;
+    int m_nClockTop = 1;
+    int m_nClockSize = 0;
+    int m_bOwnShown = 0;
 };
 
-// 30025: the session list of the dialogs, for one object or one user.
+// 30025: the session list of the dialogs, of one object or of the repository, optionally of one
+// user only.
 class SUITE_EXPORT CStdSessionList : public CSessionList, public CStdControlBase {
   public:
     CStdSessionList(CWnd* pParentWnd, int bObjectSessionList);
     ~CStdSessionList() override;
     WNDPROC* GetSuperWndProcAddr() override;
     int IsObjectSessionList() override;
-    // Refills the list; nonzero when it holds rows. This class lists nothing and answers 0.
+    // The standard binding, then whole lines of text height and one tab stop.
+    void Init() override;
+    // Reads the sessions again (one named query; an object list without an object id stays
+    // empty), keeps the user's (all when the user id is 0) and selects this client's own
+    // session, else the first line. Nonzero when the list holds lines.
     virtual int Load();
 
     void SetObjectId(uint32_t id) { m_nObjectId = id; }

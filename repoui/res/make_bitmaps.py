@@ -203,3 +203,24 @@ FOLDERS = {
 }
 for name, (art, fill) in FOLDERS.items():
     write_bmp(name + ".bmp", picture(art, {"K": BLACK, "F": fill}))
+
+
+# ---- The mark of this client's own session in the session lists -----------------------------
+# A yellow arrow with a black outline, and its shape in black: the list paints the shape, then
+# combines the arrow onto it with the line's brush, so white shows the line's background.
+ARROW = [
+    "............",
+    "......K.....",
+    "......KK....",
+    "KKKKKKKYK...",
+    "KYYYYYYYYK..",
+    "KYYYYYYYYYK.",
+    "KYYYYYYYYK..",
+    "KKKKKKKYK...",
+    "......KK....",
+    "......K.....",
+    "............",
+    "............",
+]
+write_bmp("own_session_mark.bmp", picture(ARROW, {"K": BLACK, "Y": YELLOW}))
+write_bmp("own_session_mask.bmp", picture(ARROW, {"K": BLACK, "Y": BLACK}))

@@ -1,7 +1,8 @@
-// The controls without a repository: standard controls (items, fonts, limits), the check-box list
-// (tables, toggling, moving, settings sets), the heading bar (layout, hit test, scrolling), the
-// picture button's drawing, the diagram list's sizing and selection answers, and the close
-// disposition dialog for models that did not come from a repository.
+// The controls without a repository: standard controls (items, fonts, limits), the session clock's
+// hands and time connected, the check-box list (tables, toggling, moving, settings sets), the
+// heading bar (layout, hit test, scrolling), the picture button's drawing, the diagram list's
+// sizing and selection answers, and the close disposition dialog for models that did not come
+// from a repository.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "host.h"
 #include "platform/desk/desk.h"
+#include "platform/win/clock.h"
 #include "platform/win/windows.h"
 #include "repoui/check_box_list.h"
 #include "repoui/diagram_lists.h"
@@ -144,6 +146,62 @@ TEST_F(ControlsTest, StandardControlsBindTheirItemsWithTheirFontsAndLimits) {
     EXPECT_EQ(copy.GetControlWnd(), &create);
     EXPECT_EQ(copy.GetParentWnd(), &dialog);
     dialog.DestroyWindow();
+}
+
+// ---- Session clock ------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, SessionClockHandsAndTheTimeConnected) {
+    // Where the hour hand leaves a square 10 pixels wide centred on (5, 5).
+    const RECT square = {0, 0, 10, 10};
+    struct Hand {
+        int hour, minute;
+        POINT expected;
+    };
+    const Hand hands[] = {
+        {0, 0, {5, 0}},                                     // twelve: straight up
+        {1, 30, {9, 0}},                                    // 45 degrees is still the top edge
+        {2, 0, {10, 3}},                                    // right edge, above the centre
+        {15, 0, {10, 5}},                                   // three, afternoon alike
+        {17, 20, {6, 10}},                                  // bottom edge, right of the centre
+        {6, 0, {5, 10}},   {9, 0, {0, 5}}, {10, 0, {0, 3}}, // left edge, above the centre
+        {23, 30, {4, 0}},                                   // top edge, left of the centre
+    };
+    for (const Hand& hand : hands) {
+        SCOPED_TRACE(std::to_string(hand.hour) + ":" + std::to_string(hand.minute));
+        struct tm t {};
+        t.tm_hour = hand.hour;
+        t.tm_min = hand.minute;
+        const POINT p = CSessionList::ClockPos(&t, &square);
+        EXPECT_EQ(p.x, hand.expected.x);
+        EXPECT_EQ(p.y, hand.expected.y);
+    }
+
+    // The time connected, from a connect date in local time to the platform clock's now.
+    platform::clock::SetTimeZone("EST5EDT,M3.2.0,M11.1.0");
+    SYSTEMTIME noon = {2026, 12, 0, 15, 11, 30, 0, 0};
+    platform::clock::Pin(platform::clock::FromLocal(noon));
+    struct Connect {
+        int day, hour, minute, second;
+        const char* expected;
+    };
+    const Connect connects[] = {
+        {15, 10, 0, 0, "1:30"},   {15, 11, 30, 0, "0:00"}, {15, 11, 29, 1, "0:00"},
+        {14, 21, 25, 0, "14:05"}, {15, 11, 45, 0, "0:00"}, // a date to come: clock skew
+        {13, 11, 30, 0, "48:00"},
+    };
+    for (const Connect& c : connects) {
+        SCOPED_TRACE(c.expected);
+        RTMDATETIME when{};
+        when.year = 126;
+        when.month = 11;
+        when.day = c.day;
+        when.hour = c.hour;
+        when.minute = c.minute;
+        when.second = c.second;
+        EXPECT_EQ(std::string(CSessionList::ConnectedTime(when)), c.expected);
+    }
+    platform::clock::Unpin();
+    platform::clock::SetTimeZone(nullptr);
 }
 
 // ---- Check-box list -----------------------------------------------------------------------------
