@@ -147,9 +147,7 @@ KDMRC CQVBaseApp::ConnectToQV(char* server, const char* login, const char* passw
 
 extern "C" void QVCllbckStatusCallback(const char* text) {
     CQVBaseApp* app = QVGetBaseApp();
-    if (!app) return;
-    if (app->m_bMessageFilterActive && app->MessageFilter(text)) return;
-    app->DisplayStatus(text);
+    if (app) app->ShowStatus(text);
 }
 
 extern "C" int QVGetMasterDBCallback(char* buffer) {

@@ -66,6 +66,16 @@ BOOL CDispositionDlg::OnInitDialog() {
 
     m_accessMode = m_hObject ? static_cast<unsigned short>(QVObjectAccessMode(m_hObject)) : 0;
     m_lockDisposition = m_accessMode == QVACCESS_LOCKED ? QVLOCKDISP_RELEASE : m_accessMode;
+    m_strLockedBy.Empty();
+    if (m_hObject) {
+        const CQVBaseApp* app = QVGetBaseApp();
+        const HQVOBJ repository = app ? app->GetCurrentRepository() : 0;
+        const uint32_t own = repository ? QVSessionId(repository) : 0;
+        char user[64] = {};
+        const uint32_t holder = QVObjectLockedBy(QVObjectId(m_hObject), user);
+        user[sizeof user - 1] = '\0';
+        if (holder != 0 && holder != own) m_strLockedBy = user;
+    }
 
     CString format = LoadText(m_hObject ? IDS_QV_CLOSE_SERVER_CAPTION : IDS_QV_CLOSE_CAPTION);
     CString caption;
@@ -134,6 +144,11 @@ void CDispositionDlg::UpdateDisposition() {
         }
     }
     status += LoadText(m_bModified ? IDS_QV_UNSAVED_CHANGES : IDS_QV_UP_TO_DATE);
+    if (m_hObject != 0 && !m_strLockedBy.IsEmpty()) {
+        CString line;
+        line.Format(LoadText(IDS_QV_LOCKED_BY_USER), static_cast<LPCTSTR>(m_strLockedBy));
+        status += line;
+    }
     if (m_status.m_hWnd) m_status.SetWindowText(status);
 
     struct Choice {

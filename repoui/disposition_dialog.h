@@ -3,7 +3,8 @@
 // changes, whether its file may be written, whether a repository is connected and how the model
 // is locked, and offers only the choices that make sense: save to the repository, save as a file
 // (optionally keeping a repository snapshot for a later merge), or close without saving
-// (optionally keeping the lock). With nothing to offer it closes at once with IDOK and
+// (optionally keeping the lock). When another session holds the model's lock the status names its
+// user. With nothing to offer it closes at once with IDOK and
 // disposition 0.
 //
 // The caller sets m_hObject, m_strFileName, m_strFileExt, m_bModified and m_bFileWritable before
@@ -56,6 +57,9 @@ class SUITE_EXPORT CDispositionDlg : public CQVDialog {
     CButton m_closeRadio;
     CButton m_keepLockCheck;
     unsigned short m_accessMode = 0;
+    // The user whose session (another than this client's) holds the model's lock, read at start;
+    // the status then names them. Empty when nobody else holds it.
+    CString m_strLockedBy;
 
   protected:
     afx_msg void OnChoice();

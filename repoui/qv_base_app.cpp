@@ -413,11 +413,25 @@ HQVOBJ CQVBaseApp::OpenLibrary(uint32_t libraryId, int lock) {
     HQVOBJ handle = 0;
     if (QVObjectAllocateClosed(libraryId, m_hCurrentRepository, &handle) != 0) return 0;
     CWaitCursor wait;
-    if (QVObjectOpen(handle, lock ? QVOPEN_CONTENTS_LOCKED : QVOPEN_CONTENTS) != 0) {
+    // Loading a library's contents can take a while: the status says which one is loading, and
+    // is cleared whatever the outcome.
+    const char* name = QVObjectName(handle);
+    CString format, status;
+    format.LoadString(IDS_QV_OPENING_LIBRARY);
+    status.Format(format, name ? name : "");
+    ShowStatus(status);
+    const KDMRC rc = QVObjectOpen(handle, lock ? QVOPEN_CONTENTS_LOCKED : QVOPEN_CONTENTS);
+    ShowStatus("");
+    if (rc != 0) {
         QVObjectDrop(handle);
         return 0;
     }
     return handle;
+}
+
+void CQVBaseApp::ShowStatus(const char* text) {
+    if (m_bMessageFilterActive && MessageFilter(text)) return;
+    DisplayStatus(text);
 }
 
 void CQVBaseApp::RefreshRepositoryList() {

@@ -121,7 +121,11 @@ class SUITE_EXPORT CQVBaseApp : public CHNBaseApp {
     // The same with the parameters in an array.
     KDMRC QueryExecute(const char* queryName, HRTM* table, const QVQUERYPARAM* params, int count);
     // The library opened (locked when asked), 0 on failure; the caller closes and drops it.
+    // "Opening Library: <name>" is the status meanwhile.
     HQVOBJ OpenLibrary(uint32_t libraryId, int lock);
+    // A status text as the library's own status texts go: offered to the message filter while
+    // an extended process runs, else (or when it is not consumed) to DisplayStatus.
+    void ShowStatus(const char* text);
     void RefreshRepositoryList();
     void DropRepositoryList();
     HQVOBJ GetRepositoryAt(int index);

@@ -39,3 +39,5 @@
 
 // The placeholder that the repository dialogs replace by the host's word for a model.
 #define IDS_QV_DIAGRAM_PLACEHOLDER 20426
+// The status text while a library opens.
+#define IDS_QV_OPENING_LIBRARY 20226

@@ -1,5 +1,6 @@
-// The library chooser, the close disposition of a repository model and the timing note, driven at
-// the desk on the seeded repository; the stored rows checked with sqlite3 or psql.
+// The library chooser (and the status while the chosen library opens), the close disposition of a
+// repository model (and the user of another session's lock) and the timing note, driven at the
+// desk on the seeded repository; the stored rows checked with sqlite3 or psql.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -94,6 +95,12 @@ TEST_P(PickerDialogsTest, TheChooserShowsALibrarysObjectSetAndOpensTheChosenLibr
     EXPECT_STREQ(QVObjectName(chosen), "Sales");
     EXPECT_EQ(QVObjectIsOpen(chosen), 1);
     EXPECT_EQ(MyAccess(sales), "2");
+    // While the library opened the status said which, and was cleared afterwards.
+    const std::vector<std::string>& status = App().statusTexts;
+    const auto opening = std::find(status.begin(), status.end(), "Opening Library: Sales");
+    ASSERT_NE(opening, status.end());
+    ASSERT_NE(opening + 1, status.end());
+    EXPECT_EQ(*(opening + 1), "");
     App().currentLibrary = chosen;
 
     // With a current library it is preselected and its object set shown at once; Cancel gives no
@@ -260,6 +267,26 @@ TEST_P(PickerDialogsTest, DispositionOfARepositoryModelWalksEveryChoice) {
     EXPECT_TRUE(run.checked[1]);
     EXPECT_EQ(run.disposition, 4);
     EXPECT_EQ(run.lockDisposition, 1);
+}
+
+TEST_P(PickerDialogsTest, DispositionNamesTheUserOfAnotherSessionsLock) {
+    const uint32_t orders = IdOf("orders");
+    UseInOtherSession(orders, QV_OPEN_LOCK | QV_OPEN_READWRITE);
+    const HQVOBJ unlocked = OpenObject(orders, QV_OPEN_READWRITE);
+    ASSERT_NE(unlocked, 0u);
+    ASSERT_EQ(QVObjectAccessMode(unlocked), 2);
+    DispositionRun run =
+        RunDisposition(unlocked, 1, nullptr, PngName("disposition_locked", GetParam()));
+    EXPECT_EQ(run.status, "Opened from server.\nCurrently unlocked.\nThere are unsaved changes."
+                          "\r\nLocked by User Bob.");
+    // The choices stay those of a model opened without a lock.
+    EXPECT_TRUE(run.checked[0]);
+    EXPECT_EQ(run.disposition, 1);
+    EXPECT_FALSE(run.keepLockEnabled);
+    // Once the other session is gone nobody is named.
+    EndOtherSessions();
+    run = RunDisposition(unlocked, 0);
+    EXPECT_EQ(run.status, "Opened from server.\nCurrently unlocked.\nUp to date.");
 }
 
 // ---- Timing note --------------------------------------------------------------------------------
