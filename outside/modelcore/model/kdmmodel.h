@@ -463,8 +463,8 @@ KDMMODEL_API int tppIsTmpltInAtt(KDMROW script, HUDS attachment);
 KDMMODEL_API HUDS TableGetStoredProcedures(KDMHANDLE table);
 KDMMODEL_API HUDS TableGetScripts(KDMHANDLE table);
 // The code expanded for the table (0: for the model): copies.
-KDMMODEL_API char* sptmplGetTemplateExpansion(int reserved, KDMROW storedProcedure,
-                                              KDMHANDLE table, int reserved2);
+KDMMODEL_API char* sptmplGetTemplateExpansion(int reserved, KDMROW storedProcedure, KDMHANDLE table,
+                                              int reserved2);
 KDMMODEL_API char* TPPGetTemplateExpansion(int reserved, KDMROW script, KDMHANDLE table);
 
 // Edit styles: the rows of PBStylesGet (the core's list). A style's type reads in the words of
@@ -513,7 +513,7 @@ typedef struct KDMEPPBLOCK {
     const KDMEPPDEF* definitions;
     const KDMEPPTYPE* types;
 } KDMEPPBLOCK;
-KDMMODEL_API const KDMEPPBLOCK* dbms_epps(int dbms);     // null for a DBMS without
+KDMMODEL_API const KDMEPPBLOCK* dbms_epps(int dbms);       // null for a DBMS without
 KDMMODEL_API const KDMEPPBLOCK* ClientGetEpps(int client); // PowerBuilder (1) only
 // The PowerBuilder label of a definition (written into buffer, 64 bytes) and the text of a value
 // row for it (a copy).
@@ -539,8 +539,7 @@ KDMMODEL_API int KDM_AppendCreatePhyObj(SchemaCommands* commands, KDMROW physica
 KDMMODEL_API HUDS TableGetSynonyms(KDMHANDLE table, int reserved);
 KDMMODEL_API const char* SynonymGetName(KDMROW synonym);
 KDMMODEL_API HUDS SynonymGetEpps(KDMROW synonym, int reserved);
-KDMMODEL_API int KDM_AppendCreateSynonym(SchemaCommands* commands, KDMHANDLE table,
-                                         KDMROW synonym);
+KDMMODEL_API int KDM_AppendCreateSynonym(SchemaCommands* commands, KDMHANDLE table, KDMROW synonym);
 
 // Data-warehouse rules: the rows of the window's list (kept): column 0 the name, 1 the type (1
 // refresh, 2 append, 3 backup, 4 recovery, 5 archive, 6 purge), 2 the definition. A table has at

@@ -85,13 +85,10 @@ class PhysicalLoader {
             const std::string name = Text(s, "name");
             if (name.empty() || styles_.count(name))
                 throw Error("Edit style \"" + name + "\" is unnamed or named twice.");
-            const int type = Choice(Text(s, "type", "edit"),
-                                    {{"edit", 0},
-                                     {"dropdown", 1},
-                                     {"checkbox", 2},
-                                     {"radio", 3},
-                                     {"mask", 4}},
-                                    "edit style type");
+            const int type =
+                Choice(Text(s, "type", "edit"),
+                       {{"edit", 0}, {"dropdown", 1}, {"checkbox", 2}, {"radio", 3}, {"mask", 4}},
+                       "edit style type");
             styles_[name] = AddRow(m_.styles, {KeepText(m_, name), type});
         }
         m_.physicalObjects = Kept(kDpoColumns);
@@ -164,9 +161,8 @@ class PhysicalLoader {
     void LoadTemplate(const json& t, bool script) {
         const std::string name = Text(t, "name");
         if (name.empty()) throw Error("A template needs a name.");
-        const int type = script ? Choice(Text(t, "type", "pre"), {{"pre", 0}, {"post", 1}},
-                                         "script type")
-                                : 0;
+        const int type =
+            script ? Choice(Text(t, "type", "pre"), {{"pre", 0}, {"post", 1}}, "script type") : 0;
         const KDMROW row = AddRow(script ? m_.scripts : m_.storedProcedures,
                                   {KeepText(m_, name), KeepText(m_, Text(t, "code")), type});
         if (Bool(t, "attached")) AddRow(script ? m_.schemaScripts : m_.schemaProcedures, {row});
@@ -191,9 +187,8 @@ class PhysicalLoader {
             for (const KDMEPPDEF* d = block->definitions; d->propertyId != -1; ++d) {
                 const char* label = d->name[0] ? d->name : block->nameTable[d->propertyId];
                 char buffer[64];
-                if (SameName(name, label) ||
-                    (block == ClientGetEpps(1) &&
-                     SameName(name, PowerBuilderEppNameStr(d, buffer))))
+                if (SameName(name, label) || (block == ClientGetEpps(1) &&
+                                              SameName(name, PowerBuilderEppNameStr(d, buffer))))
                     def = d;
             }
             const int flag = ownerKind < 4 ? ownerKind : 4 + objectType;
@@ -269,8 +264,8 @@ class PhysicalLoader {
     void LoadKeyGroup(const json& k, KeyGroup* g) {
         m_.udp[7][g] = Udp(Object(k, "udp"), 7);
         m_.udp[6][g] = Udp(Object(k, "indexUdp"), 6);
-        const HUDS values = Properties(Object(k, "physicalProperties"), dbms_epps(w_.dbms),
-                                       w_.dbms, 1, 0, "index \"" + g->name + "\"");
+        const HUDS values = Properties(Object(k, "physicalProperties"), dbms_epps(w_.dbms), w_.dbms,
+                                       1, 0, "index \"" + g->name + "\"");
         if (values) m_.indexEpps[g] = values;
     }
 

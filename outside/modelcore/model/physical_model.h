@@ -46,8 +46,20 @@ enum SynonymColumn {
     kSynTable = 4,
     kSynColumns = 5
 };
-enum PhysicalObjectColumn { kDpoDbms = 0, kDpoType = 1, kDpoName = 3, kDpoEpps = 5, kDpoColumns = 6 };
-enum EppValueColumn { kEppKey = 0, kEppProperty = 1, kEppText = 2, kEppRefType = 8, kEppColumns = 9 };
+enum PhysicalObjectColumn {
+    kDpoDbms = 0,
+    kDpoType = 1,
+    kDpoName = 3,
+    kDpoEpps = 5,
+    kDpoColumns = 6
+};
+enum EppValueColumn {
+    kEppKey = 0,
+    kEppProperty = 1,
+    kEppText = 2,
+    kEppRefType = 8,
+    kEppColumns = 9
+};
 enum RuleColumn { kRuleName = 0, kRuleType = 1, kRuleDefinition = 2, kRuleColumns = 3 };
 enum StyleColumn { kStyleName = 0, kStyleType = 1, kStyleColumns = 2 };
 
@@ -56,7 +68,7 @@ struct PhysicalModel {
     std::deque<std::string> texts;
     std::vector<HUDS> keptLists;
 
-    HUDS storedProcedures = 0, scripts = 0; // templates (window property 24, TPPGet)
+    HUDS storedProcedures = 0, scripts = 0;       // templates (window property 24, TPPGet)
     HUDS schemaProcedures = 0, schemaScripts = 0; // attached to the model: column 0 the template
     std::map<const Entity*, HUDS> tableProcedures, tableScripts; // attached to a table
     HUDS styles = 0;

@@ -18,22 +18,21 @@ const int32_t kYesNo[] = {-1};
 const KDMEPPTYPE kOracleTypes[] = {
     {0, "Tablespace", 1, 1}, {1, "Rollback Segment", 0, 0}, {2, "Cluster", 1, 0}, {-1, "", 0, 0}};
 const char* const kOracleNames[] = {"", "", "", "", "", "MAXTRANS", "", "", "", "", "", "SIZE"};
-const KDMEPPDEF kOracleDefs[] = {
-    {1, 5, nullptr, 0, "TABLESPACE", {1, 1, 0, 0, 0, 1, 1, 0}},
-    {2, 1, nullptr, 0, "PCTFREE", {1, 1, 0, 0, 0, 0, 1, 0}},
-    {3, 1, nullptr, 0, "PCTUSED", {1, 0, 0, 0, 0, 0, 1, 0}},
-    {4, 1, nullptr, 0, "INITRANS", {1, 1, 0, 0, 0, 0, 0, 0}},
-    {5, 1, nullptr, 0, "", {1, 1, 0, 0, 0, 0, 0, 0}},
-    {6, 1, nullptr, 0, "INITIAL", {1, 1, 0, 0, 1, 1, 1, 0}},
-    {7, 1, nullptr, 0, "NEXT", {1, 1, 0, 0, 1, 1, 1, 0}},
-    {8, 0, kYesNo, 0, "LOGGING", {1, 1, 0, 0, 1, 0, 0, 0}},
-    {9, 0, kYesNo, 0, "CACHE", {1, 0, 0, 0, 0, 0, 1, 0}},
-    {10, 1, nullptr, 0, "DATAFILE", {0, 0, 0, 0, 1, 0, 0, 0}},
-    {11, 1, nullptr, 0, "", {0, 0, 0, 0, 1, 0, 0, 0}},
-    {12, 0, kYesNo, 0, "ONLINE", {0, 0, 0, 0, 1, 1, 0, 0}},
-    {13, 0, kYesNo, 0, "PUBLIC", {0, 0, 1, 0, 0, 1, 0, 0}},
-    {14, 0, kYesNo, 0, "FORCE", {0, 0, 0, 1, 0, 0, 0, 0}},
-    {-1, 0, nullptr, 0, "", {}}};
+const KDMEPPDEF kOracleDefs[] = {{1, 5, nullptr, 0, "TABLESPACE", {1, 1, 0, 0, 0, 1, 1, 0}},
+                                 {2, 1, nullptr, 0, "PCTFREE", {1, 1, 0, 0, 0, 0, 1, 0}},
+                                 {3, 1, nullptr, 0, "PCTUSED", {1, 0, 0, 0, 0, 0, 1, 0}},
+                                 {4, 1, nullptr, 0, "INITRANS", {1, 1, 0, 0, 0, 0, 0, 0}},
+                                 {5, 1, nullptr, 0, "", {1, 1, 0, 0, 0, 0, 0, 0}},
+                                 {6, 1, nullptr, 0, "INITIAL", {1, 1, 0, 0, 1, 1, 1, 0}},
+                                 {7, 1, nullptr, 0, "NEXT", {1, 1, 0, 0, 1, 1, 1, 0}},
+                                 {8, 0, kYesNo, 0, "LOGGING", {1, 1, 0, 0, 1, 0, 0, 0}},
+                                 {9, 0, kYesNo, 0, "CACHE", {1, 0, 0, 0, 0, 0, 1, 0}},
+                                 {10, 1, nullptr, 0, "DATAFILE", {0, 0, 0, 0, 1, 0, 0, 0}},
+                                 {11, 1, nullptr, 0, "", {0, 0, 0, 0, 1, 0, 0, 0}},
+                                 {12, 0, kYesNo, 0, "ONLINE", {0, 0, 0, 0, 1, 1, 0, 0}},
+                                 {13, 0, kYesNo, 0, "PUBLIC", {0, 0, 1, 0, 0, 1, 0, 0}},
+                                 {14, 0, kYesNo, 0, "FORCE", {0, 0, 0, 1, 0, 0, 0, 0}},
+                                 {-1, 0, nullptr, 0, "", {}}};
 
 const KDMEPPTYPE kDb2Types[] = {
     {0, "Database", 1, 0}, {1, "Tablespace", 1, 0}, {2, "Storage Group", 0, 1}, {-1, "", 0, 0}};
@@ -156,7 +155,8 @@ const KDMEPPBLOCK* ClientGetEpps(int client) {
 const char* PowerBuilderEppNameStr(const KDMEPPDEF* definition, char* buffer) {
     if (!definition || !buffer) return "";
     const int id = definition->propertyId;
-    std::snprintf(buffer, 64, "%s", id >= 1 && id <= 4 ? kPowerBuilderLabels[id] : definition->name);
+    std::snprintf(buffer, 64, "%s",
+                  id >= 1 && id <= 4 ? kPowerBuilderLabels[id] : definition->name);
     return buffer;
 }
 

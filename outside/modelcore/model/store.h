@@ -257,7 +257,7 @@ class Store {
 
     HUDS NewList(int columns, bool kept);
     RowList* List(HUDS list);
-    void DeleteList(HUDS list); // refuses kept lists and unknown ones
+    void DeleteList(HUDS list);   // refuses kept lists and unknown ones
     void DropKeptList(HUDS list); // releases a list the core keeps (its window closes)
     KDMROW Row(HUDS list, unsigned index) const;
     KDMVAL Value(int column, KDMROW row) const;

@@ -61,9 +61,9 @@ HUDS StyleGetColumnReferences(KDMROW style, HWND window, int) {
     for (const Entity* e : w->entities) {
         if (e->logicalOnly || e->subcategory) continue;
         for (const Attribute* a : e->physicalOrder)
-            if (!a->logicalOnly && (EditStyleOf(a->coldom->handle, KDM_PROP_EDIT_STYLE) == style ||
-                                    EditStyleOf(a->coldom->handle,
-                                                KDM_PROP_MIGRATED_EDIT_STYLE) == style))
+            if (!a->logicalOnly &&
+                (EditStyleOf(a->coldom->handle, KDM_PROP_EDIT_STYLE) == style ||
+                 EditStyleOf(a->coldom->handle, KDM_PROP_MIGRATED_EDIT_STYLE) == style))
                 rows.push_back({a->handle, e->handle});
     }
     return MakeRows(2, rows);

@@ -23,8 +23,8 @@ int KDM_AppendCreateSynonym(SchemaCommands* commands, KDMHANDLE table, KDMROW sy
     const Entity* e = Store::Get().Find<Entity>(table, Kind::Entity);
     if (!commands || !e || WindowOfRow(synonym) != e->window) return 1;
     const int dbms = e->window->dbms;
-    const std::string target = e->owner.empty() ? e->tableName.For(dbms)
-                                                : e->owner + "." + e->tableName.For(dbms);
+    const std::string target =
+        e->owner.empty() ? e->tableName.For(dbms) : e->owner + "." + e->tableName.For(dbms);
     const std::string owner = RowText(kSynOwner, synonym);
     const std::string name = (owner.empty() ? "" : owner + ".") + RowText(kSynName, synonym);
     if (dbms == 170) {

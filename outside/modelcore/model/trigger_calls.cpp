@@ -69,8 +69,8 @@ char* TriggerScopeStr(KDMROW trigger, int) {
 char* trigger_append(int, KDMHANDLE table, KDMROW trigger, int dbms, int) {
     const Entity* e = T(table);
     if (!e || !WindowOfRow(trigger)) return nullptr;
-    const std::string name = e->owner.empty() ? e->tableName.For(dbms)
-                                              : e->owner + "." + e->tableName.For(dbms);
+    const std::string name =
+        e->owner.empty() ? e->tableName.For(dbms) : e->owner + "." + e->tableName.For(dbms);
     std::string text = std::string("CREATE TRIGGER ") + RowText(kTrigName, trigger);
     if (Microsoft(dbms)) {
         text += " ON " + name + " FOR " + Events(trigger, dbms) + " AS\r\n";

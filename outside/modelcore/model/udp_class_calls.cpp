@@ -140,7 +140,8 @@ KDMHANDLE kdmDomainGetUdpHandle(KDMHANDLE domain, HWND window, int create, int k
 
 const char* kdmDomainGetUdpValue(KDMHANDLE domain, HWND window, int key, int kind) {
     for (const Domain* d = Store::Get().Find<Domain>(domain, Kind::Domain); d; d = d->parent)
-        if (const char* value = GetUdpListVal(kdmDomainGetUdpHandle(d->handle, window, 0, kind), key))
+        if (const char* value =
+                GetUdpListVal(kdmDomainGetUdpHandle(d->handle, window, 0, kind), key))
             return value;
     return nullptr;
 }

@@ -29,7 +29,9 @@ std::string Lower(std::string text) {
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return first == std::string::npos
+               ? ""
+               : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The entities of the logical model / the tables of the physical model.
@@ -60,8 +62,8 @@ std::string ColumnName(const Attribute* a) {
 // A column's text of a property as the DBMS reads it (its own, else its domain's).
 std::string ColumnText(const Attribute* a, int dbms, int code) {
     int copy = 0;
-    const char* text = kdmGetColDomStringValue(a->coldom->handle, a->handle, a->owner->handle,
-                                               dbms, 0, code, &copy);
+    const char* text = kdmGetColDomStringValue(a->coldom->handle, a->handle, a->owner->handle, dbms,
+                                               0, code, &copy);
     std::string out = text ? text : "";
     if (copy) kdmFreeMem(const_cast<char*>(text));
     return out;
@@ -197,7 +199,9 @@ HUDS GetEntitiesWithDuplicateNames(HWND window, int logical) {
     const Window* w = W(window);
     if (!w) return 0;
     const int dbms = w->dbms;
-    if (logical) return Make(1, Duplicates(Objects(w, true), [](const Entity* e) { return Lower(e->name); }));
+    if (logical)
+        return Make(1,
+                    Duplicates(Objects(w, true), [](const Entity* e) { return Lower(e->name); }));
     return Make(1, Duplicates(Objects(w, false), [dbms](const Entity* e) {
                     return Lower(e->owner) + "." + Lower(e->tableName.For(dbms));
                 }));
@@ -239,7 +243,9 @@ HUDS DiagramGetAttsWithSameNameInEntity(HWND window, int logical, int) {
     for (const Entity* e : Objects(w, logical != 0)) {
         const auto members = Members(e, logical != 0);
         std::map<std::string, int> counts;
-        auto name = [logical](const Attribute* a) { return Lower(logical ? a->name : ColumnName(a)); };
+        auto name = [logical](const Attribute* a) {
+            return Lower(logical ? a->name : ColumnName(a));
+        };
         for (const Attribute* a : members)
             ++counts[name(a)];
         for (const Attribute* a : members)
@@ -255,7 +261,8 @@ HUDS GetAttsWithConflictingDefs(HWND window, int logical, int) {
     std::map<std::string, std::set<std::string>> definitions;
     for (const Entity* e : Objects(w, logical != 0))
         for (const Attribute* a : Members(e, logical != 0))
-            if (!Trim(a->definition).empty()) definitions[Lower(a->name)].insert(Trim(a->definition));
+            if (!Trim(a->definition).empty())
+                definitions[Lower(a->name)].insert(Trim(a->definition));
     Rows rows;
     for (const Entity* e : Objects(w, logical != 0))
         for (const Attribute* a : Members(e, logical != 0))
@@ -291,7 +298,8 @@ HUDS DiagramGetDomainsWithoutDefinitions(HWND window, int logical, int dbms) {
     Rows rows;
     for (const Domain* d : w->domains) {
         if (d->builtin || (logical && d->physicalOnly)) continue;
-        if (Trim(logical ? d->definition : d->comment.For(dbms)).empty()) rows.push_back({d->handle});
+        if (Trim(logical ? d->definition : d->comment.For(dbms)).empty())
+            rows.push_back({d->handle});
     }
     return Make(1, rows);
 }
@@ -318,7 +326,8 @@ HUDS GetColsWithDefaultDataType(HWND window, int, int) {
     Rows rows;
     for (const Entity* e : Objects(w, false))
         for (const Attribute* a : Members(e, false))
-            if (Lower(Prop(a, KDM_PROP_DATATYPE)) == "char(18)") rows.push_back({a->handle, e->handle});
+            if (Lower(Prop(a, KDM_PROP_DATATYPE)) == "char(18)")
+                rows.push_back({a->handle, e->handle});
     return Make(2, rows);
 }
 
@@ -370,11 +379,12 @@ HUDS GetRedundantIndices(HWND window, int, int) {
         for (const KeyGroup* b : indexes) {
             if (a == b || a->owner != b->owner) continue;
             const auto theirs = IndexColumns(b);
-            if (theirs.size() < mine.size() || !std::equal(mine.begin(), mine.end(), theirs.begin()))
+            if (theirs.size() < mine.size() ||
+                !std::equal(mine.begin(), mine.end(), theirs.begin()))
                 continue;
             // Of two non-unique indexes on the same columns only the later one is redundant.
-            const bool sameNonUnique = theirs.size() == mine.size() &&
-                                       (b->type == KDM_KEY_IE || b->type == KDM_KEY_FK);
+            const bool sameNonUnique =
+                theirs.size() == mine.size() && (b->type == KDM_KEY_IE || b->type == KDM_KEY_FK);
             const bool later = std::find(indexes.begin(), indexes.end(), a) >
                                std::find(indexes.begin(), indexes.end(), b);
             if (!sameNonUnique || later) {
@@ -413,7 +423,8 @@ HUDS DiagramGetRelsWithDifferentNumberOfFKs(HWND window, int, int) {
     for (const Relationship* r : w->relationships) {
         if (!Physical(r)) continue;
         size_t keyColumns = 0, foreign = 0;
-        for (const Attribute* a : r->parent->subcategory ? std::vector<Attribute*>{} : r->parent->attributes)
+        for (const Attribute* a :
+             r->parent->subcategory ? std::vector<Attribute*>{} : r->parent->attributes)
             keyColumns += a->key && !a->logicalOnly ? 1 : 0;
         for (const Attribute* a : r->migrated)
             foreign += a->logicalOnly ? 0 : 1;
