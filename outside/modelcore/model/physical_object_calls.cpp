@@ -245,9 +245,11 @@ int KDM_AppendCreatePhyObj(SchemaCommands* commands, KDMROW physicalObject) {
     if (!type) return 1;
     std::string text =
         "CREATE " + Upper(type->name) + " " + std::string(RowText(kDpoName, physicalObject));
-    for (KDMROW v : RowsOf(static_cast<HUDS>(RowNumber(kDpoEpps, physicalObject)))) {
-        const KDMEPPDEF* d = Definition(block, RowNumber(kEppProperty, v));
-        if (!d) continue;
+    // The clauses in the order of the DBMS's definitions.
+    const HUDS values = static_cast<HUDS>(RowNumber(kDpoEpps, physicalObject));
+    for (const KDMEPPDEF* d = block->definitions; d->propertyId != -1; ++d) {
+        const KDMROW v = epp_find_prop(values, dbms, d->propertyId);
+        if (!v) continue;
         text += std::string(" ") + Label(block, d);
         if (*RowText(kEppText, v)) text += std::string(" ") + RowText(kEppText, v);
     }
