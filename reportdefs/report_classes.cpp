@@ -197,6 +197,27 @@ COptionIterator* WindowRowsWalk(REPORTCONTEXT*, COption*) {
     return new CUdsRowIterator(s);
 }
 
+// The edit styles and script templates: lists the core keeps for the current window.
+COptionIterator* StyleRowsWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hStyle;
+    s.storeRow = true;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hWindow != nullptr; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t { return PBStylesGet(c->hWindow); };
+    return new CUdsRowIterator(s);
+}
+
+COptionIterator* ScriptRowsWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hScriptTemplate;
+    s.storeRow = true;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hWindow != nullptr; };
+    s.makeList = [](REPORTCONTEXT*) -> uintptr_t { return TPPGet(0, 0); };
+    return new CUdsRowIterator(s);
+}
+
 COptionIterator* WindowPass(REPORTCONTEXT*, COption*) {
     return new CSinglePassIterator(
         [](REPORTCONTEXT* c) -> uintptr_t { return c->hWindow ? 1 : 0; });
@@ -235,7 +256,9 @@ const ReportClass kClasses[] = {
      {"Default", 0, ROK_SUBREPORT, ROCT_DEFAULT, nullptr,
       WindowRowsWalk<124, &REPORTCONTEXT::hDefault>},
      nullptr},
-    {12, {"Style", 0, ROK_SUBREPORT, ROCT_STYLE}, nullptr},
+    {12,
+     {"Style", 0, ROK_SUBREPORT, ROCT_STYLE, nullptr, StyleRowsWalk},
+     [](COptionTree* r, int d, int c) { BuildStyleOptions(nullptr, r, d, c, 1); }},
     {13, {"Format", 0, ROK_SUBREPORT, ROCT_FORMAT}, nullptr},
     {14,
      {"Domain", 109, ROK_SUBREPORT, ROCT_DOMAIN, nullptr, LogicalDomainRootWalk},
@@ -252,9 +275,13 @@ const ReportClass kClasses[] = {
     {26,
      {"Stored Procedure", 0, ROK_SUBREPORT, ROCT_STORED_PROCEDURE, nullptr,
       WindowRowsWalk<24, &REPORTCONTEXT::hStoredProcTemplate>},
-     nullptr},
-    {27, {"Script", 0, ROK_SUBREPORT, ROCT_SCRIPT}, nullptr},
-    {30, {"Physical Object", 0, ROK_SUBREPORT, ROCT_PHYSICAL_OBJECT, nullptr, WindowPass}, nullptr},
+     [](COptionTree* r, int d, int c) { BuildStoredProcedureOptions(nullptr, r, d, c, 0); }},
+    {27,
+     {"Script", 0, ROK_SUBREPORT, ROCT_SCRIPT, nullptr, ScriptRowsWalk},
+     [](COptionTree* r, int d, int c) { BuildScriptOptions(nullptr, r, d, c, 0); }},
+    {30,
+     {"Physical Object", 0, ROK_SUBREPORT, ROCT_PHYSICAL_OBJECT, nullptr, WindowPass},
+     [](COptionTree* r, int d, int c) { BuildPhysicalObjectTypeOptions(0, r, d, c); }},
     {31,
      {"Domain", 241, ROK_SUBREPORT, ROCT_DOMAIN_PHYSICAL, nullptr, PhysicalDomainRootWalk},
      [](COptionTree* r, int d, int c) { BuildDomainPhysicalOptions(nullptr, r, d, c, 1, 1, 0); }},
@@ -272,13 +299,13 @@ const ReportClass kClasses[] = {
      [](COptionTree* r, int d, int c) { BuildEntityOptions(nullptr, r, d, c, 1, 0); }},
     {37,
      {"UDP Meta - Logical", 281, ROK_SUBREPORT, ROCT_UDP_META_LOGICAL, nullptr, OnePass, 0, {}, 0},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildUdpMetaOptions(nullptr, r, d, c, 1); }},
     {44,
      {"Model Validation", 302, ROK_SUBREPORT, ROCT_MODEL_VALIDATION_PHYSICAL, nullptr, OnePass},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildModelValidationPhysicalOptions(nullptr, r, d, c); }},
     {45,
      {"Model Validation", 301, ROK_SUBREPORT, ROCT_MODEL_VALIDATION_LOGICAL, nullptr, OnePass},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildModelValidationLogicalOptions(nullptr, r, d, c); }},
     {46,
      {"UDP Meta - Physical",
       344,
@@ -289,7 +316,7 @@ const ReportClass kClasses[] = {
       0,
       {},
       0},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildUdpMetaOptions(nullptr, r, d, c, 0); }},
 };
 
 const ReportClass* FindClass(int classType) {

@@ -61,8 +61,9 @@ REPORTDEFS_CLASS void BuildDatatypePropertyOptions(int forDomain, COption* optio
 // the end.
 REPORTDEFS_CLASS int NextDatatypePropertyCode(int previous, int dbms, int client);
 
-// Families whose options are not built yet: each applies its class guard (and its own
-// attachment rule) only.
+// Families whose options are not built yet: each applies its class guard only.
+REPORTDEFS_CLASS void BuildDiagramOptions(COption* parent, COption* option, int dbms, int client,
+                                          int nameOnly);
 REPORTDEFS_CLASS void BuildSubjectAreaOptions(COption* parent, COption* option, int dbms,
                                               int client, int tables);
 REPORTDEFS_CLASS void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms,
@@ -93,3 +94,34 @@ REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option,
                                                int client, int expandedName);
 REPORTDEFS_CLASS void BuildPhysicalPropertyOptions(COption* option, int dbms, int client,
                                                    int ownerKind, int objectType);
+
+// Physical objects: the Physical Object report's type sub-reports, one physical object option
+// (type record null for a reference group), the applies-to flag of a property definition (owner
+// kinds 0 table, 1 index, 2 synonym, 3 view, 4 physical object of objectType 0 to 3).
+struct KDMEPPTYPE;
+struct KDMEPPDEF;
+REPORTDEFS_CLASS void BuildPhysicalObjectTypeOptions(int checkAncestors, COption* root, int dbms,
+                                                     int client);
+REPORTDEFS_CLASS void BuildPhysicalObjectOptions(COption* parent, COption* option, int dbms,
+                                                 int client, int type, const KDMEPPTYPE* record,
+                                                 int checkAncestors);
+REPORTDEFS_CLASS int PropertyAppliesTo(const KDMEPPDEF* definition, int ownerKind, int objectType);
+REPORTDEFS_CLASS void BuildDataRuleOptions(COption* parent, COption* option, int dbms, int client);
+
+// User-defined properties: a value column of one key of a class (1 to 12; null for another), a
+// column with a fixed label whose key is found by name (class 2 or 5, never editable), the UDP
+// Meta reports (logical 1 or 0) and one class's key columns.
+REPORTDEFS_CLASS COption* CreateUdpOption(const char* keyName, int key, uint32_t keyList,
+                                          int udpClass);
+REPORTDEFS_CLASS COption* CreateNamedUdpOption(const char* label, const char* keyName,
+                                               int udpClass);
+REPORTDEFS_CLASS void BuildUdpMetaOptions(COption* parent, COption* root, int dbms, int client,
+                                          int logical);
+REPORTDEFS_CLASS void BuildUdpKeyColumns(COption* parent, COption* classOption, int dbms,
+                                         int client);
+
+// Model validation: the logical and the physical report.
+REPORTDEFS_CLASS void BuildModelValidationLogicalOptions(COption* parent, COption* root, int dbms,
+                                                         int client);
+REPORTDEFS_CLASS void BuildModelValidationPhysicalOptions(COption* parent, COption* root, int dbms,
+                                                          int client);

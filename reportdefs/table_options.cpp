@@ -177,6 +177,32 @@ COptionIterator* OncePerTable(REPORTCONTEXT*, COption*) {
     return CurrentObjectPass(&REPORTCONTEXT::hTable);
 }
 
+COptionIterator* OncePerTableRun(REPORTCONTEXT*, COption*) {
+    return new CSinglePassIterator([](REPORTCONTEXT*) -> uintptr_t { return 1; });
+}
+
+// The rows of a list the table keeps (not released): the row itself (triggers) or its column 0
+// into the field.
+template <HUDS (*List)(KDMHANDLE), ContextField Field, bool Row>
+COptionIterator* TableListWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = Field;
+    s.storeRow = Row;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hTable != 0; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t { return List(Tbl(c)); };
+    return new CUdsRowIterator(s);
+}
+const auto TriggerWalk = TableListWalk<TableGetTriggers, &REPORTCONTEXT::hTrigger, true>;
+const auto StoredProcedureWalk =
+    TableListWalk<TableGetStoredProcedures, &REPORTCONTEXT::hStoredProcTemplate, false>;
+const auto ScriptWalk = TableListWalk<TableGetScripts, &REPORTCONTEXT::hScriptTemplate, false>;
+
+HUDS Synonyms(KDMHANDLE table) {
+    return TableGetSynonyms(table, 0);
+}
+const auto SynonymWalk = TableListWalk<Synonyms, &REPORTCONTEXT::hSynonym, true>;
+
 const OptionRecord kCurrentSubjectAreaOnly{"Current Subject Area Only", 275, ROK_FLAG, ROCT_PLAIN};
 const OptionRecord kCurrentlySelectedOnly{"Currently Selected Only", 276, ROK_FLAG, ROCT_PLAIN};
 const OptionRecord kOwner{"Owner", 138, ROK_COLUMN, ROCT_PLAIN, Owner};
@@ -196,23 +222,22 @@ const OptionRecord kColumn{"Column", 106, ROK_SUBREPORT, ROCT_COLUMN, nullptr, C
 const OptionRecord kPrimaryKeyColumn{"Primary Key Column", 225,     ROK_SUBREPORT,
                                      ROCT_COLUMN,          nullptr, PhysicalKeyWalk};
 const OptionRecord kIndex{"Index", 107, ROK_SUBREPORT, ROCT_INDEX, nullptr, IndexWalk};
-// The trigger, validation-rule, stored-procedure, script and synonym lists of a table are
-// walked once their families are built.
-const OptionRecord kTrigger{"Trigger", 143, ROK_SUBREPORT, ROCT_TRIGGER};
+const OptionRecord kTrigger{"Trigger", 143, ROK_SUBREPORT, ROCT_TRIGGER, nullptr, TriggerWalk};
 const OptionRecord kChildRelationship{"Child Relationship",       101,     ROK_SUBREPORT,
                                       ROCT_RELATIONSHIP_PHYSICAL, nullptr, ChildRelationshipWalk};
 const OptionRecord kParentRelationship{"Parent Relationship",      102,     ROK_SUBREPORT,
                                        ROCT_RELATIONSHIP_PHYSICAL, nullptr, ParentRelationshipWalk};
 const OptionRecord kValidation{"Validation", 144, ROK_SUBREPORT, ROCT_VALIDATION};
-const OptionRecord kStoredProcedure{"Stored Procedure", 221, ROK_SUBREPORT,
-                                    ROCT_TABLE_STORED_PROCEDURE};
-const OptionRecord kScript{"Script", 222, ROK_SUBREPORT, ROCT_TABLE_SCRIPT};
-const OptionRecord kSynonym{"Synonym", 248, ROK_SUBREPORT, ROCT_SYNONYM};
+const OptionRecord kStoredProcedure{"Stored Procedure",          221,     ROK_SUBREPORT,
+                                    ROCT_TABLE_STORED_PROCEDURE, nullptr, StoredProcedureWalk};
+const OptionRecord kScript{"Script", 222, ROK_SUBREPORT, ROCT_TABLE_SCRIPT, nullptr, ScriptWalk};
+const OptionRecord kSynonym{"Synonym", 248, ROK_SUBREPORT, ROCT_SYNONYM, nullptr, SynonymWalk};
 const OptionRecord kEntity{"Entity", 114, ROK_GROUP, ROCT_ENTITY, nullptr, EntityWalk};
 const OptionRecord kClientProperty{"Client", 226, ROK_SUBREPORT, ROCT_NONE, nullptr, OncePerTable};
 // Walks the subject areas that hold the table once that family is built.
 const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96, ROK_SUBREPORT, ROCT_SUBJECT_AREA};
-const OptionRecord kDataWarehouseRule{"Data Warehouse Rule", 286, ROK_SUBREPORT, ROCT_DW_RULE};
+const OptionRecord kDataWarehouseRule{"Data Warehouse Rule", 286,     ROK_SUBREPORT,
+                                      ROCT_DW_RULE,          nullptr, OncePerTableRun};
 
 } // namespace
 

@@ -94,9 +94,9 @@ TEST_F(Edits, AChangedPropertyWithoutItsExtraRowIsSkipped) {
     EXPECT_EQ(Apply(), 1);
     EXPECT_STREQ(EntGetName(Entity(1002)), "Renamed");
     const KDMHANDLE keys = GetUdpKeyList(window_, 1);
-    EXPECT_STREQ(GetUdpListVal(kdmEntityGetUdpHandle(Entity(1002), window_, 1),
-                               UdpKeyListLookupID(keys, "Data Steward")),
-                 "Unassigned");
+    EXPECT_EQ(GetUdpListVal(kdmEntityGetUdpHandle(Entity(1002), window_, 1),
+                            UdpKeyListLookupID(keys, "Data Steward")),
+              nullptr);
     EXPECT_TRUE(desk::MessageBoxes().empty());
 }
 

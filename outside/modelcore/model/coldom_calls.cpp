@@ -290,8 +290,8 @@ const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column, KDMHANDL
 }
 
 KDMHANDLE kdmColDomHandleValue(KDMHANDLE coldom, int code) {
-    (void)coldom;
-    (void)code;
+    if (code == KDM_PROP_EDIT_STYLE || code == KDM_PROP_MIGRATED_EDIT_STYLE)
+        return EditStyleOf(coldom, code);
     return 0;
 }
 

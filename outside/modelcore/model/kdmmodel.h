@@ -300,8 +300,8 @@ KDMMODEL_API int ColDomTypeIsForDomainsOnly(int code);
 KDMMODEL_API const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column,
                                                  KDMHANDLE table, int dbms, KDMHANDLE subjectArea,
                                                  int code, int* mustFree);
-// The object a reference property (value type 2) refers to; 0 when none. The model holds no
-// validation rules, defaults, formats or edit styles yet, so no property refers to one.
+// The object a reference property (value type 2) refers to; 0 when none. Of those the model
+// holds edit styles (codes 1015 and 1016: rows of PBStylesGet).
 KDMMODEL_API KDMHANDLE kdmColDomHandleValue(KDMHANDLE coldom, int code);
 // A yes/no property (5 not null, 27 physical only) as 0 or 1.
 KDMMODEL_API int ColDomGetBool(KDMHANDLE coldom, int code, int reserved);
@@ -395,7 +395,7 @@ KDMMODEL_API KDMHANDLE kdmTableGetUdpHandle(KDMHANDLE table, HWND window, int cr
 KDMMODEL_API KDMHANDLE kdmAttributeGetUdpHandle(KDMHANDLE attribute, HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmColumnGetUdpHandle(KDMHANDLE column, HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmRelationshipGetUdpHandle(KDMHANDLE relationship, HWND window, int create);
-// The value of a key ("" when unset: the key's default).
+// The value of a key; null when the object does not set it (GetUdpKeyDefault gives the default).
 KDMMODEL_API const char* GetUdpListVal(KDMHANDLE values, int key);
 // Stores the text when it is a value of the type (an integer, a real, a date yyyy-mm-dd, one of
 // the list's choices, any text); 0 stored, 1 refused (the old value stays).
@@ -430,3 +430,175 @@ KDMMODEL_API unsigned SchemaCommandsCount(const SchemaCommands* commands);
 // The commands joined, each ended by ";" and a line end; a copy the caller releases.
 KDMMODEL_API char* SchemaCommands2String(const SchemaCommands* commands);
 KDMMODEL_API void SchemaCommandsDelete(SchemaCommands* commands);
+
+// --- DBMS codes, templates, styles, triggers, physical objects, rules, more user-defined
+// properties and the model's quality checks -----------------------------------------------------
+// DBMS codes: 170 DB2, 172 SQL Server, 173 SYBASE, 174 ORACLE, 175 Ingres, 176 SQLBase, 177 dBASE
+// IV, 178 NetWare SQL, 179 INFORMIX, 180 dBASE III, 181 FoxPro, 182 Clipper, 183 Rdb, 185
+// WATCOM/SQL Anywhere, 186 Access, 187 Paradox, 188 PROGRESS, 189 AS/400, 190 Teradata, 191 Red
+// Brick, 192 SQL-92 (the standard, for any server that follows it), 193 InterBase.
+KDMMODEL_API const char* KadmoGetDBMSName(int dbms); // "" for no such code
+// The most columns an index may have / the most bytes its key may take; 0 when the DBMS sets no
+// limit. A key's bytes: CHAR and VARCHAR their length, DECIMAL(p,s) p / 2 + 1, INTEGER and DATE 4,
+// TIMESTAMP 8, any other type 4.
+KDMMODEL_API int dbms_get_max_index_cols(int dbms);
+KDMMODEL_API int dbms_get_max_index_col_length(int dbms);
+
+// Stored-procedure templates: the rows of window property 24 (column 0 the name, column 1 the
+// code). Script templates: the rows of TPPGet. Both lists are the core's. A template's code may
+// hold macros, which an expansion replaces: %DiagramName, %DBMS, and for a table %TableName,
+// %Owner, %Columns (its column names, comma separated) and %PKColumns; without a table the table
+// macros expand to nothing.
+KDMMODEL_API HUDS TPPGet(int reserved1, int reserved2);
+KDMMODEL_API const char* SPTmplsGetName(KDMROW storedProcedure);
+KDMMODEL_API const char* TPPGetName(KDMROW script);
+KDMMODEL_API char* tppGetType(KDMROW script); // "Pre-Script" or "Post-Script": a copy
+// The templates attached to the model (its schema): a row list the core keeps, column 0 the
+// template; the membership tests.
+KDMMODEL_API HUDS SPTmplSchemaAttGet(HWND window, int reserved);
+KDMMODEL_API HUDS TPPSchemaAttGet(HWND window, int reserved);
+KDMMODEL_API int sptmplIsRowInInstance(KDMROW storedProcedure, HUDS attachment);
+KDMMODEL_API int tppIsTmpltInAtt(KDMROW script, HUDS attachment);
+// The templates attached to a table (kept row lists, column 0 the template); 0 for none.
+KDMMODEL_API HUDS TableGetStoredProcedures(KDMHANDLE table);
+KDMMODEL_API HUDS TableGetScripts(KDMHANDLE table);
+// The code expanded for the table (0: for the model): copies.
+KDMMODEL_API char* sptmplGetTemplateExpansion(int reserved, KDMROW storedProcedure, KDMHANDLE table,
+                                              int reserved2);
+KDMMODEL_API char* TPPGetTemplateExpansion(int reserved, KDMROW script, KDMHANDLE table);
+
+// Edit styles: the rows of PBStylesGet (the core's list). A style's type reads in the words of
+// the client (1 PowerBuilder, 3 Visual Basic; others in the first).
+KDMMODEL_API HUDS PBStylesGet(HWND window);
+KDMMODEL_API const char* StyleRowGetStyleName(KDMROW style);
+KDMMODEL_API const char* StyleGetTypeName(KDMROW style, int client);
+// Rows (column, table) of the columns whose edit style or migrated edit style is the style, and
+// rows (domain) of such domains, in model order; 0 when none. The caller releases them.
+KDMMODEL_API HUDS StyleGetColumnReferences(KDMROW style, HWND window, int reserved);
+KDMMODEL_API HUDS StyleGetDomainReferences(KDMROW style, HWND window, int reserved);
+
+// Triggers: the rows of a table's trigger list (kept; 0 for none): column 0 the name, 5 the
+// "old" alias, 6 the "new" alias, 9 the update-column list (kept rows, column 2 a column name;
+// 0 when the trigger fires on any update). Texts for the DBMS, copies: the events ("INSERT OR
+// UPDATE"), the firing ("BEFORE", "AFTER", "INSTEAD OF"), the scope ("FOR EACH ROW", "FOR EACH
+// STATEMENT"), the CREATE TRIGGER statement.
+KDMMODEL_API HUDS TableGetTriggers(KDMHANDLE table);
+KDMMODEL_API char* TriggerTypeStr(KDMROW trigger, KDMHANDLE table, int dbms);
+KDMMODEL_API char* TriggerFireStr(KDMROW trigger, int dbms);
+KDMMODEL_API char* TriggerScopeStr(KDMROW trigger, int dbms);
+KDMMODEL_API char* trigger_append(int reserved, KDMHANDLE table, KDMROW trigger, int dbms,
+                                  int reserved2);
+// The table's column whose column name is name (case ignored); 0 when none.
+KDMMODEL_API KDMHANDLE EntHasNamedAtt(KDMHANDLE table, const char* name, int r1, int r2, int r3,
+                                      int r4);
+
+// Physical properties (extended properties per DBMS, and the PowerBuilder client's extended
+// attributes). A definition block lists the physical object types (ended by a negative type id)
+// and the property definitions (ended by property id -1); the core keeps both.
+typedef struct KDMEPPTYPE {
+    int32_t typeId;
+    char name[54];
+    int32_t usesTables, usesIndexes;
+} KDMEPPTYPE;
+typedef struct KDMEPPDEF {
+    int32_t propertyId;
+    int32_t valueType;            // 0 yes/no or number, 1 text, 5 a reference to a physical object
+    const int32_t* allowedValues; // yes/no properties: {-1}; others null
+    int32_t referencedType;       // value type 5: the physical object type referred to
+    char name[40];                // "" for the name table's entry of the property id
+    int32_t appliesTo[8];         // table, index, synonym, view, physical object types 0 to 3
+} KDMEPPDEF;
+typedef struct KDMEPPBLOCK {
+    const char* const* nameTable; // by property id
+    const KDMEPPDEF* definitions;
+    const KDMEPPTYPE* types;
+} KDMEPPBLOCK;
+KDMMODEL_API const KDMEPPBLOCK* dbms_epps(int dbms);       // null for a DBMS without
+KDMMODEL_API const KDMEPPBLOCK* ClientGetEpps(int client); // PowerBuilder (1) only
+// The PowerBuilder label of a definition (written into buffer, 64 bytes) and the text of a value
+// row for it (a copy).
+KDMMODEL_API const char* PowerBuilderEppNameStr(const KDMEPPDEF* definition, char* buffer);
+KDMMODEL_API char* PowerBuilderEppStr(const KDMEPPDEF* definition, KDMROW value);
+// Value lists (kept row lists): column 0 the DBMS or client code, 1 the property id, 2 the text,
+// 8 the type of a referenced physical object. epp_find_prop finds a property's row (0: none).
+KDMMODEL_API HUDS TableGetEpps(KDMHANDLE table, int reserved);
+KDMMODEL_API HUDS IndexGetEpps(KDMHANDLE index);
+KDMMODEL_API KDMROW epp_find_prop(HUDS values, int key, int property);
+// Physical objects: the rows of the window's list (kept): column 0 the DBMS, 1 the type id, 3
+// the name, 5 the value list. epp_dpo_find finds one by DBMS, type and name (case ignored).
+KDMMODEL_API HUDS kdmGetDpoUds(HWND window);
+KDMMODEL_API KDMROW epp_dpo_find(HUDS objects, int dbms, int type, const char* name);
+// Rows (table) of the tables / (index, table) of the indexes whose properties refer to the
+// physical object; 0 when none. The caller releases them.
+KDMMODEL_API HUDS DPOGetTableReferences(KDMROW physicalObject, HWND window);
+KDMMODEL_API HUDS DPOGetIndexReferences(KDMROW physicalObject, HWND window);
+// Appends the statement that creates the physical object in its DBMS; 1 nothing appended.
+KDMMODEL_API int KDM_AppendCreatePhyObj(SchemaCommands* commands, KDMROW physicalObject);
+
+// Synonyms of a table (a kept row list, 0 for none): column 0 the name.
+KDMMODEL_API HUDS TableGetSynonyms(KDMHANDLE table, int reserved);
+KDMMODEL_API const char* SynonymGetName(KDMROW synonym);
+KDMMODEL_API HUDS SynonymGetEpps(KDMROW synonym, int reserved);
+KDMMODEL_API int KDM_AppendCreateSynonym(SchemaCommands* commands, KDMHANDLE table, KDMROW synonym);
+
+// Data-warehouse rules: the rows of the window's list (kept): column 0 the name, 1 the type (1
+// refresh, 2 append, 3 backup, 4 recovery, 5 archive, 6 purge), 2 the definition. A table has at
+// most one rule of each type; rows (table) of the tables that use a rule (the caller releases).
+KDMMODEL_API HUDS KadmoGetDataRules(HWND window);
+KDMMODEL_API KDMROW TableGetDataRule(KDMHANDLE table, int type);
+KDMMODEL_API HUDS DataRuleGetTableReferences(KDMROW rule, HWND window);
+
+// More of the user-defined properties. Key walk: GetHeadUdpKey gives the first position (0 for
+// an empty list), GetNextUdpKey the key there and the next position (0 after the last).
+KDMMODEL_API unsigned GetHeadUdpKey(KDMHANDLE keyList);
+KDMMODEL_API int GetNextUdpKey(KDMHANDLE keyList, unsigned* position);
+// flag 1: nonzero for a key that is not to be shown.
+KDMMODEL_API int GetUdpKeyFlag(KDMHANDLE keyList, int key, int flag);
+KDMMODEL_API const char* GetUdpKeyName(KDMHANDLE keyList, int key);
+KDMMODEL_API const char* GetUdpKeyDef(KDMHANDLE keyList, int key);
+KDMMODEL_API const char* kdmUdpKeysGetTypeText(int type); // "Text", "Integer", ...
+// Bit 1: the class belongs to the logical model, bit 2: to the physical model (classes 1 to 13).
+KDMMODEL_API int kdmUdpKeysGetLogicalPhysical(int udpClass);
+KDMMODEL_API const char* kdmUdpKeysGetClassText(int udpClass, int reserved);
+// Value sets of the other classes. A domain keeps three: kind 1 its own values (class 8), kind 2
+// the values it gives its attributes (class 3 keys), kind 3 those it gives its columns (class 4
+// keys). kdmDomainGetUdpValue reads a kind's value from the domain, else from its ancestors; null
+// when none sets it.
+KDMMODEL_API KDMHANDLE kdmDiagramGetUdpHandle(HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmIndexGetUdpHandle(KDMHANDLE index, HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmKeyGroupGetUdpHandle(KDMHANDLE keyGroup, HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmDomainGetUdpHandle(KDMHANDLE domain, HWND window, int create, int kind);
+KDMMODEL_API KDMHANDLE kdmRelPhysGetUdpHandle(KDMHANDLE relationship, HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmSAGetUdpHandle(KDMHANDLE subjectArea, HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmSDGetUdpHandle(KDMHANDLE storedDisplay, HWND window, int create);
+KDMMODEL_API const char* kdmDomainGetUdpValue(KDMHANDLE domain, HWND window, int key, int kind);
+
+// Quality checks of the window's model (logical 1: the logical model; 0: the physical model for
+// the DBMS). Each gives a row list (column 0 the offending object; for attributes, columns and
+// indexes column 1 its entity or table) that the caller releases, or 0 when the window is
+// unknown. What each counts as a failure is written in the core's README.
+KDMMODEL_API void* KadmoGetDiagramsWithoutDefinitions(void); // a handle list of windows
+KDMMODEL_API const char* KadmoGetDiagramDefinition(HWND window);
+KDMMODEL_API HUDS DiagramGetEntitiesWithoutDefinition(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetEntitiesWithNoAttributes(HWND window, int logical);
+KDMMODEL_API HUDS GetEntitiesWithNoPK(HWND window, int logical);
+KDMMODEL_API HUDS GetEntitiesWithDuplicateNames(HWND window, int logical);
+KDMMODEL_API HUDS DiagramGetSupertypesWithOnlyOneSubtype(HWND window);
+KDMMODEL_API HUDS DiagramGetAttributesWithoutDefinition(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetAttsWithSameNameInEntity(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetAttsWithConflictingDefs(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetAttsAttachedToBuiltinDomain(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetRelsWithoutDefinition(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetDomainsWithoutDefinitions(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetUnusedDomains(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetColsWithDefaultDataType(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetMigratedColsWithDiffDataType(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetPKColumnsThatAllowNULL(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetIndicesWithNoCols(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS GetRedundantIndices(HWND window, int logical, int dbms);
+KDMMODEL_API HUDS DiagramGetIndexesWithTooManyCols(HWND window, int dbms, int pk, int ak, int ie,
+                                                   int fk);
+KDMMODEL_API HUDS DiagramGetIndexesThatExceedMaxLength(HWND window, int dbms, int pk, int ak,
+                                                       int ie, int fk);
+KDMMODEL_API HUDS DiagramGetDuplicateFKNameList(HWND window, int logical, int r1, int r2, int r3);
+KDMMODEL_API HUDS DiagramGetRelsWithDifferentNumberOfFKs(HWND window, int logical, int dbms);

@@ -102,6 +102,7 @@ class Loader {
         }
         for (const json& s : Array(root, "selection"))
             w_.selection.push_back(EntityNamed(s.get<std::string>()));
+        LoadPhysicalModel(&root, w_);
     }
 
   private:
@@ -130,6 +131,8 @@ class Loader {
                            {"list", KDM_UDP_LIST}},
                           "property type");
         key.defaultValue = Text(u, "default");
+        key.definition = Text(u, "definition");
+        key.hidden = Bool(u, "hidden");
         for (const json& c : Array(u, "choices"))
             key.choices.push_back(c.get<std::string>());
         list->keys.push_back(key);

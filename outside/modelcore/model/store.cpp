@@ -133,11 +133,11 @@ void Store::CloseWindow(HWND hwnd) {
         Window& w = **it;
         for (auto& record : w.records)
             handles_[record->handle] = nullptr;
-        for (HUDS kept : {w.entityRows, w.iconRows}) {
-            List(kept)->kept = false;
-            DeleteList(kept);
-            ++liveCreated_; // kept lists were never counted as created
-        }
+        std::vector<HUDS> kept = w.physical.keptLists;
+        kept.push_back(w.entityRows);
+        kept.push_back(w.iconRows);
+        for (HUDS list : kept)
+            DropKeptList(list);
         DestroyWindow(hwnd);
         windows_.erase(it);
         if (current == hwnd) current = windows_.empty() ? nullptr : windows_.back()->hwnd;
@@ -176,6 +176,14 @@ void Store::DeleteList(HUDS list) {
     lists_[list].reset();
     freeSlots_.push_back(list);
     --liveCreated_;
+}
+
+void Store::DropKeptList(HUDS list) {
+    RowList* l = List(list);
+    if (!l || !l->kept) return;
+    l->kept = false;
+    DeleteList(list);
+    ++liveCreated_; // kept lists were never counted as created
 }
 
 KDMROW Store::Row(HUDS list, unsigned index) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "outside/modelcore/model/kdmmodel.h"
+#include "outside/modelcore/model/physical_model.h"
 
 namespace modelcore::model {
 
@@ -55,6 +56,8 @@ struct UdpKey {
     int type = KDM_UDP_TEXT;
     std::string defaultValue;
     std::vector<std::string> choices; // list type
+    std::string definition;
+    bool hidden = false; // not to be shown (GetUdpKeyFlag 1)
 };
 
 struct UdpKeyList : Record {
@@ -218,6 +221,7 @@ struct Window {
     HUDS entityRows = 0;                 // kept row list (window property 12)
     HUDS iconRows = 0;                   // kept row list of the entities' icons
     int redraws = 0;
+    PhysicalModel physical; // templates, styles, triggers, physical objects, rules, more UDPs
 
     template <typename T> T* Make() {
         auto record = std::make_unique<T>();
@@ -253,7 +257,8 @@ class Store {
 
     HUDS NewList(int columns, bool kept);
     RowList* List(HUDS list);
-    void DeleteList(HUDS list); // refuses kept lists and unknown ones
+    void DeleteList(HUDS list);   // refuses kept lists and unknown ones
+    void DropKeptList(HUDS list); // releases a list the core keeps (its window closes)
     KDMROW Row(HUDS list, unsigned index) const;
     KDMVAL Value(int column, KDMROW row) const;
     long LiveCreatedLists() const { return liveCreated_; }

@@ -122,11 +122,7 @@ const char* GetUdpListVal(KDMHANDLE values, int key) {
     const UdpValues* v = S().Find<UdpValues>(values, Kind::UdpValues);
     if (!v) return nullptr;
     auto it = v->values.find(key);
-    if (it != v->values.end()) return it->second.c_str();
-    // Unset: the key's default, from the key list that names it.
-    for (const auto& [cls, list] : v->window->udpKeyLists)
-        if (const UdpKey* k = list->Find(key)) return k->defaultValue.c_str();
-    return "";
+    return it == v->values.end() ? nullptr : it->second.c_str();
 }
 
 int SetUdpListValWithTypeValidation(KDMHANDLE values, int key, const char* text, int type) {

@@ -134,6 +134,7 @@ void* KadmoGetDiagrams(void) {
 HUDS GetWindowProp(HWND window, int property) {
     const Window* w = W(window);
     if (!w) return 0;
+    if (property == 24) return w->physical.storedProcedures;
     return property == 12 ? w->entityRows : 0;
 }
 

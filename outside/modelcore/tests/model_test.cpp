@@ -183,11 +183,12 @@ TEST_F(ModelCore, UserDefinedPropertiesCheckTheirTypes) {
     const int years = UdpKeyListLookupID(entities, "Retention Years");
     ASSERT_NE(steward, 0);
     const KDMHANDLE branch = kdmEntityGetUdpHandle(Entity("Branch"), window_, 1);
-    EXPECT_STREQ(GetUdpListVal(branch, steward), "Unassigned");
+    EXPECT_EQ(GetUdpListVal(branch, steward), nullptr); // unset: the key's default applies
+    EXPECT_STREQ(GetUdpKeyDefault(entities, steward), "Unassigned");
     EXPECT_EQ(
         SetUdpListValWithTypeValidation(branch, years, "twelve", GetUdpKeyType(entities, years)),
         1);
-    EXPECT_STREQ(GetUdpListVal(branch, years), "7");
+    EXPECT_EQ(GetUdpListVal(branch, years), nullptr);
     EXPECT_EQ(SetUdpListValWithTypeValidation(branch, years, "12", GetUdpKeyType(entities, years)),
               0);
     EXPECT_STREQ(GetUdpListVal(branch, years), "12");
@@ -198,7 +199,7 @@ TEST_F(ModelCore, UserDefinedPropertiesCheckTheirTypes) {
     const KDMHANDLE attributes = GetUdpKeyList(window_, 3);
     const int sensitivity = UdpKeyListLookupID(attributes, "Sensitivity");
     EXPECT_EQ(SetUdpListValWithTypeValidation(branch, sensitivity, "Secret", KDM_UDP_LIST), 1);
-    EXPECT_EQ(GetUdpKeyList(window_, 6), 0u);
+    EXPECT_EQ(GetUdpKeyList(window_, 10), 0u);
 }
 
 TEST_F(ModelCore, SettersTakeOverCopiesAndPropertiesKeepTheirTypes) {
@@ -245,7 +246,7 @@ TEST_F(ModelCore, DdlFollowsTheWindowsDbms) {
               "       OPENED_ON DATE NOT NULL,\n"
               "       BALANCE NUMBER(15,2) DEFAULT 0 NOT NULL,\n"
               "       ACCOUNT_TYPE_CODE CHAR(1) NOT NULL,\n"
-              "       HOLDER_NUMBER NUMBER(10) NOT NULL,\n"
+              "       HOLDER_NUMBER CHAR(10) NOT NULL,\n"
               "       PRIMARY KEY (BRANCH_CODE, ACCOUNT_NUMBER)\n"
               ");\r\n"
               "CREATE UNIQUE INDEX XAK1Branch ON BRANCH (BRANCH_NAME);\r\n");
