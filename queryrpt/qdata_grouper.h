@@ -8,7 +8,10 @@
 // BreakLevel inwards have ended (the current row is their last row) and ReleaseBreak moves on;
 // otherwise the current row is a detail row and NextRow moves on. The last row ends with a break
 // at level 0, whose release ends the data. NextRow leaves a break or the end of data as it is;
-// ReleaseBreak leaves a detail row as it is.
+// ReleaseBreak leaves a detail row as it is. The walk's first row ends no group, and the row
+// after a released break is not tested again (a break whose value is an Error breaks at every
+// row and still moves on). Reset applies the dataset's pending sort and filter first, so the walk
+// and the values read during it see one order, and starts every total from nothing.
 //
 // Totals that need rows not yet visited (a group total read in a group header, a report total
 // anywhere) are completed by one forward walk per accumulator, bounded by the next change of the
