@@ -275,6 +275,34 @@ TEST_F(AutomationGrouper, CalculationValuesAndErrors) {
     EXPECT_EQ(details->Item(5, item.Out()), DISP_E_BADINDEX);
 }
 
+// Formulas see the grouper's row, record number and page.
+TEST_F(AutomationGrouper, CalculationsSeeTheGroupersRowAndPage) {
+    Variant day, clock;
+    VARIANT* value = day.Out();
+    value->vt = VT_DATE;
+    value->date = 36000.0; // 24 July 1998
+    value = clock.Out();
+    value->vt = VT_DATE;
+    value->date = 0.5; // noon
+    std::vector<std::vector<Variant>> rows(1);
+    rows[0].push_back(std::move(day));
+    rows[0].push_back(std::move(clock));
+    EngineRef<CQDataset> dataset = MakeDataset({{"Day", FIELD_DATE}, {"Clock", FIELD_TIME}}, rows);
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQCalculations> details;
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    CQCalculation* hour = AddCalculation(details.Get(), "Hour(Clock)");
+    CQCalculation* year = AddCalculation(details.Get(), "Year(Day)");
+    CQCalculation* record = AddCalculation(details.Get(), "RecNum()");
+    CQCalculation* page = AddCalculation(details.Get(), "PageNum()");
+    ASSERT_EQ(grouper->put_Page(3), S_OK);
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    EXPECT_EQ(ValueOf(hour), "12");
+    EXPECT_EQ(ValueOf(year), "1998");
+    EXPECT_EQ(ValueOf(record), "1");
+    EXPECT_EQ(ValueOf(page), "3");
+}
+
 TEST_F(AutomationGrouper, CreatingBreaksAndCalculationsFromOptionalArguments) {
     EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
     EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
