@@ -39,13 +39,8 @@ bool CompileSortKeys(CAbstractDataSet* dataset, CSortFilterInfo& info, CString& 
         if (!key->isFormula) continue;
         bool ok = !key->formula.IsEmpty();
         if (ok) {
-            uint32_t flags = 0;
-            key->compiled = CompileOver(dataset, key->formula, &flags, errorText);
+            key->compiled = CompileSortKey(dataset, key->formula, errorText);
             ok = key->compiled != nullptr;
-            if (ok && ((flags & (FF_AGGREGATE | FF_SPECIALFUNC)) || !(flags & FF_COLUMN))) {
-                errorText = LoadEngineString(IDS_SORTKEY_NOT_COLUMN);
-                ok = false;
-            }
         }
         if (!ok) {
             for (int j = 0; j <= k; ++j) {
@@ -192,6 +187,18 @@ uint64_t EstimateKeyBytes(CAbstractDataSet* dataset, const CSortFilterInfo& info
             perRow += uint64_t(DatumPayloadSize(type)) + 1;
     }
     return perRow * uint64_t(rows > 0 ? rows : 0);
+}
+
+CExprNode* CompileSortKey(CAbstractDataSet* dataset, const char* text, CString& errorText) {
+    uint32_t flags = 0;
+    CExprNode* root = CompileOver(dataset, text, &flags, errorText);
+    if (!root) return nullptr;
+    if ((flags & (FF_AGGREGATE | FF_SPECIALFUNC)) || !(flags & FF_COLUMN)) {
+        errorText = LoadEngineString(IDS_SORTKEY_NOT_COLUMN);
+        delete root;
+        return nullptr;
+    }
+    return root;
 }
 
 CExprNode* CompileFilter(CAbstractDataSet* dataset, const char* text, CString& errorText) {

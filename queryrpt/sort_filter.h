@@ -20,6 +20,9 @@ class CExprNode;
 // Compiles a filter over the dataset's columns and checks that it may filter rows (no
 // aggregates or special functions, a True/False result). Null with the reason on failure.
 CExprNode* CompileFilter(CAbstractDataSet* dataset, const char* text, CString& errorText);
+// Compiles a sort key formula over the dataset's columns and checks that it may order rows (it
+// names a column; no aggregates or special functions). Null with the reason on failure.
+CExprNode* CompileSortKey(CAbstractDataSet* dataset, const char* text, CString& errorText);
 
 bool ApplyFilter(CAbstractDataSet* dataset, const CRowIdx& original, CRowIdx& current,
                  const CSortFilterInfo* arrivalOrder, CSortFilterInfo& currentInfo,

@@ -1,0 +1,459 @@
+// The data grouper: banded walks over a dataset.
+#include "queryrpt/qdata_grouper.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/mfc/exception.h"
+#include "queryrpt/abstract_dataset.h"
+#include "queryrpt/automation_text.h"
+#include "queryrpt/engine_errors.h"
+#include "queryrpt/grouper_sites.h"
+#include "queryrpt/qcalculation.h"
+#include "queryrpt/qcalculations.h"
+#include "queryrpt/qdataset.h"
+#include "queryrpt/qgroup_break.h"
+#include "queryrpt/qgroup_breaks.h"
+
+namespace {
+
+// A new free group break or calculation from optional VARIANT arguments. An argument that is
+// missing where one is needed is reported as such, never as a lack of memory.
+HRESULT MakeGroupBreak(const VARIANT& formula, VARIANT_BOOL sensitive, CQGroupBreak** out) {
+    if (!VariantIsPresent(&formula)) return DISP_E_PARAMNOTOPTIONAL;
+    std::string text;
+    const HRESULT hr = VariantToString(&formula, &text);
+    if (FAILED(hr)) return hr;
+    auto* groupBreak = new CQGroupBreak;
+    groupBreak->SetFormula(text);
+    groupBreak->SetCaseSensitive(sensitive != 0);
+    *out = groupBreak;
+    return S_OK;
+}
+
+} // namespace
+
+CQDataGrouper::CQDataGrouper(CQDataset* dataset) : m_dataset(AddRefed(dataset)) {
+    SetDispatchIds(IID_IQDataGrouper);
+    FormatSettingsInit(&m_settings);
+    m_totals = new CQCalculations(this, BAND_GROUP);
+    m_pageCalculations = new CQCalculations(this, BAND_PAGE);
+    m_details = new CQCalculations(this, BAND_DETAIL);
+    m_groupBreaks = new CQGroupBreaks(this);
+    // Nothing is walked before the first Reset.
+    m_endOfData = 1;
+}
+
+CQDataGrouper::~CQDataGrouper() {
+    // Compiled formulas hold accumulators of this grouper's list: they go first.
+    for (CQCalculations* calculations : {m_totals, m_pageCalculations, m_details}) {
+        calculations->DetachOwner();
+        calculations->InternalRelease();
+    }
+    m_groupBreaks->DetachGrouper();
+    m_groupBreaks->InternalRelease();
+    if (m_dataset) m_dataset->InternalRelease();
+}
+
+CAbstractDataSet* CQDataGrouper::Storage() const {
+    return m_dataset && m_dataset->IsOpen() ? m_dataset->Storage() : nullptr;
+}
+
+int32_t CQDataGrouper::GroupBreakCount() const {
+    return m_groupBreaks->BreakCount();
+}
+
+HRESULT CQDataGrouper::CheckOpen() {
+    if (m_dataset && m_dataset->IsBusy()) return E_ACCESSDENIED;
+    if (!Storage()) return RaiseEngineError(QE_DATASET_CLOSED, IID_IQDataGrouper);
+    return S_OK;
+}
+
+// ---- Rows ---------------------------------------------------------------------------------
+
+int32_t CQDataGrouper::LastRow() {
+    m_dataset->EnsureReadable();
+    return Storage()->GetRecordCount() - 1;
+}
+
+bool CQDataGrouper::IsLastRow() {
+    return LastRow() - m_currentRow == 0;
+}
+
+void CQDataGrouper::MoveTo(int32_t row) {
+    m_currentRow = row;
+    m_dataset->SetCurrentRow(row);
+}
+
+bool CQDataGrouper::StepRow() {
+    if (m_currentRow >= LastRow()) return false;
+    MoveTo(m_currentRow + 1);
+    return true;
+}
+
+int32_t CQDataGrouper::FindFiredBreak() {
+    int32_t fired = -1;
+    // Every break is tested, so that each stores its value for the new row.
+    for (int32_t i = 0; i < GroupBreakCount(); ++i)
+        if (m_groupBreaks->BreakAt(i)->TestBreak(true) && fired == -1) fired = i;
+    return fired;
+}
+
+bool CQDataGrouper::OuterBreakFires(int32_t from) {
+    for (int32_t i = from; i >= 0; --i)
+        if (m_groupBreaks->BreakAt(i)->TestBreak(false)) return true;
+    return false;
+}
+
+void CQDataGrouper::AdvanceRow(ROW_START start) {
+    if (m_breakActive || m_endOfData) return;
+    if (IsLastRow()) { // the closing break of every group
+        m_breakActive = 1;
+        m_breakLevel = 0;
+        return;
+    }
+    MoveTo(m_currentRow + 1);
+    CGrouperEvalSite site(this, false);
+    m_accumulators.AccumulateAll(&site);
+    // The walk's first row ends no group (its break values are only stored), and the row after
+    // a released break was tested when the break fired: testing it again would stop there once
+    // more whenever a break's value is an Error, and the walk would never move on.
+    if (start == ROW_AFTER_BREAK) return;
+    m_breakLevel = FindFiredBreak();
+    if (start == ROW_FIRST) m_breakLevel = -1;
+    if (m_breakLevel == -1) return;
+    // The new row starts a group: stop on the last row of the ending one, with the closed
+    // groups' totals held.
+    m_breakActive = 1;
+    MoveTo(m_currentRow - 1);
+    m_accumulators.UndoAll();
+    for (int32_t level = GroupBreakCount() - 1; level >= m_breakLevel; --level)
+        m_accumulators.FreezeAll(level + 1);
+}
+
+HRESULT CQDataGrouper::NextRow() {
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    AdvanceRow(ROW_NEXT);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::ReleaseBreak() {
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    if (!m_breakActive) return S_OK;
+    m_groupStarts.resize(size_t(GroupBreakCount()), 0);
+    for (int32_t level = m_breakLevel; level < GroupBreakCount(); ++level) {
+        m_accumulators.ResetAll(level + 1);
+        m_groupStarts[size_t(level)] = m_currentRow + 1;
+    }
+    m_breakActive = 0;
+    m_breakLevel = -1;
+    if (IsLastRow()) {
+        m_endOfData = 1;
+        return S_OK;
+    }
+    AdvanceRow(ROW_AFTER_BREAK);
+    return S_OK;
+}
+
+// ---- Reset and Clear ----------------------------------------------------------------------
+
+void CQDataGrouper::ResetWalk() {
+    m_currentRow = -1;
+    m_endOfData = Storage()->GetRecordCountSafe() < 1 ? 1 : 0;
+    m_breakActive = 0;
+}
+
+HRESULT CQDataGrouper::CompileAll() {
+    std::string message;
+    bool compiled = true;
+    for (int32_t i = 0; compiled && i < GroupBreakCount(); ++i)
+        compiled = m_groupBreaks->BreakAt(i)->CompileBreak(message);
+    for (CQCalculations* calculations : {m_totals, m_pageCalculations, m_details})
+        if (compiled) compiled = calculations->CompileAll(message);
+    if (compiled) return S_OK;
+    return RaiseEngineText(message.c_str(), IID_IQDataGrouper);
+}
+
+HRESULT CQDataGrouper::Reset() {
+    HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    try {
+        // The walk and the values read during it see one order: the dataset's pending sort and
+        // filter are applied first.
+        hr = m_dataset->EnsureReadable();
+        if (SUCCEEDED(hr)) hr = m_dataset->ApplyPendingSortFilter(false);
+        if (FAILED(hr)) return hr;
+        ResetWalk();
+        for (int32_t i = 0; i < GroupBreakCount(); ++i)
+            m_groupBreaks->BreakAt(i)->StartWalk();
+        hr = CompileAll();
+        if (FAILED(hr)) return hr;
+        // Totals left over from an earlier walk start again from nothing.
+        for (int32_t level = 0; level <= GroupBreakCount(); ++level)
+            m_accumulators.ResetAll(level);
+        if (!m_endOfData) AdvanceRow(ROW_FIRST);
+        m_groupStarts.assign(size_t(GroupBreakCount()), 0);
+    } catch (CException* e) {
+        e->Delete();
+        return E_UNEXPECTED;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::Clear() {
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    try {
+        ResetWalk();
+        m_groupBreaks->Clear();
+        m_totals->Clear();
+        m_pageCalculations->Clear();
+        m_details->Clear();
+        m_groupStarts.clear();
+    } catch (CException* e) {
+        e->Delete();
+        return E_UNEXPECTED;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+    return S_OK;
+}
+
+// ---- Look-ahead ---------------------------------------------------------------------------
+
+void CQDataGrouper::CompleteAccumulator(int32_t level, CAccumulator* accumulator) {
+    if (!Storage()) return;
+    const int32_t kept = m_currentRow;
+    CGrouperEvalSite site(this, false);
+    if (level < 1) {
+        while (StepRow())
+            accumulator->Accumulate(&site);
+    } else {
+        // The walk ends where an enclosing group (levels level-1 .. 0) ends; testing changes
+        // the breaks' first-row flags, which are kept aside meanwhile.
+        const int32_t from = std::min(level - 1, GroupBreakCount() - 1);
+        for (int32_t i = from; i >= 0; --i)
+            m_groupBreaks->BreakAt(i)->SaveBreakState();
+        while (StepRow()) {
+            if (OuterBreakFires(from)) break;
+            accumulator->Accumulate(&site);
+        }
+        for (int32_t i = from; i >= 0; --i)
+            m_groupBreaks->BreakAt(i)->RestoreBreakState();
+    }
+    accumulator->FreezeLevel(level);
+    MoveTo(kept);
+}
+
+void CQDataGrouper::ComputeGroupRange(int32_t level, int32_t& first, int32_t& last) {
+    m_groupStarts.resize(size_t(GroupBreakCount()), 0);
+    first = m_groupStarts[size_t(level)];
+    if (m_breakActive && m_breakLevel <= level) {
+        last = m_currentRow;
+        return;
+    }
+    const int32_t kept = m_currentRow;
+    for (int32_t i = level; i >= 0; --i)
+        m_groupBreaks->BreakAt(i)->SaveBreakState();
+    for (;;) {
+        if (!StepRow()) {
+            last = Storage()->GetRecordCount() - 1;
+            break;
+        }
+        if (OuterBreakFires(level)) {
+            last = m_currentRow - 1;
+            break;
+        }
+    }
+    for (int32_t i = level; i >= 0; --i)
+        m_groupBreaks->BreakAt(i)->RestoreBreakState();
+    MoveTo(kept);
+}
+
+HRESULT CQDataGrouper::GroupSubset(INT level, CQDataset** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    if (level < 0 || level >= GroupBreakCount())
+        return RaiseEngineError(QE_BAD_INDEX, IID_IQDataGrouper);
+    int32_t first = 0;
+    int32_t last = -1;
+    ComputeGroupRange(level, first, last);
+    return m_dataset->Subset(first, last, out);
+}
+
+// ---- Properties ---------------------------------------------------------------------------
+
+HRESULT CQDataGrouper::get_BreakActive(VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = m_breakActive ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_BreakLevel(INT* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = m_breakLevel;
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_CurrentRow(LONG* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = m_currentRow;
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_Dataset(CQDataset** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = AddRefed(m_dataset);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::HandOut(CQCalculations* collection, CQCalculations** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = AddRefed(collection);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_DetailCalculations(CQCalculations** out) {
+    return HandOut(m_details, out);
+}
+
+HRESULT CQDataGrouper::get_PageCalculations(CQCalculations** out) {
+    return HandOut(m_pageCalculations, out);
+}
+
+HRESULT CQDataGrouper::get_TotalCalculations(CQCalculations** out) {
+    return HandOut(m_totals, out);
+}
+
+HRESULT CQDataGrouper::get_EndOfData(INT* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = m_endOfData ? -1 : 0;
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_GroupBreaks(CQGroupBreaks** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = AddRefed(m_groupBreaks);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::get_Page(INT* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    *out = m_page;
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::put_Page(INT page) {
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    m_page = page;
+    return S_OK;
+}
+
+// ---- New objects and formulas -------------------------------------------------------------
+
+HRESULT CQDataGrouper::CreateGroupBreak(const VARIANT& formula, VARIANT_BOOL sensitive,
+                                        CQGroupBreak** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    return MakeGroupBreak(formula, sensitive, out);
+}
+
+HRESULT CQDataGrouper::CreateCalculation(const VARIANT& formula, const VARIANT& name,
+                                         CQCalculation** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    return MakeCalculation(formula, name, out);
+}
+
+HRESULT CQDataGrouper::ExtractDataset(INT, const VARIANT&, CQDataset** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT hr = CheckOpen();
+    if (FAILED(hr)) return hr;
+    return E_NOTIMPL;
+}
+
+HRESULT CQDataGrouper::IsValidGenericFormula(BSTR formula, LONG* type, LONG* attributes,
+                                             LONG* range, VARIANT* errorMessage,
+                                             VARIANT_BOOL* out) {
+    if (!type || !attributes || !range || !errorMessage || !out) return E_POINTER;
+    const std::string text = AnsiOfBstr(formula);
+    *attributes = 0;
+    *range = 0;
+    if (text.empty()) {
+        *type = -1;
+        *out = VARIANT_TRUE;
+        return StringToVariant("", errorMessage);
+    }
+    std::string message;
+    CExprNode* root = nullptr;
+    int32_t fieldType = 0;
+    uint32_t attributeBits = 0;
+    int32_t third = 0;
+    const bool valid = CompileCalculationFormula(this, BAND_NONE, text.c_str(), message, &root,
+                                                 &fieldType, &attributeBits, &third) != 0;
+    delete root;
+    *type = fieldType;
+    *attributes = static_cast<LONG>(attributeBits);
+    *range = third;
+    *out = valid ? VARIANT_TRUE : VARIANT_FALSE;
+    if (!valid) return StringToVariant(message.c_str(), errorMessage);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::_SetInternationalFormat(
+    SHORT thousandsSep, SHORT decimalPoint, BSTR currencySymbol, SHORT negSignPrecedesNumber,
+    SHORT negSignSepBySpace, SHORT posCurrencyPrecedesNumber, SHORT posCurrencySepBySpace,
+    SHORT negCurrencyPrecedesNumber, SHORT negCurrencyNegSignPrecedesNumber,
+    SHORT negCurrencyNegSignPrecedesCurrency, SHORT negCurrencySepBySpace,
+    SHORT dayMonthHasLeadingZeros) {
+    const BOOL flags[9] = {negSignPrecedesNumber,
+                           negSignSepBySpace,
+                           posCurrencyPrecedesNumber,
+                           posCurrencySepBySpace,
+                           negCurrencyPrecedesNumber,
+                           negCurrencyNegSignPrecedesNumber,
+                           negCurrencyNegSignPrecedesCurrency,
+                           negCurrencySepBySpace,
+                           dayMonthHasLeadingZeros};
+    const std::string symbol = AnsiOfBstr(currencySymbol);
+    FormatSettingsSetInternational(&m_settings, thousandsSep & 0xFF, decimalPoint & 0xFF,
+                                   symbol.c_str(), flags);
+    return S_OK;
+}
+
+HRESULT CQDataGrouper::_SetFormatMagicNums(SHORT numeric, SHORT money, SHORT dateTime, SHORT date,
+                                           SHORT time) {
+    FormatSettingsSetCodes(&m_settings, numeric, money, dateTime, date, time);
+    return S_OK;
+}

@@ -1,0 +1,43 @@
+// CQEngine: the creatable object of the automation server. It owns the list of open datasets,
+// creates datasets, opens saved dataset files and report data files, and makes data groupers.
+// Every engine counts as a live object of the server while it exists (LiveEngineCount), which
+// keeps the server loaded.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ole/oleauto.h"
+#include "queryrpt/dispatch_helper.h"
+
+class CQDataGrouper;
+class CQDataset;
+class CQDatasets;
+
+class CQEngine : public CDispatchHelper {
+    DECLARE_DYNAMIC(CQEngine)
+  public:
+    CQEngine();
+
+    HRESULT get_Version(BSTR* out);
+    HRESULT get_Datasets(CQDatasets** out);
+    HRESULT get_DataGroupers(void** out);
+    HRESULT get_DisplayExceptions(VARIANT_BOOL* out);
+    HRESULT put_DisplayExceptions(VARIANT_BOOL value);
+    HRESULT Idle();
+    HRESULT CreateDataset(CQDataset** out);
+    // A saved dataset file (a compound file) or a report data file. A name whose ANSI form is
+    // longer than the path limit is refused (1020) rather than cut.
+    HRESULT OpenDataset(BSTR fileName, CQDataset** out);
+    HRESULT OpenCustomDataset(BSTR driverClassName, const VARIANT& userNumber,
+                              const VARIANT& userText1, const VARIANT& userText2, void** out);
+    HRESULT CreateDataGrouper(CQDataset* dataset, CQDataGrouper** out);
+
+    // Engines alive in the process.
+    static int32_t LiveEngineCount();
+
+  protected:
+    ~CQEngine() override;
+
+  private:
+    CQDatasets* m_datasets = nullptr;
+};

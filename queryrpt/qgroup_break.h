@@ -1,0 +1,83 @@
+// CQGroupBreak: a formula whose change of value from one row to the next starts a new group,
+// with its own calculations (the group band at its level). A break gets its level (its index
+// among the breaks) when it is appended; deleting another break leaves it its level. While in a
+// collection its formula and case flag are read-only (1008).
+//
+// A formula that names a dataset column reads that column directly and is never compiled into
+// an expression; any other formula is compiled for the grouper and must be a valid sort key
+// (it names a column; no aggregates).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ole/oleauto.h"
+#include "queryrpt/datum.h"
+#include "queryrpt/dispatch_helper.h"
+
+class CExprNode;
+class CQCalculation;
+class CQCalculations;
+class CQDataGrouper;
+class CQGroupBreaks;
+
+class CQGroupBreak : public CDispatchHelper {
+  public:
+    CQGroupBreak();
+
+    HRESULT get_Calculations(CQCalculations** out);
+    HRESULT get_Formula(BSTR* out);
+    HRESULT put_Formula(BSTR formula);
+    HRESULT get_CaseSensitive(VARIANT_BOOL* out);
+    HRESULT put_CaseSensitive(VARIANT_BOOL value);
+    HRESULT CreateCalculation(const VARIANT& formula, const VARIANT& name, CQCalculation** out);
+
+    // Binds the break to a collection at a level, or frees it (null, -1).
+    void SetCollection(CQGroupBreaks* collection, int32_t level);
+    void SetFormula(const std::string& formula) { m_formula = formula; }
+    void SetCaseSensitive(bool sensitive) { m_caseSensitive = sensitive ? 1 : 0; }
+    // The grouper of the break's collection, or null.
+    CQDataGrouper* Grouper() const;
+    // Compiles (or finds the column); false with the message on failure.
+    bool CompileBreak(std::string& message);
+    // Whether the value at the grouper's current row differs from the stored one.
+    bool TestBreak(bool store);
+    // Before a walk: no value stored yet.
+    void StartWalk();
+    void SaveBreakState();
+    void RestoreBreakState();
+    // Empties the compiled formula.
+    void DropCompiled();
+
+    CQGroupBreaks* Collection() const { return m_collection; }
+    int32_t Level() const { return m_level; }
+    const std::string& Formula() const { return m_formula; }
+    bool CaseSensitive() const { return m_caseSensitive != 0; }
+    CQCalculations* Calculations() const { return m_calculations; }
+
+  protected:
+    ~CQGroupBreak() override;
+
+  private:
+    void CurrentValue(CDatum& out);
+
+    CQGroupBreaks* m_collection = nullptr;
+    int32_t m_level = -1;
+    std::string m_formula;
+    std::unique_ptr<CExprNode> m_compiled;
+    int32_t m_firstRow = 1;
+    CDatum m_stored;
+    int32_t m_caseSensitive = 0;
+    CQCalculations* m_calculations = nullptr;
+    bool m_isColumn = false;
+    uint16_t m_column = 0;
+    int32_t m_savedFirstRow = 1;
+    CDatum m_savedValue;
+};
+
+// Compiles a group break formula for a grouper (default band) and checks that it may order rows.
+// Returns 1 when valid; *root (owned by the caller) may be set either way. No grouper or a
+// closed dataset: 0 with the "no associated context" message.
+int CompileBreakFormula(CQDataGrouper* grouper, const char* text, std::string& message,
+                        CExprNode** root, int32_t* type, uint32_t* attributes, int32_t* range);

@@ -1,0 +1,470 @@
+// The data grouper: banded walks, group subsets, totals read ahead, calculations and their
+// errors.
+#include <functional>
+
+#include "automation_fixture.h"
+#include "queryrpt/engine_errors.h"
+#include "queryrpt/qcalculation.h"
+#include "queryrpt/qcalculations.h"
+#include "queryrpt/qdata_grouper.h"
+#include "queryrpt/qgroup_break.h"
+#include "queryrpt/qgroup_breaks.h"
+
+namespace {
+
+class AutomationGrouper : public AutomationTest {
+  protected:
+    EngineRef<CQDataGrouper> GrouperOver(CQDataset* dataset) {
+        EngineRef<CQDataGrouper> grouper;
+        EXPECT_EQ(engine_->CreateDataGrouper(dataset, grouper.Out()), S_OK);
+        return grouper;
+    }
+    CQGroupBreak* AddBreak(CQDataGrouper* grouper, const std::string& formula) {
+        EngineRef<CQGroupBreak> groupBreak;
+        EXPECT_EQ(grouper->CreateGroupBreak(Variant(formula), VARIANT_TRUE, groupBreak.Out()),
+                  S_OK);
+        EngineRef<CQGroupBreaks> breaks;
+        EXPECT_EQ(grouper->get_GroupBreaks(breaks.Out()), S_OK);
+        EXPECT_EQ(breaks->Append(groupBreak.Get()), S_OK);
+        return groupBreak.Get(); // the collection holds it
+    }
+    CQCalculation* AddCalculation(CQCalculations* calculations, const std::string& formula) {
+        EngineRef<CQCalculation> calculation;
+        EXPECT_EQ(MakeCalculation(Variant(formula), Variant(), calculation.Out()), S_OK);
+        EXPECT_EQ(calculations->Append(calculation.Get()), S_OK) << formula;
+        return calculation.Get();
+    }
+    std::string ValueOf(CQCalculation* calculation) {
+        Variant value;
+        const HRESULT hr = calculation->get_Value(value.Out());
+        return hr == S_OK ? Show(value.Get()) : "failed";
+    }
+    // The walk as "d<row>" for detail rows and "b<level>@<row>" for breaks, with what `visit`
+    // adds at each stop.
+    std::vector<std::string> Walk(CQDataGrouper* grouper,
+                                  const std::function<std::string()>& visit = nullptr) {
+        std::vector<std::string> steps;
+        EXPECT_EQ(grouper->Reset(), S_OK);
+        for (int guard = 0; guard < 100 && !grouper->EndOfData(); ++guard) {
+            LONG row = 0;
+            EXPECT_EQ(grouper->get_CurrentRow(&row), S_OK);
+            std::string step =
+                grouper->BreakActive()
+                    ? "b" + std::to_string(grouper->BreakLevel()) + "@" + std::to_string(row)
+                    : "d" + std::to_string(row);
+            if (visit) step += " " + visit();
+            steps.push_back(step);
+            EXPECT_EQ(grouper->BreakActive() ? grouper->ReleaseBreak() : grouper->NextRow(), S_OK);
+        }
+        return steps;
+    }
+};
+
+TEST_F(AutomationGrouper, OneBreakOverThreeRows) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 1}, {"A", 2}, {"B", 4}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    AddBreak(grouper.Get(), "Grp");
+
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    LONG row = -5;
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, 0);
+    EXPECT_FALSE(grouper->BreakActive());
+    ASSERT_EQ(grouper->NextRow(), S_OK);
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, 1);
+    ASSERT_EQ(grouper->NextRow(), S_OK);
+    VARIANT_BOOL active = VARIANT_FALSE;
+    INT level = -1;
+    ASSERT_EQ(grouper->get_BreakActive(&active), S_OK);
+    ASSERT_EQ(grouper->get_BreakLevel(&level), S_OK);
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(active, VARIANT_TRUE);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(row, 1);
+    ASSERT_EQ(grouper->NextRow(), S_OK); // stays at the break
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, 1);
+
+    EngineRef<CQDataset> group;
+    ASSERT_EQ(grouper->GroupSubset(0, group.Out()), S_OK);
+    EXPECT_EQ(ColumnOf(group.Get(), 1), (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK); // the look-ahead came back
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(dataset->CurrentRow(), 1);
+
+    ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, 2);
+    ASSERT_EQ(grouper->ReleaseBreak(), S_OK); // nothing to release on a detail row
+    ASSERT_EQ(grouper->NextRow(), S_OK);
+    ASSERT_EQ(grouper->get_BreakLevel(&level), S_OK);
+    EXPECT_EQ(level, 0);
+    ASSERT_EQ(grouper->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, 2);
+    ASSERT_EQ(grouper->GroupSubset(0, group.Out()), S_OK);
+    EXPECT_EQ(ColumnOf(group.Get(), 1), (std::vector<std::string>{"4"}));
+    ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
+    INT end = 0;
+    ASSERT_EQ(grouper->get_EndOfData(&end), S_OK);
+    EXPECT_EQ(end, -1);
+    ASSERT_EQ(grouper->NextRow(), S_OK); // the end stays the end
+    EXPECT_TRUE(grouper->EndOfData());
+}
+
+TEST_F(AutomationGrouper, WalksWithoutBreaksAndOverNoRows) {
+    EngineRef<CQDataset> rows = TextNumberDataset({{"A", 1}, {"B", 2}, {"C", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(rows.Get());
+    EXPECT_EQ(Walk(grouper.Get()), (std::vector<std::string>{"d0", "d1", "d2", "b0@2"}));
+
+    EngineRef<CQDataset> empty = TextNumberDataset({});
+    EngineRef<CQDataGrouper> idle = GrouperOver(empty.Get());
+    ASSERT_EQ(idle->Reset(), S_OK);
+    INT end = 0;
+    ASSERT_EQ(idle->get_EndOfData(&end), S_OK);
+    EXPECT_EQ(end, -1);
+    ASSERT_EQ(idle->NextRow(), S_OK);
+    LONG row = 0;
+    ASSERT_EQ(idle->get_CurrentRow(&row), S_OK);
+    EXPECT_EQ(row, -1);
+}
+
+TEST_F(AutomationGrouper, ABreakWhoseFormulaFailsBreaksAtEveryRow) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 1}, {"A", 2}, {"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    AddBreak(grouper.Get(), "Amount / 0");
+    EXPECT_EQ(Walk(grouper.Get()),
+              (std::vector<std::string>{"d0", "b0@0", "d1", "b0@1", "d2", "b0@2"}));
+}
+
+// Two levels: region, then city. Totals are read where a report reads them: group totals in
+// the group's header (the first detail row, before the rest of the group was visited) and in
+// its footer (at the break), the report total anywhere.
+TEST_F(AutomationGrouper, TwoLevelsWithTotalsReadAhead) {
+    EngineRef<CQDataset> dataset = MakeDataset(
+        {{"Region", FIELD_STRING}, {"City", FIELD_STRING}, {"Amount", FIELD_DOUBLE}}, [] {
+            std::vector<std::vector<Variant>> rows;
+            for (auto [region, city, amount] :
+                 std::vector<std::tuple<const char*, const char*, double>>{
+                     {"X", "a", 1}, {"X", "a", 2}, {"X", "b", 4}, {"Y", "c", 8}}) {
+                std::vector<Variant> row;
+                row.emplace_back(std::string(region));
+                row.emplace_back(std::string(city));
+                row.emplace_back(amount);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        }());
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    CQGroupBreak* region = AddBreak(grouper.Get(), "Region");
+    CQGroupBreak* city = AddBreak(grouper.Get(), "City");
+    EngineRef<CQCalculations> regionCalcs, cityCalcs, details, totals;
+    ASSERT_EQ(region->get_Calculations(regionCalcs.Out()), S_OK);
+    ASSERT_EQ(city->get_Calculations(cityCalcs.Out()), S_OK);
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+    CQCalculation* regionSum = AddCalculation(regionCalcs.Get(), "sum(Amount)");
+    CQCalculation* regionCount = AddCalculation(regionCalcs.Get(), "count()");
+    CQCalculation* regionAvg = AddCalculation(regionCalcs.Get(), "avg(Amount)");
+    CQCalculation* citySum = AddCalculation(cityCalcs.Get(), "sum(Amount)");
+    CQCalculation* running = AddCalculation(details.Get(), "sum(Amount)");
+    CQCalculation* cityTotal = AddCalculation(details.Get(), "groupsum(Amount)");
+    CQCalculation* cumulative = AddCalculation(details.Get(), "reportcumsum(Amount)");
+    CQCalculation* share = AddCalculation(details.Get(), "Amount / reportsum(Amount)");
+    CQCalculation* grand = AddCalculation(totals.Get(), "reportsum(Amount)");
+    CQCalculation* city_name = AddCalculation(details.Get(), "City");
+
+    const auto visit = [&] {
+        if (grouper->BreakActive())
+            return "region " + ValueOf(regionSum) + "/" + ValueOf(regionCount) + "/" +
+                   ValueOf(regionAvg) + " city " + ValueOf(citySum);
+        return ValueOf(city_name) + " run " + ValueOf(running) + " city " + ValueOf(cityTotal) +
+               " region " + ValueOf(regionSum) + " cum " + ValueOf(cumulative) + " share " +
+               ValueOf(share) + " of " + ValueOf(grand);
+    };
+    EXPECT_EQ(Walk(grouper.Get(), visit),
+              (std::vector<std::string>{
+                  "d0 a run 1 city 3 region 7 cum 1 share 0.0666667 of 15",
+                  "d1 a run 3 city 3 region 7 cum 3 share 0.133333 of 15",
+                  "b1@1 region 7/3/2.33333 city 3",
+                  "d2 b run 4 city 4 region 7 cum 7 share 0.266667 of 15",
+                  "b0@2 region 7/3/2.33333 city 4",
+                  "d3 c run 8 city 8 region 8 cum 15 share 0.533333 of 15",
+                  "b0@3 region 8/1/8 city 8",
+              }));
+
+    // A second walk starts from nothing again.
+    EXPECT_EQ(Walk(grouper.Get(), visit).front(),
+              "d0 a run 1 city 3 region 7 cum 1 share 0.0666667 of 15");
+}
+
+TEST_F(AutomationGrouper, AnInnerBreakResetsOnlyTheInnerGroup) {
+    EngineRef<CQDataset> dataset = MakeDataset(
+        {{"Outer", FIELD_STRING}, {"Inner", FIELD_STRING}, {"Amount", FIELD_DOUBLE}}, [] {
+            std::vector<std::vector<Variant>> rows;
+            for (auto [inner, amount] : {std::pair{"p", 1.0}, {"q", 2.0}, {"q", 4.0}}) {
+                std::vector<Variant> row;
+                row.emplace_back(std::string("O"));
+                row.emplace_back(std::string(inner));
+                row.emplace_back(amount);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        }());
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    AddBreak(grouper.Get(), "Outer");
+    AddBreak(grouper.Get(), "Inner");
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    ASSERT_EQ(grouper->NextRow(), S_OK);
+    EXPECT_TRUE(grouper->BreakActive());
+    EXPECT_EQ(grouper->BreakLevel(), 1);
+    ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
+    // The outer group still starts at row 0, the inner one at row 1.
+    EngineRef<CQDataset> outer, inner;
+    ASSERT_EQ(grouper->GroupSubset(0, outer.Out()), S_OK);
+    ASSERT_EQ(grouper->GroupSubset(1, inner.Out()), S_OK);
+    EXPECT_EQ(ColumnOf(outer.Get(), 2), (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(ColumnOf(inner.Get(), 2), (std::vector<std::string>{"2", "4"}));
+    EngineRef<CQDataset> none;
+    EXPECT_TRUE(RaisedCode(grouper->GroupSubset(2, none.Out()), QE_BAD_INDEX, IID_IQDataGrouper));
+    EXPECT_TRUE(RaisedCode(grouper->GroupSubset(-1, none.Out()), QE_BAD_INDEX, IID_IQDataGrouper));
+}
+
+TEST_F(AutomationGrouper, CalculationValuesAndErrors) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQCalculations> details;
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    EngineRef<CQCalculation> dividedRef(AddRefed(AddCalculation(details.Get(), "Amount / 0")));
+    CQCalculation* divided = dividedRef.Get();
+    CQCalculation* column = AddCalculation(details.Get(), "grp");
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    EXPECT_EQ(ValueOf(divided), "#DIV/0");
+    EXPECT_EQ(ValueOf(column), "A");
+    LONG type = 0;
+    ASSERT_EQ(column->get_Type(&type), S_OK);
+    EXPECT_EQ(type, FIELD_STRING);
+    ASSERT_EQ(divided->get_Type(&type), S_OK);
+    EXPECT_EQ(type, FIELD_DOUBLE);
+    EXPECT_TRUE(RaisedCode(divided->put_Formula(Bstr("1")), QE_READ_ONLY, IID_IQCalculation));
+    EXPECT_EQ(divided->put_Name(Bstr("ratio")), S_OK); // names stay settable
+
+    // A formula that does not compile is refused, and the calculation stays free.
+    EngineRef<CQCalculation> broken;
+    ASSERT_EQ(MakeCalculation(Variant(std::string("Amount +")), Variant(), broken.Out()), S_OK);
+    const HRESULT hr = details->Append(broken.Get());
+    EXPECT_EQ(hr, DISP_E_EXCEPTION);
+    ASSERT_NE(LastEngineError(), nullptr);
+    EXPECT_FALSE(LastEngineError()->description.IsEmpty());
+    EXPECT_TRUE(SameGuid(LastEngineError()->guid, IID_IQCalculations));
+    EXPECT_EQ(broken->Collection(), nullptr);
+    LONG count = 0;
+    ASSERT_EQ(details->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+
+    // A free calculation has nothing to compile against.
+    const std::string noContext = "There is no associated context for evaluating formula validity.";
+    EXPECT_TRUE(Raised(broken->get_Type(&type), noContext, IID_IQCalculation));
+    Variant value;
+    EXPECT_TRUE(Raised(broken->get_Value(value.Out()), noContext, IID_IQCalculation));
+
+    ASSERT_EQ(details->Delete(0), S_OK);
+    EXPECT_TRUE(Raised(divided->get_Value(value.Out()), noContext, IID_IQCalculation));
+    EXPECT_TRUE(RaisedCode(details->Delete(5), QE_BAD_INDEX, IID_IQCalculations));
+    EngineRef<CQCalculation> item;
+    EXPECT_EQ(details->Item(5, item.Out()), DISP_E_BADINDEX);
+}
+
+// Formulas see the grouper's row, record number and page.
+TEST_F(AutomationGrouper, CalculationsSeeTheGroupersRowAndPage) {
+    Variant day, clock;
+    VARIANT* value = day.Out();
+    value->vt = VT_DATE;
+    value->date = 36000.0; // 24 July 1998
+    value = clock.Out();
+    value->vt = VT_DATE;
+    value->date = 0.5; // noon
+    std::vector<std::vector<Variant>> rows(1);
+    rows[0].push_back(std::move(day));
+    rows[0].push_back(std::move(clock));
+    EngineRef<CQDataset> dataset = MakeDataset({{"Day", FIELD_DATE}, {"Clock", FIELD_TIME}}, rows);
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQCalculations> details;
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    CQCalculation* hour = AddCalculation(details.Get(), "Hour(Clock)");
+    CQCalculation* year = AddCalculation(details.Get(), "Year(Day)");
+    CQCalculation* record = AddCalculation(details.Get(), "RecNum()");
+    CQCalculation* page = AddCalculation(details.Get(), "PageNum()");
+    ASSERT_EQ(grouper->put_Page(3), S_OK);
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    EXPECT_EQ(ValueOf(hour), "12");
+    EXPECT_EQ(ValueOf(year), "1998");
+    EXPECT_EQ(ValueOf(record), "1");
+    EXPECT_EQ(ValueOf(page), "3");
+}
+
+TEST_F(AutomationGrouper, CreatingBreaksAndCalculationsFromOptionalArguments) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQGroupBreak> groupBreak;
+    // A missing formula is a missing argument, not a lack of memory.
+    EXPECT_EQ(grouper->CreateGroupBreak(Variant::Missing(), VARIANT_FALSE, groupBreak.Out()),
+              DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_FALSE(groupBreak);
+    ASSERT_EQ(grouper->CreateGroupBreak(Variant(std::string("Grp")), 5, groupBreak.Out()), S_OK);
+    VARIANT_BOOL sensitive = VARIANT_FALSE;
+    ASSERT_EQ(groupBreak->get_CaseSensitive(&sensitive), S_OK);
+    EXPECT_EQ(sensitive, VARIANT_TRUE);
+
+    EngineRef<CQCalculation> calculation;
+    EXPECT_EQ(grouper->CreateCalculation(Variant::Missing(), Variant::Missing(), calculation.Out()),
+              DISP_E_PARAMNOTOPTIONAL);
+    ASSERT_EQ(grouper->CreateCalculation(Variant::Missing(), Variant(std::string("label")),
+                                         calculation.Out()),
+              S_OK);
+    BSTR name = nullptr;
+    ASSERT_EQ(calculation->get_Name(&name), S_OK);
+    EXPECT_EQ(ShowBstr(name), "label");
+    ASSERT_EQ(groupBreak->CreateCalculation(Variant(std::string("1")), Variant::Missing(),
+                                            calculation.Out()),
+              S_OK);
+    Variant user;
+    ASSERT_EQ(calculation->put_UserValue(Variant(LONG(42))), S_OK);
+    ASSERT_EQ(calculation->get_UserValue(user.Out()), S_OK);
+    EXPECT_EQ(Show(user.Get()), "42");
+}
+
+TEST_F(AutomationGrouper, BreaksKeepTheirLevelsWhenAnotherIsDeleted) {
+    EngineRef<CQDataset> dataset =
+        MakeDataset({{"A", FIELD_STRING}, {"B", FIELD_STRING}, {"Amount", FIELD_DOUBLE}}, {});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    CQGroupBreak* first = AddBreak(grouper.Get(), "A");
+    EngineRef<CQGroupBreak> second(AddRefed(AddBreak(grouper.Get(), "B")));
+    EXPECT_EQ(first->Level(), 0);
+    EngineRef<CQGroupBreaks> breaks;
+    ASSERT_EQ(grouper->get_GroupBreaks(breaks.Out()), S_OK);
+    ASSERT_EQ(breaks->Delete(0), S_OK);
+    EXPECT_EQ(second->Level(), 1);
+    EXPECT_TRUE(RaisedCode(second->put_Formula(Bstr("A")), QE_READ_ONLY, IID_IQGroupBreak));
+
+    // Its calculations compile in the band of level 2, inside a group 1 that no longer exists
+    // as its parent.
+    EngineRef<CQCalculations> calculations;
+    ASSERT_EQ(second->get_Calculations(calculations.Out()), S_OK);
+    LONG type = 0, attributes = 0, range = 0;
+    Variant message;
+    VARIANT_BOOL valid = VARIANT_TRUE;
+    ASSERT_EQ(calculations->IsValidFormula(Bstr("groupsum(1, Amount)"), &type, &attributes, &range,
+                                           message.Out(), &valid),
+              S_OK);
+    EXPECT_EQ(valid, VARIANT_FALSE);
+    EXPECT_EQ(Show(message.Get()),
+              "An expression in an outer group band cannot access inner group band results.");
+
+    ClearLastEngineError();
+    EngineRef<CQGroupBreak> item;
+    EXPECT_EQ(breaks->Item(1, item.Out()), DISP_E_BADINDEX);
+    EXPECT_EQ(LastEngineError(), nullptr);
+    EXPECT_TRUE(RaisedCode(breaks->Delete(1), QE_BAD_INDEX, IID_IQGroupBreaks));
+    ASSERT_EQ(breaks->Clear(), S_OK);
+    EXPECT_EQ(second->Collection(), nullptr);
+    EXPECT_EQ(second->Level(), -1);
+}
+
+TEST_F(AutomationGrouper, FormulaChecks) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    LONG type = 0, attributes = 0, range = 0;
+    Variant message(std::string("something"));
+    VARIANT_BOOL valid = VARIANT_FALSE;
+    ASSERT_EQ(
+        grouper->IsValidGenericFormula(Bstr(""), &type, &attributes, &range, message.Out(), &valid),
+        S_OK);
+    EXPECT_EQ(valid, VARIANT_TRUE);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(message.Get().vt, VT_BSTR);
+    EXPECT_EQ(Show(message.Get()), "");
+    ASSERT_EQ(grouper->IsValidGenericFormula(Bstr("Amount * 2"), &type, &attributes, &range,
+                                             message.Out(), &valid),
+              S_OK);
+    EXPECT_EQ(valid, VARIANT_TRUE);
+    EXPECT_EQ(type, FIELD_DOUBLE);
+
+    EngineRef<CQGroupBreaks> breaks;
+    ASSERT_EQ(grouper->get_GroupBreaks(breaks.Out()), S_OK);
+    ASSERT_EQ(breaks->IsValidFormula(Bstr("reportsum(Amount)"), &type, &attributes, &range,
+                                     message.Out(), &valid),
+              S_OK);
+    EXPECT_EQ(valid, VARIANT_FALSE);
+    EXPECT_FALSE(Show(message.Get()).empty());
+}
+
+TEST_F(AutomationGrouper, InternationalSettings) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EXPECT_STREQ(grouper->Settings()->bstrCurrencySymbol, "$");
+    ASSERT_EQ(grouper->_SetInternationalFormat(0x12E, ',', Bstr("EUR"), 0, 1, 0, 1, 0, 1, 0, 1, 0),
+              S_OK);
+    EXPECT_EQ(grouper->Settings()->nThousandsSep, '.');
+    EXPECT_STREQ(grouper->Settings()->bstrCurrencySymbol, "EUR");
+    EXPECT_EQ(grouper->Settings()->bNegSignSepBySpace, 1);
+    ASSERT_EQ(grouper->_SetInternationalFormat('.', ',', Bstr("ABCDEFGHIJKLM"), 0, 1, 0, 1, 0, 1, 0,
+                                               1, 0),
+              S_OK);
+    EXPECT_STREQ(grouper->Settings()->bstrCurrencySymbol, "$");
+    ASSERT_EQ(grouper->_SetFormatMagicNums(1, 2, 3, 4, 5), S_OK);
+    EXPECT_EQ(grouper->Settings()->nTimeFormat, 5);
+}
+
+TEST_F(AutomationGrouper, AGrouperOverAClosedDataset) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQDataset> extracted;
+    EXPECT_EQ(grouper->ExtractDataset(0, Variant(), extracted.Out()), E_NOTIMPL);
+    ASSERT_EQ(grouper->put_Page(4), S_OK);
+    INT page = 0;
+    ASSERT_EQ(grouper->get_Page(&page), S_OK);
+    EXPECT_EQ(page, 4);
+    EngineRef<CQCalculations> details;
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    CQCalculation* doubled = AddCalculation(details.Get(), "Amount * 2");
+
+    // The grouper holds its dataset: releasing the client's reference changes nothing.
+    CQDataset* held = dataset.Get();
+    dataset.Reset();
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    EXPECT_EQ(ValueOf(doubled), "6");
+
+    ASSERT_EQ(held->Close(), S_OK);
+    EXPECT_TRUE(RaisedCode(grouper->ExtractDataset(0, Variant(), extracted.Out()),
+                           QE_DATASET_CLOSED, IID_IQDataGrouper));
+    EXPECT_TRUE(RaisedCode(grouper->Reset(), QE_DATASET_CLOSED, IID_IQDataGrouper));
+    EXPECT_TRUE(RaisedCode(grouper->NextRow(), QE_DATASET_CLOSED, IID_IQDataGrouper));
+    Variant value;
+    EXPECT_TRUE(RaisedCode(doubled->get_Value(value.Out()), QE_DATASET_CLOSED, IID_IQCalculation));
+}
+
+// Calculations a client keeps after the grouper is gone lose what they were compiled for.
+TEST_F(AutomationGrouper, CalculationsOutliveTheirGrouper) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 3}, {"B", 4}});
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQCalculations> totals;
+    ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+    EngineRef<CQCalculation> total(AddRefed(AddCalculation(totals.Get(), "reportsum(Amount)")));
+    CQGroupBreak* groupBreak = AddBreak(grouper.Get(), "Grp");
+    EngineRef<CQCalculations> breakCalcs;
+    ASSERT_EQ(groupBreak->get_Calculations(breakCalcs.Out()), S_OK);
+    EngineRef<CQCalculation> groupTotal(AddRefed(AddCalculation(breakCalcs.Get(), "sum(Amount)")));
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    EXPECT_EQ(ValueOf(total.Get()), "7");
+    EXPECT_EQ(ValueOf(groupTotal.Get()), "3");
+
+    grouper.Reset();
+    EXPECT_EQ(totals->Grouper(), nullptr);
+    const std::string noContext = "There is no associated context for evaluating formula validity.";
+    Variant value;
+    EXPECT_TRUE(Raised(total->get_Value(value.Out()), noContext, IID_IQCalculation));
+    EXPECT_TRUE(Raised(groupTotal->get_Value(value.Out()), noContext, IID_IQCalculation));
+}
+
+} // namespace
