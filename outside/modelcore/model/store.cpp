@@ -114,6 +114,7 @@ Window* Store::AddWindow(std::unique_ptr<Window> window) {
         for (Attribute* a : e->attributes)
             e->attributeHandles.push_back(a->handle);
     }
+    BuildObjectRows(*window);
     windows_.push_back(std::move(window));
     Window* w = windows_.back().get();
     current = w->hwnd;
@@ -138,6 +139,8 @@ void Store::CloseWindow(HWND hwnd) {
             DeleteList(kept);
             ++liveCreated_; // kept lists were never counted as created
         }
+        for (HUDS kept : w.keptLists)
+            DropKeptList(kept);
         DestroyWindow(hwnd);
         windows_.erase(it);
         if (current == hwnd) current = windows_.empty() ? nullptr : windows_.back()->hwnd;
@@ -161,6 +164,18 @@ HUDS Store::NewList(int columns, bool kept) {
     lists_[slot]->kept = kept;
     if (!kept) ++liveCreated_;
     return slot;
+}
+
+HUDS Store::NewKeptList(Window& owner, int columns) {
+    const HUDS list = NewList(columns, true);
+    if (list) owner.keptLists.push_back(list);
+    return list;
+}
+
+void Store::DropKeptList(HUDS list) {
+    if (!List(list)) return;
+    lists_[list].reset();
+    freeSlots_.push_back(list);
 }
 
 RowList* Store::List(HUDS list) {
