@@ -51,14 +51,6 @@ bool HasTriggers(int dbms) {
 
 } // namespace
 
-void BuildSubjectAreaOptions(COption* parent, COption* option, int, int, int) {
-    Guard(parent, option, ROCT_SUBJECT_AREA, 0);
-}
-
-void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int, int, int) {
-    Guard(parent, option, ROCT_RELATIONSHIP_PHYSICAL, 0);
-}
-
 void BuildUdpOptions(COption* parent, COption* option, int, int, int) {
     // The user-defined-property columns: one per property of the class, once that family is
     // built; the sub-report is never guarded (it reports on no class).
@@ -67,18 +59,6 @@ void BuildUdpOptions(COption* parent, COption* option, int, int, int) {
 
 void BuildDomainColumnUdpOptions(COption* parent, COption* option, int, int) {
     if (parent) parent->AddChild(option);
-}
-
-void BuildValidationOptions(COption* parent, COption* option, int, int, int, int) {
-    Guard(parent, option, ROCT_VALIDATION, 0);
-}
-
-void BuildDefaultValueOptions(COption* parent, COption* option, int, int, int, int) {
-    Guard(parent, option, ROCT_DEFAULT, 0);
-}
-
-void BuildFormatOptions(COption* parent, COption* option, int, int, int, int) {
-    Guard(parent, option, ROCT_FORMAT, 0);
 }
 
 void BuildStyleOptions(COption* parent, COption* option, int, int, int) {
@@ -117,12 +97,13 @@ void BuildTableDataRuleOptions(COption* parent, COption* option, int, int) {
         delete option;
 }
 
-void BuildSourceColumnOptions(COption* parent, COption* option, int, int, int) {
-    Guard(parent, option, ROCT_DW_SOURCE_COLUMN, 0);
-}
-
 void BuildPhysicalPropertyOptions(COption*, int, int, int, int) {
     // One column per physical-property definition of the DBMS or client, and one group per
     // reference to a physical object, once the physical-object family (its options and the
     // core's definitions) is built.
+}
+
+// The rule sub-report of the diagram (and, with that family, of tables): its guard only.
+void BuildDataRuleOptions(COption* parent, COption* option, int, int) {
+    Guard(parent, option, ROCT_DW_TABLE_RULE, 0);
 }
