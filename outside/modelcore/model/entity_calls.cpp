@@ -95,8 +95,9 @@ HUDS DiagramGetSubcats(HWND window, int) {
 KDMHANDLE find_entity_by_id(HWND window, uint32_t id, int, int, int) {
     const Window* w = W(window);
     if (!w) return 0;
-    for (const Entity* e : w->entities)
-        if (e->id == id) return e->handle;
+    for (const auto* list : {&w->entities, &w->views}) // a view is a table too
+        for (const Entity* e : *list)
+            if (e->id == id) return e->handle;
     return 0;
 }
 

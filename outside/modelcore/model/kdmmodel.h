@@ -218,6 +218,7 @@ KDMMODEL_API HUDS DiagramGetAttributes(HWND window, int logical, int a, int b, i
 KDMMODEL_API HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int includeSubcat,
                                              int subcatOnly);
 KDMMODEL_API HUDS DiagramGetSubcats(HWND window, int reserved);
+// The entity, table or view with the model file's id; 0 when none.
 KDMMODEL_API KDMHANDLE find_entity_by_id(HWND window, uint32_t id, int reserved1, int reserved2,
                                          int reserved3);
 

@@ -752,6 +752,8 @@ class Loader {
         if (entities_.count(v->name) || !views_.emplace(v->name, v).second)
             throw LoadError("Two tables or views are named \"" + v->name + "\".");
         v->id = static_cast<uint32_t>(Int(j, "id", 8000 + static_cast<int>(w_.views.size())));
+        if (!ids_.insert(v->id).second)
+            throw LoadError("Two tables or views have the id " + std::to_string(v->id) + ".");
         v->owner = Text(j, "owner");
         v->tableName = LoadPerDbms(j, "table", ColumnNameOf(v->name));
         v->comment = LoadPerDbms(j, "comment", "");
