@@ -214,7 +214,7 @@ KDMMODEL_API KDMHANDLE EntListGetEnt(HUDS list, unsigned index);
 // tables and columns are columns only, logical-only entities and attributes attributes only.
 KDMMODEL_API HUDS DiagramGetAttributes(HWND window, int logical, int a, int b, int c);
 // order: 0 model, 1 verb phrase, 2 inverse phrase, 3 parent name, 4 child name; logical 1 leaves
-// out the relationships of the physical model only.
+// out the relationships of the physical model only, logical 0 those of the logical model only.
 KDMMODEL_API HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int includeSubcat,
                                              int subcatOnly);
 KDMMODEL_API HUDS DiagramGetSubcats(HWND window, int reserved);

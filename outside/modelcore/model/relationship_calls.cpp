@@ -38,7 +38,7 @@ HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int include
     std::vector<Relationship*> list;
     for (Relationship* r : w->relationships) {
         const bool subcat = r->type == KDM_REL_SUBCATEGORY;
-        if (logical && r->physicalOnly) continue;
+        if (logical ? r->physicalOnly : r->logicalOnly) continue;
         if (subcatOnly ? !subcat : subcat && !includeSubcat) continue;
         list.push_back(r);
     }
