@@ -93,7 +93,9 @@ TEST_F(DefaultFormatReport, FormatsWithTheirTypesTextsAndUsers) {
     const Strings names = Values(c, "Column Name");
     const Strings formats = Values(c, "Column PowerBuilder Format Format");
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == "SALES_AMOUNT") EXPECT_EQ(formats[i], "#,##0.00");
+        if (names[i] == "SALES_AMOUNT") {
+            EXPECT_EQ(formats[i], "#,##0.00");
+        }
     rtm_delete(c);
 }
 

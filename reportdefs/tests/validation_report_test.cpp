@@ -151,9 +151,15 @@ TEST_F(ValidationReport, TheClientSideAndRulesReadUnderTheirTables) {
     const Strings rules = Values(t, "Column Validation Rule");
     const Strings names = Values(t, "Column Name");
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == "REGION_CODE") EXPECT_EQ(rules[i], "REGION_CODE IN ('NOR', 'SOU')");
-        if (names[i] == "LIST_PRICE") EXPECT_EQ(rules[i], "LIST_PRICE BETWEEN 0 AND 999999999");
-        if (names[i] == "STORE_NAME") EXPECT_EQ(rules[i], "");
+        if (names[i] == "REGION_CODE") {
+            EXPECT_EQ(rules[i], "REGION_CODE IN ('NOR', 'SOU')");
+        }
+        if (names[i] == "LIST_PRICE") {
+            EXPECT_EQ(rules[i], "LIST_PRICE BETWEEN 0 AND 999999999");
+        }
+        if (names[i] == "STORE_NAME") {
+            EXPECT_EQ(rules[i], "");
+        }
     }
     rtm_delete(t);
 }
