@@ -136,6 +136,16 @@ TEST_F(DiagramReport, DataWarehouseSourcesWithTheirTablesAndColumns) {
     Select(root.get(), {"Data Warehouse Source", "Table", "Column", "Datatype"});
     HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
+    // Three nested sub-reports: each opens with its hidden column and its first value column
+    // marks the object's row group; the last column closes all three.
+    EXPECT_EQ(Titles(t), (Strings{"~Hidden", "|~^u1.1.1^us1<RepEdit>HWND", "{~Hidden",
+                                  "|+Diagram Data Warehouse Source Name",
+                                  "+Diagram Data Warehouse Source System Name",
+                                  "+Diagram Data Warehouse Source Host Name",
+                                  "+Diagram Data Warehouse Source DBMS", "{~Hidden",
+                                  "|+Diagram Data Warehouse Source Table Name", "{~Hidden",
+                                  "|+Diagram Data Warehouse Source Table Column Name",
+                                  "}}}+Diagram Data Warehouse Source Table Column Datatype"}));
     EXPECT_EQ(Distinct(t, "Diagram Data Warehouse Source Name"), (Strings{"POS", "ERP"}));
     EXPECT_EQ(Distinct(t, "Diagram Data Warehouse Source DBMS"), (Strings{"DB2", "ORACLE"}));
     EXPECT_EQ(Distinct(t, "Diagram Data Warehouse Source Host Name"),

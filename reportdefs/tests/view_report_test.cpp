@@ -125,9 +125,14 @@ TEST_F(ViewReport, NamesAndCommentsAreWrittenBack) {
     Select(root.get(), {"Comment"});
     HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
+    // The view's id as the table parameter, then the two editable columns with their edits.
+    EXPECT_EQ(Titles(t), (Strings{"~Hidden", "|~^u1.1.1^us1<RepEdit>HWND", "~^u1.3.6Param6",
+                                  "+^ut1<EDITING REPORT>^ue1.2.7View Name",
+                                  "+^ut1<EDITING REPORT>^ue1.4.8View Comment"}));
     const int name = ColumnOf(t, "View Name");
     const int comment = ColumnOf(t, "View Comment");
     ASSERT_TRUE(Editable(t, name) && Editable(t, comment));
+    EXPECT_EQ(Cell(t, 1, ParamColumn(t, REPEDIT_TABLE)), "8000");
     for (int valueId : {REPEDIT_TABLE_NAME, REPEDIT_TABLE_COMMENT}) {
         EditTable edits(window);
         edits.Edit(t, 1, REPEDIT_TABLE, valueId,

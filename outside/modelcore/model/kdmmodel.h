@@ -1,7 +1,8 @@
 // The data modeller's model core: diagram windows holding a model (entities and their tables,
-// attributes and their columns, relationships, key groups, domains, subject areas with stored
-// displays, user-defined properties) loaded from model files, and the calls through which the
-// report module and other plug-ins read and change it.
+// attributes and their columns, relationships and their foreign keys, key groups, domains,
+// subject areas with stored displays, views, validation rules, defaults, formats,
+// data-warehouse sources, user-defined properties) loaded from model files, and the calls
+// through which the report module and other plug-ins read and change it.
 //
 // Handles. Every object is a 32-bit handle from the core's handle table (0 = none); a handle
 // stays valid while its window is open. An entity handle doubles as the handle of the entity's
