@@ -61,6 +61,18 @@ COptionIterator* AttributeWalk(REPORTCONTEXT*, COption*) {
                            }});
 }
 
+// The column's data-warehouse sources: the core keeps the list.
+COptionIterator* SourceWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hDWSourceColumn;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hColumn != 0; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t {
+        return ColDomGetHandle(AttGetColDom(Col(c)), KDM_PROP_DW_SOURCES, 0, 0, 0);
+    };
+    return new CUdsRowIterator(s);
+}
+
 const OptionRecord kIncludeOwned{
     "Include Owned (Non-FK) Columns", 236, ROK_FLAG, ROCT_PLAIN, nullptr, nullptr, 0, {}, 1, 1};
 const OptionRecord kIncludeForeignKeys{
@@ -75,9 +87,8 @@ const OptionRecord kClient{"Client", 179, ROK_GROUP, ROCT_NONE, nullptr, OncePer
 const OptionRecord kDomain{"Domain", 116, ROK_GROUP, ROCT_DOMAIN_PHYSICAL, nullptr, DomainWalk};
 const OptionRecord kIsInIndex{"Is In Index", 220, ROK_GROUP, ROCT_INDEX, nullptr, IndexWalk};
 const OptionRecord kAttribute{"Attribute", 118, ROK_GROUP, ROCT_ATTRIBUTE, nullptr, AttributeWalk};
-// Walks the column's data-warehouse sources once that family is built.
-const OptionRecord kDataWarehouseSource{"Data Warehouse Source", 291, ROK_SUBREPORT,
-                                        ROCT_DW_SOURCE};
+const OptionRecord kDataWarehouseSource{"Data Warehouse Source", 291,     ROK_SUBREPORT,
+                                        ROCT_DW_SOURCE,          nullptr, SourceWalk};
 
 } // namespace
 

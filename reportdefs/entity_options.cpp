@@ -143,6 +143,10 @@ COptionIterator* TableWalk(REPORTCONTEXT* c, COption*) {
     return MakeFieldPass(&REPORTCONTEXT::hTable, table ? c->hEntity : 0);
 }
 
+COptionIterator* SubjectAreaWalk(REPORTCONTEXT*, COption*) {
+    return IsInSubjectAreaWalk(&REPORTCONTEXT::hEntity);
+}
+
 COptionIterator* SubcatParentWalk(REPORTCONTEXT* c, COption*) {
     uintptr_t parent = 0;
     if (void* list = EntityGetParentRels(Ent(c), 1, 0)) {
@@ -177,8 +181,8 @@ const OptionRecord kChildRelationship{"Child Relationship", 99,      ROK_SUBREPO
 const OptionRecord kParentRelationship{"Parent Relationship", 100,     ROK_SUBREPORT,
                                        ROCT_RELATIONSHIP,     nullptr, ParentRelationshipWalk};
 const OptionRecord kTable{"Table", 113, ROK_GROUP, ROCT_TABLE, nullptr, TableWalk};
-// Walks the subject areas that hold the entity once that family is built.
-const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96, ROK_SUBREPORT, ROCT_SUBJECT_AREA};
+const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96,      ROK_SUBREPORT,
+                                    ROCT_SUBJECT_AREA,    nullptr, SubjectAreaWalk};
 const OptionRecord kSubcatType{"Type", 258, ROK_COLUMN, ROCT_PLAIN, SubcatType};
 const OptionRecord kDiscriminator{"Discriminator", 259, ROK_COLUMN, ROCT_PLAIN, Name};
 const OptionRecord kSubcatParentEntity{"Parent Entity", 260,     ROK_SUBREPORT,

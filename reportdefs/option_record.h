@@ -138,6 +138,19 @@ COptionIterator* PhysicalKeyWalk(REPORTCONTEXT* context, COption* option);
 // physical-only domains.
 COptionIterator* DomainListWalk(COption* option, bool logical);
 
+// The subject areas of the window (the "Subject Area" sub-report and the root of the subject-area
+// reports): all of them, or only the current one as the option's "Filter" asks.
+COptionIterator* SubjectAreaRootWalk(REPORTCONTEXT* context, COption* option);
+
+// The walk of the "Is In Subject Area" sub-reports: the subject areas that hold the context's
+// entity (of an entity) or table or view.
+COptionIterator* IsInSubjectAreaWalk(ContextField owner);
+
+// The options of the logical relationship family that the physical one shows too.
+extern const OptionRecord kRelationshipType;
+extern const OptionRecord kRelationshipNullOption;
+extern const OptionRecord kRelationshipCardinality;
+
 // The four include flags of index and key-group filters (ids 237 to 240, all on), in the index
 // wording or the key-group wording.
 void AddIncludeFlags(COption* filter, bool keyGroupWording);

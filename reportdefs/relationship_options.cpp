@@ -92,9 +92,6 @@ const OptionRecord kByPhrase{"Verb Phrase", 52, ROK_CHOICE, ROCT_PLAIN};
 const OptionRecord kByInverse{"Child to Parent Verb Phrase", 53, ROK_CHOICE, ROCT_PLAIN};
 const OptionRecord kPhrase{"Parent to Child Phrase", 32, ROK_COLUMN, ROCT_PLAIN, Phrase};
 const OptionRecord kInverse{"Child to Parent Phrase", 33, ROK_COLUMN, ROCT_PLAIN, InversePhrase};
-const OptionRecord kType{"Type", 34, ROK_COLUMN, ROCT_PLAIN, Type};
-const OptionRecord kNullOption{"Null Option", 35, ROK_COLUMN, ROCT_PLAIN, NullOption};
-const OptionRecord kCardinality{"Cardinality", 36, ROK_COLUMN, ROCT_PLAIN, Cardinality};
 const OptionRecord kDefinition{"Definition", 37, ROK_COLUMN, ROCT_PLAIN, Definition};
 const OptionRecord kLogicalOnly{"Logical Only", 208, ROK_COLUMN, ROCT_PLAIN, LogicalOnly};
 const OptionRecord kParentRule{"Parent to Child Rule", 66, ROK_COLUMN, ROCT_PLAIN, ParentRule};
@@ -130,6 +127,14 @@ const OptionRecord kPhysicalProperty{"Physical Property",
                                      0};
 
 } // namespace
+
+namespace reportdefs {
+
+const OptionRecord kRelationshipType{"Type", 34, ROK_COLUMN, ROCT_PLAIN, Type};
+const OptionRecord kRelationshipNullOption{"Null Option", 35, ROK_COLUMN, ROCT_PLAIN, NullOption};
+const OptionRecord kRelationshipCardinality{"Cardinality", 36, ROK_COLUMN, ROCT_PLAIN, Cardinality};
+
+} // namespace reportdefs
 
 void BuildRITriggerOptions(COption* relationshipOption, COption* riOption, int, int) {
     relationshipOption->AddChild(riOption);
@@ -167,8 +172,9 @@ void BuildRelationshipOptions(COption* parent, COption* option, int dbms, int cl
     option->AddChild(MakeOption(kPhrase));
     option->AddChild(MakeOption(kInverse));
     if (!brief) {
-        for (const OptionRecord* record : {&kType, &kNullOption, &kCardinality, &kDefinition,
-                                           &kLogicalOnly, &kParentRule, &kChildRule})
+        for (const OptionRecord* record :
+             {&kRelationshipType, &kRelationshipNullOption, &kRelationshipCardinality, &kDefinition,
+              &kLogicalOnly, &kParentRule, &kChildRule})
             option->AddChild(MakeOption(*record));
         BuildRITriggerOptions(option, MakeOption(kReferentialIntegrity), dbms, client);
     }

@@ -218,6 +218,16 @@ COptionIterator* ScriptRowsWalk(REPORTCONTEXT*, COption*) {
     return new CUdsRowIterator(s);
 }
 
+COptionIterator* FormatRootWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hFormat;
+    s.storeRow = true;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hWindow != nullptr; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t { return PBFormatsGet(c->hWindow); };
+    return new CUdsRowIterator(s);
+}
+
 COptionIterator* WindowPass(REPORTCONTEXT*, COption*) {
     return new CSinglePassIterator(
         [](REPORTCONTEXT* c) -> uintptr_t { return c->hWindow ? 1 : 0; });
@@ -251,15 +261,17 @@ const ReportClass kClasses[] = {
     {10,
      {"Validation", 0, ROK_SUBREPORT, ROCT_VALIDATION, nullptr,
       WindowRowsWalk<122, &REPORTCONTEXT::hValidationRule>},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildValidationOptions(nullptr, r, d, c, 1, 1); }},
     {11,
      {"Default", 0, ROK_SUBREPORT, ROCT_DEFAULT, nullptr,
       WindowRowsWalk<124, &REPORTCONTEXT::hDefault>},
-     nullptr},
+     [](COptionTree* r, int d, int c) { BuildDefaultValueOptions(nullptr, r, d, c, 1, 1); }},
     {12,
      {"Style", 0, ROK_SUBREPORT, ROCT_STYLE, nullptr, StyleRowsWalk},
      [](COptionTree* r, int d, int c) { BuildStyleOptions(nullptr, r, d, c, 1); }},
-    {13, {"Format", 0, ROK_SUBREPORT, ROCT_FORMAT}, nullptr},
+    {13,
+     {"Format", 0, ROK_SUBREPORT, ROCT_FORMAT, nullptr, FormatRootWalk},
+     [](COptionTree* r, int d, int c) { BuildFormatOptions(nullptr, r, d, c, 1, 1); }},
     {14,
      {"Domain", 109, ROK_SUBREPORT, ROCT_DOMAIN, nullptr, LogicalDomainRootWalk},
      [](COptionTree* r, int d, int c) { BuildDomainOptions(nullptr, r, d, c, 1, 1, 0); }},
@@ -270,8 +282,12 @@ const ReportClass kClasses[] = {
      {"Relationship", 227, ROK_SUBREPORT, ROCT_RELATIONSHIP_PHYSICAL, nullptr,
       RelationshipPhysicalRootWalk},
      [](COptionTree* r, int d, int c) { BuildRelationshipPhysicalOptions(nullptr, r, d, c, 0); }},
-    {19, {"Diagram", 80, ROK_SUBREPORT, ROCT_DIAGRAM, nullptr, DiagramRootWalk}, nullptr},
-    {22, {"View", 105, ROK_SUBREPORT, ROCT_VIEW, nullptr, ViewRootWalk}, nullptr},
+    {19,
+     {"Diagram", 80, ROK_SUBREPORT, ROCT_DIAGRAM, nullptr, DiagramRootWalk},
+     [](COptionTree* r, int d, int c) { BuildDiagramOptions(nullptr, r, d, c, 0); }},
+    {22,
+     {"View", 105, ROK_SUBREPORT, ROCT_VIEW, nullptr, ViewRootWalk},
+     [](COptionTree* r, int d, int c) { BuildViewOptions(nullptr, r, d, c, 0); }},
     {26,
      {"Stored Procedure", 0, ROK_SUBREPORT, ROCT_STORED_PROCEDURE, nullptr,
       WindowRowsWalk<24, &REPORTCONTEXT::hStoredProcTemplate>},
@@ -286,10 +302,10 @@ const ReportClass kClasses[] = {
      {"Domain", 241, ROK_SUBREPORT, ROCT_DOMAIN_PHYSICAL, nullptr, PhysicalDomainRootWalk},
      [](COptionTree* r, int d, int c) { BuildDomainPhysicalOptions(nullptr, r, d, c, 1, 1, 0); }},
     {33,
-     {"Subject Area", 81, ROK_SUBREPORT, ROCT_SUBJECT_AREA},
+     {"Subject Area", 81, ROK_SUBREPORT, ROCT_SUBJECT_AREA, nullptr, SubjectAreaRootWalk},
      [](COptionTree* r, int d, int c) { BuildSubjectAreaOptions(nullptr, r, d, c, 0); }},
     {34,
-     {"Subject Area", 81, ROK_SUBREPORT, ROCT_SUBJECT_AREA},
+     {"Subject Area", 81, ROK_SUBREPORT, ROCT_SUBJECT_AREA, nullptr, SubjectAreaRootWalk},
      [](COptionTree* r, int d, int c) { BuildSubjectAreaOptions(nullptr, r, d, c, 1); }},
     {35,
      {"Subcategory", 257, ROK_SUBREPORT, ROCT_SUBCATEGORY, nullptr, SubcategoryRootWalk},

@@ -4,9 +4,6 @@
 // parent, a builder first applies its class guard (HasAncestorOfClass on the parent) and then
 // either links the option under the parent or deletes it; so a class never nests into itself.
 //
-// Families whose options are not built yet link their option under its guard and leave it
-// empty; their default trees fill in as they are added.
-//
 // The table, column and index builders (and the physical domain's) add no sub-reports below
 // an option with more than four ancestors; the class guards end the mutual recursion of the
 // builders: a path of the tree reports on each class once.
@@ -61,23 +58,57 @@ REPORTDEFS_CLASS void BuildDatatypePropertyOptions(int forDomain, COption* optio
 // the end.
 REPORTDEFS_CLASS int NextDatatypePropertyCode(int previous, int dbms, int client);
 
-// Families whose options are not built yet: each applies its class guard only.
+// The diagram, subject-area, stored-display and data-warehouse source families.
 REPORTDEFS_CLASS void BuildDiagramOptions(COption* parent, COption* option, int dbms, int client,
                                           int nameOnly);
 REPORTDEFS_CLASS void BuildSubjectAreaOptions(COption* parent, COption* option, int dbms,
                                               int client, int tables);
+REPORTDEFS_CLASS void BuildStoredDisplayOptions(COption* parent, COption* option, int dbms,
+                                                int client);
+REPORTDEFS_CLASS void BuildDataWarehouseSourceOptions(COption* parent, COption* option, int dbms,
+                                                      int client);
+REPORTDEFS_CLASS void BuildSourceTableOptions(COption* parent, COption* option, int dbms,
+                                              int client);
+REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option, int dbms,
+                                               int client, int expandedName);
+// The physical relationship family, and the relationship sub-reports of a view.
 REPORTDEFS_CLASS void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms,
                                                        int client, int brief);
+REPORTDEFS_CLASS void BuildViewRelationshipOptions(COption* parent, COption* option, int dbms,
+                                                   int client);
+// The view family.
+REPORTDEFS_CLASS void BuildViewOptions(COption* parent, COption* option, int dbms, int client,
+                                       int keepWhenNested);
+REPORTDEFS_CLASS void BuildViewColumnOptions(COption* parent, COption* option, int dbms,
+                                             int client);
+// The validation-rule family: the rule, its server and client forms, its valid values.
+REPORTDEFS_CLASS void BuildValidationOptions(COption* parent, COption* option, int dbms, int client,
+                                             int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildServerValidationRuleOptions(COption* parent, COption* option, int dbms,
+                                                       int client);
+REPORTDEFS_CLASS void BuildClientValidationRuleOptions(COption* parent, COption* option, int dbms,
+                                                       int client);
+REPORTDEFS_CLASS void BuildValidValueOptions(COption* parent, COption* option, int dbms,
+                                             int client);
+// The default and format families, each with its server and client forms.
+REPORTDEFS_CLASS void BuildDefaultValueOptions(COption* parent, COption* option, int dbms,
+                                               int client, int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildServerDefaultValueOptions(COption* parent, COption* option, int dbms,
+                                                     int client);
+REPORTDEFS_CLASS void BuildClientDefaultValueOptions(COption* parent, COption* option, int dbms,
+                                                     int client);
+REPORTDEFS_CLASS void BuildFormatOptions(COption* parent, COption* option, int dbms, int client,
+                                         int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildServerFormatOptions(COption* parent, COption* option, int dbms,
+                                               int client);
+REPORTDEFS_CLASS void BuildClientFormatOptions(COption* parent, COption* option, int dbms,
+                                               int client);
+
+// User-defined properties of a class, and a domain's or column's.
 REPORTDEFS_CLASS void BuildUdpOptions(COption* parent, COption* option, int dbms, int client,
                                       int udpClass);
 REPORTDEFS_CLASS void BuildDomainColumnUdpOptions(COption* parent, COption* option, int dbms,
                                                   int client);
-REPORTDEFS_CLASS void BuildValidationOptions(COption* parent, COption* option, int dbms, int client,
-                                             int serverGroup, int clientGroup);
-REPORTDEFS_CLASS void BuildDefaultValueOptions(COption* parent, COption* option, int dbms,
-                                               int client, int serverGroup, int clientGroup);
-REPORTDEFS_CLASS void BuildFormatOptions(COption* parent, COption* option, int dbms, int client,
-                                         int serverGroup, int clientGroup);
 REPORTDEFS_CLASS void BuildStyleOptions(COption* parent, COption* option, int dbms, int client,
                                         int withUsage);
 REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* option, int dbms,
@@ -90,8 +121,6 @@ REPORTDEFS_CLASS void BuildTablePhysicalPropertyOptions(COption* parent, COption
                                                         int client);
 REPORTDEFS_CLASS void BuildTableDataRuleOptions(COption* parent, COption* option, int dbms,
                                                 int client);
-REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option, int dbms,
-                                               int client, int expandedName);
 REPORTDEFS_CLASS void BuildPhysicalPropertyOptions(COption* option, int dbms, int client,
                                                    int ownerKind, int objectType);
 

@@ -173,6 +173,20 @@ COptionIterator* EntityWalk(REPORTCONTEXT* c, COption*) {
     return MakeFieldPass(&REPORTCONTEXT::hEntity, entity ? c->hTable : 0);
 }
 
+// The table's own checks: column 0 of each row is a rule; the list is the table's.
+COptionIterator* ValidationWalk(REPORTCONTEXT*, COption*) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hValidationRule;
+    s.releaseList = false;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hTable != 0; };
+    s.makeList = [](REPORTCONTEXT* c) -> uintptr_t { return TableGetValidationRules(Tbl(c)); };
+    return new CUdsRowIterator(s);
+}
+
+COptionIterator* SubjectAreaWalk(REPORTCONTEXT*, COption*) {
+    return IsInSubjectAreaWalk(&REPORTCONTEXT::hTable);
+}
+
 COptionIterator* OncePerTable(REPORTCONTEXT*, COption*) {
     return CurrentObjectPass(&REPORTCONTEXT::hTable);
 }
@@ -227,15 +241,16 @@ const OptionRecord kChildRelationship{"Child Relationship",       101,     ROK_S
                                       ROCT_RELATIONSHIP_PHYSICAL, nullptr, ChildRelationshipWalk};
 const OptionRecord kParentRelationship{"Parent Relationship",      102,     ROK_SUBREPORT,
                                        ROCT_RELATIONSHIP_PHYSICAL, nullptr, ParentRelationshipWalk};
-const OptionRecord kValidation{"Validation", 144, ROK_SUBREPORT, ROCT_VALIDATION};
+const OptionRecord kValidation{"Validation",    144,     ROK_SUBREPORT,
+                               ROCT_VALIDATION, nullptr, ValidationWalk};
 const OptionRecord kStoredProcedure{"Stored Procedure",          221,     ROK_SUBREPORT,
                                     ROCT_TABLE_STORED_PROCEDURE, nullptr, StoredProcedureWalk};
 const OptionRecord kScript{"Script", 222, ROK_SUBREPORT, ROCT_TABLE_SCRIPT, nullptr, ScriptWalk};
 const OptionRecord kSynonym{"Synonym", 248, ROK_SUBREPORT, ROCT_SYNONYM, nullptr, SynonymWalk};
 const OptionRecord kEntity{"Entity", 114, ROK_GROUP, ROCT_ENTITY, nullptr, EntityWalk};
 const OptionRecord kClientProperty{"Client", 226, ROK_SUBREPORT, ROCT_NONE, nullptr, OncePerTable};
-// Walks the subject areas that hold the table once that family is built.
-const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96, ROK_SUBREPORT, ROCT_SUBJECT_AREA};
+const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96,      ROK_SUBREPORT,
+                                    ROCT_SUBJECT_AREA,    nullptr, SubjectAreaWalk};
 const OptionRecord kDataWarehouseRule{"Data Warehouse Rule", 286,     ROK_SUBREPORT,
                                       ROCT_DW_RULE,          nullptr, OncePerTableRun};
 

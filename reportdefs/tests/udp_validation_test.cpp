@@ -183,8 +183,6 @@ TEST_F(UdpAndValidation, EveryReportClassRunsWholeOverTheLargestModel) {
             largest = entry.path().filename().string();
         }
     Open(largest.c_str());
-    // Classes whose families are still to be built have an empty default tree.
-    const std::set<int> pending{10, 11, 13, 16, 19, 22, 33, 34};
     int classes = 0;
     for (int type = 0; type < 48; ++type) {
         if (!IsReportClass(type)) continue;
@@ -197,7 +195,7 @@ TEST_F(UdpAndValidation, EveryReportClassRunsWholeOverTheLargestModel) {
                                             ? HandleListGetHandle(
                                                   KadmoGetEntityHandles(kdmGetCurrentWindow()), 0)
                                             : 0);
-        EXPECT_EQ(root->GetFirstChild() == nullptr, pending.count(type) != 0) << type;
+        EXPECT_NE(root->GetFirstChild(), nullptr) << type;
         SelectAll(root.get());
         const HRTM t = Run(root.get(), type == ROCT_ONE_ENTITY);
         if (t) rtm_delete(t);

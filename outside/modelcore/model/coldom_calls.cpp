@@ -49,6 +49,7 @@ const PropertyType kTypes[] = {
     {KDM_PROP_COMMENT, "Comment", 5, kServer | kCommentDbms},
     {KDM_PROP_SERVER_FORMAT, "Format", 2, kServer | kDesktopDbms},
     {KDM_PROP_DEFAULT, "Default Value", 1, kServer | kEveryDbms},
+    {KDM_PROP_VIEW_SELECT, "Select", 1, kServer | kEveryDbms | kViewsOnly},
     {KDM_PROP_PHYSICAL_ORDER, "Physical Order", 0, kServer},
     {KDM_PROP_VIEW_EXPRESSION, "View Expression", 1, kServer | kEveryDbms | kViewsOnly},
     {KDM_PROP_PHYSICAL_ONLY, "Physical Only", 4, 0},
@@ -144,9 +145,10 @@ const std::string& Lookup(const Holder& h, int code) {
 const Attribute* ColumnOf(const ColDom* c, KDMHANDLE column) {
     if (const auto* a = S().Find<Attribute>(column, Kind::Attribute); a && a->coldom == c) return a;
     if (!c || !c->window) return nullptr;
-    for (const Entity* e : c->window->entities)
-        for (const Attribute* a : e->attributes)
-            if (a->coldom == c) return a;
+    for (const auto* list : {&c->window->entities, &c->window->views})
+        for (const Entity* e : *list)
+            for (const Attribute* a : e->attributes)
+                if (a->coldom == c) return a;
     return nullptr;
 }
 
@@ -264,6 +266,7 @@ const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column, KDMHANDL
     case KDM_PROP_PHYSICAL_ORDER: {
         const Attribute* a = h.coldom ? ColumnOf(h.coldom, column) : nullptr;
         if (!a) return "";
+        if (a->owner->isView) return a->viewComment.c_str(); // a view column: its comment
         const auto& order = a->owner->physicalOrder;
         const auto at = std::find(order.begin(), order.end(), a);
         if (at == order.end()) return "";
@@ -292,7 +295,36 @@ const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column, KDMHANDL
 KDMHANDLE kdmColDomHandleValue(KDMHANDLE coldom, int code) {
     if (code == KDM_PROP_EDIT_STYLE || code == KDM_PROP_MIGRATED_EDIT_STYLE)
         return EditStyleOf(coldom, code);
-    return 0;
+    const Holder h = Resolve(coldom);
+    if (!h) return 0;
+    const Record* target = nullptr;
+    if (h.coldom) {
+        auto it = h.coldom->references.find(code);
+        if (it != h.coldom->references.end()) target = it->second;
+    }
+    for (const Domain* d = h.coldom ? h.coldom->logicalDomain : h.domain; !target && d;
+         d = d->parent) {
+        auto it = d->references.find(code);
+        if (it != d->references.end()) target = it->second;
+    }
+    if (!target) return 0;
+    switch (target->kind) {
+    case Kind::ValidationRule:
+        return static_cast<const ValidationRule*>(target)->row;
+    case Kind::DefaultValue:
+        return static_cast<const DefaultValue*>(target)->row;
+    case Kind::DisplayFormat:
+        return static_cast<const DisplayFormat*>(target)->row;
+    default:
+        return 0;
+    }
+}
+
+HUDS ColDomGetHandle(KDMHANDLE coldom, int code, int, int, int) {
+    const Holder h = Resolve(coldom);
+    if (!h.coldom || code != KDM_PROP_DW_SOURCES) return 0;
+    const Attribute* a = ColumnOf(h.coldom, 0);
+    return a ? a->sourceRows : 0;
 }
 
 int ColDomSetStringValue(KDMHANDLE coldom, char* text, int property, int, int, int) {

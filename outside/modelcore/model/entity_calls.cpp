@@ -57,7 +57,10 @@ std::vector<Attribute*> ReportAttributes(const Entity* e, int logical, int a, in
     return out;
 }
 
-bool RelationPasses(const Relationship* r, int subcatOnly) {
+// Logical walks leave out the relationships of the physical model only (view relationships
+// among them).
+bool RelationPasses(const Relationship* r, int logical, int subcatOnly) {
+    if (logical && r->physicalOnly) return false;
     return !subcatOnly || r->type == KDM_REL_SUBCATEGORY;
 }
 
@@ -92,8 +95,9 @@ HUDS DiagramGetSubcats(HWND window, int) {
 KDMHANDLE find_entity_by_id(HWND window, uint32_t id, int, int, int) {
     const Window* w = W(window);
     if (!w) return 0;
-    for (const Entity* e : w->entities)
-        if (e->id == id) return e->handle;
+    for (const auto* list : {&w->entities, &w->views}) // a view is a table too
+        for (const Entity* e : *list)
+            if (e->id == id) return e->handle;
     return 0;
 }
 
@@ -185,21 +189,21 @@ void* TableCreateIndexList(KDMHANDLE entity, int logical, int pk, int ak, int ie
     return MakeHandleList(handles);
 }
 
-void* EntityGetParentRels(KDMHANDLE entity, int, int subcatOnly) {
+void* EntityGetParentRels(KDMHANDLE entity, int logical, int subcatOnly) {
     const Entity* e = E(entity);
     if (!e) return nullptr;
     std::vector<KDMHANDLE> handles;
     for (const Relationship* r : e->asChild)
-        if (RelationPasses(r, subcatOnly)) handles.push_back(r->handle);
+        if (RelationPasses(r, logical, subcatOnly)) handles.push_back(r->handle);
     return MakeHandleList(handles);
 }
 
-void* EntityGetChildRels(KDMHANDLE entity, int, int subcatOnly) {
+void* EntityGetChildRels(KDMHANDLE entity, int logical, int subcatOnly) {
     const Entity* e = E(entity);
     if (!e) return nullptr;
     std::vector<KDMHANDLE> handles;
     for (const Relationship* r : e->asParent)
-        if (RelationPasses(r, subcatOnly)) handles.push_back(r->handle);
+        if (RelationPasses(r, logical, subcatOnly)) handles.push_back(r->handle);
     return MakeHandleList(handles);
 }
 
@@ -293,41 +297,4 @@ void* DiagramGetDomains(HWND window) {
     for (const Domain* d : w->domains)
         handles.push_back(d->handle);
     return MakeHandleList(handles);
-}
-
-void* DiagramGetSubjectAreas(HWND window) {
-    const Window* w = W(window);
-    if (!w) return nullptr;
-    std::vector<KDMHANDLE> handles;
-    for (const SubjectArea* sa : w->subjectAreas)
-        handles.push_back(sa->handle);
-    return MakeHandleList(handles);
-}
-
-const char* SubjectAreaGetName(KDMHANDLE subjectArea) {
-    const SubjectArea* sa = S().Find<SubjectArea>(subjectArea, Kind::SubjectArea);
-    return sa ? sa->name.c_str() : nullptr;
-}
-
-void* SubjectAreaGetEntities(KDMHANDLE subjectArea) {
-    const SubjectArea* sa = S().Find<SubjectArea>(subjectArea, Kind::SubjectArea);
-    if (!sa) return nullptr;
-    std::vector<KDMHANDLE> handles;
-    for (const Entity* e : sa->entities)
-        handles.push_back(e->handle);
-    return MakeHandleList(handles);
-}
-
-void* SubjectAreaGetStoredDisplays(KDMHANDLE subjectArea) {
-    const SubjectArea* sa = S().Find<SubjectArea>(subjectArea, Kind::SubjectArea);
-    if (!sa) return nullptr;
-    std::vector<KDMHANDLE> handles;
-    for (const StoredDisplay* d : sa->displays)
-        handles.push_back(d->handle);
-    return MakeHandleList(handles);
-}
-
-const char* StoredDisplayGetName(KDMHANDLE storedDisplay) {
-    const StoredDisplay* d = S().Find<StoredDisplay>(storedDisplay, Kind::StoredDisplay);
-    return d ? d->name.c_str() : nullptr;
 }

@@ -1,7 +1,8 @@
 // The data modeller's model core: diagram windows holding a model (entities and their tables,
-// attributes and their columns, relationships, key groups, domains, subject areas with stored
-// displays, user-defined properties) loaded from model files, and the calls through which the
-// report module and other plug-ins read and change it.
+// attributes and their columns, relationships and their foreign keys, key groups, domains,
+// subject areas with stored displays, views, validation rules, defaults, formats,
+// data-warehouse sources, user-defined properties) loaded from model files, and the calls
+// through which the report module and other plug-ins read and change it.
 //
 // Handles. Every object is a 32-bit handle from the core's handle table (0 = none); a handle
 // stays valid while its window is open. An entity handle doubles as the handle of the entity's
@@ -41,7 +42,7 @@ typedef intptr_t KDMVAL;    // value in a row
 
 // Codes of the model.
 enum {
-    KDM_ENT_FLAG_PHYSICAL_ONLY = 16, // EntGetFlag: a table without an entity
+    KDM_ENT_FLAG_PHYSICAL_ONLY = 16, // EntGetFlag: a table without an entity; RelGetFlag
     KDM_ENT_FLAG_LOGICAL_ONLY = 32,  // EntGetFlag, RelGetFlag
     KDM_ENT_FLAG_CHANGED = 64,       // EntGetFlag: the table's record was marked changed
     KDM_ENT_FLAG_NO_GENERATE = 128,  // EntGetFlag: the table is left out of generated schemas
@@ -87,6 +88,8 @@ enum KdmColumnProperty {
     KDM_PROP_SERVER_FORMAT = 7,          // reference: format
     KDM_PROP_DEFAULT = 8,                // text: the default value written into the schema
     KDM_PROP_PHYSICAL_ORDER = 25,        // integer, computed: the column's place in its table
+                                         // (a view column answers with its comment)
+    KDM_PROP_VIEW_SELECT = 24,           // text, views only: what a view column selects
     KDM_PROP_VIEW_EXPRESSION = 26,       // text, views only
     KDM_PROP_PHYSICAL_ONLY = 27,         // yes/no, domains: a domain of the physical model only
     KDM_PROP_ORIGINAL_NAME = 28,         // text, compare only: the name last read from a database
@@ -111,6 +114,23 @@ enum KdmColumnProperty {
     KDM_PROP_DECIMALS = 3007,            // integer: decimal places shown
     KDM_PROP_DW_SOURCES = 3008,          // list: the data-warehouse sources of a column
 };
+// Bits of a validation rule's flag word (row value 4).
+enum {
+    KDM_RULE_NO_CLIENT = 1,        // the rule is not generated for the client
+    KDM_RULE_NO_SERVER = 2,        // the rule is not generated for the server
+    KDM_RULE_NOT_BINDRULE = 4,     // generated as a check, not as a bound rule
+    KDM_RULE_NOT = 8,              // the values are those the rule refuses
+    KDM_RULE_NOT_REPLICATION = 16, // not enforced for replication
+    KDM_RULE_QUOTE = 64,           // the values are quoted
+};
+// The record of a display format (column 0 of a format row).
+typedef struct KDMFORMATRECORD {
+    const char* name;         // the format's name
+    const char* clientFormat; // the client's format text; null when none
+    int clientType;           // 0 number, 1 text, 2 date, 3 time, 4 date and time
+    const char* serverFormat; // the server's format text; null when none
+} KDMFORMATRECORD;
+
 // User-defined property value types (GetUdpKeyType).
 enum KdmUdpType {
     KDM_UDP_TEXT = 1,
@@ -158,7 +178,8 @@ KDMMODEL_API const char* KadmoGetDiagramName(HWND window);
 KDMMODEL_API const char* kdmGetFileName(HWND window); // "" when none
 // Handle list of every open diagram window (the caller releases it).
 KDMMODEL_API void* KadmoGetDiagrams(void);
-// Row lists the core keeps for the window: 12 the entities (column 0 the entity).
+// Row lists the core keeps for the window: 12 the entities (column 0 the entity), 89 the
+// data-warehouse sources, 122 the validation rules, 124 the defaults (rows as described below).
 KDMMODEL_API HUDS GetWindowProp(HWND window, int property);
 KDMMODEL_API HUDS KadmoGetWindowProp(HWND window, int property);
 KDMMODEL_API KDMHANDLE KadmoGetCurrentSubjectArea(HWND window);
@@ -177,7 +198,7 @@ KDMMODEL_API void uds_delete(HUDS list);
 KDMMODEL_API KDMHANDLE HandleListGetHandle(void* list, unsigned index); // 0 past the end
 KDMMODEL_API void HandleListDelete(void* list);
 // Entities of the current window: only those of its current subject area when subjectAreaOnly;
-// views are not modelled (includeViews, viewsOnly: a list of views is empty); sorted by name
+// includeViews adds the views after them, viewsOnly with it lists the views alone; sorted by name
 // when sorted, else in model order; side 1 leaves out logical-only entities (tables), side 2
 // physical-only tables (entities). Subcategory records are never listed.
 KDMMODEL_API HUDS EntListCreate(int subjectAreaOnly, int includeViews, int viewsOnly, int reserved1,
@@ -193,10 +214,12 @@ KDMMODEL_API KDMHANDLE EntListGetEnt(HUDS list, unsigned index);
 // tables, with (owned non-FK, FK, reserved) include flags. Entities in name order. Physical-only
 // tables and columns are columns only, logical-only entities and attributes attributes only.
 KDMMODEL_API HUDS DiagramGetAttributes(HWND window, int logical, int a, int b, int c);
-// order: 0 model, 1 verb phrase, 2 inverse phrase, 3 parent name, 4 child name.
+// order: 0 model, 1 verb phrase, 2 inverse phrase, 3 parent name, 4 child name; logical 1 leaves
+// out the relationships of the physical model only, logical 0 those of the logical model only.
 KDMMODEL_API HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int includeSubcat,
                                              int subcatOnly);
 KDMMODEL_API HUDS DiagramGetSubcats(HWND window, int reserved);
+// The entity, table or view with the model file's id; 0 when none.
 KDMMODEL_API KDMHANDLE find_entity_by_id(HWND window, uint32_t id, int reserved1, int reserved2,
                                          int reserved3);
 
@@ -300,9 +323,14 @@ KDMMODEL_API int ColDomTypeIsForDomainsOnly(int code);
 KDMMODEL_API const char* kdmGetColDomStringValue(KDMHANDLE coldom, KDMHANDLE column,
                                                  KDMHANDLE table, int dbms, KDMHANDLE subjectArea,
                                                  int code, int* mustFree);
-// The object a reference property (value type 2) refers to; 0 when none. Of those the model
-// holds edit styles (codes 1015 and 1016: rows of PBStylesGet).
+// The row a reference property (value type 2) refers to: a validation rule (3, 1011), a default
+// (4, 1013) or a format (7, 1007), the record's own or else its domain chain's, or an edit style
+// (1015, 1016: rows of PBStylesGet); 0 when none.
 KDMMODEL_API KDMHANDLE kdmColDomHandleValue(KDMHANDLE coldom, int code);
+// A list property of a column's record: 3008 the kept rows of the column's data-warehouse
+// sources (column 0 a source column row); 0 for any other code.
+KDMMODEL_API HUDS ColDomGetHandle(KDMHANDLE coldom, int code, int reserved1, int reserved2,
+                                  int reserved3);
 // A yes/no property (5 not null, 27 physical only) as 0 or 1.
 KDMMODEL_API int ColDomGetBool(KDMHANDLE coldom, int code, int reserved);
 KDMMODEL_API const char* ColDomGetStringValue(KDMHANDLE coldom, int property);
@@ -372,11 +400,6 @@ KDMMODEL_API HUDS DomainGetAttributeReferences(KDMHANDLE domain, HWND window, in
 KDMMODEL_API char* ColDomGetDomainPhysicalName(KDMHANDLE domain, int dbms, int reserved1,
                                                int reserved2);
 KDMMODEL_API char* ColDomGetDomainComment(KDMHANDLE domain, int dbms);
-KDMMODEL_API void* DiagramGetSubjectAreas(HWND window);
-KDMMODEL_API const char* SubjectAreaGetName(KDMHANDLE subjectArea);
-KDMMODEL_API void* SubjectAreaGetEntities(KDMHANDLE subjectArea);
-KDMMODEL_API void* SubjectAreaGetStoredDisplays(KDMHANDLE subjectArea);
-KDMMODEL_API const char* StoredDisplayGetName(KDMHANDLE storedDisplay);
 
 // --- User-defined properties ---------------------------------------------------------------------
 // The key list of a class (1 entity, 2 table, 3 attribute, 4 column, 5 diagram, 6 index, 7 key
@@ -402,6 +425,99 @@ KDMMODEL_API const char* GetUdpListVal(KDMHANDLE values, int key);
 KDMMODEL_API int SetUdpListValWithTypeValidation(KDMHANDLE values, int key, const char* text,
                                                  int type);
 
+// --- Subject areas and stored displays (subject_area_calls.cpp) --------------------------------
+KDMMODEL_API void* DiagramGetSubjectAreas(HWND window);
+// The subject areas of the window, or only its current one: a handle list the caller releases.
+KDMMODEL_API void* KadmoDiagramGetSubjectAreas(HWND window, int currentOnly);
+// The subject areas that hold an entity, table or view: a handle list the caller releases.
+KDMMODEL_API void* EntityGetSubjectAreas(KDMHANDLE entity, HWND window);
+// The subject area's texts: copies ("" when unset; dates as yyyy-mm-dd).
+KDMMODEL_API char* SubjectAreaGetName(KDMHANDLE subjectArea, HWND window);
+KDMMODEL_API char* SubjectAreaGetDefinition(KDMHANDLE subjectArea, HWND window);
+KDMMODEL_API char* SubjectAreaGetAuthor(KDMHANDLE subjectArea, HWND window);
+KDMMODEL_API char* SubjectAreaGetDateCreated(KDMHANDLE subjectArea, HWND window);
+KDMMODEL_API char* SubjectAreaGetDateModified(KDMHANDLE subjectArea, HWND window);
+// Rows (column 0 the object) of what the subject area holds, in model order: entities (not
+// physical-only tables) and, with tables, tables (not logical-only entities) and views; sorted
+// by name when sorted.
+KDMMODEL_API HUDS SubjectAreaGetEntities(KDMHANDLE subjectArea, HWND window, int entities,
+                                         int tables, int reserved, int sorted);
+// A handle list the caller releases.
+KDMMODEL_API void* SubjectAreaGetStoredDisplays(KDMHANDLE subjectArea, HWND window);
+KDMMODEL_API char* StoredDisplayGetName(KDMHANDLE storedDisplay, HWND window);
+KDMMODEL_API char* StoredDisplayGetDefinition(KDMHANDLE storedDisplay, HWND window);
+KDMMODEL_API char* StoredDisplayGetAuthor(KDMHANDLE storedDisplay, HWND window);
+// The property values of the window's diagram (class 5), of a subject area (11), of a stored
+// display (10); create 1 makes an empty set when there is none.
+KDMMODEL_API KDMHANDLE kdmDiagramGetUdpHandle(HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmSAGetUdpHandle(KDMHANDLE subjectArea, HWND window, int create);
+KDMMODEL_API KDMHANDLE kdmSDGetUdpHandle(KDMHANDLE storedDisplay, HWND window, int create);
+
+// --- Views (view_calls.cpp) ----------------------------------------------------------------------
+// A view is a table of its own window: the table calls (name, owner, comment, flags, columns as
+// EntityGetReportAtts lists them, relationships, subject areas) take its handle. Views are not
+// entities: only EntListCreate with includeViews lists them. A view's relationships are its
+// view relationships; a table's lists hold no view relationship.
+KDMMODEL_API const char* ViewGetWhereClause(KDMHANDLE view);
+KDMMODEL_API const char* ViewGetGroupByClause(KDMHANDLE view);
+KDMMODEL_API const char* ViewGetStaticSql(KDMHANDLE view);
+KDMMODEL_API short ViewGetCheckOption(KDMHANDLE view);
+// The check option's words for the DBMS ("" for none).
+KDMMODEL_API const char* ViewCheckGetStr(short code, int dbms);
+// CREATE VIEW for the DBMS: a copy when copy is set (always, here).
+KDMMODEL_API char* ViewGetCreateViewStr(KDMHANDLE view, int dbms, int copy);
+// A view column: 1 it selects a column (kdmViewColGetColRef of kdmViewColGetTableRef), 2 an
+// expression; 0 for no view column.
+KDMMODEL_API int ViewColGetType(KDMHANDLE viewColumn);
+KDMMODEL_API KDMHANDLE kdmViewColGetColRef(KDMHANDLE viewColumn);
+KDMMODEL_API KDMHANDLE kdmViewColGetTableRef(KDMHANDLE viewColumn);
+
+// --- Relationships as foreign keys (relationship_physical_calls.cpp) -----------------------------
+// The foreign key's name and comment for the DBMS: copies. A view relationship's name is its
+// alias.
+KDMMODEL_API char* RelGetPhysNameCopy(KDMHANDLE relationship, int dbms, int reserved);
+KDMMODEL_API char* RelGetComment(KDMHANDLE relationship, int dbms, int copy);
+KDMMODEL_API const char* RelGetAlias(KDMHANDLE relationship); // "" when none
+// 1 when the relationship belongs to the logical model (not physical only).
+KDMMODEL_API int RelIsLogical(KDMHANDLE relationship);
+// 1 when the entity has a table (not logical only, not a subcategory record); views have.
+KDMMODEL_API int TableIsPhysical(KDMHANDLE table);
+
+// --- Validation rules (validation_calls.cpp) -----------------------------------------------------
+// A rule is a row of the window's rule list (GetWindowProp 122); see KDM_RULE_*. Texts are copies.
+// domain_type_str: "Min/Max", "Valid Values" or "User-Defined"; DomainClientTypeStr the client's
+// kind of check. The expanded rule and message fill in the column (%ColName) and table
+// (%TableName) for the server (1) or the client (0); without a column the server's rule names
+// the value the DBMS checks.
+KDMMODEL_API char* domain_type_str(KDMROW rule);
+KDMMODEL_API char* DomainClientTypeStr(KDMROW rule);
+KDMMODEL_API char* DomainGetExpandedRule(KDMROW rule, int server, KDMHANDLE table, KDMHANDLE column,
+                                         int dbms, int reserved);
+KDMMODEL_API char* DomainGetExpandedErrorMsg(KDMROW rule, int server, KDMHANDLE table,
+                                             KDMHANDLE column, int dbms);
+// Rows (column, table) of the columns whose server (1) or client (0) rule it is, rows (domain)
+// of the domains, rows (table) of the tables that check it; created lists, 0 without a rule.
+KDMMODEL_API HUDS ValidationGetColumnReferences(KDMROW rule, HWND window, int server);
+KDMMODEL_API HUDS ValidationGetDomainReferences(KDMROW rule, HWND window, int server);
+KDMMODEL_API HUDS ValidationGetTableReferences(KDMROW rule, HWND window);
+// The table's checks: kept rows, column 0 a rule row; 0 when it has none.
+KDMMODEL_API HUDS TableGetValidationRules(KDMHANDLE table);
+
+// --- Defaults and formats (default_calls.cpp, format_calls.cpp) ---------------------------------
+// Defaults are rows of GetWindowProp 124; formats rows of PBFormatsGet. References as for rules.
+KDMMODEL_API HUDS DefaultGetColumnReferences(KDMROW defaultValue, HWND window, int server);
+KDMMODEL_API HUDS DefaultGetDomainReferences(KDMROW defaultValue, HWND window, int server);
+KDMMODEL_API HUDS PBFormatsGet(HWND window); // kept
+// The client format's type as a word: a copy; null without a record.
+KDMMODEL_API char* FormatTypeStr(const KDMFORMATRECORD* format);
+KDMMODEL_API HUDS FormatGetColumnReferences(KDMROW format, HWND window, int server);
+KDMMODEL_API HUDS FormatGetDomainReferences(KDMROW format, HWND window, int server);
+
+// --- Data-warehouse sources (dw_source_calls.cpp) ------------------------------------------------
+// The sources are the kept rows of KadmoGetWindowProp 89 (see DwSource in the store). The
+// expanded name of a source column: source, table and column joined by dots, a copy.
+KDMMODEL_API char* DwxSrcColGetExpName(KDMROW sourceColumn);
+
 // --- Texts and generated DDL ---------------------------------------------------------------------
 // A copy of the text in a kdm block ("" for null), released with kdmFreeMem or handed to a setter.
 KDMMODEL_API char* kdmstr_copy(const char* text);
@@ -423,6 +539,11 @@ KDMMODEL_API int KDM_AppendCreateIndex(SchemaCommands* commands, HWND window, KD
 // (SQL Server and SYBASE: sp_addtype; Rdb, SQL Anywhere, InterBase and 192: CREATE DOMAIN);
 // 1 nothing appended (another DBMS, a built-in domain).
 KDMMODEL_API int KDM_AppendCreateUdd(SchemaCommands* commands, HWND window, KDMHANDLE domain);
+// Appends ALTER TABLE ... ADD ... FOREIGN KEY for the relationship
+// (relationship_physical_calls.cpp) in the window's DBMS; 1 nothing appended (not a foreign key
+// between tables of this child).
+KDMMODEL_API int KDM_AppendCreateRelation(SchemaCommands* commands, HWND window, KDMHANDLE child,
+                                          KDMHANDLE relationship);
 // The column's clause of CREATE TABLE in the DBMS of the table's window: a copy.
 KDMMODEL_API char* KDM_GetColumnClause(KDMHANDLE table, KDMHANDLE column);
 KDMMODEL_API void SchemaCommandsCopy(SchemaCommands* target, const SchemaCommands* source);
@@ -564,13 +685,10 @@ KDMMODEL_API const char* kdmUdpKeysGetClassText(int udpClass, int reserved);
 // the values it gives its attributes (class 3 keys), kind 3 those it gives its columns (class 4
 // keys). kdmDomainGetUdpValue reads a kind's value from the domain, else from its ancestors; null
 // when none sets it.
-KDMMODEL_API KDMHANDLE kdmDiagramGetUdpHandle(HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmIndexGetUdpHandle(KDMHANDLE index, HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmKeyGroupGetUdpHandle(KDMHANDLE keyGroup, HWND window, int create);
 KDMMODEL_API KDMHANDLE kdmDomainGetUdpHandle(KDMHANDLE domain, HWND window, int create, int kind);
 KDMMODEL_API KDMHANDLE kdmRelPhysGetUdpHandle(KDMHANDLE relationship, HWND window, int create);
-KDMMODEL_API KDMHANDLE kdmSAGetUdpHandle(KDMHANDLE subjectArea, HWND window, int create);
-KDMMODEL_API KDMHANDLE kdmSDGetUdpHandle(KDMHANDLE storedDisplay, HWND window, int create);
 KDMMODEL_API const char* kdmDomainGetUdpValue(KDMHANDLE domain, HWND window, int key, int kind);
 
 // Quality checks of the window's model (logical 1: the logical model; 0: the physical model for

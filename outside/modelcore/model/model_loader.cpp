@@ -76,6 +76,7 @@ class Loader {
                                      {{"IE", 0}, {"IDEF1X", 1}, {"DM", 2}}, "physical notation");
         for (const json& u : Array(root, "udps"))
             LoadUdpKey(u);
+        LoadSharedObjects(root);
         for (const json& d : Array(root, "domains"))
             LoadDomain(d);
         for (const json& d : Array(root, "domains"))
@@ -92,6 +93,14 @@ class Loader {
             OrderColumns(e);
         for (const json& e : Array(root, "entities"))
             LoadKeyGroups(e);
+        for (const json& v : Array(root, "views"))
+            LoadView(v);
+        for (const json& r : Array(root, "viewRelationships"))
+            LoadViewRelationship(r);
+        for (const json& v : Array(root, "views"))
+            LoadViewColumns(v);
+        for (const json& e : Array(root, "entities"))
+            LoadChecks(e);
         for (const json& s : Array(root, "subjectAreas"))
             LoadSubjectArea(s);
         if (root.contains("currentSubjectArea")) {
@@ -204,6 +213,7 @@ class Loader {
         domain->physicalName = LoadPerDbms(d, "physicalName", ColumnNameOf(domain->name));
         domain->comment = LoadPerDbms(d, "comment", "");
         LoadProperties(d, domain->properties);
+        LoadReferences(d, domain->references);
         domain->properties.erase(KDM_PROP_DATATYPE);
         if (!domains_.emplace(domain->name, domain).second)
             throw LoadError("Two domains are named \"" + domain->name + "\".");
@@ -294,6 +304,8 @@ class Loader {
                 Text(a, "column", ColumnNameOf(att->name));
             att->coldom->properties[KDM_PROP_NOT_NULL] = att->required ? "1" : "0";
             LoadProperties(a, att->coldom->properties);
+            LoadReferences(a, att->coldom->references);
+            LoadSources(a, att);
             att->udp = LoadUdp(a, 3);
             if (a.contains("columnUdp")) {
                 json wrapped = {{"udp", a.at("columnUdp")}};
@@ -380,6 +392,7 @@ class Loader {
             for (const auto& [from, to] : j.at("rolenames").items())
                 r->roleNames[from] = to.get<std::string>();
         r->udp = LoadUdp(j, 9);
+        LoadPhysicalSide(j, r);
     }
 
     // The attributes that migrate into the children: a parent's key, which for a subcategory
@@ -430,6 +443,7 @@ class Loader {
             a->source = from;
             a->via = r;
             a->key = asKey;
+            a->physicalOnly = r->physicalOnly;
             a->required = asKey || r->noNulls;
             auto role = r->roleNames.find(from->name);
             if (role != r->roleNames.end()) a->roleName = role->second;
@@ -438,6 +452,7 @@ class Loader {
             a->coldom = w_.Make<ColDom>();
             a->coldom->logicalDomain = from->coldom->logicalDomain;
             a->coldom->properties = from->coldom->properties;
+            a->coldom->references = from->coldom->references;
             a->coldom->properties[KDM_PROP_NOT_NULL] = a->required ? "1" : "0";
             if (!a->roleName.empty())
                 a->coldom->properties[KDM_PROP_COLUMN_NAME] = ColumnNameOf(a->roleName);
@@ -544,16 +559,288 @@ class Loader {
     void LoadSubjectArea(const json& j) {
         auto* sa = w_.Make<SubjectArea>();
         sa->name = Text(j, "name");
+        sa->definition = Text(j, "definition");
+        sa->author = Text(j, "author");
+        sa->created = Text(j, "created");
+        sa->modified = Text(j, "modified", sa->created);
         for (const json& e : Array(j, "entities"))
-            sa->entities.push_back(EntityNamed(e.get<std::string>()));
+            sa->entities.push_back(TableOrViewNamed(e.get<std::string>()));
         for (const json& d : Array(j, "storedDisplays")) {
             auto* sd = w_.Make<StoredDisplay>();
-            sd->name = d.get<std::string>();
+            if (d.is_string()) {
+                sd->name = d.get<std::string>();
+            } else {
+                sd->name = Text(d, "name");
+                sd->definition = Text(d, "definition");
+                sd->author = Text(d, "author");
+                sd->udp = LoadUdp(d, 10);
+            }
             sa->displays.push_back(sd);
         }
+        sa->udp = LoadUdp(j, 11);
         w_.subjectAreas.push_back(sa);
     }
 
+    // --- Rules, defaults, formats, data-warehouse sources, views and the physical side of
+    // relationships.
+
+    void LoadSharedObjects(const json& root) {
+        if (root.contains("diagramUdp")) {
+            json wrapped = {{"udp", root.at("diagramUdp")}};
+            w_.diagramUdp = LoadUdp(wrapped, 5);
+        }
+        for (const json& r : Array(root, "validationRules"))
+            LoadRule(r);
+        for (const json& d : Array(root, "defaults")) {
+            auto* value = w_.Make<DefaultValue>();
+            value->name = Named(d, "default");
+            value->hasServer = d.contains("server");
+            value->server = Text(d, "server");
+            value->hasClient = d.contains("client");
+            value->client = Text(d, "client");
+            Unique(defaults_, value->name, value, "default");
+            w_.defaults.push_back(value);
+        }
+        for (const json& f : Array(root, "formats")) {
+            auto* format = w_.Make<DisplayFormat>();
+            format->name = Named(f, "format");
+            format->server = Text(f, "server");
+            format->client = Text(f, "client");
+            format->clientType =
+                Choice(Text(f, "clientType", "text"),
+                       {{"number", 0}, {"text", 1}, {"date", 2}, {"time", 3}, {"datetime", 4}},
+                       "format type");
+            format->record.name = format->name.c_str();
+            format->record.clientFormat = f.contains("client") ? format->client.c_str() : nullptr;
+            format->record.clientType = format->clientType;
+            format->record.serverFormat = f.contains("server") ? format->server.c_str() : nullptr;
+            Unique(formats_, format->name, format, "format");
+            w_.formats.push_back(format);
+        }
+        for (const json& d : Array(root, "dwSources"))
+            LoadSource(d);
+    }
+
+    static std::string Named(const json& object, const char* what) {
+        std::string name = Text(object, "name");
+        if (name.empty()) throw LoadError(std::string("A ") + what + " needs a name.");
+        return name;
+    }
+
+    template <typename T>
+    static void Unique(std::map<std::string, T*>& names, const std::string& name, T* object,
+                       const char* what) {
+        if (!names.emplace(name, object).second)
+            throw LoadError(std::string("Two ") + what + "s are named \"" + name + "\".");
+    }
+
+    template <typename T>
+    static T* Lookup(const std::map<std::string, T*>& names, const std::string& name,
+                     const char* what) {
+        auto it = names.find(name);
+        if (it == names.end())
+            throw LoadError(std::string("Unknown ") + what + " \"" + name + "\".");
+        return it->second;
+    }
+
+    void LoadRule(const json& j) {
+        auto* rule = w_.Make<ValidationRule>();
+        rule->name = Named(j, "validation rule");
+        const int kind = Choice(Text(j, "kind", "expression"),
+                                {{"range", 0}, {"list", 1}, {"expression", 2}}, "rule kind");
+        static const char* kKinds[3] = {"Min/Max", "Valid Values", "User-Defined"};
+        rule->kind = kKinds[kind];
+        rule->min = Text(j, "min");
+        rule->max = Text(j, "max");
+        rule->serverRule = Text(j, "serverRule");
+        rule->clientRule = Text(j, "clientRule");
+        rule->serverMessage = Text(j, "message");
+        rule->clientMessage = Text(j, "warning");
+        static const char* kClientKinds[3] = {"Range", "Code Table", "Match"};
+        rule->clientType = Text(j, "clientType", kClientKinds[kind]);
+        const std::pair<const char*, int> flags[] = {
+            {"serverOnly", KDM_RULE_NO_CLIENT},
+            {"clientOnly", KDM_RULE_NO_SERVER},
+            {"check", KDM_RULE_NOT_BINDRULE},
+            {"not", KDM_RULE_NOT},
+            {"notForReplication", KDM_RULE_NOT_REPLICATION},
+            {"quote", KDM_RULE_QUOTE}};
+        for (const auto& [key, bit] : flags)
+            if (Bool(j, key)) rule->flags |= bit;
+        for (const json& v : Array(j, "values"))
+            rule->values.push_back({Text(v, "data"), Text(v, "definition"), Text(v, "display")});
+        if (kind == 1 && rule->values.empty())
+            throw LoadError("Validation rule \"" + rule->name + "\" lists no valid values.");
+        Unique(rules_, rule->name, rule, "validation rule");
+        w_.rules.push_back(rule);
+    }
+
+    void LoadSource(const json& j) {
+        auto* source = w_.Make<DwSource>();
+        source->name = Named(j, "data-warehouse source");
+        source->system = Text(j, "system");
+        source->host = Text(j, "host");
+        source->dbms = Text(j, "dbms");
+        for (const json& t : Array(j, "tables")) {
+            DwSource::Table table;
+            table.name = Text(t, "name");
+            for (const json& c : Array(t, "columns")) {
+                DwSourceColumn column{Text(c, "name"), Text(c, "datatype"), Text(c, "comment"), ""};
+                column.expandedName = source->name + "." + table.name + "." + column.name;
+                table.columns.push_back(column);
+            }
+            source->tables.push_back(table);
+        }
+        Unique(sources_, source->name, source, "data-warehouse source");
+        w_.dwSources.push_back(source);
+    }
+
+    // The source columns an attribute loads from, named "source.table.column".
+    void LoadSources(const json& a, Attribute* att) {
+        for (const json& s : Array(a, "sources")) {
+            const std::string path = s.is_string() ? s.get<std::string>() : "";
+            const DwSourceColumn* found = nullptr;
+            for (const DwSource* source : w_.dwSources)
+                for (const DwSource::Table& t : source->tables)
+                    for (const DwSourceColumn& c : t.columns)
+                        if (c.expandedName == path) found = &c;
+            if (!found) throw LoadError("Unknown data-warehouse source column \"" + path + "\".");
+            att->sources.push_back(found);
+        }
+    }
+
+    // The rules, defaults and formats a column or domain refers to.
+    void LoadReferences(const json& object, std::map<int, Record*>& references) {
+        const std::pair<const char*, int> rules[] = {
+            {"validation", KDM_PROP_SERVER_VALIDATION},
+            {"clientValidation", KDM_PROP_CLIENT_VALIDATION}};
+        for (const auto& [key, code] : rules)
+            if (object.contains(key))
+                references[code] = Lookup(rules_, Text(object, key), "validation rule");
+        const std::pair<const char*, int> defaults[] = {{"default", KDM_PROP_SERVER_DEFAULT},
+                                                        {"initialValue", KDM_PROP_INITIAL_VALUE}};
+        for (const auto& [key, code] : defaults)
+            if (object.contains(key))
+                references[code] = Lookup(defaults_, Text(object, key), "default");
+        const std::pair<const char*, int> formats[] = {{"format", KDM_PROP_SERVER_FORMAT},
+                                                       {"clientFormat", KDM_PROP_CLIENT_FORMAT}};
+        for (const auto& [key, code] : formats)
+            if (object.contains(key))
+                references[code] = Lookup(formats_, Text(object, key), "format");
+    }
+
+    void LoadChecks(const json& j) {
+        Entity* e = EntityNamed(Text(j, "name"));
+        for (const json& c : Array(j, "checks"))
+            e->checks.push_back(Lookup(rules_, c.get<std::string>(), "validation rule"));
+    }
+
+    void LoadPhysicalSide(const json& j, Relationship* r) {
+        r->fkName = LoadPerDbms(j, "fkName", "");
+        r->physicalComment = LoadPerDbms(j, "physicalComment", "");
+        r->physicalOnly = Bool(j, "physicalOnly");
+        if (r->physicalOnly && r->logicalOnly)
+            throw LoadError("A relationship cannot be logical and physical only.");
+    }
+
+    Entity* TableOrViewNamed(const std::string& name) {
+        auto it = views_.find(name);
+        return it != views_.end() ? it->second : EntityNamed(name);
+    }
+
+    void LoadView(const json& j) {
+        auto* v = w_.Make<Entity>();
+        v->isView = true;
+        v->name = Named(j, "view");
+        if (entities_.count(v->name) || !views_.emplace(v->name, v).second)
+            throw LoadError("Two tables or views are named \"" + v->name + "\".");
+        v->id = static_cast<uint32_t>(Int(j, "id", 8000 + static_cast<int>(w_.views.size())));
+        if (!ids_.insert(v->id).second)
+            throw LoadError("Two tables or views have the id " + std::to_string(v->id) + ".");
+        v->owner = Text(j, "owner");
+        v->tableName = LoadPerDbms(j, "table", ColumnNameOf(v->name));
+        v->comment = LoadPerDbms(j, "comment", "");
+        v->definition = Text(j, "definition");
+        v->generate = !j.contains("generate") || Bool(j, "generate");
+        v->where = Text(j, "where");
+        v->groupBy = Text(j, "groupBy");
+        v->staticSql = Text(j, "staticSql");
+        v->checkOption = static_cast<short>(
+            Choice(Text(j, "checkOption", "none"),
+                   {{"none", 0}, {"check", 1}, {"cascaded", 2}, {"local", 3}}, "check option"));
+        v->tableUdp =
+            j.contains("tableUdp") ? LoadUdp(json{{"udp", j.at("tableUdp")}}, 2) : nullptr;
+        w_.views.push_back(v);
+    }
+
+    // A view's columns: a column of a table or view it selects from, or an expression.
+    void LoadViewColumns(const json& j) {
+        Entity* v = views_.at(Text(j, "name"));
+        std::set<std::string> names;
+        for (const json& c : Array(j, "columns")) {
+            auto* att = w_.Make<Attribute>();
+            att->owner = v;
+            att->coldom = w_.Make<ColDom>();
+            std::string datatype = Text(c, "datatype");
+            bool notNull = false;
+            if (c.contains("column")) {
+                Entity* from = TableOrViewNamed(Text(c, "table"));
+                att->viewColumnType = 1;
+                att->tableRef = from;
+                att->columnRef = AttributeNamed(from, Text(c, "column"));
+                const auto& props = att->columnRef->coldom->properties;
+                const std::string& columnName = props.at(KDM_PROP_COLUMN_NAME);
+                att->select = from->tableName.text + "." + columnName;
+                for (const Relationship* r : v->asChild)
+                    if (r->parent == from && !r->alias.empty())
+                        att->select = r->alias + "." + columnName;
+                att->name = Text(c, "name", columnName);
+                if (datatype.empty()) datatype = props.at(KDM_PROP_DATATYPE);
+                notNull = props.at(KDM_PROP_NOT_NULL) == "1";
+            } else {
+                att->viewColumnType = 2;
+                att->select = Text(c, "expression");
+                att->name = Text(c, "name");
+                if (att->select.empty())
+                    throw LoadError("View \"" + v->name + "\" has a column that selects nothing.");
+            }
+            if (att->name.empty() || !names.insert(att->name).second)
+                throw LoadError("View \"" + v->name +
+                                "\" has a column without a name or two of one name.");
+            att->viewComment = Text(c, "comment");
+            att->coldom->properties[KDM_PROP_COLUMN_NAME] = att->name;
+            att->coldom->properties[KDM_PROP_DATATYPE] = datatype.empty() ? "CHAR(18)" : datatype;
+            att->coldom->properties[KDM_PROP_NOT_NULL] = notNull ? "1" : "0";
+            att->coldom->properties[KDM_PROP_VIEW_SELECT] = att->select;
+            v->attributes.push_back(att);
+            v->physicalOrder.push_back(att);
+        }
+    }
+
+    // A view relationship: a table or view (the parent) that a view (the child) selects from.
+    void LoadViewRelationship(const json& j) {
+        Entity* child = TableOrViewNamed(Text(j, "child"));
+        if (!child->isView) throw LoadError("A view relationship needs a view as its child.");
+        auto* r = w_.Make<Relationship>();
+        r->viewLink = true;
+        r->parent = TableOrViewNamed(Text(j, "parent"));
+        r->child = child;
+        r->phrase = w_.Make<TextParam>();
+        r->inverse = w_.Make<TextParam>();
+        r->alias = Text(j, "alias");
+        r->physicalComment = LoadPerDbms(j, "comment", "");
+        r->physicalOnly = true;
+        // A table's relationship lists hold the relationships among tables only.
+        if (r->parent->isView) r->parent->asParent.push_back(r);
+        child->asChild.push_back(r);
+        w_.viewRelationships.push_back(r);
+    }
+
+    std::map<std::string, ValidationRule*> rules_;
+    std::map<std::string, DefaultValue*> defaults_;
+    std::map<std::string, DisplayFormat*> formats_;
+    std::map<std::string, DwSource*> sources_;
+    std::map<std::string, Entity*> views_;
     Window& w_;
     std::map<std::string, Domain*> domains_;
     std::map<std::string, Entity*> entities_;

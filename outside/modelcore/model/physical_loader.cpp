@@ -71,7 +71,6 @@ class PhysicalLoader {
 
     void Load(const json& root) {
         m_.definition = Text(root, "definition");
-        m_.udp[5][&w_] = Udp(Object(root, "udp"), 5);
         m_.storedProcedures = Kept(kTmplColumns);
         m_.scripts = Kept(kTmplColumns);
         m_.schemaProcedures = Kept(1);

@@ -31,12 +31,14 @@ const std::string& SortKey(const Relationship* r, int order) {
 
 } // namespace
 
-HUDS DiagramGetRelationshipList(HWND window, int, int order, int includeSubcat, int subcatOnly) {
+HUDS DiagramGetRelationshipList(HWND window, int logical, int order, int includeSubcat,
+                                int subcatOnly) {
     const Window* w = S().WindowOf(window);
     if (!w) return 0;
     std::vector<Relationship*> list;
     for (Relationship* r : w->relationships) {
         const bool subcat = r->type == KDM_REL_SUBCATEGORY;
+        if (logical ? r->physicalOnly : r->logicalOnly) continue;
         if (subcatOnly ? !subcat : subcat && !includeSubcat) continue;
         list.push_back(r);
     }
@@ -132,7 +134,9 @@ char* RelChildBusinessRuleStrCopy(KDMHANDLE relationship) {
 
 int RelGetFlag(KDMHANDLE relationship, int flag) {
     const Relationship* r = R(relationship);
-    return r && r->logicalOnly ? (flag & KDM_ENT_FLAG_LOGICAL_ONLY) : 0;
+    if (!r) return 0;
+    return (r->logicalOnly ? flag & KDM_ENT_FLAG_LOGICAL_ONLY : 0) |
+           (r->physicalOnly ? flag & KDM_ENT_FLAG_PHYSICAL_ONLY : 0);
 }
 
 short RelGetRIAction(KDMHANDLE relationship, int trigger) {

@@ -114,6 +114,7 @@ Window* Store::AddWindow(std::unique_ptr<Window> window) {
         for (Attribute* a : e->attributes)
             e->attributeHandles.push_back(a->handle);
     }
+    BuildObjectRows(*window);
     windows_.push_back(std::move(window));
     Window* w = windows_.back().get();
     current = w->hwnd;
@@ -134,6 +135,7 @@ void Store::CloseWindow(HWND hwnd) {
         for (auto& record : w.records)
             handles_[record->handle] = nullptr;
         std::vector<HUDS> kept = w.physical.keptLists;
+        kept.insert(kept.end(), w.keptLists.begin(), w.keptLists.end());
         kept.push_back(w.entityRows);
         kept.push_back(w.iconRows);
         for (HUDS list : kept)
@@ -161,6 +163,12 @@ HUDS Store::NewList(int columns, bool kept) {
     lists_[slot]->kept = kept;
     if (!kept) ++liveCreated_;
     return slot;
+}
+
+HUDS Store::NewKeptList(Window& owner, int columns) {
+    const HUDS list = NewList(columns, true);
+    if (list) owner.keptLists.push_back(list);
+    return list;
 }
 
 RowList* Store::List(HUDS list) {

@@ -33,6 +33,11 @@ enum class Kind : uint8_t {
     UdpKeyList,
     UdpValues,
     KeyGroupMember,
+    // Subject-area details, views, rules, defaults, formats, data-warehouse sources.
+    ValidationRule,
+    DefaultValue,
+    DisplayFormat,
+    DwSource,
 };
 
 struct Window;
@@ -86,6 +91,7 @@ struct Domain : Record {
     bool builtin = false;
     bool physicalOnly = false;
     std::map<int, std::string> properties; // code -> value, datatype (code 2) excepted
+    std::map<int, Record*> references;     // reference code -> the rule, default or format
 };
 
 struct Entity;
@@ -96,6 +102,7 @@ struct ColDom : Record {
     ColDom() : Record(Kind::ColDom) {}
     Domain* logicalDomain = nullptr;
     std::map<int, std::string> properties; // code -> value (integers as decimal text)
+    std::map<int, Record*> references;     // reference code -> the rule, default or format
 };
 
 struct Attribute : Record {
@@ -115,6 +122,13 @@ struct Attribute : Record {
     UdpValues* udp = nullptr;       // attribute properties (class 3)
     UdpValues* columnUdp = nullptr; // column properties (class 4)
     const Attribute* Base() const;  // the owned attribute at the start of the migration
+    // A view's column: what it selects (type 1 a column of a table or view, 2 an expression).
+    int viewColumnType = 0;
+    Attribute* columnRef = nullptr;
+    Entity* tableRef = nullptr;
+    std::string select, viewComment;
+    std::vector<const struct DwSourceColumn*> sources; // data-warehouse columns it loads from
+    HUDS sourceRows = 0; // kept rows of those: column 0 the source column row
 };
 
 struct TextParam : Record {
@@ -138,6 +152,12 @@ struct Relationship : Record {
     std::map<std::string, std::string> roleNames; // parent attribute name -> role name
     std::vector<Attribute*> migrated;
     UdpValues* udp = nullptr;
+    // The physical side: the foreign key's name and comment per DBMS; a relationship of the
+    // physical model only; a view relationship (a view and a table or view it selects from).
+    PerDbmsText fkName, physicalComment;
+    bool physicalOnly = false;
+    bool viewLink = false;
+    std::string alias;
 };
 
 struct KeyGroupMember;
@@ -190,18 +210,81 @@ struct Entity : Record {
     UdpValues* udp = nullptr;               // class 1
     UdpValues* tableUdp = nullptr;          // class 2
     bool dependent = false;
+    std::vector<struct ValidationRule*> checks; // the table's own checks
+    HUDS checkRows = 0;                         // kept rows of those: column 0 the rule row
+    // A view (kept apart from the entities): its clauses and check option (0 none, 1 check, 2
+    // cascaded, 3 local).
+    bool isView = false;
+    std::string where, groupBy, staticSql;
+    short checkOption = 0;
 };
 
 struct SubjectArea : Record {
     SubjectArea() : Record(Kind::SubjectArea) {}
-    std::string name;
-    std::vector<Entity*> entities;
+    std::string name, definition, author, created, modified;
+    std::vector<Entity*> entities; // entities, tables and views in model order
     std::vector<struct StoredDisplay*> displays;
+    UdpValues* udp = nullptr; // class 11
 };
 
 struct StoredDisplay : Record {
     StoredDisplay() : Record(Kind::StoredDisplay) {}
-    std::string name;
+    std::string name, definition, author;
+    UdpValues* udp = nullptr; // class 10
+};
+
+struct ValidValue {
+    std::string data, definition, display;
+};
+
+// A validation rule: a row of the window's rule list (columns: 0 name, 2 the valid-value rows,
+// 4 the flag word, 8 minimum, 9 maximum) with what the core expands from it.
+struct ValidationRule : Record {
+    ValidationRule() : Record(Kind::ValidationRule) {}
+    std::string name, kind, min, max, serverRule, clientRule, serverMessage, clientMessage,
+        clientType;
+    int flags = 0;
+    std::vector<ValidValue> values;
+    HUDS valueRows = 0; // kept: 0 data value, 1 definition, 2 display value
+    KDMROW row = 0;
+};
+
+// A default value: a row of the window's default list (0 name, 1 server value, 2 client value;
+// a value the default does not give is null).
+struct DefaultValue : Record {
+    DefaultValue() : Record(Kind::DefaultValue) {}
+    std::string name, server, client;
+    bool hasServer = false, hasClient = false;
+    KDMROW row = 0;
+};
+
+// A display format: a row of the window's format list whose column 0 is its format record.
+struct DisplayFormat : Record {
+    DisplayFormat() : Record(Kind::DisplayFormat) {}
+    std::string name, server, client;
+    int clientType = 0;
+    KDMFORMATRECORD record{};
+    KDMROW row = 0;
+};
+
+// A data-warehouse source: a row of the window's source list (0 name, 1 system, 2 host, 3 DBMS, 5
+// its table rows), each table a row (0 name, 2 its column rows), each column a row (0 name, 1
+// datatype, 2 comment).
+struct DwSourceColumn {
+    std::string name, datatype, comment, expandedName;
+    KDMROW row = 0;
+};
+
+struct DwSource : Record {
+    DwSource() : Record(Kind::DwSource) {}
+    struct Table {
+        std::string name;
+        std::vector<DwSourceColumn> columns;
+        HUDS columnRows = 0;
+    };
+    std::string name, system, host, dbms;
+    std::vector<Table> tables;
+    HUDS tableRows = 0;
 };
 
 struct Window {
@@ -217,6 +300,17 @@ struct Window {
     std::vector<Domain*> domains;
     std::vector<SubjectArea*> subjectAreas;
     std::map<int, UdpKeyList*> udpKeyLists;
+    // Views, view relationships, rules, defaults, formats, data-warehouse sources, the diagram's
+    // own properties (class 5), and the kept row lists that hold them.
+    std::vector<Entity*> views;
+    std::vector<Relationship*> viewRelationships;
+    std::vector<ValidationRule*> rules;
+    std::vector<DefaultValue*> defaults;
+    std::vector<DisplayFormat*> formats;
+    std::vector<DwSource*> dwSources;
+    UdpValues* diagramUdp = nullptr;
+    HUDS ruleRows = 0, defaultRows = 0, formatRows = 0, dwSourceRows = 0;
+    std::vector<HUDS> keptLists;         // released when the window closes
     std::vector<uint32_t> entityHandles; // kept handle list: count, then entity handles
     HUDS entityRows = 0;                 // kept row list (window property 12)
     HUDS iconRows = 0;                   // kept row list of the entities' icons
@@ -260,6 +354,8 @@ class Store {
     void DeleteList(HUDS list);   // refuses kept lists and unknown ones
     void DropKeptList(HUDS list); // releases a list the core keeps (its window closes)
     KDMROW Row(HUDS list, unsigned index) const;
+    // A list the core keeps for a window, released with it (not counted as created).
+    HUDS NewKeptList(Window& owner, int columns);
     KDMVAL Value(int column, KDMROW row) const;
     long LiveCreatedLists() const { return liveCreated_; }
 
@@ -286,6 +382,14 @@ std::string IndexNameFor(const KeyGroup* group, int dbms);
 // Loads a model text into a new window (model_loader.cpp); nullptr and the reason on failure.
 std::unique_ptr<Window> LoadModel(const std::string& text, const std::string& fileName,
                                   std::string* error);
+// Fills the kept row lists of a window's rules, defaults, formats, data-warehouse sources, views'
+// sources and tables' checks (once its records are registered).
+void BuildObjectRows(Window& window);
+// The view (or table) columns' select texts and the expanded rule texts (view_calls.cpp,
+// validation_calls.cpp).
+ValidationRule* RuleOfRow(KDMROW row);
+DefaultValue* DefaultOfRow(KDMROW row);
+DisplayFormat* FormatOfRow(KDMROW row);
 void SetLastError(const std::string& text);
 const std::string& LastErrorText();
 

@@ -106,11 +106,6 @@ const char* kdmUdpKeysGetClassText(int udpClass, int) {
     return udpClass >= 1 && udpClass <= 13 ? kClassNames[udpClass] : "";
 }
 
-KDMHANDLE kdmDiagramGetUdpHandle(HWND window, int create) {
-    Window* w = Store::Get().WindowOf(window);
-    return w ? ValuesOf(w, w->physical.udp[5], w, create) : 0;
-}
-
 KDMHANDLE kdmIndexGetUdpHandle(KDMHANDLE index, HWND window, int create) {
     return Of<KeyGroup>(index, Kind::KeyGroup, window, 6, create);
 }
@@ -121,14 +116,6 @@ KDMHANDLE kdmKeyGroupGetUdpHandle(KDMHANDLE keyGroup, HWND window, int create) {
 
 KDMHANDLE kdmRelPhysGetUdpHandle(KDMHANDLE relationship, HWND window, int create) {
     return Of<Relationship>(relationship, Kind::Relationship, window, 12, create);
-}
-
-KDMHANDLE kdmSAGetUdpHandle(KDMHANDLE subjectArea, HWND window, int create) {
-    return Of<SubjectArea>(subjectArea, Kind::SubjectArea, window, 11, create);
-}
-
-KDMHANDLE kdmSDGetUdpHandle(KDMHANDLE storedDisplay, HWND window, int create) {
-    return Of<StoredDisplay>(storedDisplay, Kind::StoredDisplay, window, 10, create);
 }
 
 KDMHANDLE kdmDomainGetUdpHandle(KDMHANDLE domain, HWND window, int create, int kind) {

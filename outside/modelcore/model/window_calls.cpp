@@ -134,8 +134,20 @@ void* KadmoGetDiagrams(void) {
 HUDS GetWindowProp(HWND window, int property) {
     const Window* w = W(window);
     if (!w) return 0;
-    if (property == 24) return w->physical.storedProcedures;
-    return property == 12 ? w->entityRows : 0;
+    switch (property) {
+    case 12:
+        return w->entityRows;
+    case 24:
+        return w->physical.storedProcedures;
+    case 89:
+        return w->dwSourceRows;
+    case 122:
+        return w->ruleRows;
+    case 124:
+        return w->defaultRows;
+    default:
+        return 0;
+    }
 }
 
 HUDS KadmoGetWindowProp(HWND window, int property) {
@@ -204,7 +216,6 @@ HUDS EntListCreate(int subjectAreaOnly, int includeViews, int viewsOnly, int, in
     const Window* w = W(S().current);
     if (!w) return 0;
     std::vector<Entity*> entities;
-    // Views are not modelled: a list of views only is empty.
     if (!(viewsOnly && includeViews)) {
         for (Entity* e : w->entities) {
             if (e->subcategory) continue;
@@ -214,6 +225,9 @@ HUDS EntListCreate(int subjectAreaOnly, int includeViews, int viewsOnly, int, in
             entities.push_back(e);
         }
     }
+    if (includeViews)
+        for (Entity* v : w->views)
+            if (!subjectAreaOnly || InSubjectArea(*w, v)) entities.push_back(v);
     if (sorted) SortByName(entities);
     return EntityRows(entities);
 }

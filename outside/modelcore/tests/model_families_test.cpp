@@ -90,7 +90,7 @@ class ModelParts : public ::testing::Test {
 
 TEST_F(ModelParts, ThePropertyCatalogueWalksEachSideAndFiltersByDbms) {
     EXPECT_EQ(Walk(db_coldom_type_iterator),
-              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 25, 26, 28, 29, 3006, 3007, 3008}));
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 24, 25, 26, 28, 29, 3006, 3007, 3008}));
     EXPECT_EQ(Walk(pb_coldom_type_iterator),
               (std::vector<int>{1001, 1002, 1003, 1004, 1007, 1011, 1012, 1013, 1015, 1016}));
     EXPECT_EQ(Walk(vb_coldom_type_iterator),
@@ -151,7 +151,11 @@ TEST_F(ModelParts, ColumnsShowTheirPropertiesPerDbmsAndTakeTheRestFromTheirDomai
     EXPECT_EQ(Shown(record, amount, 170, KDM_PROP_SERVER_VALIDATION), "");
     EXPECT_EQ(Shown(record, amount, 170, 4242), "(null)");
     EXPECT_EQ(Shown(0, 0, 170, KDM_PROP_DATATYPE), "(null)");
-    EXPECT_EQ(kdmColDomHandleValue(record, KDM_PROP_SERVER_DEFAULT), 0u);
+    // A reference names a row: the domain's default here; a key column refers to none.
+    EXPECT_STREQ(reinterpret_cast<const char*>(
+                     uds_row_val(0, kdmColDomHandleValue(record, KDM_PROP_SERVER_DEFAULT))),
+                 "Zero");
+    EXPECT_EQ(kdmColDomHandleValue(AttGetColDom(dateKey), KDM_PROP_SERVER_DEFAULT), 0u);
 
     // Sets keep their value types; the physical order is not set.
     EXPECT_EQ(ColDomSetIntValue(record, KDM_PROP_DECIMALS, 3, 1), 0);

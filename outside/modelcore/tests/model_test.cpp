@@ -64,7 +64,9 @@ TEST_F(ModelCore, WindowCarriesTheModelsSettings) {
     EXPECT_EQ(KadmoGetDBMSVersion(window_), 8);
     EXPECT_EQ(KadmoGetClient(window_), 3);
     EXPECT_STREQ(KadmoGetNotation(window_), "IDEF1X");
-    EXPECT_STREQ(SubjectAreaGetName(KadmoGetCurrentSubjectArea(window_)), "Accounts");
+    char* subjectArea = SubjectAreaGetName(KadmoGetCurrentSubjectArea(window_), window_);
+    EXPECT_STREQ(subjectArea, "Accounts");
+    kdmFreeMem(subjectArea);
     EXPECT_NE(std::string(kdmGetFileName(window_)).find("bank.json"), std::string::npos);
     EXPECT_EQ(KadmoGetDBMS(nullptr), 0);
 }
