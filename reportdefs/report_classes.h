@@ -68,16 +68,23 @@ REPORTDEFS_CLASS void BuildSubjectAreaOptions(COption* parent, COption* option, 
                                               int client, int tables);
 REPORTDEFS_CLASS void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms,
                                                        int client, int brief);
-REPORTDEFS_CLASS void BuildUdpOptions(COption* parent, COption* option, int dbms, int client,
-                                      int udpClass);
-REPORTDEFS_CLASS void BuildDomainColumnUdpOptions(COption* parent, COption* option, int dbms,
-                                                  int client);
 REPORTDEFS_CLASS void BuildValidationOptions(COption* parent, COption* option, int dbms, int client,
                                              int serverGroup, int clientGroup);
 REPORTDEFS_CLASS void BuildDefaultValueOptions(COption* parent, COption* option, int dbms,
                                                int client, int serverGroup, int clientGroup);
 REPORTDEFS_CLASS void BuildFormatOptions(COption* parent, COption* option, int dbms, int client,
                                          int serverGroup, int clientGroup);
+REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option, int dbms,
+                                               int client, int expandedName);
+
+// User-defined property columns of one class (udpClass 1 to 12), and a domain's column values.
+REPORTDEFS_CLASS void BuildUdpOptions(COption* parent, COption* option, int dbms, int client,
+                                      int udpClass);
+REPORTDEFS_CLASS void BuildDomainColumnUdpOptions(COption* parent, COption* option, int dbms,
+                                                  int client);
+
+// Edit styles (withUsage: the columns and domains that use them), stored procedures and scripts
+// (tableLevel: those of a table), triggers.
 REPORTDEFS_CLASS void BuildStyleOptions(COption* parent, COption* option, int dbms, int client,
                                         int withUsage);
 REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* option, int dbms,
@@ -85,13 +92,14 @@ REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* opti
 REPORTDEFS_CLASS void BuildScriptOptions(COption* parent, COption* option, int dbms, int client,
                                          int tableLevel);
 REPORTDEFS_CLASS void BuildTriggerOptions(COption* parent, COption* option, int dbms, int client);
+
+// A table's synonyms, physical properties and data-warehouse rules, and the property columns of
+// an owner kind.
 REPORTDEFS_CLASS void BuildSynonymOptions(COption* parent, COption* option, int dbms, int client);
 REPORTDEFS_CLASS void BuildTablePhysicalPropertyOptions(COption* parent, COption* option, int dbms,
                                                         int client);
 REPORTDEFS_CLASS void BuildTableDataRuleOptions(COption* parent, COption* option, int dbms,
                                                 int client);
-REPORTDEFS_CLASS void BuildSourceColumnOptions(COption* parent, COption* option, int dbms,
-                                               int client, int expandedName);
 REPORTDEFS_CLASS void BuildPhysicalPropertyOptions(COption* option, int dbms, int client,
                                                    int ownerKind, int objectType);
 

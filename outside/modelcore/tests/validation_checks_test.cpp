@@ -315,6 +315,8 @@ class ValidationChecks : public ::testing::Test {
         kdmCloseAllWindows();
         KDMMODELSTATS after{};
         kdmModelStats(&after);
+        EXPECT_EQ(after.copiesMade - before_.copiesMade,
+                  after.copiesReleased - before_.copiesReleased);
         EXPECT_EQ(after.liveRowLists, before_.liveRowLists);
         EXPECT_EQ(after.refusedReleases, before_.refusedReleases);
     }
