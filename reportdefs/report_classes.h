@@ -104,11 +104,14 @@ REPORTDEFS_CLASS void BuildServerFormatOptions(COption* parent, COption* option,
 REPORTDEFS_CLASS void BuildClientFormatOptions(COption* parent, COption* option, int dbms,
                                                int client);
 
-// User-defined properties of a class, and a domain's or column's.
+// User-defined property columns of one class (udpClass 1 to 12), and a domain's column values.
 REPORTDEFS_CLASS void BuildUdpOptions(COption* parent, COption* option, int dbms, int client,
                                       int udpClass);
 REPORTDEFS_CLASS void BuildDomainColumnUdpOptions(COption* parent, COption* option, int dbms,
                                                   int client);
+
+// Edit styles (withUsage: the columns and domains that use them), stored procedures and scripts
+// (tableLevel: those of a table), triggers.
 REPORTDEFS_CLASS void BuildStyleOptions(COption* parent, COption* option, int dbms, int client,
                                         int withUsage);
 REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* option, int dbms,
@@ -116,6 +119,9 @@ REPORTDEFS_CLASS void BuildStoredProcedureOptions(COption* parent, COption* opti
 REPORTDEFS_CLASS void BuildScriptOptions(COption* parent, COption* option, int dbms, int client,
                                          int tableLevel);
 REPORTDEFS_CLASS void BuildTriggerOptions(COption* parent, COption* option, int dbms, int client);
+
+// A table's synonyms, physical properties and data-warehouse rules, and the property columns of
+// an owner kind.
 REPORTDEFS_CLASS void BuildSynonymOptions(COption* parent, COption* option, int dbms, int client);
 REPORTDEFS_CLASS void BuildTablePhysicalPropertyOptions(COption* parent, COption* option, int dbms,
                                                         int client);
