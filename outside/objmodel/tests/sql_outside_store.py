@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a source of the library outside store/, session/ and query/ holds SQL.
+"""Fails when a source of the library outside store/ and session/ holds SQL.
 
 Usage: sql_outside_store.py LIBRARY_DIR
 
 Scans the C++ sources (.cpp, .h, .in) under LIBRARY_DIR, leaving out the folders that may hold
-statement texts (store/, session/, query/) and the tests, for string literals (adjacent literals
+statement texts (store/, session/) and the tests, for string literals (adjacent literals
 joined, comments skipped) that contain a SQL statement keyword. Prints each finding as
 "path:line: text" and exits 1 when there is one, 0 otherwise.
 """
@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-ALLOWED = {"store", "session", "query", "tests"}
+ALLOWED = {"store", "session", "tests"}
 SUFFIXES = (".cpp", ".h", ".in")
 KEYWORDS = re.compile(
     r"\b(SELECT\s|INSERT\s+INTO\b|UPDATE\s+\w+\s+SET\b|DELETE\s+FROM\b|"
