@@ -3,6 +3,9 @@
 
 #include "dbserver/servertypes.h"
 #include "model/internal.h"
+#include "store/master.h"
+#include "store/sessions.h"
+#include "store/trace.h"
 #include "outside/modelcore/appserver.h"
 #include "platform/win/profile.h"
 #include "session/repositories.h"
@@ -100,7 +103,7 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
         }
         rc = m.Proc().OpenDatabase(masterName.c_str());
         if (rc != 0 && S().installing && Sql::IsPlainName(masterName)) {
-            rc = m.ExecScript(("CREATE DATABASE " + masterName).c_str());
+            rc = Master::CreateDatabase(m, masterName);
             if (rc == 0) rc = m.Proc().OpenDatabase(masterName.c_str());
         }
         if (rc != 0) rc = QV_DB_NOT_OPENED;
@@ -109,11 +112,11 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
     case Placement::kSchemas:
         masterName = m.Proc().GetDatabase() ? m.Proc().GetDatabase() : "";
         if (S().installing) {
-            rc = m.ExecScript("CREATE SCHEMA IF NOT EXISTS qv_master");
+            rc = Master::CreateSchema(m);
             if (rc == 0 && AppServerInstallProcedures(m.Connection()) != 0)
                 rc = KDMRC_SERVER_CALL_FAILED;
         }
-        if (rc == 0) rc = m.ExecScript("SET search_path TO qv_master");
+        if (rc == 0) rc = Master::UseSchema(m);
         break;
     case Placement::kSingleFile:
         masterName = m.Proc().GetDatabase() ? m.Proc().GetDatabase() : "";
@@ -241,8 +244,7 @@ QVAPI int QVSessionTimings(HQVOBJ) {
     S().timing = !S().timing;
     Db& db = RepoDb();
     Tx tx(db);
-    if (tx.Status() == 0 && db.Exec("UPDATE qv_session SET timing_on = ? WHERE session_id = ?",
-                                    {Param::Int(S().timing), Param::Int(S().sessionId)}) == 0)
+    if (tx.Status() == 0 && Sessions::SetTiming(db, S().sessionId, S().timing != 0) == 0)
         tx.Commit();
     return S().timing;
 }
@@ -258,11 +260,7 @@ QVAPI KDMRC QVNote(HQVOBJ repository, const char* text) {
     rc = tx.Status();
     int64_t id = 0;
     if (rc == 0) rc = Counters::Next(db, "trace", &id);
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_trace (trace_id, at, session_id, user_name, operation, rc, "
-                     "detail) VALUES (?, ?, ?, ?, 'Note', 0, ?)",
-                     {Param::Int(id), Param::Int(NowSeconds()), Param::Int(S().sessionId),
-                      Param::Text(S().login), Param::Text(text ? text : "")});
+    if (rc == 0) rc = Trace::Note(db, id, NowSeconds(), S().sessionId, S().login, text ? text : "");
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -318,9 +316,7 @@ KDMRC SetQuorvantRoleName(HQVOBJ repository, const char* role) {
     if (rc != 0) return rc;
     Tx tx(m);
     rc = tx.Status();
-    if (rc == 0)
-        rc = m.Exec("UPDATE qvm_repository SET role_name = ? WHERE repo_id = ?",
-                    {Param::Text(role), Param::Int(repo->GetRepositoryId())});
+    if (rc == 0) rc = Master::SetRoleName(m, repo->GetRepositoryId(), role);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }

@@ -6,6 +6,9 @@
 #include "model/internal.h"
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
+#include "store/catalogue.h"
+#include "store/objects.h"
+#include "store/sessions.h"
 
 using namespace objmodel;
 
@@ -45,13 +48,13 @@ void ClearElements(CQVObject* list) {
         o->Drop();
 }
 
-// Loads stored objects of a class (ordered by name) as elements of a list or a library.
-KDMRC LoadElements(CQVObject* owner, const std::string& where, const Params& params) {
-    HRTM t = 0;
-    KDMRC rc = RepoDb().Query("SELECT id, class_id, name FROM qv_object WHERE " + where +
-                                  " ORDER BY name, id",
-                              params, &t);
-    if (rc != 0) return rc;
+// Loads stored objects (a table of id, class_id, name, ordered by name) as elements of a list or
+// a library; deletes the table.
+KDMRC LoadElements(CQVObject* owner, KDMRC rc, HRTM t) {
+    if (rc != 0) {
+        if (t) rtm_delete(t);
+        return rc;
+    }
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
         CQVObject* o =
@@ -93,7 +96,9 @@ KDMRC OpenList(CQVObject* list, unsigned int mode) {
         const int64_t cls = list->GetClassId() == QV_CLASS_LIST_LIBRARIES ? QV_CLASS_LIBRARY
                             : list->GetClassId() == QV_CLASS_LIST_USERS   ? QV_CLASS_USER
                                                                           : QV_CLASS_PROFILE;
-        return LoadElements(list, "class_id = ?", {Param::Int(cls)});
+        HRTM t = 0;
+        rc = Objects::ByClass(RepoDb(), cls, &t);
+        return LoadElements(list, rc, t);
     }
     default:
         return 0;
@@ -106,11 +111,7 @@ bool NameTaken(unsigned short classId, uint32_t containerId, const std::string& 
     const int kind = ClassKind(classId);
     if (kind != 2 && kind != 3) return false;
     int64_t n = 0;
-    RepoDb().QueryInt("SELECT COUNT(*) FROM qv_object WHERE class_id = ? AND container_id = ? AND "
-                      "name = ? AND parent_rel = 0 AND id <> ?",
-                      {Param::Int(classId), Param::Int(kind == 2 ? 0 : containerId),
-                       Param::Text(name), Param::Int(except)},
-                      &n);
+    Objects::CountNamed(RepoDb(), classId, kind == 2 ? 0 : containerId, name, except, &n);
     return n > 0;
 }
 
@@ -191,7 +192,7 @@ QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ*
     KDMRC rc = UseRepository(repo);
     if (rc != 0) return LogFailure(rc, "Allocate");
     HRTM t = 0;
-    rc = RepoDb().Query("SELECT class_id, name FROM qv_object WHERE id = ?", {Param::Int(id)}, &t);
+    rc = Objects::ClassAndName(RepoDb(), id, &t);
     if (rc != 0) return LogFailure(rc, "Allocate");
     if (!t) return LogFailure(QV_NOT_FOUND, "Allocate", std::to_string(id).c_str());
     const HRTMROW row = rtm_nth_row(t, 0);
@@ -285,7 +286,9 @@ QVAPI KDMRC QVObjectOpen(HQVOBJ handle, unsigned int mode) {
     if (rc == 0) rc = o->ServerOpen(static_cast<int>(mode));
     if (rc == 0 && (mode & QV_OPEN_CONTENTS) && o->GetClassId() == QV_CLASS_LIBRARY) {
         ClearElements(o);
-        rc = LoadElements(o, "container_id = ? AND parent_rel = 0", {Param::Int(o->GetId())});
+        HRTM t = 0;
+        rc = Objects::HeldBy(RepoDb(), o->GetId(), &t);
+        rc = LoadElements(o, rc, t);
     }
     return LogFailure(rc, "Open", o->GetName());
 }
@@ -338,9 +341,7 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     std::vector<uint32_t> archives;
     if (o->Data()->isArchive && o->GetParentRel() == 1) {
         HRTM t = 0;
-        RepoDb().Query("SELECT id FROM qv_object WHERE parent_id = ? AND parent_rel = 1 AND "
-                       "is_archive = 1 AND id < ?",
-                       {Param::Int(o->GetParentId()), Param::Int(o->GetId())}, &t);
+        Objects::EarlierArchives(RepoDb(), o->GetParentId(), o->GetId(), &t);
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r)
             archives.push_back(static_cast<uint32_t>(CellInt(t, 0, rtm_nth_row(t, r))));
         if (t) rtm_delete(t);
@@ -371,8 +372,7 @@ QVAPI KDMRC QVObjectRename(HQVOBJ handle, const char* name) {
     if (rc != 0) return rc;
     if (o->GetStateWord() & QV_STATE_READONLY) return QV_STALE;
     int64_t holder = 0;
-    RepoDb().QueryInt("SELECT lock_session FROM qv_object WHERE id = ?", {Param::Int(o->GetId())},
-                      &holder);
+    Objects::LockSessionOf(RepoDb(), o->GetId(), &holder);
     if (holder && holder != S().sessionId) return LogFailure(QV_LOCKED, "Rename", name);
     if (NameTaken(o->GetClassId(), o->Data()->containerId, name, o->GetId()))
         return LogFailure(QV_NAME_EXISTS, "Rename", name);
@@ -413,12 +413,7 @@ QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name) {
     if (name) name[0] = '\0';
     if (!S().repoInUse) return 0;
     HRTM t = 0;
-    if (RepoDb().Query("SELECT o.lock_session, u.name, s.login_name FROM qv_object o "
-                       "LEFT JOIN qv_session s ON s.session_id = o.lock_session "
-                       "LEFT JOIN qv_object u ON u.id = s.user_id WHERE o.id = ?",
-                       {Param::Int(id)}, &t) != 0 ||
-        !t)
-        return 0;
+    if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return 0;
     const HRTMROW row = rtm_nth_row(t, 0);
     const uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
     if (session && name)
@@ -448,10 +443,8 @@ QVAPI int QVObjectAccessMode(HQVOBJ handle) {
     if (!o || !o->GetId() || !S().sessionId || !S().repoInUse) return 0;
     int64_t mode = 0, holder = 0;
     bool found = false;
-    RepoDb().QueryInt("SELECT access_mode FROM qv_access WHERE object_id = ? AND session_id = ?",
-                      {Param::Int(o->GetId()), Param::Int(S().sessionId)}, &mode, &found);
-    RepoDb().QueryInt("SELECT lock_session FROM qv_object WHERE id = ?", {Param::Int(o->GetId())},
-                      &holder);
+    Sessions::AccessMode(RepoDb(), o->GetId(), S().sessionId, &mode, &found);
+    Objects::LockSessionOf(RepoDb(), o->GetId(), &holder);
     if (holder == S().sessionId) return QV_ACCESS_LOCKED;
     return found ? static_cast<int>(mode) : 0;
 }
@@ -490,10 +483,7 @@ QVAPI KDMRC QVObjectDesignation(HQVOBJ handle, char* buffer, int size, long long
         int64_t container = d->containerId;
         for (int guard = 0; container && container != d->unitId && guard < 64; ++guard) {
             HRTM t = 0;
-            if (RepoDb().Query("SELECT name, container_id, class_id FROM qv_object WHERE id = ?",
-                               {Param::Int(container)}, &t) != 0 ||
-                !t)
-                break;
+            if (Objects::NameContainerClass(RepoDb(), container, &t) != 0 || !t) break;
             const HRTMROW row = rtm_nth_row(t, 0);
             if (ClassKind(static_cast<unsigned short>(CellInt(t, 2, row))) <= 3) {
                 rtm_delete(t);
@@ -503,12 +493,8 @@ QVAPI KDMRC QVObjectDesignation(HQVOBJ handle, char* buffer, int size, long long
             container = CellInt(t, 1, row);
             rtm_delete(t);
         }
-        if (d->unitId && d->unitId != o->GetId())
-            RepoDb().QueryText("SELECT name FROM qv_object WHERE id = ?", {Param::Int(d->unitId)},
-                               &unitName);
-        if (d->libraryId)
-            RepoDb().QueryText("SELECT name FROM qv_object WHERE id = ?",
-                               {Param::Int(d->libraryId)}, &libraryName);
+        if (d->unitId && d->unitId != o->GetId()) Objects::NameOf(RepoDb(), d->unitId, &unitName);
+        if (d->libraryId) Objects::NameOf(RepoDb(), d->libraryId, &libraryName);
     }
     std::string text = ClassNameById(o->GetClassId()) + " '";
     if (longForm) {
@@ -634,8 +620,7 @@ QVAPI KDMRC QVPropertyUpdate(HQVOBJ handle, const char* name) {
     KDMRC rc = UseRepository(o->Data()->repository ? o->Data()->repository : CurrentRepository());
     if (rc != 0) return rc;
     int64_t holder = 0;
-    RepoDb().QueryInt("SELECT lock_session FROM qv_object WHERE id = ?", {Param::Int(o->GetId())},
-                      &holder);
+    Objects::LockSessionOf(RepoDb(), o->GetId(), &holder);
     if (holder && holder != S().sessionId) return LogFailure(QV_LOCKED, "Update property", name);
     return LogFailure(o->ServerSetProperty(name), "Update property", name);
 }
@@ -645,9 +630,7 @@ QVAPI long QVGetPropertyIdForClass(HQVOBJ repository, unsigned short classId, co
     if (!repo || !name || UseRepository(repo) != 0) return 0;
     int64_t id = 0;
     // A class's own row wins over the any-class row (class id 0).
-    RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND "
-                      "(class_id = ? OR class_id = 0) ORDER BY class_id DESC",
-                      {Param::Text(name), Param::Int(classId)}, &id);
+    Catalogue::PropIdForClass(RepoDb(), name, classId, &id);
     return static_cast<long>(id);
 }
 
@@ -674,9 +657,7 @@ QVAPI KDMRC QVServerCall(HQVOBJ repository, const char* procedure, uintptr_t arg
     if (!LibraryOfCallArgument(argument, &library)) return LogFailure(QV_BAD_HANDLE, procedure);
     Db& db = RepoDb();
     HRTM t = 0;
-    rc = db.Query("SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
-                  "WHERE c.kind = 3 AND o.library_id = ?",
-                  {Param::Int(library)}, &t);
+    rc = Objects::UnitsOfLibrary(db, library, &t);
     if (rc != 0) return rc;
     Tx tx(db);
     rc = tx.Status();
@@ -754,12 +735,9 @@ QVAPI int QVObjectIsInSubjectArea(HQVOBJ object, HQVOBJ subjectArea) {
     CQVObject* sa = Obj(subjectArea);
     if (!o || !sa || !o->GetId() || !sa->GetId() || !S().repoInUse) return 0;
     if (o->Data()->containerId == sa->GetId()) return 1;
-    int64_t n = 0;
-    RepoDb().QueryInt("SELECT COUNT(*) FROM qv_member WHERE sa_id = ? AND (member_id = ? OR "
-                      "member_id = (SELECT container_id FROM qv_object WHERE id = ?))",
-                      {Param::Int(sa->GetId()), Param::Int(o->GetId()), Param::Int(o->GetId())},
-                      &n);
-    return n > 0 ? 1 : 0;
+    bool member = false;
+    Objects::IsMemberOrContainerMember(RepoDb(), sa->GetId(), o->GetId(), &member);
+    return member ? 1 : 0;
 }
 
 // --- Queries ------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "model/unit_loader.h"
+#include "store/objects.h"
 #include "update/engine.h"
 
 using namespace objmodel;
@@ -58,10 +59,7 @@ std::vector<uint32_t> Ancestry(uint32_t id) {
     std::vector<uint32_t> chain;
     for (int guard = 0; id && guard < 64; ++guard) {
         HRTM t = 0;
-        if (RepoDb().Query("SELECT class_id, parent_id FROM qv_object WHERE id = ?",
-                           {Param::Int(id)}, &t) != 0 ||
-            !t)
-            break;
+        if (Objects::ClassAndParent(RepoDb(), id, &t) != 0 || !t) break;
         const HRTMROW row = rtm_nth_row(t, 0);
         const unsigned short classId = static_cast<unsigned short>(CellInt(t, 0, row));
         const uint32_t parent = static_cast<uint32_t>(CellInt(t, 1, row));

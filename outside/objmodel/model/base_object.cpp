@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "store/catalogue.h"
 
 using namespace objmodel;
 
@@ -16,8 +17,7 @@ unsigned short FeatureIdByName(const char* name) {
     if (!name) return 0;
     if (S().repoInUse) {
         int64_t id = 0;
-        RepoDb().QueryInt("SELECT feature_id FROM qv_feature_def WHERE name = ?",
-                          {Param::Text(name)}, &id);
+        Catalogue::FeatureId(RepoDb(), name, &id);
         if (id) return static_cast<unsigned short>(id);
     }
     if (std::strcmp(name, "Rectangle") == 0) return 1;

@@ -13,6 +13,7 @@
 #include "objmodel/qvmodel.h"
 #include "objmodel/qvobject.h"
 #include "objmodel/qvrepo.h"
+#include "store/cells.h"
 #include "store/store.h"
 
 // Objects registered by id: id → the objects registered with it, first registered first (the
@@ -204,16 +205,14 @@ KDMRC DropRepository(const std::string& name);
 // 174: grants a role the use of the master's registry and of the repository's schema.
 KDMRC GrantRepositoryRole(CQVRepository* repository, const std::string& role);
 
-// Cells of a retrieved table, whatever type the server gave them.
-int64_t CellInt(HRTM table, int column, HRTMROW row);
-std::string CellText(HRTM table, int column, HRTMROW row);
-bool CellNull(HRTM table, int column, HRTMROW row);
-
 // Sessions.
 KDMRC StartSession(CQVRepository* repository, CQVApplication* app);
 KDMRC ResumeSession(CQVRepository* repository, uint32_t session);
 KDMRC EndOwnSession(bool detachWhenHolding);
 KDMRC EndSessions(const std::string& where, const Params& params);
+// Ends the sessions of those users with their locks and accesses (inside the caller's
+// transaction, or one of its own).
+KDMRC EndSessionsOfUsers(const std::vector<int64_t>& users);
 // QVEndAllSessions in a repository the connection points at, with the caller's rights there.
 KDMRC EndAllSessions(CQVRepository* repository, uint32_t userId);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "store/sessions.h"
 #include "model/writes.h"
 #include "platform/mfc/map.h"
 
@@ -506,10 +507,7 @@ KDMRC CQVObject::Close(int) {
         if (m_pData->access && kept == 0)
             a = RemoveAccess(m_nId);
         else if (m_pData->access > kept && kept > 0)
-            a = RepoDb().Exec(
-                "UPDATE qv_access SET access_mode = ? WHERE object_id = ? AND "
-                "session_id = ? AND access_mode > ?",
-                {Param::Int(kept), Param::Int(m_nId), Param::Int(S().sessionId), Param::Int(kept)});
+            a = Sessions::LowerAccess(RepoDb(), m_nId, S().sessionId, kept);
         if (rc == 0) rc = a;
         m_pData->access = 0;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "store/catalogue.h"
 
 namespace objmodel {
 
@@ -13,10 +14,7 @@ long PhysPropId(const char* name, unsigned short classId) {
     if (!name || !S().repoInUse) return 0;
     int64_t id = 0;
     // A property of the class is preferred to one of any class.
-    RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) AND "
-                      "class_id IN (?, 0, 65535) ORDER BY CASE WHEN class_id = ? THEN 0 ELSE 1 "
-                      "END, prop_id",
-                      {Param::Text(name), Param::Int(classId), Param::Int(classId)}, &id);
+    Catalogue::PhysPropIdPreferringClass(RepoDb(), name, classId, &id);
     return static_cast<long>(id);
 }
 
@@ -27,8 +25,7 @@ std::string PhysPropName(unsigned short id) {
     if (it != S().physPropNames.end()) return it->second;
     std::string name;
     bool found = false;
-    RepoDb().QueryText("SELECT name FROM qv_property WHERE prop_id = ?", {Param::Int(id)}, &name,
-                       &found);
+    Catalogue::PropName(RepoDb(), id, &name, &found);
     if (found) S().physPropNames[key] = name;
     return name;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "model/internal.h"
+#include "store/catalogue.h"
 #include "model/writes.h"
 #include "platform/win/handle_table.h"
 #include "objmodel/qvquery.h"
@@ -401,8 +402,7 @@ long CQVRepository::GetPhysicalPropId(const char* name, long classFilter) {
 long CQVRepository::GetFeatureId(const char* name) {
     if (!name || UseRepository(this) != 0) return 0;
     int64_t id = 0;
-    RepoDb().QueryInt("SELECT feature_id FROM qv_feature_def WHERE name = ?", {Param::Text(name)},
-                      &id);
+    Catalogue::FeatureId(RepoDb(), name, &id);
     return static_cast<long>(id);
 }
 

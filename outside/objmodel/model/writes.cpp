@@ -1,40 +1,22 @@
 // The library's write path (object rows, text and physical properties, members, features,
 // deletes and the deletion log), header loading and the catalogue look-ups of the repository in
-// use. Operations and their rules: model/writes.h.
-#include <algorithm>
-#include <cstdlib>
+// use. This file decides where a row lands, what a delete takes and who is marked; the
+// statements are the store's (store/objects.h, store/rows.h, store/deletes.h,
+// store/catalogue.h). Operations and their rules: model/writes.h.
 #include <cstring>
 #include <set>
 
 #include "model/writes.h"
 
+#include "store/catalogue.h"
+#include "store/deletes.h"
+#include "store/objects.h"
+#include "store/security.h"
+
 #include "objmodel/qvmodel.h"
 #include "objmodel/qvprop.h"
 
 namespace objmodel {
-
-// --- Cells --------------------------------------------------------------------------------------
-bool CellNull(HRTM table, int column, HRTMROW row) {
-    return !table || column < 0 || rtm_is_null(column, row);
-}
-
-int64_t CellInt(HRTM table, int column, HRTMROW row) {
-    if (CellNull(table, column, row)) return 0;
-    if (rtm_col_type(table, column) == RTM_STRING) {
-        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-        return s ? std::strtoll(s, nullptr, 10) : 0;
-    }
-    return static_cast<int64_t>(rtm_row_val(column, row));
-}
-
-std::string CellText(HRTM table, int column, HRTMROW row) {
-    if (CellNull(table, column, row)) return "";
-    if (rtm_col_type(table, column) == RTM_STRING) {
-        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-        return s ? s : "";
-    }
-    return std::to_string(static_cast<int64_t>(rtm_row_val(column, row)));
-}
 
 // --- Catalogue ----------------------------------------------------------------------------------
 namespace {
@@ -42,8 +24,7 @@ namespace {
 void LoadClasses() {
     if (!S().classes.empty() || !S().repoInUse) return;
     HRTM t = 0;
-    if (RepoDb().Query("SELECT class_id, kind, name, is_plugin FROM qv_class", {}, &t) != 0 || !t)
-        return;
+    if (Catalogue::Classes(RepoDb(), &t) != 0 || !t) return;
     for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
         State::ClassInfo info;
@@ -95,8 +76,7 @@ int ClassKind(unsigned short id) {
 long TextPropId(const char* name) {
     if (!name || !S().repoInUse) return 0;
     int64_t id = 0;
-    RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind = 4",
-                      {Param::Text(name)}, &id);
+    Catalogue::TextPropId(RepoDb(), name, &id);
     return static_cast<long>(id);
 }
 
@@ -104,13 +84,9 @@ long PhysicalPropId(const char* name, long classFilter) {
     if (!name || !S().repoInUse) return 0;
     int64_t id = 0;
     if (classFilter < 0)
-        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
-                          "ORDER BY class_id DESC, prop_id",
-                          {Param::Text(name)}, &id);
+        Catalogue::PhysPropIdAnyClass(RepoDb(), name, &id);
     else
-        RepoDb().QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND kind IN (1, 2, 3) "
-                          "AND (class_id = ? OR class_id = 0) ORDER BY class_id DESC",
-                          {Param::Text(name), Param::Int(classFilter)}, &id);
+        Catalogue::PhysPropIdForClass(RepoDb(), name, classFilter, &id);
     return static_cast<long>(id);
 }
 
@@ -133,31 +109,6 @@ CQVObject* CurrentDestination() {
 
 // --- Writes -------------------------------------------------------------------------------------
 namespace {
-
-// Ids go to the server in lists of at most this many bound parameters.
-constexpr size_t kChunk = 400;
-
-std::string Marks(size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i)
-        out += i ? ", ?" : "?";
-    return out;
-}
-
-// Runs sql once per chunk of ids: "%IN%" becomes the chunk's markers, after the leading params.
-KDMRC ExecForIds(const std::string& sql, const Params& leading, const std::vector<int64_t>& ids) {
-    for (size_t at = 0; at < ids.size(); at += kChunk) {
-        const size_t n = std::min(kChunk, ids.size() - at);
-        std::string text = sql;
-        text.replace(text.find("%IN%"), 4, Marks(n));
-        Params params = leading;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(ids[at + i]));
-        const KDMRC rc = RepoDb().Exec(text, params);
-        if (rc != 0) return rc;
-    }
-    return 0;
-}
 
 bool Exists(int64_t id) {
     return Rows::Exists(RepoDb(), id);
@@ -190,19 +141,15 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
     if (topLevel) containerId = 0;
     // Everything is checked before the first write.
     if (containerId) {
-        HRTM t = 0;
-        KDMRC rc =
-            db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
-                     {Param::Int(containerId)}, &t);
+        ObjectPlace container;
+        bool found = false;
+        KDMRC rc = Objects::PlaceOf(db, containerId, &container, &found);
         if (rc != 0) return rc;
-        if (!t) return QV_NOT_FOUND;
-        const HRTMROW row = rtm_nth_row(t, 0);
-        const unsigned short containerClass = static_cast<unsigned short>(CellInt(t, 0, row));
-        const int containerKind = ClassKind(containerClass);
-        const int64_t containerUnit = CellInt(t, 1, row);
-        const int64_t containerLibrary = CellInt(t, 2, row);
-        const int64_t containerDepth = CellInt(t, 3, row);
-        rtm_delete(t);
+        if (!found) return QV_NOT_FOUND;
+        const int containerKind = ClassKind(static_cast<unsigned short>(container.classId));
+        const int64_t containerUnit = container.unitId;
+        const int64_t containerLibrary = container.libraryId;
+        const int64_t containerDepth = container.depth;
         if (kind == 3) {
             // A unit (or a version of one) lives in a library.
             if (containerKind != 2) return QV_BAD_HANDLE;
@@ -214,8 +161,7 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
             depth = 1;
         } else if (entry.unitId) {
             // The destination unit of an apply, which may differ from the container's own.
-            rc = db.QueryInt("SELECT library_id FROM qv_object WHERE id = ?",
-                             {Param::Int(entry.unitId)}, &libraryId);
+            rc = Objects::LibraryOf(db, entry.unitId, &libraryId);
             if (rc != 0) return rc;
             if (!Exists(entry.unitId)) return QV_NOT_FOUND;
             unitId = entry.unitId;
@@ -245,45 +191,35 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
     if (rc == 0) rc = Counters::Change(db, &change);
     if (rc != 0) return rc;
     if (kind == 3) unitId = newId;
-    int64_t seq = 0;
-    rc = db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
-                     {Param::Int(containerId)}, &seq);
+    ObjectRow row;
+    rc = Objects::NextSeq(db, containerId, &row.seq);
     if (rc != 0) return rc;
-    const int64_t now = NowSeconds();
-    rc = db.Exec(
-        "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
-        "seq, parent_id, parent_rel, origin_id, type_code, is_template, is_archive, is_hidden, "
-        "is_derived, description, created_at, created_by, change_seq) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {Param::Int(newId),
-         Param::Int(entry.classId),
-         Param::Text(entry.name),
-         Param::Int(containerId),
-         Param::Int(unitId),
-         Param::Int(libraryId),
-         Param::Int(depth),
-         Param::Int(seq),
-         Param::Int(parentId),
-         Param::Int(entry.parentRel),
-         Param::Int(entry.originId ? entry.originId : newId),
-         Param::Int(entry.typeCode),
-         Param::Int(entry.isTemplate),
-         Param::Int(entry.isArchive),
-         Param::Int(entry.isHidden),
-         Param::Int(entry.isDerived),
-         entry.hasDescription ? Param::Text(entry.description) : Param::Null(),
-         Param::Int(now),
-         Param::Text(S().login),
-         Param::Int(change)});
-    if (rc == 0 && kind == 3)
-        rc = db.Exec("INSERT INTO qv_unit (unit_id, dbms_id, client_id) VALUES (?, 0, 0)",
-                     {Param::Int(newId)});
+    row.id = newId;
+    row.classId = entry.classId;
+    row.name = entry.name;
+    row.containerId = containerId;
+    row.unitId = unitId;
+    row.libraryId = libraryId;
+    row.depth = depth;
+    row.parentId = parentId;
+    row.parentRel = entry.parentRel;
+    row.originId = entry.originId ? entry.originId : newId;
+    row.typeCode = entry.typeCode;
+    row.isTemplate = entry.isTemplate;
+    row.isArchive = entry.isArchive;
+    row.isHidden = entry.isHidden;
+    row.isDerived = entry.isDerived;
+    row.hasDescription = entry.hasDescription;
+    row.description = entry.description;
+    row.createdAt = NowSeconds();
+    row.createdBy = S().login;
+    row.changeSeq = change;
+    rc = Objects::Insert(db, row);
+    if (rc == 0 && kind == 3) rc = Objects::InsertUnit(db, newId);
     // An entity created in a diagram joins the diagram's "<Main Subject Area>".
     if (rc == 0 && entry.classId == QV_CLASS_ENTITY && containerId && unitId == containerId) {
         int64_t main = 0;
-        rc = db.QueryInt("SELECT id FROM qv_object WHERE container_id = ? AND class_id = 4 AND "
-                         "name = '<Main Subject Area>' ORDER BY id",
-                         {Param::Int(containerId)}, &main);
+        rc = Objects::MainSubjectArea(db, containerId, &main);
         if (rc == 0 && main)
             rc = AddMember(static_cast<uint32_t>(main), static_cast<uint32_t>(newId));
     }
@@ -322,43 +258,20 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
     Db& db = RepoDb();
     if (!objectId || !Exists(objectId)) return QV_NOT_FOUND;
     // The tree: contents by container and unit, and the versions taken of a unit.
-    std::vector<int64_t> ids{objectId};
-    std::set<int64_t> seen{objectId};
-    for (size_t i = 0; i < ids.size(); ++i) {
-        HRTM t = 0;
-        const KDMRC rc = db.Query(
-            "SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ? "
-            "OR (parent_id = ? AND parent_rel = 1)) AND id <> ?",
-            {Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i]), Param::Int(ids[i])}, &t);
-        if (rc != 0) return rc;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const int64_t child = CellInt(t, 0, rtm_nth_row(t, r));
-            if (seen.insert(child).second) ids.push_back(child);
-        }
-        if (t) rtm_delete(t);
-    }
+    std::vector<int64_t> ids;
+    KDMRC rc = Deletes::Tree(db, objectId, &ids);
+    if (rc != 0) return rc;
+    const std::set<int64_t> inTree(ids.begin(), ids.end());
     // What each object is: the units going with the tree, the model objects whose unit stays
     // (they go to the deletion log) and the users whose sessions end.
+    std::vector<TreeObject> objects;
+    rc = Deletes::Identify(db, ids, &objects);
+    if (rc != 0) return rc;
     std::vector<int64_t> units, logged, users;
-    for (size_t at = 0; at < ids.size(); at += kChunk) {
-        const size_t n = std::min(kChunk, ids.size() - at);
-        Params params;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(ids[at + i]));
-        HRTM t = 0;
-        const KDMRC rc =
-            db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" + Marks(n) + ")",
-                     params, &t);
-        if (rc != 0) return rc;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const HRTMROW row = rtm_nth_row(t, r);
-            const int64_t id = CellInt(t, 0, row), unit = CellInt(t, 2, row);
-            const unsigned short cls = static_cast<unsigned short>(CellInt(t, 1, row));
-            if (unit == id) units.push_back(id);
-            if (unit && unit != id && !seen.count(unit)) logged.push_back(id);
-            if (cls == QV_CLASS_USER) users.push_back(id);
-        }
-        if (t) rtm_delete(t);
+    for (const TreeObject& o : objects) {
+        if (o.unitId == o.id) units.push_back(o.id);
+        if (o.unitId && o.unitId != o.id && !inTree.count(o.unitId)) logged.push_back(o.id);
+        if (o.classId == QV_CLASS_USER) users.push_back(o.id);
     }
     // The caller's own user stays while its session (in this repository) runs.
     const bool sessionHere = S().sessionId && CurrentRepository() &&
@@ -367,63 +280,13 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
         if (sessionHere && u == S().userId) return QV_LOCKED;
 
     Tx tx(db);
-    KDMRC rc = tx.Status();
+    rc = tx.Status();
     int64_t change = 0;
     if (rc == 0) rc = Counters::Change(db, &change);
-    // The rows' write locks first (see TouchObject).
-    if (rc == 0)
-        rc = ExecForIds("UPDATE qv_object SET change_seq = ? WHERE id IN (%IN%)",
-                        {Param::Int(change)}, ids);
-    if (rc == 0)
-        rc = ExecForIds("INSERT INTO qv_deletion (object_id, class_id, unit_id, container_id, "
-                        "change_seq) SELECT id, class_id, unit_id, container_id, ? FROM qv_object "
-                        "WHERE id IN (%IN%)",
-                        {Param::Int(change)}, logged);
-    if (rc == 0) rc = ExecForIds("DELETE FROM qv_deletion WHERE unit_id IN (%IN%)", {}, units);
-    // Objects that keep a reference to the tree change: subject areas lose members, owners of
-    // features lose the display's, and references to a deleted object read 0 from now on.
-    static const char* const kReferrers[] = {
-        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT sa_id FROM qv_member WHERE "
-        "member_id IN (%IN%))",
-        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_feature WHERE "
-        "display_id IN (%IN%))",
-        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_physprop WHERE "
-        "ref_id IN (%IN%))",
-    };
-    for (const char* sql : kReferrers)
-        if (rc == 0) rc = ExecForIds(sql, {Param::Int(change)}, ids);
-    if (rc == 0)
-        rc = ExecForIds("UPDATE qv_physprop SET num_value = CASE WHEN num_value = ref_id THEN 0 "
-                        "ELSE num_value END, ref_id = NULL WHERE ref_id IN (%IN%)",
-                        {}, ids);
+    if (rc == 0) rc = Deletes::MarkTree(db, change, ids, logged, units);
     // A deleted user's sessions end with their locks and accesses.
-    for (size_t at = 0; rc == 0 && at < users.size(); at += kChunk) {
-        const size_t n = std::min(kChunk, users.size() - at);
-        Params params;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(users[at + i]));
-        rc = EndSessions("user_id IN (" + Marks(n) + ")", params);
-    }
-    static const char* const kDeletes[] = {
-        "DELETE FROM qv_physprop WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_textprop WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_member WHERE sa_id IN (%IN%)",
-        "DELETE FROM qv_member WHERE member_id IN (%IN%)",
-        "DELETE FROM qv_feature WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_feature WHERE display_id IN (%IN%)",
-        "DELETE FROM qv_lock WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_access WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_assignment WHERE object_id IN (%IN%)",
-        "DELETE FROM qv_assignment WHERE user_id IN (%IN%)",
-        "DELETE FROM qv_assignment WHERE profile_id IN (%IN%)",
-        "DELETE FROM qv_user WHERE user_id IN (%IN%)",
-        "DELETE FROM qv_profile_perm WHERE profile_id IN (%IN%)",
-        "DELETE FROM qv_profile WHERE profile_id IN (%IN%)",
-        "DELETE FROM qv_unit WHERE unit_id IN (%IN%)",
-        "DELETE FROM qv_object WHERE id IN (%IN%)",
-    };
-    for (const char* sql : kDeletes)
-        if (rc == 0) rc = ExecForIds(sql, {}, ids);
+    if (rc == 0) rc = EndSessionsOfUsers(users);
+    if (rc == 0) rc = Deletes::RemoveTree(db, ids);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -551,11 +414,7 @@ KDMRC WriteMember(CQVObject* area, CQVObject* member, bool add) {
 KDMRC LoadHeader(CQVObject* object) {
     if (!object->GetId()) return QV_NOT_FOUND;
     HRTM t = 0;
-    KDMRC rc = RepoDb().Query(
-        "SELECT class_id, name, container_id, unit_id, library_id, parent_id, parent_rel, "
-        "origin_id, type_code, is_template, is_archive, is_hidden, is_derived, description, "
-        "change_seq FROM qv_object WHERE id = ?",
-        {Param::Int(object->GetId())}, &t);
+    KDMRC rc = Objects::Header(RepoDb(), object->GetId(), &t);
     if (rc != 0) return rc;
     if (!t) return QV_NOT_FOUND;
     const HRTMROW row = rtm_nth_row(t, 0);
@@ -580,8 +439,7 @@ KDMRC LoadHeader(CQVObject* object) {
     rtm_delete(t);
     if (object->GetParentId()) {
         int64_t parentClass = 0;
-        RepoDb().QueryInt("SELECT class_id FROM qv_object WHERE id = ?",
-                          {Param::Int(object->GetParentId())}, &parentClass);
+        Objects::ClassOf(RepoDb(), object->GetParentId(), &parentClass);
         object->SetParentClass(static_cast<unsigned short>(parentClass));
     }
     return 0;
@@ -591,9 +449,7 @@ KDMRC LoadTextProps(CQVObject* object) {
     if (!object->GetId()) return 0;
     CQVObjectData* d = object->Data();
     HRTM t = 0;
-    KDMRC rc = RepoDb().Query("SELECT p.name, t.value FROM qv_textprop t JOIN qv_property p "
-                              "ON p.prop_id = t.prop_id WHERE t.object_id = ?",
-                              {Param::Int(object->GetId())}, &t);
+    KDMRC rc = Objects::TextProps(RepoDb(), object->GetId(), &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
@@ -603,9 +459,7 @@ KDMRC LoadTextProps(CQVObject* object) {
     }
     if (t) rtm_delete(t);
     if (object->GetClassId() == QV_CLASS_USER) {
-        rc = RepoDb().Query("SELECT login_id, login_name, is_admin, is_group FROM qv_user "
-                            "WHERE user_id = ?",
-                            {Param::Int(object->GetId())}, &t);
+        rc = Security::User(RepoDb(), object->GetId(), &t);
         if (rc == 0 && t) {
             const HRTMROW row = rtm_nth_row(t, 0);
             d->props["Server Id"] = {false, static_cast<long>(CellInt(t, 0, row)), {}};

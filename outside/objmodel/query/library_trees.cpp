@@ -7,6 +7,8 @@
 
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
+#include "store/catalogue.h"
+#include "store/map_rows.h"
 
 namespace objmodel {
 namespace {
@@ -91,18 +93,6 @@ bool VariantKind(const std::string& v, Models* m) {
     return false;
 }
 
-std::map<int64_t, int64_t> CountBy(const std::string& sql, const Params& params = {}) {
-    std::map<int64_t, int64_t> out;
-    HRTM t = 0;
-    if (RepoDb().Query(sql, params, &t) != 0 || !t) return out;
-    for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        out[CellInt(t, 0, row)] = CellInt(t, 1, row);
-    }
-    rtm_delete(t);
-    return out;
-}
-
 const char* TypeName(int64_t code) {
     static const char* const kTypes[] = {"Independent", "Active",         "Query",   "Layout",
                                          "Physical",    "Stored Display", "Snapshot"};
@@ -132,26 +122,20 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
     std::map<int64_t, std::pair<int, std::string>> classes; // id → (kind | plugin << 8, name)
     {
         HRTM t = 0;
-        if (db.Query("SELECT class_id, kind, is_plugin, name FROM qv_class", {}, &t) != 0 || !t)
-            return 0;
+        // class_id, kind, name, is_plugin
+        if (Catalogue::Classes(db, &t) != 0 || !t) return 0;
         for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
             classes[CellInt(t, 0, row)] = {
-                static_cast<int>(CellInt(t, 1, row) | (CellInt(t, 2, row) << 8)),
-                CellText(t, 3, row)};
+                static_cast<int>(CellInt(t, 1, row) | (CellInt(t, 3, row) << 8)),
+                CellText(t, 2, row)};
         }
         rtm_delete(t);
     }
     std::vector<Row> rows;
     {
         HRTM t = 0;
-        KDMRC rc = db.Query(
-            "SELECT o.id, o.class_id, o.name, o.container_id, o.unit_id, o.library_id, "
-            "o.parent_id, o.parent_rel, o.type_code, o.is_template, o.is_archive, o.description, "
-            "o.created_at, o.created_by, o.updated_at, o.updated_by, o.lock_session "
-            "FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
-            "WHERE c.kind IN (2, 3) OR o.class_id = 4",
-            {}, &t, "QV Map Rows", 64);
+        KDMRC rc = MapRows::Objects(db, &t);
         if (rc != 0) return 0;
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW h = rtm_nth_row(t, r);
@@ -180,20 +164,14 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         }
         if (t) rtm_delete(t);
     }
-    const auto entityCount = CountBy("SELECT unit_id, COUNT(*) FROM qv_object WHERE class_id = 5 "
-                                     "GROUP BY unit_id");
-    const auto objectCount = CountBy("SELECT unit_id, COUNT(*) FROM qv_object WHERE id <> unit_id "
-                                     "AND unit_id <> 0 GROUP BY unit_id");
-    const auto accesses = CountBy("SELECT object_id, COUNT(*) FROM qv_access GROUP BY object_id");
-    const auto mine = CountBy("SELECT object_id, COUNT(*) FROM qv_access WHERE session_id = ? "
-                              "GROUP BY object_id",
-                              {Param::Int(S().sessionId)});
+    const auto entityCount = MapRows::EntitiesPerUnit(db);
+    const auto objectCount = MapRows::ObjectsPerUnit(db);
+    const auto accesses = MapRows::AccessesPerObject(db);
+    const auto mine = MapRows::SessionAccessesPerObject(db, S().sessionId);
     std::map<std::pair<int64_t, int64_t>, std::string> flags; // (object, prop) → value
     {
         HRTM t = 0;
-        if (db.Query("SELECT object_id, prop_id, value FROM qv_textprop WHERE prop_id IN (4, 5)",
-                     {}, &t) == 0 &&
-            t) {
+        if (MapRows::LibraryFlags(db, &t) == 0 && t) {
             for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
                 const HRTMROW h = rtm_nth_row(t, r);
                 flags[{CellInt(t, 0, h), CellInt(t, 1, h)}] = CellText(t, 2, h);
@@ -315,9 +293,7 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         if (r.classId == QV_CLASS_REPOSITORY && r.id == root.id) root = r;
     {
         HRTM t = 0;
-        if (db.Query("SELECT created_at, created_by FROM qv_object WHERE id = ?",
-                     {Param::Int(root.id)}, &t) == 0 &&
-            t) {
+        if (MapRows::Created(db, root.id, &t) == 0 && t) {
             root.createdAt = CellInt(t, 0, rtm_nth_row(t, 0));
             root.createdBy = CellText(t, 1, rtm_nth_row(t, 0));
             root.hasCreatedBy = true;

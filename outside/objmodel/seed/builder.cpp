@@ -7,6 +7,9 @@
 #include "model/internal.h"
 #include "model/writes.h"
 #include "session/repositories.h"
+#include "store/catalogue.h"
+#include "store/objects.h"
+#include "store/security.h"
 
 namespace objmodel::seed {
 
@@ -163,8 +166,8 @@ const std::vector<PluginClass>& ProcessModelClasses() {
 KDMRC RegisterProcessModelClasses() {
     if (!S().repoInUse) return QV_NO_REPOSITORY;
     Db& db = RepoDb();
-    int64_t existing = 0;
-    KDMRC rc = db.QueryInt("SELECT COUNT(*) FROM qv_class WHERE name = 'ZLModel'", {}, &existing);
+    bool existing = false;
+    KDMRC rc = Catalogue::ClassExists(db, "ZLModel", &existing);
     if (rc != 0 || existing) return rc;
     Tx tx(db);
     rc = tx.Status();
@@ -174,28 +177,17 @@ KDMRC RegisterProcessModelClasses() {
         if (rc == 0) rc = Counters::Next(db, "class", &id);
         if (c.kind == 3) modelId = id;
         if (rc == 0)
-            rc = db.Exec("INSERT INTO qv_class (class_id, name, label, kind, is_plugin, "
-                         "unit_class_id) VALUES (?, ?, ?, ?, 1, ?)",
-                         {Param::Int(id), Param::Text(c.name), Param::Text(c.name),
-                          Param::Int(c.kind), Param::Int(c.kind == 3 ? id : modelId)});
+            rc = Catalogue::InsertPluginClass(db, id, c.name, c.kind, c.kind == 3 ? id : modelId);
         for (const auto& [prop, kind] : c.props) {
             int64_t propId = 0;
             if (rc == 0) rc = Counters::Next(db, "property", &propId);
-            if (rc == 0)
-                rc = db.Exec(
-                    "INSERT INTO qv_property (prop_id, name, class_id, kind) "
-                    "VALUES (?, ?, ?, ?)",
-                    {Param::Int(propId), Param::Text(prop), Param::Int(id), Param::Int(kind)});
+            if (rc == 0) rc = Catalogue::InsertProperty(db, propId, prop, id, kind);
         }
         if (c.kind == 3) {
             int64_t permId = 0;
             for (const char* perm : {"Read", "Update"}) {
                 if (rc == 0) rc = Counters::Next(db, "perm_type", &permId);
-                if (rc == 0)
-                    rc = db.Exec("INSERT INTO qv_perm_type (perm_type_id, name, context_kind, "
-                                 "context_class, target_class_id) VALUES (?, ?, 2, ?, ?)",
-                                 {Param::Int(permId), Param::Text(perm), Param::Text(c.name),
-                                  Param::Int(id)});
+                if (rc == 0) rc = Catalogue::InsertPluginPermType(db, permId, perm, c.name, id);
             }
         }
     }
@@ -289,8 +281,7 @@ struct Writer {
 
     int64_t PropId(unsigned short classId, const std::string& name) {
         int64_t id = 0;
-        db.QueryInt("SELECT prop_id FROM qv_property WHERE name = ? AND class_id = ?",
-                    {Param::Text(name), Param::Int(classId)}, &id);
+        Catalogue::PropIdOfClass(db, name, classId, &id);
         return id;
     }
 
@@ -316,9 +307,7 @@ struct Writer {
             if (typeCode < 0) return Fail(QV_BAD_HANDLE, "Diagram type '" + d.typeName + "'");
         }
         KDMRC rc = Insert(QV_CLASS_DIAGRAM, d.name, library, &d, &id, static_cast<int>(typeCode));
-        if (rc == 0)
-            rc = db.Exec("UPDATE qv_unit SET dbms_id = ?, client_id = ? WHERE unit_id = ?",
-                         {Param::Int(d.dbms), Param::Int(d.client), Param::Int(id)});
+        if (rc == 0) rc = Objects::SetUnitIds(db, id, d.dbms, d.client);
         if (rc != 0) return Fail(rc, "Diagram '" + d.name + "'");
         bool hasMain = false;
         for (const auto& child : d.children)
@@ -538,12 +527,9 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
         rc = w.Insert(QV_CLASS_USER, u.name, 0, nullptr, &id);
         auto login = logins.find(u.login);
         if (rc == 0)
-            rc = w.Fail(
-                db.Exec("INSERT INTO qv_user (user_id, login_id, login_name, is_admin, "
-                        "is_group) VALUES (?, ?, ?, ?, 0)",
-                        {Param::Int(id), Param::Int(login == logins.end() ? -1 : login->second),
-                         Param::Text(u.login), Param::Int(u.admin ? 1 : 0)}),
-                "User '" + u.name + "'");
+            rc = w.Fail(Security::InsertUser(db, id, login == logins.end() ? -1 : login->second,
+                                             u.login, u.admin),
+                        "User '" + u.name + "'");
         users[u.name] = id;
         out[u.name] = id;
     }
@@ -551,22 +537,15 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
         if (rc != 0) break;
         uint32_t id = 0;
         rc = w.Insert(QV_CLASS_PROFILE, p.name, 0, nullptr, &id);
-        if (rc == 0)
-            rc = db.Exec("INSERT INTO qv_profile (profile_id, is_default) VALUES (?, 0)",
-                         {Param::Int(id)});
+        if (rc == 0) rc = Security::InsertProfile(db, id);
         for (const auto& [context, type] : p.grants) {
             if (rc != 0) break;
             int64_t perm = 0;
             bool found = false;
-            rc = db.QueryInt("SELECT perm_type_id FROM qv_perm_type WHERE context_class = ? "
-                             "AND name = ?",
-                             {Param::Text(context), Param::Text(type)}, &perm, &found);
+            rc = Catalogue::PermTypeId(db, context, type, &perm, &found);
             if (rc == 0 && !found)
                 rc = w.Fail(QV_NOT_FOUND, "Permission '" + context + "/" + type + "'");
-            if (rc == 0)
-                rc = db.Exec("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) "
-                             "VALUES (?, ?, 1)",
-                             {Param::Int(id), Param::Int(perm)});
+            if (rc == 0) rc = Security::InsertGrant(db, id, perm);
         }
         profiles[p.name] = id;
         out[p.name] = id;
@@ -582,9 +561,7 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
                 rc = w.Fail(QV_NOT_FOUND, "Assignment of '" + user + "'");
                 break;
             }
-            rc = db.Exec("INSERT INTO qv_assignment (object_id, user_id, profile_id) "
-                         "VALUES (?, ?, ?)",
-                         {Param::Int(id), Param::Int(users[user]), Param::Int(profiles[profile])});
+            rc = Security::InsertAssignment(db, id, users[user], profiles[profile]);
         }
         for (const auto& child : lib->children) {
             if (rc != 0) break;

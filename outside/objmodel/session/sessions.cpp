@@ -1,4 +1,6 @@
 // Sessions, locks and accesses of the current session, all kept in the repository.
+#include <algorithm>
+
 #include "model/internal.h"
 
 namespace objmodel {
@@ -143,6 +145,18 @@ KDMRC EndSessions(const std::string& where, const Params& params) {
         rc = db.Exec("DELETE FROM qv_access WHERE session_id IN (" + sessions + ")", params);
     if (rc == 0) rc = db.Exec("DELETE FROM qv_session WHERE " + where, params);
     if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC EndSessionsOfUsers(const std::vector<int64_t>& users) {
+    KDMRC rc = 0;
+    for (size_t at = 0; rc == 0 && at < users.size(); at += Sql::kIdsPerStatement) {
+        const size_t n = std::min(Sql::kIdsPerStatement, users.size() - at);
+        Params params;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(users[at + i]));
+        rc = EndSessions("user_id IN (" + Sql::Marks(n) + ")", params);
+    }
     return rc;
 }
 

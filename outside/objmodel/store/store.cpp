@@ -1,6 +1,8 @@
 // Db, Sql, Tx, Counters, Placement and TimeCells.
 #include "store/store.h"
 
+#include "store/cells.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +78,12 @@ bool IsPlainName(const std::string& name) {
               c == '_'))
             return false;
     return true;
+}
+std::string Marks(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += i ? ", ?" : "?";
+    return out;
 }
 } // namespace Sql
 
@@ -441,19 +449,6 @@ void ToDateCell(int64_t seconds, RTMDATETIME* cell) {
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     cell->yearday = kDays[local.wMonth - 1] + local.wDay - 1 + (leap && local.wMonth > 2 ? 1 : 0);
 }
-
-namespace {
-
-int64_t CellInt(HRTM table, int column, HRTMROW row) {
-    if (rtm_is_null(column, row)) return 0;
-    if (rtm_col_type(table, column) == RTM_STRING) {
-        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-        return s ? std::strtoll(s, nullptr, 10) : 0;
-    }
-    return static_cast<int64_t>(rtm_row_val(column, row));
-}
-
-} // namespace
 
 HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UINT hint) {
     HRTM out = rtm_create(name, hint ? hint : 16, static_cast<int>(columns.size()));

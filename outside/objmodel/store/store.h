@@ -38,6 +38,10 @@ std::string Lit(const std::string& text);
 std::string Ident(const std::string& name);
 // True for a name of letters, digits and '_' of at most 63 characters, starting with a letter.
 bool IsPlainName(const std::string& name);
+// n parameter markers for an IN list: "?, ?, ?".
+std::string Marks(size_t n);
+// Ids go to the server in IN lists of at most this many bound parameters.
+constexpr size_t kIdsPerStatement = 400;
 } // namespace Sql
 
 // Placement of master and repositories by the DBMS code of the server type.

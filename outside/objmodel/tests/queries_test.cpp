@@ -2,10 +2,13 @@
 // version it was loaded at (:7) from the parameter object or from a handle, a text is never read
 // as an id nor an id as a text; and QVEndAllSessions weighs the caller's rights in the repository
 // it is given.
+#include <cstring>
 #include <set>
+#include <string>
 
 #include "fixture.h"
 #include "objmodel/qvobject.h"
+#include "objmodel/qvquery.h"
 #include "objmodel/qvrepo.h"
 
 namespace omtest {
@@ -143,6 +146,35 @@ TEST_P(QueriesTest, EndAllSessionsWeighsTheRightsInTheRepositoryGiven) {
     EXPECT_EQ(secondRows("SELECT session_id FROM qv_session"), alices);
     // In "Main" bob is an administrator.
     EXPECT_EQ(QVEndAllSessions(main, ids["Alice"]), 0);
+}
+
+// Every named query runs and gives a table (maybe without rows) when it gets what it takes: a
+// unit's handle serves as the id and the unit, and the look-up names a library and a diagram.
+// A statement that binds other than one value per marker, or that its query does not find,
+// gives none.
+TEST_P(QueriesTest, EveryNamedQueryRunsWithWhatItTakes) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    HQVOBJ hOrders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    static std::string library;
+    library = std::to_string(ids["Sales"]);
+    const QVPARAMLOOKUP lookup = [](void*, const char* name, char* buffer, int size) {
+        const std::string value = std::strcmp(name, "%Library_Id") == 0     ? library
+                                  : std::strcmp(name, "%Diagram_Name") == 0 ? "Orders"
+                                                                            : "0";
+        if (static_cast<int>(value.size()) >= size) return 0;
+        std::memcpy(buffer, value.c_str(), value.size() + 1);
+        return 1;
+    };
+    for (const char* const* name = QVQueryNames(); *name; ++name) {
+        if (std::strcmp(*name, QVQ_LIBRARY_TREES) == 0) continue; // takes a variant's text
+        const HRTM t = QVQueryExecute(repo, *name, hOrders, lookup, 5);
+        EXPECT_NE(t, 0u) << *name;
+        if (t) rtm_delete(t);
+    }
+    QVObjectDrop(hOrders);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueriesTest, AllKinds(), KindName);

@@ -13,6 +13,7 @@
 
 #include "model/unit_loader.h"
 #include "model/writes.h"
+#include "store/objects.h"
 #include "update/engine.h"
 
 namespace objmodel {
@@ -25,8 +26,7 @@ bool IsOpenUnit(CQVObject* unit) {
 bool LockedByThisSession(CQVObject* unit) {
     int64_t holder = 0;
     bool found = false;
-    RepoDb().QueryInt("SELECT lock_session FROM qv_object WHERE id = ?",
-                      {Param::Int(StoredUnitId(unit))}, &holder, &found);
+    Objects::LockSessionOf(RepoDb(), StoredUnitId(unit), &holder, &found);
     return found && S().sessionId && holder == static_cast<int64_t>(S().sessionId);
 }
 

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "update/engine.h"
+#include "store/catalogue.h"
 
 namespace objmodel {
 namespace {
@@ -44,9 +45,7 @@ std::string DisplayName(CQVObject* object) {
 
 std::string FeatureName(unsigned short id) {
     std::string name;
-    if (S().repoInUse)
-        RepoDb().QueryText("SELECT name FROM qv_feature_def WHERE feature_id = ?", {Param::Int(id)},
-                           &name);
+    if (S().repoInUse) Catalogue::FeatureName(RepoDb(), id, &name);
     if (name.empty()) name = id == 1 ? "Rectangle" : id == 2 ? "Name" : std::to_string(id);
     return name;
 }

@@ -18,6 +18,7 @@
 
 #include "model/unit_loader.h"
 #include "update/engine.h"
+#include "store/objects.h"
 
 namespace objmodel {
 namespace {
@@ -148,41 +149,23 @@ KDMRC StandIns(CQVUpdateScript* script, const std::vector<CQVObject*>& candidate
     std::vector<uint32_t> ids;
     for (auto& [id, o] : wanted)
         ids.push_back(id);
-    constexpr size_t kChunk = 400;
-    for (size_t at = 0; at < ids.size(); at += kChunk) {
-        const size_t n = std::min(kChunk, ids.size() - at);
-        std::string marks;
-        Params params{Param::Int(unitId)};
-        for (size_t i = 0; i < n; ++i) {
-            marks += i ? ", ?" : "?";
-            params.push_back(Param::Int(ids[at + i]));
-        }
-        HRTM t = 0;
-        const KDMRC rc = RepoDb().Query("SELECT id, class_id, name FROM qv_object WHERE unit_id = "
-                                        "? AND id IN (" +
-                                            marks + ") ORDER BY id",
-                                        params, &t);
-        if (rc != 0) return rc;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const HRTMROW row = rtm_nth_row(t, r);
-            const uint32_t id = static_cast<uint32_t>(CellInt(t, 0, row));
-            CQVObject* standIn = MakeObject(static_cast<unsigned short>(CellInt(t, 1, row)),
-                                            CellText(t, 2, row).c_str(), id, nullptr);
-            if (!standIn) {
-                rtm_delete(t);
-                return QV_NOT_FOUND;
-            }
-            CQVObjectData* d = standIn->Data();
-            d->stored = true;
-            d->unitId = unitId;
-            standIn->SetStateWord(
-                static_cast<unsigned short>(standIn->GetStateWord() | QV_STATE_READONLY));
-            script->State()->standIns.push_back(standIn);
-            Link(standIn, wanted[id]);
-            out->absent.insert(wanted[id]);
-            out->absent.insert(standIn);
-        }
-        if (t) rtm_delete(t);
+    std::vector<ObjectName> stored;
+    const KDMRC rc = Objects::InUnit(RepoDb(), unitId, ids, &stored);
+    if (rc != 0) return rc;
+    for (const ObjectName& row : stored) {
+        const uint32_t id = static_cast<uint32_t>(row.id);
+        CQVObject* standIn =
+            MakeObject(static_cast<unsigned short>(row.classId), row.name.c_str(), id, nullptr);
+        if (!standIn) return QV_NOT_FOUND;
+        CQVObjectData* d = standIn->Data();
+        d->stored = true;
+        d->unitId = unitId;
+        standIn->SetStateWord(
+            static_cast<unsigned short>(standIn->GetStateWord() | QV_STATE_READONLY));
+        script->State()->standIns.push_back(standIn);
+        Link(standIn, wanted[id]);
+        out->absent.insert(wanted[id]);
+        out->absent.insert(standIn);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "model/unit_loader.h"
 #include "update/engine.h"
+#include "store/security.h"
 
 namespace objmodel {
 namespace {
@@ -30,22 +31,13 @@ bool LoadRights(CQVObject* target, Rights* rights) {
     bool found = false;
     // The unit, its library, then the repository (object 0).
     for (uint32_t object : {unitId, libraryId, 0u}) {
-        if (db.QueryInt("SELECT profile_id FROM qv_assignment WHERE object_id = ? AND user_id = ?",
-                        {Param::Int(object), Param::Int(S().userId)}, &profile, &found) != 0)
-            return false;
+        if (Security::AssignedProfile(db, object, S().userId, &profile, &found) != 0) return false;
         if (found) break;
     }
-    if (!found &&
-        db.QueryInt("SELECT profile_id FROM qv_profile WHERE is_default = 1 ORDER BY profile_id",
-                    {}, &profile, &found) != 0)
-        return false;
+    if (!found && Security::DefaultProfile(db, &profile, &found) != 0) return false;
     if (!found) return false;
     HRTM t = 0;
-    if (db.Query("SELECT t.context_kind, t.name, t.target_class_id FROM qv_profile_perm p JOIN "
-                 "qv_perm_type t ON t.perm_type_id = p.perm_type_id WHERE p.profile_id = ? AND "
-                 "p.granted <> 0",
-                 {Param::Int(profile)}, &t) != 0)
-        return false;
+    if (Security::Grants(db, profile, &t) != 0) return false;
     const unsigned short unitClass = target->GetClassId();
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);

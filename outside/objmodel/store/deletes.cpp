@@ -1,0 +1,130 @@
+// The rows of deleting an object tree. Operations and their rules: store/deletes.h.
+#include "store/deletes.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "store/cells.h"
+
+namespace objmodel {
+namespace Deletes {
+namespace {
+
+// Runs sql once per list of ids: "%IN%" becomes the list's markers, after the leading params.
+KDMRC ExecForIds(Db& db, const std::string& sql, const Params& leading,
+                 const std::vector<int64_t>& ids) {
+    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
+        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
+        std::string text = sql;
+        text.replace(text.find("%IN%"), 4, Sql::Marks(n));
+        Params params = leading;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(ids[at + i]));
+        const KDMRC rc = db.Exec(text, params);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+} // namespace
+
+KDMRC Tree(Db& db, int64_t rootId, std::vector<int64_t>* ids) {
+    ids->assign(1, rootId);
+    std::set<int64_t> seen{rootId};
+    for (size_t i = 0; i < ids->size(); ++i) {
+        const int64_t id = (*ids)[i];
+        HRTM t = 0;
+        const KDMRC rc =
+            db.Query("SELECT id FROM qv_object WHERE (container_id = ? OR unit_id = ? "
+                     "OR (parent_id = ? AND parent_rel = 1)) AND id <> ?",
+                     {Param::Int(id), Param::Int(id), Param::Int(id), Param::Int(id)}, &t);
+        if (rc != 0) return rc;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const int64_t child = CellInt(t, 0, rtm_nth_row(t, r));
+            if (seen.insert(child).second) ids->push_back(child);
+        }
+        if (t) rtm_delete(t);
+    }
+    return 0;
+}
+
+KDMRC Identify(Db& db, const std::vector<int64_t>& ids, std::vector<TreeObject>* out) {
+    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
+        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
+        Params params;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(ids[at + i]));
+        HRTM t = 0;
+        const KDMRC rc = db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" +
+                                      Sql::Marks(n) + ")",
+                                  params, &t);
+        if (rc != 0) return rc;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            out->push_back({CellInt(t, 0, row), CellInt(t, 1, row), CellInt(t, 2, row)});
+        }
+        if (t) rtm_delete(t);
+    }
+    return 0;
+}
+
+KDMRC MarkTree(Db& db, int64_t change, const std::vector<int64_t>& ids,
+               const std::vector<int64_t>& logged, const std::vector<int64_t>& units) {
+    // The rows' write locks first (see Rows::Touch).
+    KDMRC rc = ExecForIds(db, "UPDATE qv_object SET change_seq = ? WHERE id IN (%IN%)",
+                          {Param::Int(change)}, ids);
+    if (rc == 0)
+        rc = ExecForIds(db,
+                        "INSERT INTO qv_deletion (object_id, class_id, unit_id, container_id, "
+                        "change_seq) SELECT id, class_id, unit_id, container_id, ? FROM qv_object "
+                        "WHERE id IN (%IN%)",
+                        {Param::Int(change)}, logged);
+    if (rc == 0) rc = ExecForIds(db, "DELETE FROM qv_deletion WHERE unit_id IN (%IN%)", {}, units);
+    // Objects that keep a reference to the tree change: subject areas lose members, owners of
+    // features lose the display's, and references to a deleted object read 0 from now on.
+    static const char* const kReferrers[] = {
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT sa_id FROM qv_member WHERE "
+        "member_id IN (%IN%))",
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_feature WHERE "
+        "display_id IN (%IN%))",
+        "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_physprop WHERE "
+        "ref_id IN (%IN%))",
+    };
+    for (const char* sql : kReferrers)
+        if (rc == 0) rc = ExecForIds(db, sql, {Param::Int(change)}, ids);
+    if (rc == 0)
+        rc = ExecForIds(db,
+                        "UPDATE qv_physprop SET num_value = CASE WHEN num_value = ref_id THEN 0 "
+                        "ELSE num_value END, ref_id = NULL WHERE ref_id IN (%IN%)",
+                        {}, ids);
+    return rc;
+}
+
+KDMRC RemoveTree(Db& db, const std::vector<int64_t>& ids) {
+    static const char* const kDeletes[] = {
+        "DELETE FROM qv_physprop WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_textprop WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_member WHERE sa_id IN (%IN%)",
+        "DELETE FROM qv_member WHERE member_id IN (%IN%)",
+        "DELETE FROM qv_feature WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_feature WHERE display_id IN (%IN%)",
+        "DELETE FROM qv_lock WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_access WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE object_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE user_id IN (%IN%)",
+        "DELETE FROM qv_assignment WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_user WHERE user_id IN (%IN%)",
+        "DELETE FROM qv_profile_perm WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_profile WHERE profile_id IN (%IN%)",
+        "DELETE FROM qv_unit WHERE unit_id IN (%IN%)",
+        "DELETE FROM qv_object WHERE id IN (%IN%)",
+    };
+    KDMRC rc = 0;
+    for (const char* sql : kDeletes)
+        if (rc == 0) rc = ExecForIds(db, sql, {}, ids);
+    return rc;
+}
+
+} // namespace Deletes
+} // namespace objmodel

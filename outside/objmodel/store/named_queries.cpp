@@ -1,0 +1,275 @@
+// The statements of the named queries. Operations and their rules: store/named_queries.h.
+#include "store/named_queries.h"
+
+#include <cstring>
+
+namespace objmodel {
+namespace NamedQueries {
+namespace {
+
+// The rows of an active-sessions query.
+const std::vector<Column> kSessionColumns = {{"Id", RTM_INT32},
+                                             {"UserId", RTM_INT32},
+                                             {"UserName", RTM_STRING},
+                                             {"Session_Start", RTM_DATETIME},
+                                             {"Session_Connect", RTM_DATETIME}};
+
+const char* const kSubjectAreas =
+    "SELECT s.id AS Id, s.name AS Name, s.description AS Description, m.member_id AS Member_Id "
+    "FROM qv_object s LEFT JOIN qv_member m ON m.sa_id = s.id WHERE s.unit_id = ? AND "
+    "s.class_id = 4 AND s.change_seq > ? ORDER BY s.depth, s.seq, s.id, m.member_id";
+const std::vector<Column> kSubjectAreaColumns = {
+    {"Id", RTM_INT32}, {"Name", RTM_STRING}, {"Description", RTM_STRING}, {"Member_Id", RTM_INT32}};
+
+const char* const kLockedUnits =
+    "SELECT DISTINCT l.name AS Library_Name, u.name AS Diagram_Name FROM qv_object u JOIN "
+    "qv_class c ON c.class_id = u.class_id JOIN qv_object l ON l.id = u.library_id JOIN qv_lock k "
+    "ON k.object_id = u.id JOIN qv_session s ON s.session_id = k.session_id WHERE c.kind = 3 AND "
+    "s.login_name = ? AND ";
+const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
+                               "parent_rel = 1 ORDER BY name";
+
+const std::vector<Statement>& Statements() {
+    using V = Value;
+    static const std::string pluginLocked =
+        std::string(kLockedUnits) + "c.is_plugin = 1 ORDER BY l.name, u.name";
+    static const std::string diagramLocked =
+        std::string(kLockedUnits) + "u.class_id = 3 ORDER BY l.name, u.name";
+    static const std::vector<Statement> statements = {
+        {"Plugin Get User Locked Models",
+         pluginLocked.c_str(),
+         {V::kLogin},
+         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}}},
+        {"Repository Get User Locked Diagrams",
+         diagramLocked.c_str(),
+         {V::kLogin},
+         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}}},
+        {"Library Find Diagram",
+         "SELECT o.id AS Id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id WHERE "
+         "c.kind = 3 AND o.library_id = ? AND o.name = ? AND (? = 0 OR o.parent_id = ?) "
+         "ORDER BY o.id",
+         {V::kLibrary, V::kName, V::kParent, V::kParent},
+         {{"Id", RTM_INT32}}},
+        {"Library Get Contents",
+         "SELECT class_id AS Class, name AS Name FROM qv_object WHERE container_id = ? "
+         "ORDER BY seq, id",
+         {V::kId},
+         {{"Class", RTM_INT16}, {"Name", RTM_STRING}}},
+        {"Session Get Accessed",
+         "SELECT o.id AS Id, o.name AS Name, o.class_id AS Class, o.container_id AS Container "
+         "FROM qv_access a JOIN qv_object o ON o.id = a.object_id WHERE a.session_id = ? "
+         "ORDER BY a.opened_at, o.id",
+         {V::kId},
+         {{"Id", RTM_INT32}, {"Name", RTM_STRING}, {"Class", RTM_INT16}, {"Container", RTM_INT32}}},
+        {"Repository Get Open Sessions",
+         "SELECT session_id AS Id FROM qv_session WHERE login_name = ? AND session_id <> ? AND "
+         "connected_at <> 0 ORDER BY session_id",
+         {V::kLogin, V::kSession},
+         {{"Id", RTM_INT32}}},
+        {"Repository Get Current Sessions",
+         "SELECT session_id AS Id FROM qv_session WHERE login_name = ? AND session_id <> ? AND "
+         "connected_at = 0 ORDER BY started_at DESC, session_id DESC",
+         {V::kLogin, V::kSession},
+         {{"Id", RTM_INT32}}},
+        // Sessions that access the object, and those that lock it without an access (mode 3).
+        {"Object Get Active Sessions",
+         "SELECT s.session_id AS Id, s.user_id AS UserId, s.login_name AS UserName, s.started_at "
+         "AS Session_Start, s.connected_at AS Session_Connect, CASE WHEN EXISTS (SELECT 1 FROM "
+         "qv_lock k0 WHERE k0.object_id = a.object_id AND k0.session_id = s.session_id) THEN 3 "
+         "ELSE a.access_mode END AS Access_Mode FROM qv_session s JOIN qv_access a ON "
+         "a.session_id = s.session_id WHERE a.object_id = ? UNION SELECT s.session_id, "
+         "s.user_id, s.login_name, s.started_at, s.connected_at, 3 FROM qv_session s JOIN qv_lock "
+         "k ON k.session_id = s.session_id WHERE k.object_id = ? AND NOT EXISTS (SELECT 1 FROM "
+         "qv_access a2 WHERE a2.object_id = k.object_id AND a2.session_id = s.session_id) "
+         "ORDER BY 1",
+         {V::kId, V::kId},
+         {{"Id", RTM_INT32},
+          {"UserId", RTM_INT32},
+          {"UserName", RTM_STRING},
+          {"Session_Start", RTM_DATETIME},
+          {"Session_Connect", RTM_DATETIME},
+          {"Access_Mode", RTM_INT16}}},
+        {"Repository Get Active Sessions",
+         "SELECT s.session_id AS Id, s.user_id AS UserId, s.login_name AS UserName, s.started_at "
+         "AS Session_Start, s.connected_at AS Session_Connect FROM qv_session s "
+         "ORDER BY s.session_id",
+         {},
+         kSessionColumns},
+        {"User Get Accessed",
+         "SELECT DISTINCT a.object_id AS Id FROM qv_access a JOIN qv_session s ON s.session_id = "
+         "a.session_id WHERE s.user_id = ? ORDER BY 1",
+         {V::kId},
+         {{"Id", RTM_INT32}}},
+        {"Repository Get Users",
+         "SELECT u.user_id AS User_Id, o.name AS Object_Name, u.login_id AS Server_User_Id, "
+         "u.is_group AS Is_Group FROM qv_user u JOIN qv_object o ON o.id = u.user_id "
+         "ORDER BY o.name",
+         {},
+         {{"User_Id", RTM_INT32},
+          {"Object_Name", RTM_STRING},
+          {"Server_User_Id", RTM_INT32},
+          {"Is_Group", RTM_INT16}}},
+        {"Diagram Get Details",
+         "SELECT o.id AS Object_Id, o.name AS Object_Name, o.created_at AS Created, o.created_by "
+         "AS Created_By, o.updated_at AS Updated, o.updated_by AS Updated_By, (SELECT COUNT(*) "
+         "FROM qv_object e WHERE e.unit_id = o.id AND e.class_id = 5) AS Entity_Count, (SELECT "
+         "COUNT(*) FROM qv_object x WHERE x.unit_id = o.id AND x.id <> o.id) AS Object_Count "
+         "FROM qv_object o WHERE o.id = ?",
+         {V::kId},
+         {{"Object_Id", RTM_INT32},
+          {"Object_Name", RTM_STRING},
+          {"Created", RTM_DATETIME},
+          {"Created_By", RTM_STRING},
+          {"Updated", RTM_DATETIME},
+          {"Updated_By", RTM_STRING},
+          {"Entity_Count", RTM_INT32},
+          {"Object_Count", RTM_INT32}}},
+        {"Diagram Get Snapshots", kSnapshots, {V::kId}, {{"Object_Name", RTM_STRING}}},
+        {"Punit Get Snapshots", kSnapshots, {V::kId}, {{"Object_Name", RTM_STRING}}},
+        {"Object Get Text Properties",
+         "SELECT prop_id AS Property_Id, value AS Value FROM qv_textprop WHERE object_id = ? "
+         "ORDER BY prop_id",
+         {V::kId},
+         {{"Property_Id", RTM_INT32}, {"Value", RTM_STRING}}},
+        {"Object Version Get Info",
+         "SELECT created_at AS Created, updated_at AS Updated, created_by AS \"Created By\", "
+         "updated_by AS \"Updated By\", description AS Description FROM qv_object WHERE id = ?",
+         {V::kId},
+         {{"Created", RTM_DATETIME},
+          {"Updated", RTM_DATETIME},
+          {"Created By", RTM_STRING},
+          {"Updated By", RTM_STRING},
+          {"Description", RTM_STRING}}},
+        {"Library Manager Report",
+         "SELECT l.name AS Library, u.name AS Diagram, u.created_by AS \"Created By\", "
+         "u.created_at AS Created FROM qv_object u JOIN qv_object l ON l.id = u.library_id WHERE "
+         "u.class_id = 3 ORDER BY l.name, u.name",
+         {},
+         {{"Library", RTM_STRING},
+          {"Diagram", RTM_STRING},
+          {"Created By", RTM_STRING},
+          {"Created", RTM_DATETIME}}},
+        {"Plugin Library Manager Report",
+         "SELECT l.name AS Library, u.name AS Model, u.created_by AS \"Created By\", u.created_at "
+         "AS Created FROM qv_object u JOIN qv_class c ON c.class_id = u.class_id JOIN qv_object l "
+         "ON l.id = u.library_id WHERE c.kind = 3 AND c.is_plugin = 1 ORDER BY l.name, u.name",
+         {},
+         {{"Library", RTM_STRING},
+          {"Model", RTM_STRING},
+          {"Created By", RTM_STRING},
+          {"Created", RTM_DATETIME}}},
+        {"Security Report",
+         "SELECT o.name AS \"User\", u.login_name AS Login, u.is_admin AS \"Is Administrator\" "
+         "FROM qv_user u JOIN qv_object o ON o.id = u.user_id ORDER BY o.name",
+         {},
+         {{"User", RTM_STRING}, {"Login", RTM_STRING}, {"Is Administrator", RTM_INT16}}},
+        // The unit loaders' statements: :6 the unit, :7 the version it was loaded at; rows
+        // changed after :7 (0: all), in load order.
+        {"Diagram Get Properties",
+         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
+         "e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
+         "FROM qv_object r WHERE r.unit_id = u.unit_id AND r.class_id = 8) AS "
+         "Relationship_Count, (SELECT COUNT(*) FROM qv_object a WHERE a.unit_id = u.unit_id AND "
+         "a.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object "
+         "o ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
+         "(SELECT COUNT(*) FROM qv_feature f JOIN qv_object o ON o.id = f.object_id WHERE "
+         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+         {V::kUnit},
+         {{"DBMS_Id", RTM_INT32},
+          {"Client_Id", RTM_INT32},
+          {"Entity_Count", RTM_INT32},
+          {"Relationship_Count", RTM_INT32},
+          {"Attribute_Count", RTM_INT32},
+          {"Physical_Property_Count", RTM_INT32},
+          {"Feature_Count", RTM_INT32}}},
+        {"Diagram Get Entities",
+         "SELECT id AS Id, name AS Name, is_hidden AS Hidden, is_derived AS Derived, description "
+         "AS Description FROM qv_object WHERE unit_id = ? AND class_id = 5 AND change_seq > ? "
+         "ORDER BY depth, seq, id",
+         {V::kUnit, V::kVersion},
+         {{"Id", RTM_INT32},
+          {"Name", RTM_STRING},
+          {"Hidden", RTM_INT16},
+          {"Derived", RTM_INT16},
+          {"Description", RTM_STRING}}},
+        // No relationship is stored for an attribute yet: Relationship_Id stays NULL.
+        {"Diagram Get Attributes",
+         "SELECT id AS Id, container_id AS Entity_Id, name AS Name, description AS Description "
+         "FROM qv_object WHERE unit_id = ? AND class_id = 6 AND change_seq > ? "
+         "ORDER BY depth, seq, id",
+         {V::kUnit, V::kVersion},
+         {{"Id", RTM_INT32},
+          {"Entity_Id", RTM_INT32},
+          {"Name", RTM_STRING},
+          {"Relationship_Id", RTM_INT32},
+          {"Description", RTM_STRING}}},
+        // A row per member (Member_Id NULL for none); the query layer asks for every area with
+        // version 0.
+        {"Diagram Get Subject Areas", kSubjectAreas, {V::kUnit, V::kVersion}, kSubjectAreaColumns},
+        // The subject areas changed after :7 (a member added or removed changes its area).
+        {"Diagram Get Modified Subject Areas",
+         kSubjectAreas,
+         {V::kUnit, V::kVersion},
+         kSubjectAreaColumns},
+        {"Diagram Get Stored Displays",
+         "SELECT id AS Id, name AS Name, container_id AS Subject_Area_Id, description AS "
+         "Description FROM qv_object WHERE unit_id = ? AND class_id = 7 AND change_seq > ? "
+         "ORDER BY depth, seq, id",
+         {V::kUnit, V::kVersion},
+         {{"Id", RTM_INT32},
+          {"Name", RTM_STRING},
+          {"Subject_Area_Id", RTM_INT32},
+          {"Description", RTM_STRING}}},
+        // The model objects deleted from the unit after :7 (the deletion log), for loads of
+        // modified objects.
+        {"Unit Get Deleted",
+         "SELECT object_id AS Id, class_id AS Class, container_id AS Container FROM qv_deletion "
+         "WHERE unit_id = ? AND change_seq > ? ORDER BY change_seq, object_id",
+         {V::kUnit, V::kVersion},
+         {{"Id", RTM_INT32}, {"Class", RTM_INT16}, {"Container", RTM_INT32}}},
+    };
+    return statements;
+}
+
+Param Bind(Value value, const Values& values) {
+    switch (value) {
+    case Value::kId:
+        return Param::Int(values.id);
+    case Value::kUnit:
+        return Param::Int(values.unit);
+    case Value::kVersion:
+        return Param::Int(values.version);
+    case Value::kLogin:
+        return Param::Text(values.login);
+    case Value::kSession:
+        return Param::Int(values.session);
+    case Value::kLibrary:
+        return Param::Int(values.library);
+    case Value::kName:
+        return Param::Text(values.name);
+    case Value::kParent:
+        return Param::Int(values.parent);
+    }
+    return Param::Null();
+}
+
+} // namespace
+
+const Statement* Find(const char* name) {
+    if (!name) return nullptr;
+    for (const Statement& s : Statements())
+        if (std::strcmp(s.name, name) == 0) return &s;
+    return nullptr;
+}
+
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint) {
+    Params params;
+    for (Value v : statement.values)
+        params.push_back(Bind(v, values));
+    HRTM raw = 0;
+    if (db.Query(statement.sql, params, &raw, statement.name, hint) != 0) return 0;
+    return Conform(raw, statement.name, statement.columns, hint);
+}
+
+} // namespace NamedQueries
+} // namespace objmodel

@@ -1,0 +1,50 @@
+// The statements of the named queries: for each query that is one statement, its text, the
+// values it binds (in marker order, by what they are) and the columns its result declares. The
+// query layer (query/queries.h) decides what a call takes and resolves it into the values; this
+// file holds the statements and runs them. Finding a statement walks the list; running one costs
+// that statement and one pass over its rows (dates become date cells, see Conform).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+
+namespace objmodel {
+namespace NamedQueries {
+
+// What a statement binds.
+enum class Value {
+    kId,      // the object or session id the call names
+    kUnit,    // :6, the unit
+    kVersion, // :7, the version the unit was loaded at (0: every row)
+    kLogin,   // the session's login name
+    kSession, // the session's id
+    kLibrary, // a looked-up library id
+    kName,    // a looked-up name
+    kParent,  // a looked-up parent id (0: any)
+};
+
+// The values of one call; each statement takes those it lists.
+struct Values {
+    int64_t id = 0, unit = 0, version = 0, session = 0, library = 0, parent = 0;
+    std::string login, name;
+};
+
+struct Statement {
+    const char* name;
+    const char* sql;
+    std::vector<Value> values;
+    std::vector<Column> columns;
+};
+
+// The statement of a named query; null when the query is not a single statement.
+const Statement* Find(const char* name);
+// Runs the statement with the values it lists into a table of its declared columns named after
+// the query (an empty table when there are no rows); 0 when the statement fails.
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint);
+
+} // namespace NamedQueries
+} // namespace objmodel

@@ -1,0 +1,194 @@
+// Object rows. Operations and their rules: store/objects.h.
+#include "store/objects.h"
+
+#include <algorithm>
+
+#include "store/cells.h"
+
+namespace objmodel {
+namespace Objects {
+
+KDMRC Insert(Db& db, const ObjectRow& row) {
+    return db.Exec(
+        "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+        "seq, parent_id, parent_rel, origin_id, type_code, is_template, is_archive, is_hidden, "
+        "is_derived, description, created_at, created_by, change_seq) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Param::Int(row.id),
+         Param::Int(row.classId),
+         Param::Text(row.name),
+         Param::Int(row.containerId),
+         Param::Int(row.unitId),
+         Param::Int(row.libraryId),
+         Param::Int(row.depth),
+         Param::Int(row.seq),
+         Param::Int(row.parentId),
+         Param::Int(row.parentRel),
+         Param::Int(row.originId),
+         Param::Int(row.typeCode),
+         Param::Int(row.isTemplate),
+         Param::Int(row.isArchive),
+         Param::Int(row.isHidden),
+         Param::Int(row.isDerived),
+         row.hasDescription ? Param::Text(row.description) : Param::Null(),
+         Param::Int(row.createdAt),
+         Param::Text(row.createdBy),
+         Param::Int(row.changeSeq)});
+}
+
+KDMRC InsertUnit(Db& db, int64_t unitId) {
+    return db.Exec("INSERT INTO qv_unit (unit_id, dbms_id, client_id) VALUES (?, 0, 0)",
+                   {Param::Int(unitId)});
+}
+
+KDMRC SetUnitIds(Db& db, int64_t unitId, int64_t dbmsId, int64_t clientId) {
+    return db.Exec("UPDATE qv_unit SET dbms_id = ?, client_id = ? WHERE unit_id = ?",
+                   {Param::Int(dbmsId), Param::Int(clientId), Param::Int(unitId)});
+}
+
+KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
+    *found = false;
+    HRTM t = 0;
+    const KDMRC rc =
+        db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
+                 {Param::Int(id)}, &t);
+    if (rc != 0 || !t) return rc;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    place->classId = CellInt(t, 0, row);
+    place->unitId = CellInt(t, 1, row);
+    place->libraryId = CellInt(t, 2, row);
+    place->depth = CellInt(t, 3, row);
+    *found = true;
+    rtm_delete(t);
+    return 0;
+}
+
+KDMRC LibraryOf(Db& db, int64_t id, int64_t* libraryId) {
+    return db.QueryInt("SELECT library_id FROM qv_object WHERE id = ?", {Param::Int(id)},
+                       libraryId);
+}
+
+KDMRC ClassOf(Db& db, int64_t id, int64_t* classId) {
+    return db.QueryInt("SELECT class_id FROM qv_object WHERE id = ?", {Param::Int(id)}, classId);
+}
+
+KDMRC NameOf(Db& db, int64_t id, std::string* name) {
+    return db.QueryText("SELECT name FROM qv_object WHERE id = ?", {Param::Int(id)}, name);
+}
+
+KDMRC LockSessionOf(Db& db, int64_t id, int64_t* session, bool* found) {
+    return db.QueryInt("SELECT lock_session FROM qv_object WHERE id = ?", {Param::Int(id)}, session,
+                       found);
+}
+
+KDMRC ClassAndName(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT class_id, name FROM qv_object WHERE id = ?", {Param::Int(id)}, table);
+}
+
+KDMRC Header(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT class_id, name, container_id, unit_id, library_id, parent_id, "
+                    "parent_rel, origin_id, type_code, is_template, is_archive, is_hidden, "
+                    "is_derived, description, change_seq FROM qv_object WHERE id = ?",
+                    {Param::Int(id)}, table);
+}
+
+KDMRC NameContainerClass(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT name, container_id, class_id FROM qv_object WHERE id = ?",
+                    {Param::Int(id)}, table);
+}
+
+KDMRC ClassAndParent(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT class_id, parent_id FROM qv_object WHERE id = ?", {Param::Int(id)},
+                    table);
+}
+
+KDMRC LockHolder(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT o.lock_session, u.name, s.login_name FROM qv_object o "
+                    "LEFT JOIN qv_session s ON s.session_id = o.lock_session "
+                    "LEFT JOIN qv_object u ON u.id = s.user_id WHERE o.id = ?",
+                    {Param::Int(id)}, table);
+}
+
+KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
+    return db.Query("SELECT p.name, t.value FROM qv_textprop t JOIN qv_property p "
+                    "ON p.prop_id = t.prop_id WHERE t.object_id = ?",
+                    {Param::Int(id)}, table);
+}
+
+KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
+    return db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
+                       {Param::Int(containerId)}, seq);
+}
+
+KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
+    return db.QueryInt("SELECT id FROM qv_object WHERE container_id = ? AND class_id = 4 AND "
+                       "name = ? ORDER BY id",
+                       {Param::Int(diagramId), Param::Text("<Main Subject Area>")}, id);
+}
+
+KDMRC ByClass(Db& db, int64_t classId, HRTM* table) {
+    return db.Query("SELECT id, class_id, name FROM qv_object WHERE class_id = ? ORDER BY name, id",
+                    {Param::Int(classId)}, table);
+}
+
+KDMRC HeldBy(Db& db, int64_t containerId, HRTM* table) {
+    return db.Query("SELECT id, class_id, name FROM qv_object WHERE container_id = ? AND "
+                    "parent_rel = 0 ORDER BY name, id",
+                    {Param::Int(containerId)}, table);
+}
+
+KDMRC CountNamed(Db& db, int64_t classId, int64_t containerId, const std::string& name,
+                 int64_t except, int64_t* count) {
+    return db.QueryInt(
+        "SELECT COUNT(*) FROM qv_object WHERE class_id = ? AND container_id = ? AND "
+        "name = ? AND parent_rel = 0 AND id <> ?",
+        {Param::Int(classId), Param::Int(containerId), Param::Text(name), Param::Int(except)},
+        count);
+}
+
+KDMRC EarlierArchives(Db& db, int64_t unitId, int64_t beforeId, HRTM* table) {
+    return db.Query("SELECT id FROM qv_object WHERE parent_id = ? AND parent_rel = 1 AND "
+                    "is_archive = 1 AND id < ?",
+                    {Param::Int(unitId), Param::Int(beforeId)}, table);
+}
+
+KDMRC UnitsOfLibrary(Db& db, int64_t libraryId, HRTM* table) {
+    return db.Query("SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
+                    "WHERE c.kind = 3 AND o.library_id = ?",
+                    {Param::Int(libraryId)}, table);
+}
+
+KDMRC InUnit(Db& db, int64_t unitId, const std::vector<uint32_t>& ids,
+             std::vector<ObjectName>* out) {
+    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
+        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
+        Params params{Param::Int(unitId)};
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(ids[at + i]));
+        HRTM t = 0;
+        const KDMRC rc = db.Query("SELECT id, class_id, name FROM qv_object WHERE unit_id = ? AND "
+                                  "id IN (" +
+                                      Sql::Marks(n) + ") ORDER BY id",
+                                  params, &t);
+        if (rc != 0) return rc;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            out->push_back({CellInt(t, 0, row), CellInt(t, 1, row), CellText(t, 2, row)});
+        }
+        if (t) rtm_delete(t);
+    }
+    return 0;
+}
+
+KDMRC IsMemberOrContainerMember(Db& db, int64_t areaId, int64_t objectId, bool* member) {
+    int64_t n = 0;
+    const KDMRC rc =
+        db.QueryInt("SELECT COUNT(*) FROM qv_member WHERE sa_id = ? AND (member_id = ? OR "
+                    "member_id = (SELECT container_id FROM qv_object WHERE id = ?))",
+                    {Param::Int(areaId), Param::Int(objectId), Param::Int(objectId)}, &n);
+    *member = n > 0;
+    return rc;
+}
+
+} // namespace Objects
+} // namespace objmodel
