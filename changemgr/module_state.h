@@ -28,6 +28,9 @@ class CScriptEditorApp : public CWinApp {
     BOOL IsInitialised() const { return m_bInitialised; }
 
     HWND m_hwndHost = nullptr;
+    // The module state of the caller of the entry point: the host's functions (toggle, save
+    // local) run under it, so that they find their own application and resources.
+    AFX_MODULE_STATE* m_pCallerState = nullptr;
     HQVOBJ m_hRepository = 0;
     QVSAVELOCALPROC m_pfnSaveLocal = nullptr;
     BOOL m_bModalLoopRunning = FALSE;
