@@ -16,7 +16,11 @@ class CNameTipWnd : public CWnd {
         m_pList->PaintTip(&dc);
     }
     afx_msg int OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override {
+        // The tip goes with its owner list's window too: the list forgets it.
+        if (m_pList->m_pTip == this) m_pList->m_pTip = nullptr;
+        delete this;
+    }
     DECLARE_MESSAGE_MAP()
 
   private:

@@ -1,5 +1,9 @@
 #include "fixture.h"
 
+#include <filesystem>
+
+#include "platform/win/profile.h"
+
 #include "changemgr/module_state.h"
 #include "objmodel/qvfactory.h"
 #include "outside/modelcore/tests/pg_cluster.h"
@@ -62,6 +66,10 @@ KDMURC ReviewThroughFunction(HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST*
 void RepositoryTest::SetUp() {
     desk::Reset();
     desk::SetQuiet(true);
+    char folder[] = "/tmp/changemgr.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    profileFolder_ = folder;
+    platform::SetWindowsDirectory(profileFolder_);
     std::string error;
     ASSERT_TRUE(repouitest::CreateServer(GetParam(), &server_, &error)) << error;
     ASSERT_TRUE(repouitest::SeedSales(server_, &seeded_, &error)) << error;
@@ -86,6 +94,7 @@ void RepositoryTest::TearDown() {
     repouitest::Disconnect();
     repouitest::DestroyServer(&server_);
     desk::Reset();
+    std::filesystem::remove_all(profileFolder_);
 }
 
 CQVPluginRepository* RepositoryTest::Repository() {

@@ -2,9 +2,9 @@
 //
 // LibraryTest: the library's own copy in this program (its module state current for the test),
 // its shared resources made from a host window, as a review would.
-// RepositoryTest: a fresh server of the kind ("SQLite", "PostgreSQL") seeded with the sample
-// repository, the application connected as its owner, the seeded units opened on request, the
-// stored rows as sqlite3 or psql shows them.
+// RepositoryTest: profiles in a folder of the test's own; a fresh server of the kind ("SQLite",
+// "PostgreSQL") seeded with the sample repository, the application connected as its owner, the
+// seeded units opened on request, the stored rows as sqlite3 or psql shows them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -66,6 +66,8 @@ class RepositoryTest : public ::testing::TestWithParam<std::string> {
     static std::string Description(HQVITEM item);
     static HQVITEM ItemOf(const QVDISPLAYLIST* list, const std::string& prefix);
 
+    // The folder that stands for the Windows directory (profiles) during the test.
+    std::string profileFolder_;
     repouitest::TestServer server_;
     repouitest::SeededRepository seeded_;
     HQVOBJ repository_ = 0;

@@ -24,15 +24,10 @@ class ReviewTest : public RepositoryTest {
         RepositoryTest::SetUp();
         previous_ = AfxSetModuleState(ScriptEditorModuleState());
         ASSERT_TRUE(host_.Make());
-        char folder[] = "/tmp/changemgr.XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        profileFolder_ = folder;
-        platform::SetWindowsDirectory(profileFolder_);
     }
     void TearDown() override {
         if (host_.m_hWnd) host_.DestroyWindow();
         AfxSetModuleState(previous_);
-        std::filesystem::remove_all(profileFolder_);
         RepositoryTest::TearDown();
     }
 
@@ -77,7 +72,6 @@ class ReviewTest : public RepositoryTest {
 
     CHostWindow host_;
     AFX_MODULE_STATE* previous_ = nullptr;
-    std::string profileFolder_;
 };
 
 TEST_P(ReviewTest, EarlyMessagesDecideBeforeAnyWindowOpens) {
