@@ -1,7 +1,10 @@
 // The library's entry point: the review of update scripts under the library's own module state.
+#include <iterator>
+
 #include "changemgr/changemgr.h"
 #include "changemgr/module_state.h"
 #include "changemgr/review_session.h"
+#include "platform/win/module.h"
 
 extern "C" KDMURC QV_UpdateScripts(HWND hwndHost, HQVOBJ repository, HQVOBJ sourceObject,
                                    HQVOBJ object, const char* localFile, const char* helpFile,
@@ -32,3 +35,15 @@ extern "C" KDMURC QV_UpdateScripts(HWND hwndHost, HQVOBJ repository, HQVOBJ sour
     a.onSaveLocal = onSaveLocal;
     return RunScriptReview(a);
 }
+
+namespace {
+
+// The entry point is exported by name, so that a host may also find it at run time.
+const platform::ModuleExport kExports[] = {
+    {0, "QV_UpdateScripts", reinterpret_cast<FARPROC>(&QV_UpdateScripts)},
+};
+
+const bool kRegistered =
+    (platform::RegisterModuleExports(platform::ThisModule(), kExports, std::size(kExports)), true);
+
+} // namespace
