@@ -214,6 +214,54 @@ TEST_P(OperationListTest, OneScriptShowsTopLevelOperationsInScriptOrder) {
     EXPECT_TRUE(reviewed);
 }
 
+TEST_P(OperationListTest, ARefusedLineIsReportedOnceAndStopsTheSelection) {
+    bool reviewed = false;
+    SetReview([&](HQVOBJ, QVDISPLAYLIST* first, QVDISPLAYLIST*, HQVSCRIPT, HQVSCRIPT,
+                  QVTOGGLEPROC toggled) -> KDMURC {
+        reviewed = true;
+        CListHost host;
+        host.details = TRUE;
+        EXPECT_TRUE(host.Make(first, nullptr));
+        CScriptOperationList& list = host.left;
+        const HQVITEM customer = ItemOf(first, "{\\bCreate\\} Entity 'Customer'");
+        const HQVITEM id = ItemOf(first, "{\\bCreate\\} Attribute 'Customer.Id'");
+        const HQVITEM order = ItemOf(first, "{\\bCreate\\} Entity 'Order'");
+        auto select = [&](std::vector<HQVITEM> items) {
+            list.SetSel(-1, FALSE);
+            for (HQVITEM item : items)
+                list.SetSel(list.LineOf(item), TRUE);
+        };
+        // A caused line whose top-level cause is selected too goes along with it, silently.
+        select({customer, id});
+        EXPECT_TRUE(ToggleSelection(list));
+        toggled(first, 0, nullptr, 0);
+        EXPECT_EQ(ItemStatusOf(customer), kStatusCancelled);
+        EXPECT_EQ(ItemStatusOf(id), kStatusCancelled);
+        EXPECT_TRUE(desk::MessageBoxes().empty());
+        // Alone, it is refused with the rule's message.
+        select({id});
+        EXPECT_FALSE(ToggleSelection(list));
+        EXPECT_EQ(desk::MessageBoxes().size(), 1u);
+        if (desk::MessageBoxes().empty()) return 2;
+        EXPECT_EQ(desk::MessageBoxes()[0].text,
+                  "To change the status of this operation you must toggle the top-level operation "
+                  "that caused it.");
+        EXPECT_EQ(desk::MessageBoxes()[0].type & MB_ICONMASK,
+                  static_cast<UINT>(MB_ICONEXCLAMATION));
+        // With an operation that is not its cause: refused once, and what follows it is left.
+        select({id, order});
+        EXPECT_FALSE(ToggleSelection(list));
+        EXPECT_EQ(desk::MessageBoxes().size(), 2u);
+        EXPECT_EQ(ItemStatusOf(order), kStatusExecutable);
+        host.DestroyWindow();
+        return 2;
+    });
+    EXPECT_EQ(QVDiagramDiff(seeded_.ordersId, seeded_.ids["stock"], ReviewThroughFunction, 0, 0, 0,
+                            nullptr),
+              2);
+    EXPECT_TRUE(reviewed);
+}
+
 TEST_P(OperationListTest, TwoScriptsStandLineByLineWithConflictsFirst) {
     AddConflictingVersions();
     bool reviewed = false;
