@@ -271,6 +271,17 @@ TEST_P(CallbackTest, OneScriptAtTheDeskTogglesUnderTheRulesAndApplies) {
         ::SendMessageA(list, LB_GETITEMRECT, referenced, reinterpret_cast<LPARAM>(&line));
         EXPECT_TRUE(desk::DoubleClickAt(list, POINT{line.left + 40, (line.top + line.bottom) / 2}));
         EXPECT_GT(desk::BeepCount(), beeps) << "a refused double click beeps";
+        // The line's context menu offers Toggle grayed, and the information window.
+        desk::QueueMenuChoices({0});
+        EXPECT_TRUE(desk::ClickAt(list, POINT{line.left + 40, (line.top + line.bottom) / 2}, true));
+        ASSERT_FALSE(desk::PopupMenus().empty());
+        const desk::PopupMenuEvent& menu = desk::PopupMenus().back();
+        ASSERT_EQ(menu.items.size(), 2u);
+        EXPECT_EQ(menu.items[0].id, kToggle);
+        EXPECT_EQ(menu.items[0].text, "&Toggle");
+        EXPECT_TRUE(menu.items[0].grayed);
+        EXPECT_EQ(menu.items[1].text, "&More information...");
+        EXPECT_FALSE(menu.items[1].checked);
         // Rule 3: an operation that is not top-level, alone or with its top-level cause.
         const int id = LineOf(list, "{\\bCreate\\} Attribute 'Customer.Id'");
         const int customer = LineOf(list, "{\\bCreate\\} Entity 'Customer'");
