@@ -148,6 +148,7 @@ void HostApp::Reset() {
     activated.clear();
     statusTexts.clear();
     callbacksMade = 0;
+    savedLocally = 0;
     m_bPluginApp = 1;
     m_bInstalling = 0;
     SetQVApplication(&application);

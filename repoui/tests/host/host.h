@@ -65,7 +65,8 @@ class HostApp : public CQVBaseApp {
     int HostReserved8() override { return 0; }
     int IsReadOnlyApp() override { return readOnlyApp; }
     CQVAbstractAppCallback* GetAppCallback() override;
-    void SaveModelLocally() override {}
+    // Counts the saves the review window asks for.
+    void SaveModelLocally() override { ++savedLocally; }
     void DisplayStatus(const char* text) override { statusTexts.push_back(text ? text : ""); }
 
     // Puts the application back as a fresh program has it (not connected, nothing recorded).
@@ -82,6 +83,7 @@ class HostApp : public CQVBaseApp {
     int failOpenDiagram = 0;
     std::vector<std::string> statusTexts;
     int callbacksMade = 0;
+    int savedLocally = 0;
     HostApplication application;
 };
 

@@ -1,0 +1,373 @@
+// One review as the entry point runs it, on the program's own copy of the library: the early
+// messages, the choice of window, the modal loop and its result, the window's settings, commands,
+// toolbar and help.
+#include <algorithm>
+#include <filesystem>
+
+#include "changemgr/display_item.h"
+#include "changemgr/filter_criteria.h"
+#include "changemgr/module_state.h"
+#include "changemgr/resource_ids.h"
+#include "changemgr/review_session.h"
+#include "changemgr/script_frame.h"
+#include "fixture.h"
+#include "platform/win/profile.h"
+
+namespace cmtest {
+namespace {
+
+int savedLocally_ = 0;
+
+class ReviewTest : public RepositoryTest {
+  protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        previous_ = AfxSetModuleState(ScriptEditorModuleState());
+        ASSERT_TRUE(host_.Make());
+    }
+    void TearDown() override {
+        if (host_.m_hWnd) host_.DestroyWindow();
+        AfxSetModuleState(previous_);
+        RepositoryTest::TearDown();
+    }
+
+    ReviewArguments Arguments(HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST* second,
+                              HQVSCRIPT script, HQVSCRIPT opposing, QVTOGGLEPROC toggled) {
+        ReviewArguments a;
+        a.hwndHost = host_.m_hWnd;
+        a.repository = repository_;
+        a.object = object;
+        a.helpFile = "review.hlp";
+        a.firstScript = first;
+        a.secondScript = second;
+        a.updateScript = script;
+        a.opposingUpdateScript = opposing;
+        a.title = "Review of the test";
+        a.onScriptToggled = toggled;
+        return a;
+    }
+    std::string Setting(const char* key) {
+        char buffer[256] = {};
+        GetPrivateProfileStringA(CM_SETTINGS_SECTION, key, "", buffer, sizeof buffer, "kadmo.ini");
+        return buffer;
+    }
+    void Store(const char* key, const char* value) {
+        WritePrivateProfileStringA(CM_SETTINGS_SECTION, key, value, "kadmo.ini");
+    }
+    // Runs a one-way diff of "Orders" against "Stock" and reviews it with `review`.
+    void
+    OneWay(const std::function<void(QVDISPLAYLIST*, HQVSCRIPT, QVTOGGLEPROC, HQVOBJ)>& review) {
+        bool reviewed = false;
+        SetReview([&](HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST*, HQVSCRIPT script,
+                      HQVSCRIPT, QVTOGGLEPROC toggled) -> KDMURC {
+            reviewed = true;
+            review(first, script, toggled, object);
+            return 2;
+        });
+        EXPECT_EQ(QVDiagramDiff(seeded_.ordersId, seeded_.ids["stock"], ReviewThroughFunction, 0, 0,
+                                0, nullptr),
+                  2);
+        EXPECT_TRUE(reviewed);
+    }
+
+    CHostWindow host_;
+    AFX_MODULE_STATE* previous_ = nullptr;
+};
+
+TEST_P(ReviewTest, EarlyMessagesDecideBeforeAnyWindowOpens) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        const struct {
+            unsigned long flags;
+            int dependents, names;
+            const char* text; // "" for none
+        } cases[] = {
+            {0, 0, 0, ""},
+            {0x10000, 0, 0, ""}, // bits above the low 16 are not read
+            {0x2, 0, 0, "Changes to Diagram 'Stock' have been cancelled for security reasons."},
+            {0, 1, 0,
+             "Changes to Diagram 'Stock' have been cancelled because dependent objects exist."},
+            {0, 0, 1,
+             "Changes to Diagram 'Stock' have been cancelled because object names already exist "
+             "in Quorvant."},
+            {0x1, 1, 0,
+             "Changes to Diagram 'Stock' have been cancelled for one or more of:\n\t1) security "
+             "reasons\n\t2) dependent objects exist\n\t3) duplicate names."},
+            {0, 1, 1,
+             "Changes to Diagram 'Stock' have been cancelled for one or more of:\n\t1) "
+             "security reasons\n\t2) dependent objects exist\n\t3) duplicate names."},
+        };
+        for (const auto& c : cases) {
+            desk::Reset();
+            desk::SetQuiet(true);
+            ReviewArguments a = Arguments(object, first, nullptr, script, 0, nullptr);
+            a.cancelFlags = c.flags;
+            a.dependentObjectsExist = c.dependents;
+            a.namesExist = c.names;
+            // The review then opens; nobody drives it, so it is closed (cancelled).
+            EXPECT_EQ(RunScriptReview(a), 2);
+            const auto& boxes = desk::MessageBoxes();
+            if (*c.text) {
+                ASSERT_EQ(boxes.size(), 1u) << c.text;
+                EXPECT_EQ(boxes[0].text, c.text);
+                EXPECT_EQ(boxes[0].caption, "Quorvant Update Script Editor");
+                EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+            } else {
+                EXPECT_TRUE(boxes.empty()) << c.flags;
+            }
+            ASSERT_EQ(desk::Dialogs().size(), 1u);
+            EXPECT_TRUE(desk::Dialogs()[0].event.frame);
+        }
+        // Both lists empty: no window, no message, the update goes ahead.
+        desk::Reset();
+        desk::SetQuiet(true);
+        EXPECT_EQ(RunScriptReview(Arguments(object, nullptr, nullptr, script, 0, nullptr)), 0);
+        QVDISPLAYLIST none{0, nullptr};
+        EXPECT_EQ(RunScriptReview(Arguments(object, &none, &none, script, 0, nullptr)), 0);
+        EXPECT_TRUE(desk::Dialogs().empty());
+        EXPECT_TRUE(desk::MessageBoxes().empty());
+    });
+}
+
+TEST_P(ReviewTest, ALibraryWhoseNewObjectsWereCancelledIsNotReviewed) {
+    // The reviewed object is the library "Sales".
+    HQVOBJ sales = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(seeded_.salesId, repository_, &sales), 0);
+    ASSERT_EQ(QVObjectOpen(sales, QV_OPEN_READONLY), 0);
+    ASSERT_STREQ(QVObjectClass(sales), "Library");
+    // A conflicts-only diff with nothing in conflict: an abbreviated display.
+    bool reviewed = false;
+    SetReview([&](HQVOBJ, QVDISPLAYLIST* first, QVDISPLAYLIST* second, HQVSCRIPT script,
+                  HQVSCRIPT opposing, QVTOGGLEPROC) -> KDMURC {
+        reviewed = true;
+        EXPECT_NE(QVAbbreviateDisplay(script), 0);
+        ReviewArguments a = Arguments(sales, first, second, script, opposing, nullptr);
+        a.cancelFlags = 0x1;
+        // Even with operations to show: the new library objects were cancelled.
+        QVDISPLAYLIST one{1, first && first->nCount ? first->pItems : nullptr};
+        a.firstScript = first && first->nCount ? &one : nullptr;
+        EXPECT_EQ(RunScriptReview(a), 2);
+        EXPECT_TRUE(desk::Dialogs().empty());
+        const auto& boxes = desk::MessageBoxes();
+        EXPECT_EQ(boxes.size(), 2u);
+        if (boxes.size() == 2) {
+            EXPECT_EQ(boxes[0].text,
+                      "New library objects have been cancelled for security reasons.\n\nQuorvant "
+                      "library updates will not be processed since other changes depend on these "
+                      "cancelled objects.");
+            EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+            EXPECT_EQ(boxes[1].text, "There are no changes to display because you have chosen "
+                                     "Conflicts Only but none are in conflict.");
+        }
+        return 0;
+    });
+    AddConflictingVersions();
+    // Conflicts only: the renames conflict, so only those are listed, and the display is
+    // abbreviated.
+    QVDiagramDiff(90000, 90002, ReviewThroughFunction, 1, 0x04, 0, nullptr);
+    EXPECT_TRUE(reviewed);
+    QVObjectClose(sales);
+    QVObjectDrop(sales);
+}
+
+TEST_P(ReviewTest, TheLoopEndsWithContinueOrCancelAndTheHostIsDisabledMeanwhile) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC toggled, HQVOBJ object) {
+        for (const auto& [command, result] :
+             {std::make_pair(ID_CM_CONTINUE, 0), std::make_pair(ID_CM_CANCEL, 2),
+              std::make_pair(ID_CM_EXIT, 2)}) {
+            desk::QueueDialogHandler([&, command = command](const desk::DialogEvent& e) {
+                EXPECT_TRUE(e.frame);
+                EXPECT_EQ(e.caption, "Review of the test");
+                EXPECT_FALSE(host_.IsWindowEnabled());
+                EXPECT_TRUE(ScriptEditorApp().m_bModalLoopRunning);
+                EXPECT_EQ(CurrentReviewWindow()->m_hWnd, e.hwnd);
+                EXPECT_EQ(AfxGetMainWnd(), CurrentReviewWindow());
+                EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, command) ||
+                            desk::ChooseMenuCommand(e.hwnd, command));
+            });
+            EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, toggled)),
+                      result);
+            EXPECT_TRUE(host_.IsWindowEnabled());
+            EXPECT_EQ(CurrentReviewWindow(), nullptr);
+            EXPECT_FALSE(ScriptEditorApp().m_bModalLoopRunning);
+        }
+        // Continue while no loop runs does nothing: the window stays until closed.
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            ScriptEditorApp().m_bModalLoopRunning = FALSE;
+            ::SendMessageA(e.hwnd, WM_COMMAND, ID_CM_CONTINUE, 0);
+            EXPECT_TRUE(CurrentReviewWindow()->ContinueModal());
+            ScriptEditorApp().m_bModalLoopRunning = TRUE;
+            EXPECT_TRUE(desk::Close(e.hwnd));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, toggled)), 2);
+        // The second review made no new fonts and took the new host window.
+        EXPECT_EQ(ScriptEditorApp().m_nResourceSetUps, 1);
+        EXPECT_EQ(ScriptEditorApp().m_hwndHost, host_.m_hWnd);
+    });
+}
+
+TEST_P(ReviewTest, TheWindowKeepsItsSettingsInTheProfile) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        const int offset = ::GetSystemMetrics(SM_CXICON);
+        const int w = ::GetSystemMetrics(SM_CXFULLSCREEN), h = ::GetSystemMetrics(SM_CYFULLSCREEN);
+        // No stored placement; a stored "conflicts only" is not read by a one-script review.
+        Store(CM_KEY_CONFLICTS, "1");
+        Store(CM_KEY_DETAILS, "1");
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CRect r;
+            ::GetWindowRect(e.hwnd, &r);
+            EXPECT_EQ(r, CRect(offset, offset, offset + w / 2, offset + 2 * h / 3));
+            CScriptFrame* frame = CurrentReviewWindow();
+            EXPECT_TRUE(frame->m_bDetails);
+            EXPECT_FALSE(frame->m_bConflictsOnly);
+            EXPECT_FALSE(frame->HasTwoLists());
+            // Details on: the caused operations are listed too.
+            EXPECT_EQ(frame->MainList()->GetCount(), static_cast<int>(first->nCount) - 2);
+            ::MoveWindow(e.hwnd, 30, 40, 500, 400, TRUE);
+            EXPECT_TRUE(desk::ChooseMenuCommand(e.hwnd, ID_CM_GRAPHICAL));
+            EXPECT_EQ(frame->MainList()->GetCount(), static_cast<int>(first->nCount));
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+        EXPECT_EQ(Setting(CM_KEY_POSITION), "30,40,530,440,0,-1");
+        EXPECT_EQ(Setting(CM_KEY_DETAILS), "1");
+        EXPECT_EQ(Setting(CM_KEY_GRAPHICAL), "1");
+        EXPECT_EQ(Setting(CM_KEY_CONFLICTS), "0");
+        // The stored placement is used next time; one more than 100 wider than the screen is not.
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CRect r;
+            ::GetWindowRect(e.hwnd, &r);
+            EXPECT_EQ(r, CRect(30, 40, 530, 440));
+            desk::Close(e.hwnd);
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+        Store(CM_KEY_POSITION, ("0,0," + std::to_string(w + 101) + ",300,0,-1").c_str());
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CRect r;
+            ::GetWindowRect(e.hwnd, &r);
+            EXPECT_EQ(r.left, offset);
+            desk::Close(e.hwnd);
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+    });
+}
+
+TEST_P(ReviewTest, ToolTipsHelpAndTheCommandsEachFrameHas) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            EXPECT_EQ(desk::HoverToolbarButton(e.hwnd, ID_CM_CONTINUE), "Continue");
+            EXPECT_EQ(desk::HoverToolbarButton(e.hwnd, ID_CM_SAVE_LOCAL),
+                      "Save updated model in KD1 file");
+            EXPECT_EQ(desk::HoverToolbarButton(e.hwnd, ID_CM_INFO), "Quorvant change information");
+            // Idle updates come from the review's timer.
+            desk::AdvanceClock(CM_IDLE_PERIOD + 10);
+            // One script: Conflicts only has no handler and is disabled; Save local runs.
+            const HWND toolbar = desk::FindToolbarButton(e.hwnd, ID_CM_CONFLICTS);
+            EXPECT_NE(toolbar, nullptr);
+            EXPECT_FALSE(desk::ClickToolbarButton(e.hwnd, ID_CM_CONFLICTS));
+            EXPECT_FALSE(desk::ClickToolbarButton(e.hwnd, ID_CM_FIND_NEXT)) << "no find in force";
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_SAVE_LOCAL));
+            // F1 on a menu item gives its help; without one, the default context.
+            EXPECT_TRUE(desk::PressKeyOnMenuItem(e.hwnd, ID_CM_TOGGLE, VK_F1));
+            ::SendMessageA(e.hwnd, WM_COMMAND, ID_HELP, 0);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CONTINUE));
+        });
+        savedLocally_ = 0;
+        ReviewArguments a = Arguments(object, first, nullptr, script, 0, nullptr);
+        a.onSaveLocal = [] { ++savedLocally_; };
+        EXPECT_EQ(RunScriptReview(a), 0);
+        EXPECT_EQ(savedLocally_, 1);
+        const auto& help = desk::HelpRequests();
+        ASSERT_EQ(help.size(), 2u);
+        EXPECT_EQ(help[0].file, "review.hlp");
+        EXPECT_EQ(help[0].data, 32210u);
+        EXPECT_EQ(help[1].data, static_cast<ULONG_PTR>(CM_HELP_DEFAULT));
+        // Without a help file no help is asked for.
+        desk::Reset();
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            ::SendMessageA(e.hwnd, WM_COMMAND, ID_HELP, 0);
+            desk::Close(e.hwnd);
+        });
+        a.helpFile = "";
+        EXPECT_EQ(RunScriptReview(a), 2);
+        EXPECT_TRUE(desk::HelpRequests().empty());
+        EXPECT_EQ(HelpContextOfCommand(ID_CM_INFO, TRUE), 0u);
+        EXPECT_EQ(HelpContextOfCommand(ID_CM_INFO, FALSE), 32200u);
+    });
+}
+
+TEST_P(ReviewTest, FindNextBringsAHiddenMatchIntoTheListAndSelectsIt) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            CScriptOperationList* list = frame->MainList();
+            const int before = list->GetCount();
+            // The criteria as the find sheet leaves them: graphical changes, found one by one.
+            CFilterChoice graphical;
+            graphical.values = {kKindGraphical};
+            frame->GetFilter()->Find<COperationCriterion>()->TakeChoices(graphical);
+            frame->GetFilter()->m_bInForce = TRUE;
+            frame->GetFilter()->m_bFindFirst = TRUE;
+            desk::AdvanceClock(CM_IDLE_PERIOD + 10);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_FIND_NEXT));
+            const HQVITEM rect = ItemOf(first, "{\\bUpdate\\} Entity 'Customer': {\\uRect");
+            EXPECT_EQ(list->GetCount(), before + 1) << "the hidden match came into the list";
+            EXPECT_EQ(list->GetSelCount(), 1);
+            EXPECT_EQ(list->GetSel(list->LineOf(rect)), 1);
+            EXPECT_NE(GetItemProp(rect, kItemFindMark), 0u);
+            EXPECT_TRUE(desk::ChooseMenuCommand(e.hwnd, ID_CM_FIND_NEXT));
+            const HQVITEM rect2 = ItemOf(first, "{\\bUpdate\\} Entity 'Order': {\\uRect");
+            EXPECT_EQ(list->GetSel(list->LineOf(rect2)), 1);
+            EXPECT_EQ(list->GetSelCount(), 1);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+    });
+}
+
+TEST_P(ReviewTest, TwoScriptsOpenTheParallelWindowEvenWithAnEmptyLeftList) {
+    AddConflictingVersions();
+    bool reviewed = false;
+    SetReview([&](HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST* second, HQVSCRIPT script,
+                  HQVSCRIPT opposing, QVTOGGLEPROC toggled) -> KDMURC {
+        reviewed = true;
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            EXPECT_TRUE(frame->HasTwoLists());
+            EXPECT_EQ(frame->MainList()->GetCount(), frame->GetRightView()->List().GetCount());
+            EXPECT_EQ(frame->GetLeftView()->Heading().GetTitle(),
+                      CString("Client Changes to Quorvant Diagram V Buyer"));
+            EXPECT_EQ(frame->GetRightView()->Heading().GetTitle(),
+                      CString("Conflicting Properties of matching Objects in Target Diagram V "
+                              "Buyer"));
+            desk::AdvanceClock(CM_IDLE_PERIOD + 10);
+            EXPECT_FALSE(desk::ClickToolbarButton(e.hwnd, ID_CM_SAVE_LOCAL)) << "no handler";
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CONFLICTS));
+            EXPECT_TRUE(frame->m_bConflictsOnly);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CONTINUE));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, second, script, opposing, toggled)), 0);
+        EXPECT_EQ(Setting(CM_KEY_CONFLICTS), "1");
+        // An empty left list still opens the two-script window. The items come as the library
+        // hands them out, unlinked.
+        for (QVDISPLAYLIST* list : {first, second})
+            for (uint32_t i = 0; i < list->nCount; ++i)
+                QVUpdateDisplaySetProp(list->pItems[i], kItemNext, 0);
+        Store(CM_KEY_CONFLICTS, "0");
+        QVDISPLAYLIST none{0, nullptr};
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            EXPECT_TRUE(CurrentReviewWindow()->HasTwoLists());
+            EXPECT_GT(CurrentReviewWindow()->GetRightView()->List().GetCount(), 0);
+            desk::Close(e.hwnd);
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, &none, second, script, opposing, toggled)), 2);
+        return 0;
+    });
+    EXPECT_EQ(QVDiagramDiff(90000, 90002, ReviewThroughFunction, 1, 0, 0, nullptr), 0);
+    EXPECT_TRUE(reviewed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReviewTest, ::testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace cmtest
