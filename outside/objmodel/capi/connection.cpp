@@ -255,14 +255,13 @@ QVAPI KDMRC QVNote(HQVOBJ repository, const char* text) {
     if (!S().sessionId) return QV_NOT_CONNECTED;
     KDMRC rc = UseRepository(repo);
     if (rc != 0) return rc;
-    Db& db = RepoDb();
-    Tx tx(db);
-    rc = tx.Status();
-    int64_t id = 0;
-    if (rc == 0) rc = Counters::Next(db, "trace", &id);
-    if (rc == 0) rc = Trace::Note(db, id, NowSeconds(), S().sessionId, S().login, text ? text : "");
-    if (rc == 0) rc = tx.Commit();
-    return rc;
+    TraceRows::Row row;
+    row.at = NowSeconds();
+    row.session = S().sessionId;
+    row.userName = S().login;
+    row.operation = "Note";
+    row.detail = text ? text : "";
+    return TraceRows::Add(RepoDb(), row);
 }
 
 QVAPI KDMRC QVEndAllSessions(HQVOBJ repository, uint32_t userId) {

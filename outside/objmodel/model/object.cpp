@@ -12,6 +12,7 @@
 #include "model/internal.h"
 #include "store/sessions.h"
 #include "model/writes.h"
+#include "trace/trace.h"
 #include "platform/mfc/map.h"
 
 using namespace objmodel;
@@ -405,6 +406,14 @@ CQVTextPropHandler* CQVObject::GetTextPropHandler() {
     return nullptr;
 }
 
+namespace {
+// A write of the base operations, traced with its result.
+KDMRC Traced(const char* operation, CQVObject* object, KDMRC rc, const char* detail = "") {
+    TraceEvent(operation, object->GetId(), object->GetClassId(), rc, detail ? detail : "");
+    return rc;
+}
+} // namespace
+
 KDMRC CQVObject::ServerOpen(int mode) {
     if (!m_nId) return QV_NOT_FOUND;
     KDMRC rc = LoadHeader(this);
@@ -435,6 +444,7 @@ KDMRC CQVObject::ServerOpen(int mode) {
     if (isVersion) m_nStateWord |= QV_STATE_READONLY;
     m_nStateWord |= QV_STATE_LOADED;
     MakePrimary(this);
+    TraceEvent("Open", m_nId, m_nClassId, 0);
     return LoadTextProps(this);
 }
 
@@ -444,23 +454,23 @@ KDMRC CQVObject::ServerCreate() {
 
 KDMRC CQVObject::ServerCreate(int) {
     if (Displaying(this)) return 0;
-    return CreateObjectRow(this);
+    return Traced("Create", this, CreateObjectRow(this));
 }
 
 KDMRC CQVObject::ServerDelete() {
     if (Displaying(this)) return 0;
-    return DeleteObjectRow(this);
+    return Traced("Delete", this, DeleteObjectRow(this));
 }
 
 KDMRC CQVObject::ServerSetProperty(const char* name) {
     if (Displaying(this)) return 0;
-    return WriteObjectProperty(this, name);
+    return Traced("Write property", this, WriteObjectProperty(this, name), name);
 }
 
 KDMRC CQVObject::ServerSetPhysicalProp(CQVProperty* property) {
     if (Displaying(this)) return 0;
     if (!property) return QV_NOT_FOUND;
-    return WritePhysicalProperty(this, *property);
+    return Traced("Write physical property", this, WritePhysicalProperty(this, *property));
 }
 
 KDMRC CQVObject::ServerSetPhysicalProp(unsigned short id) {
@@ -468,24 +478,25 @@ KDMRC CQVObject::ServerSetPhysicalProp(unsigned short id) {
     CQVProperty* property = FindProperty(id);
     if (!property) return QV_NOT_FOUND;
     // The stored value itself, never through a host's override of the virtual form.
-    const KDMRC rc = WritePhysicalProperty(this, *property);
+    const KDMRC rc =
+        Traced("Write physical property", this, WritePhysicalProperty(this, *property));
     delete property;
     return rc;
 }
 
 KDMRC CQVObject::ServerSetFeature(unsigned short featureId, int instance, CQVObject* display) {
     if (Displaying(this)) return 0;
-    return WriteFeature(this, featureId, instance, display);
+    return Traced("Write feature", this, WriteFeature(this, featureId, instance, display));
 }
 
 KDMRC CQVObject::ServerAddMember(CQVObject* member) {
     if (Displaying(this)) return 0;
-    return WriteMember(this, member, true);
+    return Traced("Add member", this, WriteMember(this, member, true));
 }
 
 KDMRC CQVObject::ServerRemoveMember(CQVObject* member) {
     if (Displaying(this)) return 0;
-    return WriteMember(this, member, false);
+    return Traced("Remove member", this, WriteMember(this, member, false));
 }
 
 KDMRC CQVObject::Close(int) {
@@ -510,6 +521,7 @@ KDMRC CQVObject::Close(int) {
             a = Sessions::LowerAccess(RepoDb(), m_nId, S().sessionId, kept);
         if (rc == 0) rc = a;
         m_pData->access = 0;
+        TraceEvent("Close", m_nId, m_nClassId, rc);
     }
     m_nOpenMode = 0;
     return rc;
@@ -520,6 +532,7 @@ KDMRC CQVObject::Lock(CQVObject*, const char* kind) {
     if (m_nStateWord & QV_STATE_READONLY) return QV_STALE;
     const std::string k = kind && *kind ? kind : QV_LOCK_EDIT;
     const KDMRC rc = GrantLock(m_nId, k);
+    TraceEvent("Lock", m_nId, m_nClassId, rc, k);
     if (rc == 0) m_pData->lockUses[k]++;
     return rc;
 }
@@ -530,6 +543,7 @@ KDMRC CQVObject::Unlock(CQVObject*, const char* kind) {
     auto it = m_pData->lockUses.find(k);
     if (it == m_pData->lockUses.end() || it->second <= 0) return QV_NOT_FOUND;
     const KDMRC rc = ReleaseLock(m_nId, k);
+    TraceEvent("Unlock", m_nId, m_nClassId, rc, k);
     if (rc == 0) it->second--;
     return rc;
 }

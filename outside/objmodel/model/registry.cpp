@@ -434,10 +434,7 @@ CQVPluginRepository::CQVPluginRepository(const char* name, CQVObject* owner)
     : CQVRepository(name, owner) {}
 CQVPluginRepository::~CQVPluginRepository() = default;
 // OpenPersistenceUnit: model/unit_loader.cpp. Update, Diff and ApplyUpdateScript: update/apply.cpp.
-KDMRC CQVPluginRepository::Merge(CQVObject*, CQVObject*, CQVObject*, CQVAbstractAppCallback*,
-                                 HWND) {
-    return QV_NOT_FOUND;
-}
+// Merge: version/merge.cpp.
 void CQVPluginRepository::OnUnitOpened(CQVPersistenceUnit*) {}
 void CQVPluginRepository::OnUnitClosing(CQVPersistenceUnit*) {}
 void CQVPluginRepository::OnScriptBuilt(CQVUpdateScript*) {}
@@ -523,10 +520,7 @@ void CQVPersistenceUnit::BindApplication(CQVAbstractAppCallback* callback) {
 KDMRC CQVPersistenceUnit::Display() {
     return 0;
 }
-KDMRC CQVPersistenceUnit::SaveVersion(const char*, const char*, uint32_t& id) {
-    id = 0;
-    return QV_NOT_FOUND;
-}
+// SaveVersion: version/snapshots.cpp.
 const char* CQVPersistenceUnit::GetName() {
     CQVObject* unit = GetUnitObject();
     return unit ? unit->GetName() : "";

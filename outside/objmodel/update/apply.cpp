@@ -123,6 +123,7 @@ KDMRC Run(const RunRequest& r) {
     const std::vector<CQVUpdateScript*> sides = Sides(script);
     if (sides.empty()) return QV_NOT_FOUND;
     CQVUpdateScript* applied = sides.front();
+    if (r.afterBuild) r.afterBuild(script);
 
     // 3. Permissions of what would be applied.
     if (!r.showOnly) {

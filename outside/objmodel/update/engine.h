@@ -7,6 +7,7 @@
 // a display list handed out is rebuilt (and every item's "next" reset to 0) before each review.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ struct RunRequest {
     // Two-way against a common base, loaded once per side (a diff of two versions).
     CQVObject* leftBase = nullptr;
     CQVObject* rightBase = nullptr;
+    // Called with the script after its build, before permissions and the display (a merge
+    // cancels there what the client did not change).
+    std::function<void(CQVUpdateScript*)> afterBuild;
 };
 // Builds, checks permissions, shows, reviews and applies. 0 applied (or shown), 2 cancelled in
 // review, 38 prohibited (adminOnly), else the failure.

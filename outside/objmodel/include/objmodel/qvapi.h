@@ -13,6 +13,8 @@
 #include "objmodel/qvtypes.h"
 
 class CQVApplication;
+class CWinApp;
+struct tm;
 
 // --- Connection -------------------------------------------------------------------------------
 // Connects the master database. server: the server-type's server string; master: a buffer of
@@ -210,6 +212,48 @@ QVAPI KDMRC QVObjectUpdate(HQVOBJ reserved, HQVOBJ work, HQVOBJ original, QVUPDA
 // parent chain (two lists). flags 0x04: conflicts only. 0 or 2 (cancelled in review).
 QVAPI KDMRC QVDiagramDiff(uint32_t id1, uint32_t id2, QVUPDATECALLBACK callback, long compare,
                           long flags, long reserved, HWND parent);
+
+// --- Versions and merge options ---------------------------------------------------------------
+// Saves a version of the stored unit an object handle names: a copy holding the unit's objects as
+// they are stored now, under the unit (type "Snapshot"), read-only when opened. The new version's
+// id; 0 when nothing was saved (the message log says why).
+QVAPI uint32_t QVDiagramSnapshot(HQVOBJ object, const char* name, const char* description);
+// Merge options of the process: per model class the option chosen (1 Take Source, 2 Keep Target,
+// 3 Merge Properties; 0 = the class's default), where the result goes (non-zero: the target),
+// physical-name compare of entities and attributes, and whether merging is on.
+// QVInitMergeOptions reads them from the application's profile section "RQX Merge Options" (the
+// class id in decimal, "Use Physical Name Compare", "Result Is Target") and switches merging on.
+QVAPI void QVInitMergeOptions(CWinApp* application);
+// A new table ("Class_Id", "Class_Label", "Merge_Option_Id", "Merge_Option_Name", "Is_Default")
+// of the current repository; 0 without one.
+QVAPI HRTM QVGetMergeOptionInfo(void);
+QVAPI void QVSetCurrentMergeOption(unsigned short classId, int option);
+QVAPI int QVGetCurrentMergeOption(unsigned short classId); // the option in force
+QVAPI void QVSetMergeResultDestination(int target);
+QVAPI int QVGetMergeResultDestination(void);
+QVAPI void QVSetUsePhysicalNameCompare(int on);
+QVAPI int QVUsePhysicalNameCompare(void);
+QVAPI void QVSetMerging(int on);
+QVAPI int QVIsMerging(void);
+
+// --- Trace ------------------------------------------------------------------------------------
+// With this session's flag or the flag of all sessions on, every open, close, lock, unlock and
+// write adds a trace row. QVTraceStatus gives the number of rows and the local times of the first
+// and last (zeroed when none); each flag is switched when passed as 0 or 1 and only read when -1,
+// and holds the state afterwards.
+QVAPI KDMRC QVTraceStatus(HQVOBJ repository, unsigned long* count, struct tm* first,
+                          struct tm* last, short* thisSession, short* allSessions);
+// Switches this session's flag.
+QVAPI KDMRC QVObjectEnableValidation(int on);
+// The trace archive file (289-byte header, then the entries): 0 with the header copied when the
+// file is a sound archive of this repository, 64 when it is missing, 36 otherwise (the message log
+// says why: too short, not an archive, damaged, another repository's).
+QVAPI KDMRC QVArchiveStatus(HQVOBJ repository, const char* path, char* header289);
+// Appends every trace row to the archive file (made when missing), rewrites its header through a
+// temporary file and a rename, then deletes the archived rows.
+QVAPI KDMRC QVTraceArchive(HQVOBJ repository, const char* path);
+// Deletes the trace rows except those of objects that have locks or accesses.
+QVAPI KDMRC QVTracePurge(HQVOBJ repository);
 
 // --- Messages and settings --------------------------------------------------------------------
 // Message n of the process's message log (numbered from 1); NULL when none.
