@@ -9,6 +9,15 @@ LibraryState::~LibraryState() {
     // The library is being unloaded: records of clients still registered go with it.
     clients.DeleteAll();
     ReleaseSharedBlock();
+    // The host may be gone already: its items are deleted here rather than handed back.
+    for (int i = 0; i < diagrams.GetSize(); ++i) {
+        auto* d = static_cast<CHNDiagramItem*>(diagrams.Item(i));
+        if (!d) continue;
+        d->m_entities.DeleteAll();
+        d->m_relations.DeleteAll();
+        delete d;
+    }
+    diagrams.RemoveAll();
 }
 
 LibraryState& State() {
