@@ -12,6 +12,6 @@ class SUITE_EXPORT CHNModelItem {
     CHNModelItem(const CHNModelItem&) = delete;
     CHNModelItem& operator=(const CHNModelItem&) = delete;
 
-  private:
-    BYTE m_reserved = 0;
+  protected:
+    BYTE m_reserved = 0; // always 0; keeps the item's layout
 };
