@@ -194,3 +194,37 @@ TEST(ModelItems, LookupsByIdAndRoleName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PointerList, RemovalRelinksNeighboursAndEnds) {
+    int a = 1, b = 2, c = 3;
+    CHNPointerList list;
+    list.AddTail(&b);
+    HNPOSITION head = list.AddHead(&a);
+    HNPOSITION tail = list.AddTail(&c);
+    EXPECT_EQ(list.GetCount(), 3);
+
+    auto walk = [&list](bool forward) {
+        std::vector<int> out;
+        HNPOSITION pos = forward ? list.GetHeadPosition() : list.GetTailPosition();
+        while (pos)
+            out.push_back(*static_cast<int*>(forward ? list.GetNext(pos) : list.GetPrev(pos)));
+        return out;
+    };
+    EXPECT_EQ(walk(true), (std::vector<int>{1, 2, 3}));
+    list.RemoveAt(head);
+    EXPECT_EQ(head, nullptr);
+    list.RemoveAt(tail);
+    EXPECT_EQ(walk(true), (std::vector<int>{2}));
+    EXPECT_EQ(walk(false), (std::vector<int>{2}));
+    HNPOSITION none = nullptr;
+    list.RemoveAt(none);
+    EXPECT_EQ(list.GetNext(none), nullptr);
+    EXPECT_EQ(list.GetCount(), 1);
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.GetTailPosition(), nullptr);
+}
+
+} // namespace
