@@ -308,7 +308,8 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
         store_, first, entries, ends.values, size, RTMDATETIME{},
         [](RTMDATETIME& v, const RtmFileEntry& e) { v = GetDate(e.bytes); },
         [](std::vector<RTMDATETIME>& store, const RtmFileEntry& e) {
-            std::memcpy(&store.emplace_back(), e.bytes, sizeof(RTMDATETIME));
+            // Copied once: emplace_back would zero the record before the copy.
+            store.push_back(GetDate(e.bytes));
         });
     SetNewFlags(first, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
