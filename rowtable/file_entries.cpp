@@ -201,14 +201,16 @@ bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry*
     if (!ends.flags) return true;
 
     const uint32_t base = StoreIndex(first);
-    const bool wide = Type() == RTM_INT32;
-    const auto value = [wide](const RtmFileEntry& e) -> int32_t {
-        return wide ? GetLE<int32_t>(e.bytes) : GetLE<int16_t>(e.bytes);
-    };
-    StoreRun(
-        store_, base, entries, ends.values, base + ends.values, 0,
-        [&](int32_t& v, const RtmFileEntry& e) { v = value(e); },
-        [&](std::vector<int32_t>& store, const RtmFileEntry& e) { store.push_back(value(e)); });
+    // Grown once, so that each value is stored straight into place.
+    if (store_.size() < base + ends.values) store_.resize(base + ends.values, 0);
+    int32_t* store = store_.data() + base;
+    if (Type() == RTM_INT32) {
+        for (size_t i = 0; i < ends.values; ++i)
+            if (entries[i].length) store[i] = GetLE<int32_t>(entries[i].bytes);
+    } else {
+        for (size_t i = 0; i < ends.values; ++i)
+            if (entries[i].length) store[i] = GetLE<int16_t>(entries[i].bytes);
+    }
     SetNewFlags(base, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;
@@ -304,13 +306,11 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
     size_t size = store_.size();
     for (size_t i = 0; i < ends.values; ++i)
         if (entries[i].length && first + i >= size) size = (first + i + 64) / 16 * 16;
-    StoreRun(
-        store_, first, entries, ends.values, size, RTMDATETIME{},
-        [](RTMDATETIME& v, const RtmFileEntry& e) { v = GetDate(e.bytes); },
-        [](std::vector<RTMDATETIME>& store, const RtmFileEntry& e) {
-            // Copied once: emplace_back would zero the record before the copy.
-            store.push_back(GetDate(e.bytes));
-        });
+    // Grown once to its final size, so that each record is copied straight into place.
+    if (store_.size() < size) store_.resize(size);
+    for (size_t i = 0; i < ends.values; ++i)
+        if (entries[i].length)
+            std::memcpy(&store_[first + i], entries[i].bytes, sizeof(RTMDATETIME));
     SetNewFlags(first, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;
