@@ -142,15 +142,20 @@ class RtmColumn {
     // value clears the NULL bit as SetValue does, the entry's NULL bit is set afterwards.
     void SetNewFlags(uint32_t base, const RtmFileEntry* entries, size_t n);
     void RaiseHighWater(uint32_t rows) { highWater_ = std::max(highWater_, rows); }
-    // The cell's flag byte and whether it has a value, as CellFlags and HasValue say, without
-    // bringing the flag byte into being; `cached` is CachedRows().
-    uint8_t PeekFlags(uint32_t row, uint32_t cached) const {
-        if (row < cached) return *CacheCell(row);
-        return row - cached < rowFlags_.size() ? rowFlags_[row - cached] : columnFlags_;
-    }
-    bool PeekHasValue(uint32_t row, uint8_t flags) const {
-        return row < highWater_ && (flags & RTM_FLAG_NULL) == 0;
-    }
+    // What CellFlags and HasValue read, taken once for a run of rows (file_entries.cpp): a cell's
+    // flag byte and whether it has a value, found without bringing any flag byte into being.
+    // Kept in locals, so that the entries a loop stores never make it read the column again.
+    struct FlagPeek {
+        const uint8_t* cacheCells; // the row cache cell of row 0 (rows below `cached`)
+        const uint8_t* flags;      // flag bytes of the store indexes below `flagCount`
+        uint32_t cached, flagCount, highWater;
+        uint8_t columnFlags;
+        inline uint8_t Flags(uint32_t row) const;
+        bool HasValue(uint32_t row, uint8_t f) const {
+            return row < highWater && (f & RTM_FLAG_NULL) == 0;
+        }
+    };
+    FlagPeek TakeFlagPeek() const;
 
     RtmTable& table_;
     // The string area bookkeeping of a cached string column lives in the descriptor.

@@ -100,17 +100,21 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
         while (to < fit && bytes < kFlushAt)
             bytes += 4 + payloads_[to++];
         if (!Reserve(bytes)) return false;
+        // Everything the loop reads stays in locals: the bytes it stores could be any object.
+        const RtmFileEntry* entries = entries_.data();
+        const size_t* payloads = payloads_.data();
         uint8_t* p = buffer_.get() + size_;
         for (size_t i = from; i < to; ++i) {
-            PutItemHead(p, kItemRow, payloads_[i]);
-            p += 4;
+            const size_t payload = payloads[i];
+            PutItemHead(p, kItemRow, payload);
+            uint8_t* q = p + 4;
             for (int c = 0; c < count; ++c) {
-                const RtmFileEntry& e = entries_[c * n + i];
-                PutEntryHead(p, e.length, e.flag & RTM_FLAG_NULL);
-                p += 3;
-                CopyValue(p, e.bytes, e.length);
-                p += e.length;
+                const RtmFileEntry e = entries[size_t(c) * n + i];
+                PutEntryHead(q, e.length, e.flag & RTM_FLAG_NULL);
+                CopyValue(q + 3, e.bytes, e.length);
+                q += 3 + e.length;
             }
+            p += 4 + payload;
         }
         size_ += bytes;
         const uint32_t highest = *std::max_element(rows + from, rows + to);
