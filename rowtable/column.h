@@ -34,6 +34,22 @@ struct RtmFileEntry {
     uint8_t flag;    // only RTM_FLAG_NULL counts
 };
 
+// A column's cells read straight from its stores, for rows past its part of the row cache: a
+// writer lays out their entries without a call per batch of cells (file_entries.cpp). Valid until
+// the column changes, flag bytes brought into being included.
+struct RtmFileSource {
+    enum Kind : uint8_t { kNumber, kText, kDate };
+    Kind kind;
+    uint8_t size; // kNumber: the bytes of a value, the low ones of each 32-bit element
+    uint8_t columnFlags;
+    uint32_t cached;    // the rows that live in the row cache
+    uint32_t highWater; // rows at or past it have no value
+    uint32_t flagCount; // flag bytes of store indexes below it; the column flags past it
+    const uint8_t* flags;
+    const void* store; // 32-bit numbers, std::string texts or date records, by store index
+    size_t stored;
+};
+
 struct RtmCacheDescriptor {
     int cached = 0;      // 1 when the column's first rows live in the cache block
     int cellOffset = -1; // offset of its cell area in the block
@@ -76,6 +92,9 @@ class RtmColumn {
     // The entries of the rows' cells as a file stores them, pointing at the stored values (valid
     // until the cells change), found without bringing any flag byte into being.
     virtual void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) = 0;
+    // The column's cells as a source for writing its entries; false for a column whose entries
+    // come only from GetFileEntries.
+    virtual bool GetFileSource(RtmFileSource&) const { return false; }
     // Brings the flag bytes of the cells up to the row into being, as CellFlags does for the
     // cells of a written row (a flag store grows to a row, with those before it).
     void TouchFlagBytes(uint32_t highestRow);
@@ -156,6 +175,8 @@ class RtmColumn {
         }
     };
     FlagPeek TakeFlagPeek() const;
+    RtmFileSource MakeFileSource(RtmFileSource::Kind kind, uint8_t size, const void* store,
+                                 size_t stored) const;
 
     RtmTable& table_;
     // The string area bookkeeping of a cached string column lives in the descriptor.

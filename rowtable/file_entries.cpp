@@ -101,6 +101,19 @@ RtmColumn::FlagPeek RtmColumn::TakeFlagPeek() const {
                     static_cast<uint32_t>(rowFlags_.size()), highWater_,       columnFlags_};
 }
 
+RtmFileSource RtmColumn::MakeFileSource(RtmFileSource::Kind kind, uint8_t size, const void* store,
+                                        size_t stored) const {
+    return RtmFileSource{kind,
+                         size,
+                         columnFlags_,
+                         CachedRows(),
+                         highWater_,
+                         static_cast<uint32_t>(rowFlags_.size()),
+                         rowFlags_.data(),
+                         store,
+                         stored};
+}
+
 inline uint8_t RtmColumn::FlagPeek::Flags(uint32_t row) const {
     if (row < cached) return cacheCells[size_t(row) * kCacheCellSize];
     return row - cached < flagCount ? flags[row - cached] : columnFlags;
@@ -200,6 +213,12 @@ void RtmIntColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* 
     }
 }
 
+bool RtmIntColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kNumber, Type() == RTM_INT16 ? 2 : 4, store_.data(),
+                            store_.size());
+    return true;
+}
+
 void RtmIntColumn::ReserveRows(uint32_t rows) {
     RtmColumn::ReserveRows(rows);
     if (rows > CachedRows()) store_.reserve(rows - CachedRows());
@@ -259,6 +278,11 @@ void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
     }
 }
 
+bool RtmStringColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kText, 0, store_.data(), store_.size());
+    return true;
+}
+
 void RtmStringColumn::ReserveRows(uint32_t rows) {
     RtmColumn::ReserveRows(rows);
     if (rows > CachedRows()) store_.reserve(rows - CachedRows());
@@ -302,6 +326,12 @@ void RtmDateColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry*
         entries[i] = has ? RtmFileEntry{BytesOf(store[row]), sizeof(RTMDATETIME), flag}
                          : RtmFileEntry{nullptr, 0, flag};
     }
+}
+
+bool RtmDateColumn::GetFileSource(RtmFileSource& source) const {
+    source =
+        MakeFileSource(RtmFileSource::kDate, sizeof(RTMDATETIME), store_.data(), store_.size());
+    return true;
 }
 
 void RtmDateColumn::ReserveRows(uint32_t rows) {
@@ -362,6 +392,11 @@ void RtmNestedColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
                                                             : kZeros;
         entries[i] = RtmFileEntry{bytes, peek.HasValue(row, flag) ? 2u : 0u, flag};
     }
+}
+
+bool RtmNestedColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kNumber, 2, store_.data(), store_.size());
+    return true;
 }
 
 } // namespace rtm

@@ -44,6 +44,12 @@ class RowItemWriter {
   private:
     // Room for `bytes` more bytes after the gathered ones.
     bool Reserve(size_t bytes);
+    // Takes every column's source; false when a column has none or a row lies in a column's
+    // part of the row cache, whose cells only the columns' entries read.
+    bool TakeSources(int count, const uint32_t* rows, size_t n);
+    // Add through the sources: each column adds its entries' sizes to the rows' payloads, the
+    // item heads are laid out, then each column writes its entries into all the items.
+    bool AddDirect(const uint32_t* rows, size_t n, int count, size_t& written);
 
     HFILE file_;
     std::unique_ptr<uint8_t[]> buffer_; // the gathered items, not yet written
@@ -51,6 +57,9 @@ class RowItemWriter {
     std::vector<RtmFileEntry> entries_; // the rows' entries, column after column
     std::vector<size_t> payloads_;      // payload length of each row
     std::vector<RtmColumn*> columns_;
+    std::vector<RtmFileSource> sources_;
+    std::vector<bool> clean_;       // the column's rows of the batch form a clean run
+    std::vector<uint8_t*> cursors_; // where each row's next entry goes
 };
 
 // What a column's entries must hold to be stored: a value of at least need[c] bytes, or none;
