@@ -354,52 +354,66 @@ std::vector<uint32_t> EntryNeeds(const RtmTable& table) {
     return needs;
 }
 
+namespace {
+
+// What is wrong with a row item's entries, if anything.
+enum class EntryFault : uint8_t { kNone, kShort, kTooShortValue, kValueInEmptySlot };
+
+// Splits a row item's payload into entries (SplitRowItem), reporting a fault instead of warning.
+inline EntryFault SplitEntries(const uint8_t* p, size_t size, const uint32_t* needs, int count,
+                               RtmFileEntry* entries, size_t stride) {
+    const uint8_t* const end = p + size;
+    for (int c = 0; c < count; ++c) {
+        if (end - p < 3) return EntryFault::kShort;
+        const uint32_t length = Get16(p);
+        const uint8_t flag = p[2];
+        p += 3;
+        if (size_t(end - p) < length) return EntryFault::kShort;
+        // A value (length at least 1) shorter than the column needs; no value always fits.
+        const uint32_t need = needs[c];
+        if (length - 1 < need - 1)
+            return need == kNoValueFits ? EntryFault::kValueInEmptySlot
+                                        : EntryFault::kTooShortValue;
+        entries[c * stride] = RtmFileEntry{p, length, flag};
+        p += length;
+    }
+    return EntryFault::kNone;
+}
+
+[[gnu::cold]] bool WarnOf(EntryFault fault) {
+    Warn(fault == EntryFault::kValueInEmptySlot ? kInvalidFileDatatype : kFileReadError);
+    return false;
+}
+
+} // namespace
+
 bool SplitRowItem(const uint8_t* p, size_t size, const uint32_t* needs, int count,
                   RtmFileEntry* entries, size_t stride) {
-    size_t pos = 0;
-    for (int c = 0; c < count; ++c) {
-        if (pos + 3 > size) {
-            Warn(kFileReadError);
-            return false;
-        }
-        const uint32_t length = Get16(p + pos);
-        const uint8_t flag = p[pos + 2];
-        pos += 3;
-        if (pos + length > size) {
-            Warn(kFileReadError);
-            return false;
-        }
-        // A value (length at least 1) shorter than the column needs; no value always fits.
-        if (length - 1 < needs[c] - 1) {
-            Warn(needs[c] == kNoValueFits ? kInvalidFileDatatype : kFileReadError);
-            return false;
-        }
-        entries[c * stride] = RtmFileEntry{p + pos, length, flag};
-        pos += length;
-    }
-    return true;
+    const EntryFault fault = SplitEntries(p, size, needs, count, entries, stride);
+    return fault == EntryFault::kNone || WarnOf(fault);
 }
 
 SplitRows SplitRowItems(const uint8_t* bytes, size_t size, size_t limit, const uint32_t* needs,
                         int count, RtmFileEntry* entries, size_t stride) {
-    SplitRows split;
-    while (split.rows < limit && size - split.bytes >= 4) {
-        const uint8_t* item = bytes + split.bytes;
+    size_t rows = 0, at = 0;
+    while (rows < limit && size - at >= 4) {
+        const uint8_t* item = bytes + at;
         if (Get16(item) != kItemRow) {
             Warn(kInvalidItemCode);
-            split.ok = false;
-            return split;
+            return SplitRows{rows, at, false};
         }
         const size_t payload = Get16(item + 2);
-        if (size - split.bytes - 4 < payload) break;
-        if (!SplitRowItem(item + 4, payload, needs, count, entries + split.rows, stride)) {
-            split.ok = false;
-            return split;
+        if (size - at - 4 < payload) break;
+        const EntryFault fault =
+            SplitEntries(item + 4, payload, needs, count, entries + rows, stride);
+        if (fault != EntryFault::kNone) {
+            WarnOf(fault);
+            return SplitRows{rows, at, false};
         }
-        split.bytes += 4 + payload;
-        ++split.rows;
+        at += 4 + payload;
+        ++rows;
     }
-    return split;
+    return SplitRows{rows, at, true};
 }
 
 } // namespace rtm
