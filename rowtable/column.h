@@ -7,8 +7,9 @@
 //
 // Table files hold a cell as an entry of its row item: u16 value length (0 = no value), the NULL
 // bit, the value bytes. A column hands out the entries of many rows in one call, pointing at the
-// bytes it stores, and fills many new rows from entries in one call (file_entries.cpp), so a large
-// table goes to and from a file without a call per cell.
+// bytes it stores, or describes its stores for the writer to read (RtmFileSource), and fills many
+// new rows from entries in one call (file_entries.cpp), so a large table goes to and from a file
+// without a call per cell.
 #pragma once
 
 #include <algorithm>
