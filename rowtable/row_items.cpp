@@ -329,10 +329,9 @@ bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t&
     // The row too long: its cells up to the one that overflows the item have been looked at.
     size_t payload = 0;
     for (int c = 0; c < count && payload <= kMaxItemPayload; ++c) {
+        // The size first: bringing the flag byte into being may move the source's flag bytes.
+        AddSizes(sources_[c], &rows[fit], 1, &payload);
         columns_[c]->CellFlags(rows[fit]);
-        size_t size = 0;
-        AddSizes(sources_[c], &rows[fit], 1, &size);
-        payload += size;
     }
     return false;
 }
