@@ -4,6 +4,7 @@
 // every other column (except a "-" sequence column) are continuation rows of one long text: they
 // are joined into one row in a hold table and handed to the query callback as that one row.
 #include <string>
+#include <vector>
 
 #include "dbserver/connection_owner.h"
 #include "dbserver/serverproc.h"
@@ -79,6 +80,11 @@ KDMRC CQVServerProc::CallRetrieveRTM(HRTM* result, const char* tableName, const 
         for (int i = 0; i < columnNames->GetSize() && i < columns; ++i)
             if (!columnNames->GetAt(i).IsEmpty()) rtm_col_rename(table, i, columnNames->GetAt(i));
 
+    // The cells of a row go in by the types of the table's columns, read once.
+    std::vector<int> types(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+        types[i] = rtm_col_type(table, i);
+
     // Errors of this retrieval only: an earlier one must not fail it.
     ResetError();
     HRTMROW pending = 0;
@@ -89,8 +95,7 @@ KDMRC CQVServerProc::CallRetrieveRTM(HRTM* result, const char* tableName, const 
             pending = rtm_row_add(table);
             ++rows;
         }
-        for (int i = 0; i < columns; ++i)
-            AppServerGetRtmVal(connection, i, result, pending);
+        AppServerGetRtmRow(connection, result, pending, types.data(), columns);
         if (progress && progress(0, nullptr, nullptr, rows) == 0) {
             AppServerCancel(connection);
             rtm_delete(table);

@@ -103,16 +103,63 @@ const unsigned char* LowerCaseTable() {
     return table.data();
 }
 
+// For each lower-case byte, the bytes that lower to it: at most two in code page 1252 (a letter
+// and its capital), so that a search can look for the first byte of its needle directly.
+struct CaseVariants {
+    std::array<unsigned char, 256> first{}, second{};
+    bool usable = true; // false if some byte had more than two
+};
+
+const CaseVariants& CaseVariantsTable() {
+    static const CaseVariants variants = [] {
+        const unsigned char* lower = LowerCaseTable();
+        CaseVariants v;
+        std::array<int, 256> count{};
+        for (size_t c = 0; c < 256; ++c) {
+            const unsigned char to = lower[c];
+            if (count[to] == 0)
+                v.first[to] = v.second[to] = static_cast<unsigned char>(c);
+            else
+                v.second[to] = static_cast<unsigned char>(c);
+            if (++count[to] > 2) v.usable = false;
+        }
+        return v;
+    }();
+    return variants;
+}
+
 bool ContainsIgnoringCase(const char* haystack, size_t h, const char* needle, size_t n) {
     if (n > h) return false;
+    if (n == 0) return true;
     const unsigned char* lower = LowerCaseTable();
-    for (size_t start = 0; start + n <= h; ++start) {
-        size_t i = 0;
-        while (i < n && lower[static_cast<unsigned char>(haystack[start + i])] ==
-                            lower[static_cast<unsigned char>(needle[i])])
+    const auto* hay = reinterpret_cast<const unsigned char*>(haystack);
+    const auto* pin = reinterpret_cast<const unsigned char*>(needle);
+    const auto restMatches = [&](size_t start) {
+        size_t i = 1;
+        while (i < n && lower[hay[start + i]] == lower[pin[i]])
             ++i;
-        if (i == n) return true;
+        return i == n;
+    };
+    const CaseVariants& variants = CaseVariantsTable();
+    if (!variants.usable) {
+        for (size_t start = 0; start + n <= h; ++start)
+            if (lower[hay[start]] == lower[pin[0]] && restMatches(start)) return true;
+        return false;
     }
+    // Candidates are the places of either byte that lowers as the needle's first byte does.
+    const unsigned char a = variants.first[lower[pin[0]]], b = variants.second[lower[pin[0]]];
+    const size_t last = h - n;
+    if (a == b) {
+        for (const unsigned char* p = hay; p <= hay + last;) {
+            p = static_cast<const unsigned char*>(std::memchr(p, a, size_t(hay + last - p) + 1));
+            if (!p) return false;
+            if (restMatches(size_t(p - hay))) return true;
+            ++p;
+        }
+        return false;
+    }
+    for (size_t start = 0; start <= last; ++start)
+        if ((hay[start] == a || hay[start] == b) && restMatches(start)) return true;
     return false;
 }
 

@@ -7,8 +7,9 @@
 //
 // Table files hold a cell as an entry of its row item: u16 value length (0 = no value), the NULL
 // bit, the value bytes. A column hands out the entries of many rows in one call, pointing at the
-// bytes it stores, and fills many new rows from entries in one call (file_entries.cpp), so a large
-// table goes to and from a file without a call per cell.
+// bytes it stores, or describes its stores for the writer to read (RtmFileSource), and fills many
+// new rows from entries in one call (file_entries.cpp), so a large table goes to and from a file
+// without a call per cell.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +33,22 @@ struct RtmFileEntry {
     const uint8_t* bytes;
     uint32_t length; // 0: the cell has no value; more than 0xFFFF cannot be written
     uint8_t flag;    // only RTM_FLAG_NULL counts
+};
+
+// A column's cells read straight from its stores, for rows past its part of the row cache: a
+// writer lays out their entries without a call per batch of cells (file_entries.cpp). Valid until
+// the column changes, flag bytes brought into being included.
+struct RtmFileSource {
+    enum Kind : uint8_t { kNumber, kText, kDate };
+    Kind kind;
+    uint8_t size; // kNumber: the bytes of a value, the low ones of each 32-bit element
+    uint8_t columnFlags;
+    uint32_t cached;    // the rows that live in the row cache
+    uint32_t highWater; // rows at or past it have no value
+    uint32_t flagCount; // flag bytes of store indexes below it; the column flags past it
+    const uint8_t* flags;
+    const void* store; // 32-bit numbers, std::string texts or date records, by store index
+    size_t stored;
 };
 
 struct RtmCacheDescriptor {
@@ -76,6 +93,9 @@ class RtmColumn {
     // The entries of the rows' cells as a file stores them, pointing at the stored values (valid
     // until the cells change), found without bringing any flag byte into being.
     virtual void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) = 0;
+    // The column's cells as a source for writing its entries; false for a column whose entries
+    // come only from GetFileEntries.
+    virtual bool GetFileSource(RtmFileSource&) const { return false; }
     // Brings the flag bytes of the cells up to the row into being, as CellFlags does for the
     // cells of a written row (a flag store grows to a row, with those before it).
     void TouchFlagBytes(uint32_t highestRow);
@@ -142,15 +162,22 @@ class RtmColumn {
     // value clears the NULL bit as SetValue does, the entry's NULL bit is set afterwards.
     void SetNewFlags(uint32_t base, const RtmFileEntry* entries, size_t n);
     void RaiseHighWater(uint32_t rows) { highWater_ = std::max(highWater_, rows); }
-    // The cell's flag byte and whether it has a value, as CellFlags and HasValue say, without
-    // bringing the flag byte into being; `cached` is CachedRows().
-    uint8_t PeekFlags(uint32_t row, uint32_t cached) const {
-        if (row < cached) return *CacheCell(row);
-        return row - cached < rowFlags_.size() ? rowFlags_[row - cached] : columnFlags_;
-    }
-    bool PeekHasValue(uint32_t row, uint8_t flags) const {
-        return row < highWater_ && (flags & RTM_FLAG_NULL) == 0;
-    }
+    // What CellFlags and HasValue read, taken once for a run of rows (file_entries.cpp): a cell's
+    // flag byte and whether it has a value, found without bringing any flag byte into being.
+    // Kept in locals, so that the entries a loop stores never make it read the column again.
+    struct FlagPeek {
+        const uint8_t* cacheCells; // the row cache cell of row 0 (rows below `cached`)
+        const uint8_t* flags;      // flag bytes of the store indexes below `flagCount`
+        uint32_t cached, flagCount, highWater;
+        uint8_t columnFlags;
+        inline uint8_t Flags(uint32_t row) const;
+        bool HasValue(uint32_t row, uint8_t f) const {
+            return row < highWater && (f & RTM_FLAG_NULL) == 0;
+        }
+    };
+    FlagPeek TakeFlagPeek() const;
+    RtmFileSource MakeFileSource(RtmFileSource::Kind kind, uint8_t size, const void* store,
+                                 size_t stored) const;
 
     RtmTable& table_;
     // The string area bookkeeping of a cached string column lives in the descriptor.

@@ -19,6 +19,7 @@ class RtmIntColumn final : public RtmColumn {
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
     void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool GetFileSource(RtmFileSource& source) const override;
     bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
     void ReserveRows(uint32_t rows) override;
 
@@ -45,6 +46,7 @@ class RtmStringColumn final : public RtmColumn {
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
     void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool GetFileSource(RtmFileSource& source) const override;
     bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
     void ReserveRows(uint32_t rows) override;
 
@@ -68,6 +70,7 @@ class RtmDateColumn final : public RtmColumn {
     int Order(uint32_t a, uint32_t b) override;
     void ClearStores() override;
     void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool GetFileSource(RtmFileSource& source) const override;
     bool LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) override;
     void ReserveRows(uint32_t rows) override;
 
@@ -111,6 +114,7 @@ class RtmNestedColumn final : public RtmColumn {
     uint16_t RawId(uint32_t row) override { return Raw(row); }
     void ClearStores() override;
     void GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) override;
+    bool GetFileSource(RtmFileSource& source) const override;
 
   private:
     uint16_t Raw(uint32_t row);

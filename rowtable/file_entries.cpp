@@ -95,6 +95,30 @@ uint8_t FlagsAfter(uint8_t flags, const RtmFileEntry& e) {
 
 // Every column
 
+RtmColumn::FlagPeek RtmColumn::TakeFlagPeek() const {
+    const uint32_t cached = CachedRows();
+    return FlagPeek{cached ? CacheCell(0) : nullptr,         rowFlags_.data(), cached,
+                    static_cast<uint32_t>(rowFlags_.size()), highWater_,       columnFlags_};
+}
+
+RtmFileSource RtmColumn::MakeFileSource(RtmFileSource::Kind kind, uint8_t size, const void* store,
+                                        size_t stored) const {
+    return RtmFileSource{kind,
+                         size,
+                         columnFlags_,
+                         CachedRows(),
+                         highWater_,
+                         static_cast<uint32_t>(rowFlags_.size()),
+                         rowFlags_.data(),
+                         store,
+                         stored};
+}
+
+inline uint8_t RtmColumn::FlagPeek::Flags(uint32_t row) const {
+    if (row < cached) return cacheCells[size_t(row) * kCacheCellSize];
+    return row - cached < flagCount ? flags[row - cached] : columnFlags;
+}
+
 uint16_t RtmColumn::MinFileValueLength(int type) {
     switch (type) {
     case RTM_INT16:
@@ -173,18 +197,26 @@ bool RtmColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* en
 // RTM_INT16, RTM_INT32
 
 void RtmIntColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
-    const uint32_t cached = CachedRows();
+    const FlagPeek peek = TakeFlagPeek();
     const uint32_t size = Type() == RTM_INT16 ? 2 : 4;
+    const int32_t* store = store_.data();
+    const size_t stored = store_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
-        RtmFileEntry& e = entries[i];
-        e.flag = PeekFlags(row, cached);
-        e.length = PeekHasValue(row, e.flag) ? size : 0;
+        const uint8_t flag = peek.Flags(row);
         // A 16-bit value is the low half of the stored 32 bits.
-        e.bytes = row < cached                   ? CacheCell(row) + 1
-                  : row - cached < store_.size() ? BytesOf(store_[row - cached])
-                                                 : kZeros;
+        const uint8_t* bytes = row < peek.cached
+                                   ? peek.cacheCells + size_t(row) * kCacheCellSize + 1
+                               : row - peek.cached < stored ? BytesOf(store[row - peek.cached])
+                                                            : kZeros;
+        entries[i] = RtmFileEntry{bytes, peek.HasValue(row, flag) ? size : 0, flag};
     }
+}
+
+bool RtmIntColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kNumber, Type() == RTM_INT16 ? 2 : 4, store_.data(),
+                            store_.size());
+    return true;
 }
 
 void RtmIntColumn::ReserveRows(uint32_t rows) {
@@ -201,14 +233,16 @@ bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry*
     if (!ends.flags) return true;
 
     const uint32_t base = StoreIndex(first);
-    const bool wide = Type() == RTM_INT32;
-    const auto value = [wide](const RtmFileEntry& e) -> int32_t {
-        return wide ? GetLE<int32_t>(e.bytes) : GetLE<int16_t>(e.bytes);
-    };
-    StoreRun(
-        store_, base, entries, ends.values, base + ends.values, 0,
-        [&](int32_t& v, const RtmFileEntry& e) { v = value(e); },
-        [&](std::vector<int32_t>& store, const RtmFileEntry& e) { store.push_back(value(e)); });
+    // Grown once, so that each value is stored straight into place.
+    if (store_.size() < base + ends.values) store_.resize(base + ends.values, 0);
+    int32_t* store = store_.data() + base;
+    if (Type() == RTM_INT32) {
+        for (size_t i = 0; i < ends.values; ++i)
+            if (entries[i].length) store[i] = GetLE<int32_t>(entries[i].bytes);
+    } else {
+        for (size_t i = 0; i < ends.values; ++i)
+            if (entries[i].length) store[i] = GetLE<int16_t>(entries[i].bytes);
+    }
     SetNewFlags(base, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;
@@ -219,27 +253,34 @@ bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry*
 // Texts in the stores hold no NUL of their own (they are set and extended from C strings), so
 // their size is their strlen.
 void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
-    const uint32_t cached = CachedRows();
+    const FlagPeek peek = TakeFlagPeek();
+    const std::string* store = store_.data();
+    const size_t stored = store_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
-        RtmFileEntry& e = entries[i];
-        e.flag = PeekFlags(row, cached);
-        e.length = 0;
-        e.bytes = nullptr;
-        if (!PeekHasValue(row, e.flag)) continue;
-        if (row < cached) {
+        const uint8_t flag = peek.Flags(row);
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        if (!peek.HasValue(row, flag)) {
+        } else if (row - peek.cached < stored && row >= peek.cached) {
+            const std::string& text = store[row - peek.cached];
+            bytes = reinterpret_cast<const uint8_t*>(text.c_str());
+            length = ClampLength(text.size() + 1);
+        } else if (row < peek.cached) {
             const char* text = Text(row);
-            e.bytes = reinterpret_cast<const uint8_t*>(text);
-            e.length = ClampLength(std::strlen(text) + 1);
-        } else if (row - cached < store_.size()) {
-            const std::string& text = store_[row - cached];
-            e.bytes = reinterpret_cast<const uint8_t*>(text.c_str());
-            e.length = ClampLength(text.size() + 1);
+            bytes = reinterpret_cast<const uint8_t*>(text);
+            length = ClampLength(std::strlen(text) + 1);
         } else {
-            e.bytes = kZeros;
-            e.length = 1;
+            bytes = kZeros;
+            length = 1;
         }
+        entries[i] = RtmFileEntry{bytes, length, flag};
     }
+}
+
+bool RtmStringColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kText, 0, store_.data(), store_.size());
+    return true;
 }
 
 void RtmStringColumn::ReserveRows(uint32_t rows) {
@@ -274,15 +315,23 @@ bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEnt
 // RTM_DATETIME
 
 void RtmDateColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    const FlagPeek peek = TakeFlagPeek();
+    const RTMDATETIME* store = store_.data();
+    const size_t stored = store_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
-        RtmFileEntry& e = entries[i];
-        e.flag = PeekFlags(row, 0);
+        const uint8_t flag = peek.Flags(row);
         // A cell without a stored record reads as no date and is written without value.
-        const bool stored = PeekHasValue(row, e.flag) && row < store_.size();
-        e.length = stored ? sizeof(RTMDATETIME) : 0;
-        e.bytes = stored ? BytesOf(store_[row]) : nullptr;
+        const bool has = peek.HasValue(row, flag) && row < stored;
+        entries[i] = has ? RtmFileEntry{BytesOf(store[row]), sizeof(RTMDATETIME), flag}
+                         : RtmFileEntry{nullptr, 0, flag};
     }
+}
+
+bool RtmDateColumn::GetFileSource(RtmFileSource& source) const {
+    source =
+        MakeFileSource(RtmFileSource::kDate, sizeof(RTMDATETIME), store_.data(), store_.size());
+    return true;
 }
 
 void RtmDateColumn::ReserveRows(uint32_t rows) {
@@ -304,12 +353,11 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
     size_t size = store_.size();
     for (size_t i = 0; i < ends.values; ++i)
         if (entries[i].length && first + i >= size) size = (first + i + 64) / 16 * 16;
-    StoreRun(
-        store_, first, entries, ends.values, size, RTMDATETIME{},
-        [](RTMDATETIME& v, const RtmFileEntry& e) { v = GetDate(e.bytes); },
-        [](std::vector<RTMDATETIME>& store, const RtmFileEntry& e) {
-            std::memcpy(&store.emplace_back(), e.bytes, sizeof(RTMDATETIME));
-        });
+    // Grown once to its final size, so that each record is copied straight into place.
+    if (store_.size() < size) store_.resize(size);
+    for (size_t i = 0; i < ends.values; ++i)
+        if (entries[i].length)
+            std::memcpy(&store_[first + i], entries[i].bytes, sizeof(RTMDATETIME));
     SetNewFlags(first, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;
@@ -318,31 +366,37 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
 // RTM_BLOB
 
 void RtmBlobColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
+    const FlagPeek peek = TakeFlagPeek();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
-        RtmFileEntry& e = entries[i];
-        e.flag = PeekFlags(row, 0);
-        const void* block =
-            PeekHasValue(row, e.flag) && row < store_.size() ? store_[row] : nullptr;
-        e.bytes = static_cast<const uint8_t*>(block);
-        e.length = block ? ClampLength(crt_msize(block)) : 0;
+        const uint8_t flag = peek.Flags(row);
+        const void* block = peek.HasValue(row, flag) && row < store_.size() ? store_[row] : nullptr;
+        entries[i] = RtmFileEntry{static_cast<const uint8_t*>(block),
+                                  block ? ClampLength(crt_msize(block)) : 0, flag};
     }
 }
 
 // RTM_NESTED
 
 void RtmNestedColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
-    const uint32_t cached = CachedRows();
+    const FlagPeek peek = TakeFlagPeek();
+    const uint32_t* store = store_.data();
+    const size_t stored = store_.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
-        RtmFileEntry& e = entries[i];
-        e.flag = PeekFlags(row, cached);
-        e.length = PeekHasValue(row, e.flag) ? 2 : 0;
+        const uint8_t flag = peek.Flags(row);
         // The id is the low half of the stored 32 bits.
-        e.bytes = row < cached                   ? CacheCell(row) + 1
-                  : row - cached < store_.size() ? BytesOf(store_[row - cached])
-                                                 : kZeros;
+        const uint8_t* bytes = row < peek.cached
+                                   ? peek.cacheCells + size_t(row) * kCacheCellSize + 1
+                               : row - peek.cached < stored ? BytesOf(store[row - peek.cached])
+                                                            : kZeros;
+        entries[i] = RtmFileEntry{bytes, peek.HasValue(row, flag) ? 2u : 0u, flag};
     }
+}
+
+bool RtmNestedColumn::GetFileSource(RtmFileSource& source) const {
+    source = MakeFileSource(RtmFileSource::kNumber, 2, store_.data(), store_.size());
+    return true;
 }
 
 } // namespace rtm

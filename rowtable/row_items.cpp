@@ -53,6 +53,135 @@ void CopyValue(uint8_t* to, const uint8_t* from, uint32_t n) {
         std::memcpy(to, from, n);
     }
 }
+const uint8_t kZeros[4] = {};
+
+uint32_t ClampLength(size_t length) {
+    return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+}
+
+// The entry of a row's cell in a column source of kind K (the row lies past the column's cache).
+// The loops below take the source by value, so that it stays in registers while they store bytes.
+template <RtmFileSource::Kind K> inline RtmFileEntry SourceEntry(RtmFileSource s, uint32_t row) {
+    const uint32_t index = row - s.cached;
+    const uint8_t flag = index < s.flagCount ? s.flags[index] : s.columnFlags;
+    const bool has = row < s.highWater && (flag & RTM_FLAG_NULL) == 0;
+    if constexpr (K == RtmFileSource::kNumber) {
+        const uint8_t* bytes =
+            index < s.stored ? static_cast<const uint8_t*>(s.store) + size_t(index) * 4 : kZeros;
+        return RtmFileEntry{bytes, has ? s.size : 0u, flag};
+    } else if constexpr (K == RtmFileSource::kText) {
+        if (!has) return RtmFileEntry{nullptr, 0, flag};
+        if (index >= s.stored) return RtmFileEntry{kZeros, 1, flag};
+        const std::string& text = static_cast<const std::string*>(s.store)[index];
+        return RtmFileEntry{reinterpret_cast<const uint8_t*>(text.c_str()),
+                            ClampLength(text.size() + 1), flag};
+    } else {
+        if (!has || index >= s.stored) return RtmFileEntry{nullptr, 0, flag};
+        return RtmFileEntry{static_cast<const uint8_t*>(s.store) + size_t(index) * s.size, s.size,
+                            flag};
+    }
+}
+
+template <RtmFileSource::Kind K>
+void AddSourceSizes(RtmFileSource s, const uint32_t* rows, size_t n, size_t* payloads) {
+    for (size_t i = 0; i < n; ++i)
+        payloads[i] += 3 + size_t(SourceEntry<K>(s, rows[i]).length);
+}
+
+template <RtmFileSource::Kind K>
+void PutSourceEntries(RtmFileSource s, const uint32_t* rows, size_t n, uint8_t** cursors) {
+    for (size_t i = 0; i < n; ++i) {
+        const RtmFileEntry e = SourceEntry<K>(s, rows[i]);
+        uint8_t* q = cursors[i];
+        PutEntryHead(q, e.length, e.flag & RTM_FLAG_NULL);
+        CopyValue(q + 3, e.bytes, e.length);
+        cursors[i] = q + 3 + e.length;
+    }
+}
+
+// True when the rows first .. first + n - 1 of a source all have a stored value without the
+// NULL bit: their entries are then the stored values, one after the other, with a clear flag.
+bool IsCleanRun(const RtmFileSource& s, uint32_t first, size_t n) {
+    if (n == 0 || first < s.cached) return false;
+    const size_t index = first - s.cached;
+    if (size_t(first) + n > s.highWater || index + n > s.stored) return false;
+    uint8_t bits = 0;
+    const size_t flagged = index < s.flagCount ? std::min<size_t>(n, s.flagCount - index) : 0;
+    for (size_t i = 0; i < flagged; ++i)
+        bits |= s.flags[index + i];
+    if (flagged < n) bits |= s.columnFlags;
+    return (bits & RTM_FLAG_NULL) == 0;
+}
+
+// The sizes and the entries of a clean run of rows (IsCleanRun), from its first row.
+void AddCleanSizes(const RtmFileSource& s, uint32_t first, size_t n, size_t* payloads) {
+    if (s.kind != RtmFileSource::kText) {
+        for (size_t i = 0; i < n; ++i)
+            payloads[i] += 3 + size_t(s.size);
+        return;
+    }
+    const std::string* text = static_cast<const std::string*>(s.store) + (first - s.cached);
+    for (size_t i = 0; i < n; ++i)
+        payloads[i] += 3 + size_t(ClampLength(text[i].size() + 1));
+}
+
+template <uint32_t Size> void PutCleanValues(const uint8_t* values, size_t n, uint8_t** cursors) {
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* q = cursors[i];
+        PutEntryHead(q, Size, 0);
+        std::memcpy(q + 3, values + i * (Size == 2 ? 4 : Size), Size);
+        cursors[i] = q + 3 + Size;
+    }
+}
+
+void PutCleanEntries(const RtmFileSource& s, uint32_t first, size_t n, uint8_t** cursors) {
+    const size_t index = first - s.cached;
+    switch (s.kind) {
+    case RtmFileSource::kNumber: {
+        const uint8_t* values = static_cast<const uint8_t*>(s.store) + index * 4;
+        return s.size == 2 ? PutCleanValues<2>(values, n, cursors)
+                           : PutCleanValues<4>(values, n, cursors);
+    }
+    case RtmFileSource::kDate:
+        return PutCleanValues<sizeof(RTMDATETIME)>(
+            static_cast<const uint8_t*>(s.store) + index * sizeof(RTMDATETIME), n, cursors);
+    case RtmFileSource::kText: {
+        const std::string* text = static_cast<const std::string*>(s.store) + index;
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t* q = cursors[i];
+            const uint32_t length = ClampLength(text[i].size() + 1);
+            PutEntryHead(q, length, 0);
+            CopyValue(q + 3, reinterpret_cast<const uint8_t*>(text[i].c_str()), length);
+            cursors[i] = q + 3 + length;
+        }
+        return;
+    }
+    }
+}
+
+// Adds the sizes of a source's entries to the rows' payloads.
+void AddSizes(const RtmFileSource& s, const uint32_t* rows, size_t n, size_t* payloads) {
+    switch (s.kind) {
+    case RtmFileSource::kNumber:
+        return AddSourceSizes<RtmFileSource::kNumber>(s, rows, n, payloads);
+    case RtmFileSource::kText:
+        return AddSourceSizes<RtmFileSource::kText>(s, rows, n, payloads);
+    case RtmFileSource::kDate:
+        return AddSourceSizes<RtmFileSource::kDate>(s, rows, n, payloads);
+    }
+}
+
+// Writes a source's entries at the rows' cursors, moving each past its entry.
+void PutEntries(const RtmFileSource& s, const uint32_t* rows, size_t n, uint8_t** cursors) {
+    switch (s.kind) {
+    case RtmFileSource::kNumber:
+        return PutSourceEntries<RtmFileSource::kNumber>(s, rows, n, cursors);
+    case RtmFileSource::kText:
+        return PutSourceEntries<RtmFileSource::kText>(s, rows, n, cursors);
+    case RtmFileSource::kDate:
+        return PutSourceEntries<RtmFileSource::kDate>(s, rows, n, cursors);
+    }
+}
 } // namespace
 
 bool RowItemWriter::Reserve(size_t bytes) {
@@ -81,6 +210,8 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
         }
     }
 
+    if (TakeSources(count, rows, n)) return AddDirect(rows, n, count, written);
+
     entries_.resize(static_cast<size_t>(count) * n);
     for (int c = 0; c < count; ++c)
         columns_[c]->GetFileEntries(rows, n, &entries_[c * n]);
@@ -100,17 +231,21 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
         while (to < fit && bytes < kFlushAt)
             bytes += 4 + payloads_[to++];
         if (!Reserve(bytes)) return false;
+        // Everything the loop reads stays in locals: the bytes it stores could be any object.
+        const RtmFileEntry* entries = entries_.data();
+        const size_t* payloads = payloads_.data();
         uint8_t* p = buffer_.get() + size_;
         for (size_t i = from; i < to; ++i) {
-            PutItemHead(p, kItemRow, payloads_[i]);
-            p += 4;
+            const size_t payload = payloads[i];
+            PutItemHead(p, kItemRow, payload);
+            uint8_t* q = p + 4;
             for (int c = 0; c < count; ++c) {
-                const RtmFileEntry& e = entries_[c * n + i];
-                PutEntryHead(p, e.length, e.flag & RTM_FLAG_NULL);
-                p += 3;
-                CopyValue(p, e.bytes, e.length);
-                p += e.length;
+                const RtmFileEntry e = entries[size_t(c) * n + i];
+                PutEntryHead(q, e.length, e.flag & RTM_FLAG_NULL);
+                CopyValue(q + 3, e.bytes, e.length);
+                q += 3 + e.length;
             }
+            p += 4 + payload;
         }
         size_ += bytes;
         const uint32_t highest = *std::max_element(rows + from, rows + to);
@@ -127,6 +262,76 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
     for (int c = 0; c < count && payload <= kMaxItemPayload; ++c) {
         columns_[c]->CellFlags(rows[fit]);
         payload += 3 + size_t(entries_[c * n + fit].length);
+    }
+    return false;
+}
+
+bool RowItemWriter::TakeSources(int count, const uint32_t* rows, size_t n) {
+    sources_.resize(static_cast<size_t>(count));
+    uint32_t cached = 0;
+    for (int c = 0; c < count; ++c) {
+        if (!columns_[c]->GetFileSource(sources_[c])) return false;
+        cached = std::max(cached, sources_[c].cached);
+    }
+    return *std::min_element(rows, rows + n) >= cached;
+}
+
+bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t& written) {
+    // Rows one after the other, as a whole table goes out, may form clean runs.
+    bool contiguous = true;
+    for (size_t i = 1; i < n && contiguous; ++i)
+        contiguous = rows[i] == rows[0] + i;
+    clean_.assign(static_cast<size_t>(count), false);
+    payloads_.assign(n, 0);
+    for (int c = 0; c < count; ++c) {
+        clean_[c] = contiguous && IsCleanRun(sources_[c], rows[0], n);
+        if (clean_[c])
+            AddCleanSizes(sources_[c], rows[0], n, payloads_.data());
+        else
+            AddSizes(sources_[c], rows, n, payloads_.data());
+    }
+    size_t fit = 0;
+    while (fit < n && payloads_[fit] <= kMaxItemPayload)
+        ++fit;
+
+    for (size_t from = 0; from < fit;) {
+        // The next rows whose items together reach about a write's worth of bytes.
+        size_t to = from, bytes = 0;
+        while (to < fit && bytes < kFlushAt)
+            bytes += 4 + payloads_[to++];
+        if (!Reserve(bytes)) return false;
+        cursors_.resize(to - from);
+        uint8_t* p = buffer_.get() + size_;
+        for (size_t i = from; i < to; ++i) {
+            PutItemHead(p, kItemRow, payloads_[i]);
+            cursors_[i - from] = p + 4;
+            p += 4 + payloads_[i];
+        }
+        for (int c = 0; c < count; ++c) {
+            if (clean_[c])
+                PutCleanEntries(sources_[c], rows[from], to - from, cursors_.data());
+            else
+                PutEntries(sources_[c], rows + from, to - from, cursors_.data());
+        }
+        size_ += bytes;
+        const uint32_t highest = *std::max_element(rows + from, rows + to);
+        for (int c = 0; c < count; ++c) {
+            columns_[c]->TouchFlagBytes(highest);
+            // Its flag bytes may have moved.
+            columns_[c]->GetFileSource(sources_[c]);
+        }
+        written += to - from;
+        from = to;
+        if (size_ >= kFlushAt && !Flush()) return false;
+    }
+    if (fit == n) return true;
+
+    // The row too long: its cells up to the one that overflows the item have been looked at.
+    size_t payload = 0;
+    for (int c = 0; c < count && payload <= kMaxItemPayload; ++c) {
+        // The size first: bringing the flag byte into being may move the source's flag bytes.
+        AddSizes(sources_[c], &rows[fit], 1, &payload);
+        columns_[c]->CellFlags(rows[fit]);
     }
     return false;
 }
@@ -148,52 +353,66 @@ std::vector<uint32_t> EntryNeeds(const RtmTable& table) {
     return needs;
 }
 
+namespace {
+
+// What is wrong with a row item's entries, if anything.
+enum class EntryFault : uint8_t { kNone, kShort, kTooShortValue, kValueInEmptySlot };
+
+// Splits a row item's payload into entries (SplitRowItem), reporting a fault instead of warning.
+inline EntryFault SplitEntries(const uint8_t* p, size_t size, const uint32_t* needs, int count,
+                               RtmFileEntry* entries, size_t stride) {
+    const uint8_t* const end = p + size;
+    for (int c = 0; c < count; ++c) {
+        if (end - p < 3) return EntryFault::kShort;
+        const uint32_t length = Get16(p);
+        const uint8_t flag = p[2];
+        p += 3;
+        if (size_t(end - p) < length) return EntryFault::kShort;
+        // A value (length at least 1) shorter than the column needs; no value always fits.
+        const uint32_t need = needs[c];
+        if (length - 1 < need - 1)
+            return need == kNoValueFits ? EntryFault::kValueInEmptySlot
+                                        : EntryFault::kTooShortValue;
+        entries[c * stride] = RtmFileEntry{p, length, flag};
+        p += length;
+    }
+    return EntryFault::kNone;
+}
+
+[[gnu::cold]] bool WarnOf(EntryFault fault) {
+    Warn(fault == EntryFault::kValueInEmptySlot ? kInvalidFileDatatype : kFileReadError);
+    return false;
+}
+
+} // namespace
+
 bool SplitRowItem(const uint8_t* p, size_t size, const uint32_t* needs, int count,
                   RtmFileEntry* entries, size_t stride) {
-    size_t pos = 0;
-    for (int c = 0; c < count; ++c) {
-        if (pos + 3 > size) {
-            Warn(kFileReadError);
-            return false;
-        }
-        const uint32_t length = Get16(p + pos);
-        const uint8_t flag = p[pos + 2];
-        pos += 3;
-        if (pos + length > size) {
-            Warn(kFileReadError);
-            return false;
-        }
-        // A value (length at least 1) shorter than the column needs; no value always fits.
-        if (length - 1 < needs[c] - 1) {
-            Warn(needs[c] == kNoValueFits ? kInvalidFileDatatype : kFileReadError);
-            return false;
-        }
-        entries[c * stride] = RtmFileEntry{p + pos, length, flag};
-        pos += length;
-    }
-    return true;
+    const EntryFault fault = SplitEntries(p, size, needs, count, entries, stride);
+    return fault == EntryFault::kNone || WarnOf(fault);
 }
 
 SplitRows SplitRowItems(const uint8_t* bytes, size_t size, size_t limit, const uint32_t* needs,
                         int count, RtmFileEntry* entries, size_t stride) {
-    SplitRows split;
-    while (split.rows < limit && size - split.bytes >= 4) {
-        const uint8_t* item = bytes + split.bytes;
+    size_t rows = 0, at = 0;
+    while (rows < limit && size - at >= 4) {
+        const uint8_t* item = bytes + at;
         if (Get16(item) != kItemRow) {
             Warn(kInvalidItemCode);
-            split.ok = false;
-            return split;
+            return SplitRows{rows, at, false};
         }
         const size_t payload = Get16(item + 2);
-        if (size - split.bytes - 4 < payload) break;
-        if (!SplitRowItem(item + 4, payload, needs, count, entries + split.rows, stride)) {
-            split.ok = false;
-            return split;
+        if (size - at - 4 < payload) break;
+        const EntryFault fault =
+            SplitEntries(item + 4, payload, needs, count, entries + rows, stride);
+        if (fault != EntryFault::kNone) {
+            WarnOf(fault);
+            return SplitRows{rows, at, false};
         }
-        split.bytes += 4 + payload;
-        ++split.rows;
+        at += 4 + payload;
+        ++rows;
     }
-    return split;
+    return SplitRows{rows, at, true};
 }
 
 } // namespace rtm

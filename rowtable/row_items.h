@@ -1,10 +1,14 @@
 // Row items of a table file (code 0xAE04, u16 payload length, one entry per column) written and
 // split in batches.
 //
-// RowItemWriter appends the items of many rows at once: each column hands out the entries of all
-// the rows in one call, then the items are laid out row by row, so the cost is a few calls per
-// column and batch rather than per cell. Items gather in a buffer that goes to the file in writes
-// of about 256 KiB; the caller owns the file position while the writer lives.
+// RowItemWriter appends the items of many rows at once. Integer, text and date columns describe
+// their stores as sources (RtmFileSource) for rows past the row cache: each column adds the sizes
+// of its entries to the rows' payloads, the item heads are laid out, then each column writes its
+// entries into all the items; a run of consecutive rows whose cells all hold values without the
+// NULL bit skips the checks per cell. Other columns and cached rows go through the entries the
+// columns hand out, laid out row by row. Either way the cost is a few calls per column and batch
+// rather than per cell. Items gather in a buffer that goes to the file in writes of about
+// 256 KiB; the caller owns the file position while the writer lives.
 //
 // SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
 // and points an entry at each cell's value, warning as the reader must about the first fault it
@@ -44,6 +48,12 @@ class RowItemWriter {
   private:
     // Room for `bytes` more bytes after the gathered ones.
     bool Reserve(size_t bytes);
+    // Takes every column's source; false when a column has none or a row lies in a column's
+    // part of the row cache, whose cells only the columns' entries read.
+    bool TakeSources(int count, const uint32_t* rows, size_t n);
+    // Add through the sources: each column adds its entries' sizes to the rows' payloads, the
+    // item heads are laid out, then each column writes its entries into all the items.
+    bool AddDirect(const uint32_t* rows, size_t n, int count, size_t& written);
 
     HFILE file_;
     std::unique_ptr<uint8_t[]> buffer_; // the gathered items, not yet written
@@ -51,6 +61,9 @@ class RowItemWriter {
     std::vector<RtmFileEntry> entries_; // the rows' entries, column after column
     std::vector<size_t> payloads_;      // payload length of each row
     std::vector<RtmColumn*> columns_;
+    std::vector<RtmFileSource> sources_;
+    std::vector<bool> clean_;       // the column's rows of the batch form a clean run
+    std::vector<uint8_t*> cursors_; // where each row's next entry goes
 };
 
 // What a column's entries must hold to be stored: a value of at least need[c] bytes, or none;

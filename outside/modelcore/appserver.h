@@ -203,6 +203,11 @@ APPSERVER_API const char* AppServerRetColName(HAPPCONN connection, int column); 
 // Stores result column (0-based) of the current row into the cell of *table, converting to the
 // table column's type; NULL values set the cell NULL.
 APPSERVER_API int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row);
+// Stores result columns 0 .. columns - 1 of the current row as AppServerGetRtmVal does one by one,
+// taking types[i] as the type of the table's column i (read from the table by the caller once per
+// retrieval rather than once per cell). Every cell is tried; 0 when all were stored.
+APPSERVER_API int AppServerGetRtmRow(HAPPCONN connection, HRTM* table, HRTMROW row,
+                                     const int* types, int columns);
 
 // --- Stored procedures ---------------------------------------------------------------------------
 // name: a procedure name, or an SQL statement with '?' parameter markers. Parameters are

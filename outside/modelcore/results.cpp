@@ -245,23 +245,45 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// Stores result column `column` of the current row into a cell of a table column of type `type`.
+// Integers and texts in columns of their own kind, most cells of a retrieval, go straight in; a
+// text cell ends with a NUL, so the table copies it from the result.
+inline int StoreResultCell(Connection& c, int column, HRTM table, HRTMROW row, int type) {
+    const Cell cell = c.batch->Get(column);
+    if (cell.kind == Cell::kInt && type == RTM_INT32 && cell.integer >= INT32_MIN &&
+        cell.integer <= INT32_MAX) {
+        rtm_row_set(table, row, column, static_cast<RTM_VAL>(cell.integer));
+        return 0;
+    }
+    if (cell.kind == Cell::kText && type == RTM_STRING) {
+        rtm_row_set(table, row, column, reinterpret_cast<RTM_VAL>(cell.data ? cell.data : ""));
+        return 0;
+    }
+    return StoreCell(c, column, table, row, type, cell);
+}
+
+} // namespace
+
 int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* table, HRTMROW row) {
     Connection* c = FindConnection(connection);
     if (!c || !c->rowCurrent || !c->batch || column < 0 ||
         column >= static_cast<int>(c->columnTypes.size()) || !table || !*table || !row)
         return RefuseCell(c, column);
-    const int type = rtm_col_type(*table, column);
-    const Cell cell = c->batch->Get(column);
-    // Integers and texts in columns of their own kind, most cells of a retrieval, go straight in;
-    // a text cell ends with a NUL, so the table copies it from the result.
-    if (cell.kind == Cell::kInt && type == RTM_INT32 && cell.integer >= INT32_MIN &&
-        cell.integer <= INT32_MAX) {
-        rtm_row_set(*table, row, column, static_cast<RTM_VAL>(cell.integer));
-        return 0;
+    return StoreResultCell(*c, column, *table, row, rtm_col_type(*table, column));
+}
+
+int AppServerGetRtmRow(HAPPCONN connection, HRTM* table, HRTMROW row, const int* types,
+                       int columns) {
+    Connection* c = FindConnection(connection);
+    if (!c || !c->rowCurrent || !c->batch || !table || !*table || !row || !types)
+        return RefuseCell(c, 0);
+    int rc = 0;
+    for (int i = 0; i < columns; ++i) {
+        rc |= i < static_cast<int>(c->columnTypes.size())
+                  ? StoreResultCell(*c, i, *table, row, types[i])
+                  : RefuseCell(c, i);
     }
-    if (cell.kind == Cell::kText && type == RTM_STRING) {
-        rtm_row_set(*table, row, column, reinterpret_cast<RTM_VAL>(cell.data ? cell.data : ""));
-        return 0;
-    }
-    return StoreCell(*c, column, *table, row, type, cell);
+    return rc;
 }

@@ -159,39 +159,47 @@ TEST_P(ServerTest, RetrievalStoresTypedValuesAndNullsIntoRowTables) {
     const int n = AppServerGetRetColsNum(conn);
     ASSERT_EQ(n, 5);
     const int expected[] = {RTM_INT32, RTM_INT16, RTM_STRING, RTM_DATETIME, RTM_BLOB};
+    // Filled cell by cell, and a whole row at a time.
     HRTM table = rtm_create("retrieved", 4, n);
+    HRTM whole = rtm_create("whole rows", 4, n);
     for (int c = 1; c <= n; ++c) {
         EXPECT_EQ(AppServerRetColType(conn, c), expected[c - 1]) << c;
         rtm_col_add(table, AppServerRetColType(conn, c), AppServerRetColName(conn, c));
+        rtm_col_add(whole, AppServerRetColType(conn, c), AppServerRetColName(conn, c));
     }
     while (AppServerFetchRow(conn) == APPSERVER_OK) {
         const HRTMROW row = rtm_row_add(table);
         for (int c = 0; c < n; ++c)
             ASSERT_EQ(AppServerGetRtmVal(conn, c, &table, row), 0) << c;
+        ASSERT_EQ(AppServerGetRtmRow(conn, &whole, rtm_row_add(whole), expected, n), 0);
     }
-    ASSERT_EQ(rtm_get_nrows(table), 2u);
-    // The NULL row sorts last on PostgreSQL, first on SQLite.
-    const HRTMROW full = rtm_nth_row(table, kind == Kind::kPostgres ? 0 : 1);
-    const HRTMROW empty = rtm_nth_row(table, kind == Kind::kPostgres ? 1 : 0);
-    EXPECT_EQ(rtm_row_val(0, full), -70000);
-    EXPECT_EQ(rtm_row_val(1, full), -3);
-    EXPECT_STREQ(reinterpret_cast<const char*>(rtm_row_val(2, full)), "caf\xe9 'q'");
-    const auto* date = reinterpret_cast<const RTMDATETIME*>(rtm_row_val(3, full));
-    ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->year, 124);
-    EXPECT_EQ(date->month, 1);
-    EXPECT_EQ(date->day, 29);
-    EXPECT_EQ(date->hour, 13);
-    EXPECT_EQ(date->minute, 4);
-    EXPECT_EQ(date->second, 5);
-    EXPECT_EQ(date->weekday, 4); // a Thursday
-    EXPECT_EQ(date->yearday, 59);
-    const void* blob = reinterpret_cast<const void*>(rtm_row_val(4, full));
-    ASSERT_EQ(crt_msize(blob), sizeof bytes);
-    EXPECT_EQ(std::memcmp(blob, bytes, sizeof bytes), 0);
-    for (int c = 0; c < n; ++c)
-        EXPECT_TRUE(rtm_is_null(c, empty)) << c;
+    for (HRTM t : {table, whole}) {
+        SCOPED_TRACE(rtm_name(t));
+        ASSERT_EQ(rtm_get_nrows(t), 2u);
+        // The NULL row sorts last on PostgreSQL, first on SQLite.
+        const HRTMROW full = rtm_nth_row(t, kind == Kind::kPostgres ? 0 : 1);
+        const HRTMROW empty = rtm_nth_row(t, kind == Kind::kPostgres ? 1 : 0);
+        EXPECT_EQ(rtm_row_val(0, full), -70000);
+        EXPECT_EQ(rtm_row_val(1, full), -3);
+        EXPECT_STREQ(reinterpret_cast<const char*>(rtm_row_val(2, full)), "caf\xe9 'q'");
+        const auto* date = reinterpret_cast<const RTMDATETIME*>(rtm_row_val(3, full));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->year, 124);
+        EXPECT_EQ(date->month, 1);
+        EXPECT_EQ(date->day, 29);
+        EXPECT_EQ(date->hour, 13);
+        EXPECT_EQ(date->minute, 4);
+        EXPECT_EQ(date->second, 5);
+        EXPECT_EQ(date->weekday, 4); // a Thursday
+        EXPECT_EQ(date->yearday, 59);
+        const void* blob = reinterpret_cast<const void*>(rtm_row_val(4, full));
+        ASSERT_EQ(crt_msize(blob), sizeof bytes);
+        EXPECT_EQ(std::memcmp(blob, bytes, sizeof bytes), 0);
+        for (int c = 0; c < n; ++c)
+            EXPECT_TRUE(rtm_is_null(c, empty)) << c;
+    }
     rtm_delete(table);
+    rtm_delete(whole);
 }
 
 TEST_P(ServerTest, ValuesThatDoNotFitTheCellAreRefused) {
@@ -203,6 +211,9 @@ TEST_P(ServerTest, ValuesThatDoNotFitTheCellAreRefused) {
     EXPECT_NE(AppServerGetRtmVal(conn, 0, &table, row), 0);
     EXPECT_TRUE(ErrorSeen(APPSERVER_ERR_CONVERSION));
     EXPECT_NE(AppServerGetRtmVal(conn, 1, &table, row), 0); // no such column
+    const int types[] = {RTM_INT16, RTM_INT16};
+    EXPECT_NE(AppServerGetRtmRow(conn, &table, row, types, 1), 0);
+    EXPECT_NE(AppServerGetRtmRow(conn, &table, row, types, 2), 0); // one column too many
     rtm_delete(table);
 }
 

@@ -115,6 +115,23 @@ TEST(FormulaEval, ArithmeticConcatAndComparison) {
         EXPECT_EQ(Eval(site, c.text), c.value) << c.text;
 }
 
+TEST(FormulaEval, ContainsFindsTheNeedleAnywhereInEitherCase) {
+    TestSite site;
+    const EvalCase cases[] = {
+        {"\"xyzABC\" contains \"abc\"", kTrue}, // at the very end
+        {"\"aaab\" contains \"aab\"", kTrue},   // after a partial match
+        {"\"abcab\" contains \"abd\"", kFalse}, // partial matches only
+        {"\"Ab7\" contains \"7\"", kTrue},      // a byte without a capital
+        {"\"Ab\" contains \"7\"", kFalse},
+        {"\"Caf\xC9 au lait\" contains \"\xE9 AU\"", kTrue}, // code page 1252 capitals
+        {"\"caf\xE9\" contains \"\xC9\"", kTrue},
+        {"\"cafe\" contains \"\xE9\"", kFalse},
+        {"\"\x8A\" contains \"\x9A\"", kTrue}, // S and s with caron
+    };
+    for (const EvalCase& c : cases)
+        EXPECT_EQ(Eval(site, c.text), c.value) << c.text;
+}
+
 TEST(FormulaEval, IgnoreCaseFlagOfTheSite) {
     TestSite site;
     site.ignoreCase = true;
