@@ -74,7 +74,7 @@ const RTMDATETIME* DateVal(HRTM table, HRTMROW row, const char* name) {
     const RTM_VAL value = rtm_row_val(column, row);
     if (value == -1 || value == 0) return 0;
     const auto* date = reinterpret_cast<const RTMDATETIME*>(value);
-    return date->year + 1900 != 0 ? date : nullptr;
+    return date->year != 0 ? date : nullptr;
 }
 
 } // namespace
