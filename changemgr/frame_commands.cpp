@@ -1,6 +1,9 @@
-// The commands of the review window and when each is enabled, all in one place. The report,
-// find-sheet, filter-text and information commands call the handlers those windows provide.
+// The commands of the review window and when each is enabled, all in one place, with the find
+// sheet's run and the opening and closing of the filter text and information windows.
+#include "changemgr/filter_sheet.h"
+#include "changemgr/filter_text_window.h"
 #include "changemgr/module_state.h"
+#include "changemgr/object_info_window.h"
 #include "changemgr/resource_ids.h"
 #include "changemgr/script_frame.h"
 
@@ -121,9 +124,67 @@ void CScriptFrame::OnAbout() {
     about.DoModal();
 }
 
-// --- The handlers of the windows that come with the report browser, the find sheet, the filter
-// text window and the information window. Until those windows exist the commands do nothing.
-void CScriptFrame::OpenReports() {}
-void CScriptFrame::RunFindSheet() {}
-void CScriptFrame::ToggleFilterTextWindow() {}
-void CScriptFrame::ToggleInformationWindow() {}
+// --- The find sheet
+// -------------------------------------------------------------------------------
+void CScriptFrame::RunFindSheet() {
+    if (!m_pFilter) return;
+    const BOOL wasInForce = m_pFilter->m_bInForce;
+    PushHelpContext(CM_HELP_FIND);
+    INT_PTR result;
+    {
+        CScriptFilterSheet sheet(m_pFilter.get(), ScriptEditorApp().m_hRepository, this);
+        result = sheet.DoModal();
+    }
+    PopHelpContext();
+    if (result != IDOK) {
+        if (wasInForce) Refresh(FALSE);
+        return;
+    }
+    if (m_pFilterTextWnd) m_pFilterTextWnd->Refill();
+    RemoveFindMarks();
+    if (!m_pFilter->m_bInForce) {
+        Refresh(wasInForce);
+        return;
+    }
+    const BOOL found = m_pFilter->m_bFindFirst ? FindFirst() : FindAll();
+    if (!found) {
+        ReviewMessageBox(LoadLibraryString(IDS_CM_NO_MATCHES), MB_OK | MB_ICONEXCLAMATION);
+        m_pFilter->m_bInForce = FALSE;
+        if (wasInForce) Refresh(FALSE);
+    }
+}
+
+// --- The filter text and information windows
+// -----------------------------------------------------------------------
+void CScriptFrame::ToggleFilterTextWindow() {
+    if (m_pFilterTextWnd) {
+        FilterTextWindowClosing();
+        return;
+    }
+    auto* window = new CFilterTextWnd(this);
+    if (window->Open()) m_pFilterTextWnd = window;
+}
+
+void CScriptFrame::FilterTextWindowClosing() {
+    CFilterTextWnd* window = m_pFilterTextWnd;
+    m_pFilterTextWnd = nullptr;
+    if (window) window->Close();
+}
+
+void CScriptFrame::ToggleInformationWindow() {
+    if (m_pInfoWnd) {
+        InfoWindowClosing();
+        return;
+    }
+    auto* window = new CObjectInfoWnd(this);
+    if (!window->Open()) return;
+    m_pInfoWnd = window;
+    CScriptOperationList* list = m_pActivatedList ? m_pActivatedList : MainList();
+    if (!list || !window->ShowLine(list, -1)) window->ShowStatistics();
+}
+
+void CScriptFrame::InfoWindowClosing() {
+    CObjectInfoWnd* window = m_pInfoWnd;
+    m_pInfoWnd = nullptr;
+    if (window) window->Close();
+}

@@ -5,11 +5,14 @@
 #include <cstdio>
 
 #include "changemgr/display_item.h"
+#include "changemgr/filter_text_window.h"
 #include "changemgr/module_state.h"
+#include "changemgr/object_info_window.h"
 #include "changemgr/resource_ids.h"
 #include "changemgr/toggle_rules.h"
 #include "changemgr/utilities.h"
 #include "objmodel/qvapi.h"
+#include "outside/browselib/browselib.h"
 
 BEGIN_MESSAGE_MAP(CScriptFrame, CFrameWnd)
 ON_WM_CREATE()
@@ -188,7 +191,8 @@ BOOL CScriptFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 }
 
 void CScriptFrame::CloseReview() {
-    if (m_bReportOpen) m_bReportOpen = FALSE;
+    if (m_bReportOpen) EndBrowsing();
+    CloseSideWindows();
     m_pFilter.reset();
     WriteSettings();
     DestroyWindow();
@@ -202,11 +206,14 @@ void CScriptFrame::OnClose() {
     CFrameWnd::OnClose();
 }
 
+void CScriptFrame::CloseSideWindows() {
+    if (m_pInfoWnd) InfoWindowClosing();
+    if (m_pFilterTextWnd) FilterTextWindowClosing();
+}
+
 void CScriptFrame::OnDestroy() {
-    if (m_pInfoWnd && m_pInfoWnd->m_hWnd) m_pInfoWnd->DestroyWindow();
-    m_pInfoWnd = nullptr;
-    if (m_pFilterTextWnd && m_pFilterTextWnd->m_hWnd) m_pFilterTextWnd->DestroyWindow();
-    m_pFilterTextWnd = nullptr;
+    if (m_bReportOpen) EndBrowsing();
+    CloseSideWindows();
     if (CurrentReviewWindow() == this) CurrentReviewWindow() = nullptr;
     CFrameWnd::OnDestroy();
 }
@@ -221,6 +228,11 @@ void CScriptFrame::OnTimer(UINT nIDEvent) {
     // the toolbar's and menu's states current.
     if (nIDEvent == 867 && ScriptEditorApp().m_bModalLoopRunning) {
         SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        return;
+    }
+    // While the report browser is open its idle work runs on this window's timer.
+    if (nIDEvent == CM_REPORT_TIMER) {
+        HnBrowseProcessIdle();
         return;
     }
     CFrameWnd::OnTimer(nIDEvent);
@@ -252,8 +264,8 @@ void CScriptFrame::ListFilled(CScriptOperationList* list) {
     if (CScriptView* view = static_cast<CScriptView*>(list->GetParent())) view->LayOut();
 }
 
-void CScriptFrame::ShowLineInInfoWindow(CScriptOperationList*, int) {
-    // The information window shows the line; it is made by ToggleInformationWindow.
+void CScriptFrame::ShowLineInInfoWindow(CScriptOperationList* list, int line) {
+    if (m_pInfoWnd) m_pInfoWnd->ShowLine(list, line);
 }
 
 void CScriptFrame::ToggleMainSelection() {
@@ -285,19 +297,57 @@ void CScriptFrame::RemoveFindMarks() {
     if (CScriptOperationList* list = MainList()) list->RemoveMarks();
 }
 
-void CScriptFrame::FindFirstAndRefill() {}
-
-void CScriptFrame::FindAll() {
-    // Find All belongs to the find sheet.
-}
-
-void CScriptFrame::FindNextMatch() {
+BOOL CScriptFrame::FindFirst() {
     CScriptOperationList* list = HasTwoLists() && m_pActivatedList ? m_pActivatedList : MainList();
-    if (!list || !list->FindNext()) return;
+    if (!list || !list->FindNext()) return FALSE;
     const HQVITEM found = list->GetLastFound();
     if (list->LineOf(found) < 0) list->BringIntoList(found);
     list->SelectItem(found, TRUE);
     list->CheckToggle();
+    return TRUE;
+}
+
+BOOL CScriptFrame::FindAll() {
+    std::vector<CScriptOperationList*> lists;
+    for (CScriptView* view : {GetLeftView(), GetRightView()})
+        if (view) lists.push_back(&view->List());
+    BOOL any = FALSE;
+    for (CScriptOperationList* list : lists) {
+        BOOL hidden = FALSE;
+        if (list->FindAll(&hidden)) any = TRUE;
+    }
+    if (!any) return FALSE;
+    if (m_pFilter->m_bHideUnmatched)
+        for (CScriptOperationList* list : lists)
+            list->Empty();
+    Refresh(TRUE);
+    if (m_pFilter->m_bSelectMatched) SelectMarked();
+    // The first match of each list, and of both the earlier line.
+    int first = -1;
+    CScriptOperationList* firstList = nullptr;
+    for (CScriptOperationList* list : lists)
+        for (int line = 0; line < list->GetCount(); ++line) {
+            const HQVITEM item = list->ItemAt(line);
+            if (!item || !GetItemProp(item, kItemFindMark)) continue;
+            if (first < 0 || line < first) {
+                first = line;
+                firstList = list;
+            }
+            break;
+        }
+    if (firstList && !HasTwoLists()) {
+        firstList->SelectItem(firstList->ItemAt(first), FALSE);
+        firstList->CheckToggle();
+    } else if (firstList) {
+        if (CScriptView* right = GetRightView()) right->List().ScrollTo(first);
+    }
+    for (CScriptOperationList* list : lists)
+        list->Invalidate();
+    return TRUE;
+}
+
+void CScriptFrame::FindNextMatch() {
+    FindFirst();
 }
 
 void CScriptFrame::SelectMarked() {
@@ -313,12 +363,8 @@ void CScriptFrame::Refresh(BOOL refill) {
 }
 
 void CScriptFrame::ShowStatistics() {
-    // The statistics are shown in the information window.
+    if (m_pInfoWnd) m_pInfoWnd->ShowStatistics();
 }
-
-void CScriptFrame::ListReports() {}
-void CScriptFrame::RunReport() {}
-void CScriptFrame::MakeInformationWindow() {}
 
 void CScriptFrame::ViewResized(CScriptView*, int) {}
 

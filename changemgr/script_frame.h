@@ -8,9 +8,9 @@
 // settings written, window destroyed). Continue ends the loop with 0; Cancel, Exit and closing the
 // window with 2; all three do nothing once the loop has ended.
 //
-// The commands of the report browser, the find sheet, the filter text window and the information
-// window are routed to the handlers OpenReports, RunFindSheet, ToggleFilterTextWindow and
-// ToggleInformationWindow, which those windows fill in.
+// The frame also opens the report browser (serving the script reports while browsing is open;
+// the window is disabled then), runs the find sheet and the finds, and opens and closes the
+// filter text window and the information window, which close with it.
 #pragma once
 
 #include <memory>
@@ -20,6 +20,11 @@
 #include "changemgr/script_list_owner.h"
 #include "changemgr/script_view.h"
 #include "platform/mfc/mfc.h"
+#include "rowtable/rowtable.h"
+
+class CFilterTextWnd;
+class CObjectInfoWnd;
+struct ReportProgress;
 
 // The settings of the review window in section "object manager" of the library's profile.
 #define CM_SETTINGS_SECTION "object manager"
@@ -29,6 +34,9 @@
 #define CM_KEY_CONFLICTS "conflicts only"
 // The help context when no menu item and no window of the review asks for another.
 #define CM_HELP_DEFAULT 5021
+#define CM_HELP_FIND 32198
+// The timer that drives the report browser's idle work while it is open.
+#define CM_REPORT_TIMER 1
 
 // The help context of a command; 0 for none. In context mode (a click on a toolbar button) the
 // information, exit and contents commands give none.
@@ -51,17 +59,33 @@ class CScriptFrame : public CFrameWnd, public CScriptListOwner {
     // --- The operations the two frames do each their way ---------------------------------------
     virtual CScriptOperationList* MainList() = 0;
     virtual void RemoveFindMarks();
-    virtual void FindFirstAndRefill();
-    virtual void FindAll();
+    // Find First: the next match in the list activated last, selected alone. FALSE when none.
+    virtual BOOL FindFirst();
+    // Find All: marks every match (hiding the others when asked), selects the marked lines when
+    // asked and brings the first match into view. FALSE when nothing matches.
+    virtual BOOL FindAll();
     virtual void FindNextMatch();
     virtual void SelectMarked();
     virtual void RecountStatuses();
     virtual void Refresh(BOOL refill);
     virtual void ShowStatistics();
-    virtual void ListReports();
-    virtual void RunReport();
-    virtual void MakeInformationWindow();
     virtual BOOL HasTwoLists() const = 0;
+
+    // --- The script reports (while the report browser is open) ----------------------------------
+    // The list of reports this window offers (a new table).
+    HRTM ListReports();
+    // Runs the report of that name into *table: 0 done, 3 not a report of this window, 4 stopped.
+    int RunReport(const char* name, const ReportProgress& progress, HRTM* table);
+    // Ends browsing: the window is enabled and brought up, the server unregistered.
+    void EndBrowsing();
+    BOOL IsBrowsing() const { return m_bReportOpen; }
+
+    // --- The filter text and information windows ------------------------------------------------
+    CFilterTextWnd* GetFilterTextWindow() const { return m_pFilterTextWnd; }
+    CObjectInfoWnd* GetInfoWindow() const { return m_pInfoWnd; }
+    // The windows' close boxes.
+    void FilterTextWindowClosing();
+    void InfoWindowClosing();
 
     virtual CScriptView* GetLeftView() = 0;
     virtual CScriptView* GetRightView() = 0;
@@ -113,8 +137,7 @@ class CScriptFrame : public CFrameWnd, public CScriptListOwner {
     virtual BOOL MakeViews(CCreateContext* context, const CRect& client) = 0;
     virtual void FillViews() = 0;
 
-    // The handlers the report browser, the find sheet, the filter text window and the
-    // information window fill in.
+    // The report browser, the find sheet, the filter text window and the information window.
     virtual void OpenReports();
     virtual void RunFindSheet();
     virtual void ToggleFilterTextWindow();
@@ -154,12 +177,14 @@ class CScriptFrame : public CFrameWnd, public CScriptListOwner {
     // Whether a find in force hides unmatched operations after a Find All (the display settings
     // cannot change then).
     BOOL FilterHidesUnmatched() const;
+    // Closes the filter text and information windows when they are open.
+    void CloseSideWindows();
     void ReadSettings();
     void WriteSettings();
 
     CScriptOperationList* m_pActivatedList = nullptr;
-    CWnd* m_pInfoWnd = nullptr;
-    CWnd* m_pFilterTextWnd = nullptr;
+    CObjectInfoWnd* m_pInfoWnd = nullptr;
+    CFilterTextWnd* m_pFilterTextWnd = nullptr;
     BOOL m_bReportOpen = FALSE;
     UINT_PTR m_nReportTimer = 0;
     std::vector<DWORD> m_helpContexts;

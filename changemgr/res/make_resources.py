@@ -295,6 +295,30 @@ def resize_cursor():
     return rows
 
 
+def link_cursor():
+    # An upward arrow with a short underline: the pointer over a link.
+    rows = [[None] * 32 for _ in range(32)]
+    for y in range(4, 20):
+        for x in range(15 - (y - 4) // 2, 17 + (y - 4) // 2):
+            if y < 12 or 14 <= x <= 17:
+                rows[y][x] = BLACK if x in (15 - (y - 4) // 2, 16 + (y - 4) // 2) or y == 11 else WHITE
+    for x in range(8, 24):
+        rows[23][x] = BLACK
+    return rows
+
+
+def edit_cursor():
+    # An I-beam: the pointer over a value that may be edited.
+    rows = [[None] * 32 for _ in range(32)]
+    for y in range(7, 25):
+        rows[y][16] = BLACK
+    for x in range(12, 21):
+        if x != 16:
+            rows[6][x] = BLACK
+            rows[25][x] = BLACK
+    return rows
+
+
 def main():
     for kind, (colour, levels) in OPERATIONS.items():
         write_bmp(f"{kind}_mask.bmp", mask(kind))
@@ -310,6 +334,8 @@ def main():
     write_bmp("about.bmp", about())
     write_icon_file("frame.ico", 1, frame_icon())
     write_icon_file("resize.cur", 2, resize_cursor(), hotspot=(16, 16))
+    write_icon_file("link.cur", 2, link_cursor(), hotspot=(16, 4))
+    write_icon_file("edit.cur", 2, edit_cursor(), hotspot=(16, 16))
 
 
 if __name__ == "__main__":

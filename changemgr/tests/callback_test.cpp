@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fixture.h"
+#include "outside/browselib/browselib.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvupdate.h"
 #include "platform/win/window.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kListId = 3160;
 constexpr UINT kToggle = 8034, kContinue = 8035, kCancel = 8109, kDetails = 8042;
+constexpr UINT kFind = 8039, kFindNext = 8040, kFilterText = 8110, kInfo = 8009, kReport = 8044;
 
 // The operations of a list window of the review, as descriptions ("-" for a filler line).
 std::vector<std::string> LinesOf(HWND list) {
@@ -408,6 +410,338 @@ TEST_P(CallbackTest, TwoScriptsWithConflictsAtTheDesk) {
     EXPECT_EQ(QVDiagramDiff(90000, 90002, QVCllbckUpdateCallback, 1, 0, 0, main_.m_hWnd), 0);
     EXPECT_TRUE(driven);
     EXPECT_EQ(Snapshot(), before) << "a diff only shows";
+}
+
+// --- The find sheet, the filter text window, the information window and the reports ----------
+
+// The labels of a property sheet's tabs.
+std::vector<std::string> TabLabels(HWND sheet) {
+    std::vector<std::string> labels;
+    HWND tabs = nullptr;
+    for (HWND child = ::GetWindow(sheet, GW_CHILD); child && !tabs;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::SendMessageA(child, TCM_GETITEMCOUNT, 0, 0) > 0) tabs = child;
+    const int count = tabs ? static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        labels.push_back(text);
+    }
+    return labels;
+}
+
+bool Enabled(HWND dialog, int id) {
+    const HWND control = desk::FindControl(dialog, id);
+    return control && ::IsWindowEnabled(control);
+}
+
+// Selects the lines of a multiple-selection list of a page and tells the page.
+void ChooseLines(HWND list, const std::vector<int>& lines) {
+    ::SendMessageA(list, LB_SETSEL, FALSE, -1);
+    for (int line : lines)
+        ::SendMessageA(list, LB_SETSEL, TRUE, line);
+    ::SendMessageA(::GetParent(list), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+}
+
+std::vector<std::string> ListTexts(HWND list) {
+    std::vector<std::string> out;
+    const int count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[512] = {};
+        ::SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::vector<int> SelectedLines(HWND list) {
+    std::vector<int> out;
+    const int count = static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (::SendMessageA(list, LB_GETSEL, i, 0) > 0) out.push_back(i);
+    return out;
+}
+
+// The rows of a row table as "a|b|c" lines, NULL cells as "~".
+std::vector<std::string> TableRows(HRTM table) {
+    std::vector<std::string> out;
+    const int columns = rtm_get_ncols(table);
+    for (HRTMROW row = rtm_nth_row(table, 0); row; row = rtm_row_next(table, row)) {
+        std::string line;
+        for (int c = 0; c < columns; ++c) {
+            if (c) line += "|";
+            if (rtm_is_null(c, row))
+                line += "~";
+            else if (rtm_col_type(table, c) == RTM_STRING)
+                line += reinterpret_cast<const char*>(rtm_row_val(c, row));
+            else
+                line += std::to_string(static_cast<long>(rtm_row_val(c, row)));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> ColumnNames(HRTM table) {
+    std::vector<std::string> out;
+    for (int c = 0; c < rtm_get_ncols(table); ++c)
+        out.push_back(rtm_col_name(table, c));
+    return out;
+}
+
+TEST_P(CallbackTest, FindSheetFilterTextAndFindNextAtTheDesk) {
+    CQVObject* orders = OpenUnit("orders", false);
+    CQVObject* stock = OpenUnit("stock", true);
+    ASSERT_TRUE(orders && stock);
+    const std::string before = Snapshot();
+    bool driven = false;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        driven = true;
+        const HWND list = Lists(e.hwnd)[0];
+        ASSERT_TRUE(desk::ChooseMenuCommand(e.hwnd, kDetails));
+        // Nothing in force yet: Find next and Filter text are disabled.
+        desk::AdvanceClock(310);
+        EXPECT_FALSE(
+            ::SendMessageA(desk::FindToolbarButton(e.hwnd, kFindNext), TB_GETSTATE, kFindNext, 0) &
+            TBSTATE_ENABLED);
+        bool sheetDriven = false;
+        desk::QueueDialogHandler([&](const desk::DialogEvent& s) {
+            sheetDriven = true;
+            EXPECT_EQ(s.caption, "Quorvant Find in Script");
+            // The reviewed unit has subject areas: five pages.
+            EXPECT_EQ(TabLabels(s.hwnd), (std::vector<std::string>{"Type", "Class", "Subject Area",
+                                                                   "Object", "Property"}));
+            // No choice: only the third button, which reads "&Close".
+            EXPECT_FALSE(Enabled(s.hwnd, 3273));
+            EXPECT_FALSE(Enabled(s.hwnd, 3274));
+            EXPECT_TRUE(Enabled(s.hwnd, 3275));
+            EXPECT_EQ(desk::TextOf(desk::FindControl(s.hwnd, 3275)), "&Close");
+            EXPECT_FALSE(Enabled(s.hwnd, 3110)) << "Clear waits for a choice";
+            const HWND kinds = desk::FindControl(s.hwnd, 9000);
+            ASSERT_TRUE(kinds);
+            EXPECT_EQ(
+                ListTexts(kinds),
+                (std::vector<std::string>{"[executable]", "[cancelled]", "Create", "Update",
+                                          "Delete", "[graphical]", "[prohibited]", "[modified]"}));
+            ChooseLines(kinds, {2}); // Create
+            EXPECT_EQ(TabLabels(s.hwnd)[0], "Type*");
+            EXPECT_TRUE(Enabled(s.hwnd, 3273));
+            EXPECT_TRUE(Enabled(s.hwnd, 3110));
+            EXPECT_EQ(desk::TextOf(desk::FindControl(s.hwnd, 3275)), "&Clear All");
+            // Hide unmatched rules out Find First.
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3277)));
+            EXPECT_FALSE(Enabled(s.hwnd, 3273));
+            EXPECT_TRUE(Enabled(s.hwnd, 3274));
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3277)));
+            EXPECT_TRUE(Enabled(s.hwnd, 3273));
+            // A class choice narrows the objects offered: only entities are left.
+            ASSERT_TRUE(desk::SelectTab(s.hwnd, 1));
+            const HWND classes = desk::FindControl(s.hwnd, 3003);
+            const std::vector<std::string> classNames = ListTexts(classes);
+            const auto entity = std::find(classNames.begin(), classNames.end(), "Entity");
+            ASSERT_NE(entity, classNames.end());
+            ChooseLines(classes, {static_cast<int>(entity - classNames.begin())});
+            ASSERT_TRUE(desk::SelectTab(s.hwnd, 3));
+            const std::vector<std::string> objects = ListTexts(desk::FindControl(s.hwnd, 3002));
+            ASSERT_FALSE(objects.empty());
+            for (const std::string& object : objects)
+                EXPECT_EQ(object.rfind("Entity '", 0), 0u) << object;
+            ASSERT_TRUE(desk::SelectTab(s.hwnd, 0));
+            EXPECT_TRUE(
+                platform::SaveWindowPng(s.hwnd, PngName("filter_sheet", GetParam()).c_str()));
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3274))); // Find All
+        });
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kFind));
+        EXPECT_TRUE(sheetDriven);
+        EXPECT_TRUE(desk::MessageBoxes().empty());
+        // Every created entity is marked, and nothing else.
+        const std::vector<std::string> lines = LinesOf(list);
+        int marked = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const HQVITEM item = ItemAtLine(list, static_cast<int>(i));
+            const bool createdEntity = lines[i].rfind("{\\bCreate\\} Entity", 0) == 0;
+            EXPECT_EQ(item && QVUpdateDisplayGetProp(item, 12) != 0, createdEntity) << lines[i];
+            marked += createdEntity;
+        }
+        EXPECT_GT(marked, 1);
+        // The filter text shows the criteria in force.
+        desk::AdvanceClock(310);
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kFilterText));
+        const HWND filterText = ::FindWindowA(nullptr, "Filter");
+        ASSERT_TRUE(filterText);
+        EXPECT_EQ(ListTexts(desk::FindControl(filterText, 9008)),
+                  (std::vector<std::string>{"{\\bOperation\\} = Create", "{\\bClass\\} = Entity"}));
+        // Find next walks the created entities.
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kFindNext));
+        const std::vector<int> selected = SelectedLines(list);
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(lines[static_cast<size_t>(selected[0])].rfind("{\\bCreate\\} Entity", 0), 0u);
+        // A find that matches nothing says so and leaves the filter out of force.
+        desk::QueueDialogHandler([&](const desk::DialogEvent& s) {
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3275))); // Clear All
+            EXPECT_EQ(TabLabels(s.hwnd)[0], "Type");
+            const HWND kinds = desk::FindControl(s.hwnd, 9000);
+            ChooseLines(kinds, {7}); // [modified]: nothing is edited yet
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3273)));
+        });
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kFind));
+        ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+        EXPECT_EQ(desk::MessageBoxes()[0].text, "No matches found");
+        EXPECT_EQ(desk::MessageBoxes()[0].type & MB_ICONMASK,
+                  static_cast<UINT>(MB_ICONEXCLAMATION));
+        desk::AdvanceClock(310);
+        EXPECT_FALSE(::SendMessageA(desk::FindToolbarButton(e.hwnd, kFilterText), TB_GETSTATE,
+                                    kFilterText, 0) &
+                     TBSTATE_ENABLED);
+        // Closing the review closes the filter text window with it.
+        EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, kCancel));
+    });
+    EXPECT_EQ(Repository()->Update(stock, orders, 1, 0, nullptr, nullptr), 2);
+    EXPECT_TRUE(driven);
+    EXPECT_FALSE(::FindWindowA(nullptr, "Filter"));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_P(CallbackTest, InformationWindowEditsAPropertyThatIsApplied) {
+    // Stock gets its own copy of Customer under another name: the update renames it back.
+    Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+         "parent_id, origin_id, created_at, change_seq) VALUES (91001, 5, 'Client', " +
+         Id("stock") + ", " + Id("stock") + ", " + Id("Sales") + ", 1, " + Id("stock") + ", " +
+         Id("cust") + ", 0, 1)");
+    CQVObject* orders = OpenUnit("orders", false);
+    CQVObject* stock = OpenUnit("stock", true);
+    ASSERT_TRUE(orders && stock);
+    bool driven = false;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        driven = true;
+        const HWND list = Lists(e.hwnd)[0];
+        const int rename = LineOf(list, "{\\bUpdate\\} Entity 'Customer': {\\uName\\}");
+        ASSERT_GE(rename, 0) << ::testing::PrintToString(LinesOf(list));
+        ASSERT_TRUE(desk::SelectLine(list, rename));
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kInfo));
+        const HWND info = ::FindWindowA(nullptr, "Quorvant Change Information");
+        ASSERT_TRUE(info);
+        const HWND map = desk::FindControl(info, 3057);
+        ASSERT_TRUE(map);
+        // The line of the "Name" value, which may be edited.
+        const int lines = static_cast<int>(::SendMessageA(map, LB_GETCOUNT, 0, 0));
+        ASSERT_GT(lines, 2);
+        EXPECT_TRUE(platform::SaveWindowPng(info, PngName("information", GetParam()).c_str()));
+        bool edited = false;
+        desk::QueueDialogHandler([&](const desk::DialogEvent& d) {
+            edited = true;
+            EXPECT_EQ(d.caption, "Name");
+            const HWND text = desk::FindControl(d.hwnd, 1059);
+            EXPECT_EQ(desk::TextOf(text), "Customer");
+            EXPECT_FALSE(Enabled(d.hwnd, IDOK)) << "OK waits for a change";
+            EXPECT_TRUE(desk::SetText(text, "Patron"));
+            EXPECT_TRUE(Enabled(d.hwnd, IDOK));
+            EXPECT_TRUE(desk::Click(desk::FindControl(d.hwnd, IDOK)));
+        });
+        // Click each value line of the value column until the editor opens on the name.
+        RECT client{};
+        ::GetClientRect(map, &client);
+        for (int line = 0; line < lines && !edited; ++line) {
+            RECT r{};
+            ::SendMessageA(map, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&r));
+            desk::ClickAt(map, POINT{(client.right * 3) / 4, r.top + 2});
+        }
+        ASSERT_TRUE(edited);
+        const HQVITEM item = ItemAtLine(list, rename);
+        ASSERT_NE(QVUpdateDisplayGetProp(item, 13), 0u);
+        EXPECT_STREQ(reinterpret_cast<const char*>(QVUpdateDisplayGetProp(item, 13)), "Patron");
+        // The kind "[modified]" now finds it.
+        desk::QueueDialogHandler([&](const desk::DialogEvent& s) {
+            ChooseLines(desk::FindControl(s.hwnd, 9000), {7});
+            EXPECT_TRUE(desk::Click(desk::FindControl(s.hwnd, 3274)));
+        });
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kFind));
+        EXPECT_TRUE(desk::MessageBoxes().empty());
+        EXPECT_NE(QVUpdateDisplayGetProp(item, 12), 0u);
+        // A click on the view's heading shows the statistics.
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kInfo));
+        EXPECT_FALSE(::FindWindowA(nullptr, "Quorvant Change Information"));
+        EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, kContinue));
+    });
+    EXPECT_EQ(Repository()->Update(stock, orders, 1, 0, nullptr, nullptr), 0);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE id = 91001"), "Patron");
+}
+
+TEST_P(CallbackTest, ScriptReportsThroughTheReportBrowser) {
+    CQVObject* orders = OpenUnit("orders", false);
+    CQVObject* stock = OpenUnit("stock", true);
+    ASSERT_TRUE(orders && stock);
+    bool driven = false;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        driven = true;
+        ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, kReport));
+        ASSERT_TRUE(HnBrowseWindow());
+        EXPECT_FALSE(::IsWindowEnabled(e.hwnd)) << "the review waits while the browser is open";
+        const std::vector<std::string> reports =
+            ListTexts(desk::FindControl(HnBrowseWindow(), IDC_HNBROWSE_REPORTS));
+        EXPECT_NE(std::find(reports.begin(), reports.end(), "Script with Details"), reports.end());
+        EXPECT_NE(std::find(reports.begin(), reports.end(), "Script"), reports.end());
+        const struct {
+            const char* name;
+            bool topLevelOnly;
+        } runs[] = {{"Script with Details", false}, {"Script", true}};
+        for (const auto& run : runs) {
+            ASSERT_TRUE(HnBrowseSelectReport(run.name));
+            desk::AdvanceClock(250);
+            const HRTM table = HnBrowseCurrentTable();
+            ASSERT_TRUE(table) << run.name;
+            EXPECT_EQ(ColumnNames(table),
+                      (std::vector<std::string>{"Operation", "~Class Id", "Class", "~#Object Id",
+                                                "~#Object Name", "Object", "Property", "+Value",
+                                                "Cancelled", "Prohibited"}));
+            const std::vector<std::string> rows = TableRows(table);
+            // An update of members names the property and the value it gets.
+            EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                                   [](const std::string& r) {
+                                       return r.rfind("Update|4|Subject Area|", 0) == 0 &&
+                                              r.find("|<Main Subject Area>|Subject Area '<Main "
+                                                     "Subject Area>' [Orders]|Members|add Entity "
+                                                     "'Customer'|0|0") != std::string::npos;
+                                   }),
+                      rows.end())
+                << run.name << ::testing::PrintToString(rows);
+            for (const std::string& expected :
+                 {"Create|5|Entity|" + Id("cust") + "|Customer|Entity 'Customer' [Orders]|~|~|0|0",
+                  "Delete|5|Entity|" + Id("item") + "|Item|Entity 'Item' [Stock]|~|~|0|0"})
+                EXPECT_NE(std::find(rows.begin(), rows.end(), expected), rows.end())
+                    << run.name << ": " << expected << "\n"
+                    << ::testing::PrintToString(rows);
+            // Updates name their property; creates and deletes leave it NULL.
+            for (const std::string& row : rows) {
+                if (row.rfind("Update|", 0) != 0) {
+                    EXPECT_NE(row.find("|~|~|"), std::string::npos) << row;
+                }
+            }
+            if (run.topLevelOnly) {
+                EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                        [](const std::string& r) {
+                                            return r.find("Attribute 'Customer.Id'") !=
+                                                   std::string::npos;
+                                        }),
+                          0)
+                    << "a caused create is not top-level";
+            }
+        }
+        // Closing the browser gives the review window back.
+        EXPECT_TRUE(desk::Click(desk::FindControl(HnBrowseWindow(), IDC_HNBROWSE_CLOSE)));
+        desk::AdvanceClock(250);
+        EXPECT_FALSE(HnBrowseWindow());
+        EXPECT_TRUE(::IsWindowEnabled(e.hwnd));
+        EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, kCancel));
+    });
+    EXPECT_EQ(Repository()->Update(stock, orders, 1, 0, nullptr, nullptr), 2);
+    EXPECT_TRUE(driven);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CallbackTest, ::testing::Values("SQLite", "PostgreSQL"),

@@ -7,11 +7,14 @@
 #include "changemgr/display_item.h"
 #include "changemgr/filter_criteria.h"
 #include "changemgr/module_state.h"
+#include "changemgr/object_info_window.h"
+#include "changemgr/script_reports.h"
 #include "changemgr/resource_ids.h"
 #include "changemgr/review_session.h"
 #include "changemgr/script_frame.h"
 #include "fixture.h"
 #include "platform/win/profile.h"
+#include "platform/win/window.h"
 
 namespace cmtest {
 namespace {
@@ -364,6 +367,114 @@ TEST_P(ReviewTest, TwoScriptsOpenTheParallelWindowEvenWithAnEmptyLeftList) {
     });
     EXPECT_EQ(QVDiagramDiff(90000, 90002, ReviewThroughFunction, 1, 0, 0, nullptr), 0);
     EXPECT_TRUE(reviewed);
+}
+
+// The rows of an infobox table as "label=value" ("#" before numbers, "+" for an editable value).
+std::vector<std::string> InfoRows(HRTM table) {
+    std::vector<std::string> out;
+    const int label = rtm_col_index(table, "property"), type = rtm_col_index(table, "type");
+    const int flags = rtm_col_index(table, "flags"), number = rtm_col_index(table, "int value");
+    const int text = rtm_col_index(table, "string value");
+    for (HRTMROW row = rtm_nth_row(table, 0); row; row = rtm_row_next(table, row)) {
+        std::string line = reinterpret_cast<const char*>(rtm_row_val(label, row));
+        line += (rtm_row_val(flags, row) & kInfoEditable) ? "+=" : "=";
+        if (rtm_row_val(type, row) == 2)
+            line += reinterpret_cast<const char*>(rtm_row_val(text, row));
+        else
+            line += "#" + std::to_string(static_cast<long>(rtm_row_val(number, row)));
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_P(ReviewTest, TwoScriptsSideBySideInTheInformationWindowAndTheirReports) {
+    AddConflictingVersions();
+    bool reviewed = false;
+    SetReview([&](HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST* second, HQVSCRIPT script,
+                  HQVSCRIPT opposing, QVTOGGLEPROC toggled) -> KDMURC {
+        reviewed = true;
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            CScriptOperationList& left = frame->GetLeftView()->List();
+            ASSERT_TRUE(desk::SelectLine(left.m_hWnd, 0));
+            desk::AdvanceClock(CM_IDLE_PERIOD + 10);
+            ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_INFO));
+            CObjectInfoWnd* info = frame->GetInfoWindow();
+            ASSERT_TRUE(info);
+            const std::vector<std::string> leftRows = InfoRows(info->GetTable(0));
+            const std::vector<std::string> rightRows = InfoRows(info->GetTable(1));
+            ASSERT_GE(leftRows.size(), 2u);
+            EXPECT_EQ(leftRows[0].rfind("Object=Entity '", 0), 0u) << leftRows[0];
+            EXPECT_NE(std::find(leftRows.begin(), leftRows.end(), "Name+=Client"), leftRows.end())
+                << ::testing::PrintToString(leftRows);
+            // Only the left side may be edited.
+            EXPECT_NE(std::find(rightRows.begin(), rightRows.end(), "Name=Buyer"), rightRows.end())
+                << ::testing::PrintToString(rightRows);
+            // "Name" of both sides stands on one display line.
+            const HRTM map = info->GetMap();
+            bool paired = false;
+            for (HRTMROW row = rtm_nth_row(map, 0); row; row = rtm_row_next(map, row)) {
+                const long l = static_cast<long>(rtm_row_val(0, row));
+                const long r = static_cast<long>(rtm_row_val(1, row));
+                if (l > 0 && r > 0 && leftRows[static_cast<size_t>(l - 1)] == "Name+=Client" &&
+                    rightRows[static_cast<size_t>(r - 1)] == "Name=Buyer")
+                    paired = true;
+            }
+            EXPECT_TRUE(paired);
+            // The statistics of both lists.
+            frame->ShowStatistics();
+            const std::vector<std::string> counts = InfoRows(info->GetTable(0));
+            ASSERT_FALSE(counts.empty());
+            EXPECT_EQ(counts[0], "Operations=#" + std::to_string(left.Counts().operations));
+            EXPECT_EQ(counts.back(), "Conflicts=#" + std::to_string(left.Counts().paired));
+            EXPECT_EQ(InfoRows(info->GetTable(1)).size(), counts.size());
+            EXPECT_TRUE(platform::SaveWindowPng(info->m_hWnd,
+                                                PngName("information_two", GetParam()).c_str()));
+            // The reports the two-script window offers, and its conflicts report.
+            const HRTM reports = frame->ListReports();
+            std::vector<std::string> names;
+            for (HRTMROW row = rtm_nth_row(reports, 0); row; row = rtm_row_next(reports, row))
+                names.push_back(reinterpret_cast<const char*>(rtm_row_val(0, row)));
+            rtm_delete(reports);
+            EXPECT_EQ(names, (std::vector<std::string>{"File Changes with Details", "File changes",
+                                                       "Server Changes with Details",
+                                                       "Server changes", "Conflicts", "Matches"}));
+            HRTM matches = 0;
+            EXPECT_EQ(frame->RunReport("Matches", ReportProgress(), &matches), 0);
+            ASSERT_TRUE(matches);
+            EXPECT_GT(rtm_get_nrows(matches), 0u);
+            EXPECT_EQ(rtm_get_ncols(matches), 18);
+            rtm_delete(matches);
+            HRTM conflicts = 0;
+            EXPECT_EQ(frame->RunReport("Conflicts", ReportProgress(), &conflicts), 0);
+            ASSERT_TRUE(conflicts);
+            bool nameConflict = false;
+            const int property = rtm_col_index(conflicts, "Property");
+            for (HRTMROW row = rtm_nth_row(conflicts, 0); row; row = rtm_row_next(conflicts, row))
+                if (!rtm_is_null(property, row) && std::string(reinterpret_cast<const char*>(
+                                                       rtm_row_val(property, row))) == "Name") {
+                    nameConflict = true;
+                    EXPECT_STREQ(reinterpret_cast<const char*>(
+                                     rtm_row_val(rtm_col_index(conflicts, "+File Value"), row)),
+                                 "Client");
+                    EXPECT_STREQ(reinterpret_cast<const char*>(
+                                     rtm_row_val(rtm_col_index(conflicts, "+Server Value"), row)),
+                                 "Buyer");
+                }
+            EXPECT_TRUE(nameConflict);
+            rtm_delete(conflicts);
+            HRTM none = 0;
+            EXPECT_EQ(frame->RunReport("Script", ReportProgress(), &none), 3)
+                << "a report of the one-script window";
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, second, script, opposing, toggled)), 2);
+        EXPECT_EQ(CurrentReviewWindow(), nullptr);
+        return 0;
+    });
+    EXPECT_EQ(QVDiagramDiff(90000, 90002, ReviewThroughFunction, 1, 0, 0, nullptr), 0);
+    EXPECT_TRUE(reviewed);
+    EXPECT_NE(Setting(CM_KEY_INFO_POSITION), "") << "closing the review closes the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ReviewTest, ::testing::Values("SQLite", "PostgreSQL"),
