@@ -634,7 +634,8 @@ void CObjectInfoWnd::DrawLine(LPDRAWITEMSTRUCT draw) {
     CFont* old = dc->SelectObject(&app.m_fontNormal);
     dc->SetBkMode(TRANSPARENT);
     const CString label = LabelOf(m_tables[0], m_tables[1], m_hMap, line);
-    CRect textRect(rect.left, rect.top, rect.right, rect.top + app.m_nTextHeight);
+    CRect textRect(rect.left, rect.top, rect.right,
+                   std::max(rect.bottom, rect.top + app.m_nTextHeight));
     if (label != LabelOf(m_tables[0], m_tables[1], m_hMap, line - 1)) {
         dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
         CRect labelRect(rect.left + 2, textRect.top, rect.left + m_widths[0] - 2, textRect.bottom);
