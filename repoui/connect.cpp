@@ -11,6 +11,7 @@
 #include "repoui/connect_map_ids.h"
 #include "repoui/master_db_dialog.h"
 #include "repoui/qv_base_app.h"
+#include "repoui/review_hook.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ KDMRC CQVBaseApp::ConnectToQV(char* server, const char* login, const char* passw
                        serverType, QVGetMasterDBCallback);
         if (rc != 0) return rc;
     }
+    // Merges, updates and comparisons show their scripts in the change-control review.
+    QVInstallReviewCallback();
 
     CString loading;
     loading.LoadString(IDS_QV_LOADING_SYSTEM);
