@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "platform/win/codepage.h"
 #include "platform/win/winreg.h"
@@ -286,6 +287,7 @@ bool ParseRegistryFile(std::string_view text, std::vector<RegNode>* tree, std::s
         roots.back().name = name;
     }
     RegNode* current = nullptr;
+    std::set<std::string> rootsListed;
     bool ended = false;
     size_t lineNumber = 0;
     size_t pos = 0;
@@ -337,7 +339,11 @@ bool ParseRegistryFile(std::string_view text, std::vector<RegNode>* tree, std::s
                 }
                 levels = true;
             }
-            if (!levels) return fail("a root listed as a key");
+            if (!levels) {
+                // A root's own values.
+                if (rootsListed.count(node->name)) return fail("root listed twice");
+                rootsListed.insert(node->name);
+            }
             current = node;
         } else if (word == "val") {
             if (!current) return fail("value before any key");
@@ -369,6 +375,11 @@ std::string WriteRegistryFile(const std::vector<RegNode>& tree) {
     out += '\n';
     std::vector<std::string_view> path;
     for (const RegNode& root : tree) {
+        if (!root.values.empty()) {
+            // The root's own values under a line that names the root alone.
+            path.clear();
+            WriteKey(RegNode{root.name, root.values, {}}, path, out);
+        }
         path.assign(1, root.name);
         for (const RegNode& key : root.keys)
             WriteKey(key, path, out);

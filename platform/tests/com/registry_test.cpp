@@ -105,6 +105,9 @@ TEST(Registry, KeysAndValuesLastInTheFile) {
 
 TEST(Registry, RootsAreSeparate) {
     comtest::RegistryFile registry;
+    // A root keeps values of its own too.
+    ASSERT_EQ(RegSetValueExA(HKEY_USERS, "Top", 0, REG_SZ, reinterpret_cast<const BYTE*>("t"), 2),
+              ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\Suite", REG_SZ, "user", 0), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, "Software\\Suite", REG_SZ, "machine", 0),
               ERROR_SUCCESS);
@@ -112,6 +115,12 @@ TEST(Registry, RootsAreSeparate) {
     EXPECT_EQ(QueryText(HKEY_CURRENT_USER, "Software\\Suite"), "user");
     EXPECT_EQ(QueryText(HKEY_LOCAL_MACHINE, "Software\\Suite"), "machine");
     EXPECT_EQ(QueryText(HKEY_CLASSES_ROOT, "Software\\Suite"), "<error>");
+    char top[8] = "";
+    DWORD size = sizeof top;
+    ASSERT_EQ(
+        RegQueryValueExA(HKEY_USERS, "Top", nullptr, nullptr, reinterpret_cast<BYTE*>(top), &size),
+        ERROR_SUCCESS);
+    EXPECT_STREQ(top, "t");
 }
 
 TEST(Registry, DamagedFileIsReportedAndKept) {
@@ -208,7 +217,7 @@ TEST(RegistryFileFormat, RejectsDamagedTexts) {
         {"SUITEREG 1\nkey \"HKEY_CLASSES_ROOT\" \"A\"\n", "cut short"},
         {"SUITEREG 1\nend\nkey \"HKEY_CLASSES_ROOT\" \"A\"\n", "after the end"},
         {"SUITEREG 1\nkey \"HKEY_NOWHERE\" \"A\"\nend\n", "unknown root"},
-        {"SUITEREG 1\nkey \"HKEY_CLASSES_ROOT\"\nend\n", "root"},
+        {"SUITEREG 1\nkey \"HKEY_USERS\"\nkey \"HKEY_USERS\"\nend\n", "root listed twice"},
         {"SUITEREG 1\nkey \"HKEY_CLASSES_ROOT\" \"A\" \"B\"\nend\n", "before its parent"},
         {"SUITEREG 1\nkey \"HKEY_CLASSES_ROOT\" \"A\"\nkey \"HKEY_CLASSES_ROOT\" \"a\"\nend\n",
          "twice"},
