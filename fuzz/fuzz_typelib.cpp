@@ -18,11 +18,16 @@ void Check(bool ok, const char* what) {
     fuzz::Require(ok, "fuzz_typelib", what);
 }
 
-// An object whose function table answers IUnknown's slots as a real object that knows no
-// interface does, and every other slot with E_NOTIMPL (extra arguments are the caller's to clean
-// up). The table keeps a real class's header (offset and type), so the object passes for one.
+// Objects whose function tables answer IUnknown's slots as a real object that knows no
+// interface does, and every other slot with one result (extra arguments are the caller's to
+// clean up): E_NOTIMPL, for functions that return an HRESULT, or zero, which every declared
+// result type reads as nothing (S_OK, a null object or text, 0). The tables keep a real class's
+// header (offset and type), so the objects pass for real ones.
 HRESULT NotImplemented() {
     return E_NOTIMPL;
+}
+uint64_t Zero() {
+    return 0;
 }
 class Nothing final : public IUnknown {
   public:
@@ -36,19 +41,18 @@ class Nothing final : public IUnknown {
 struct StandIn {
     void** table;
 };
-void** StandInTable() {
-    static std::vector<void*> slots = [] {
-        Nothing real;
-        void** vptr = *reinterpret_cast<void***>(&real);
-        std::vector<void*> t(2 + 0x8000 / sizeof(void*), reinterpret_cast<void*>(&NotImplemented));
-        t[0] = vptr[-2]; // offset to top
-        t[1] = vptr[-1]; // type information
-        for (int i = 0; i < 3; ++i)
-            t[2 + i] = vptr[i];
-        return t;
-    }();
-    return slots.data() + 2;
+void** StandInTable(std::vector<void*>& t, void* answer) {
+    Nothing real;
+    void** vptr = *reinterpret_cast<void***>(&real);
+    t.assign(2 + 0x8000 / sizeof(void*), answer);
+    t[0] = vptr[-2]; // offset to top
+    t[1] = vptr[-1]; // type information
+    for (int i = 0; i < 3; ++i)
+        t[2 + i] = vptr[i];
+    return t.data() + 2;
 }
+std::vector<void*> failingTable;
+std::vector<void*> quietTable;
 
 std::string Text(BSTR text) {
     std::string s = text ? platform::WideToAnsi(std::u16string(text, SysStringLen(text))) : "";
@@ -82,7 +86,8 @@ void Exercise(ITypeInfo* info) {
             other->Release();
         info->GetImplTypeFlags(i, &flags);
     }
-    StandIn object = {StandInTable()};
+    static StandIn failing = {StandInTable(failingTable, reinterpret_cast<void*>(&NotImplemented))};
+    static StandIn quiet = {StandInTable(quietTable, reinterpret_cast<void*>(&Zero))};
     for (UINT f = 0; f < attr->cFuncs; ++f) {
         FUNCDESC* desc = nullptr;
         Check(info->GetFuncDesc(f, &desc) == S_OK && desc, "a function cannot be read");
@@ -97,7 +102,10 @@ void Exercise(ITypeInfo* info) {
         Check(info->GetIDsOfNames(asked, 1, &id) == S_OK, "a function's name is not found");
         for (UINT i = 0; i < count; ++i)
             SysFreeString(names[i]);
-        for (UINT args = 0; args <= 3; ++args) {
+        const bool returnsResult = desc->elemdescFunc.tdesc.vt == VT_HRESULT;
+        for (UINT round = 0; round < 6; ++round) {
+            const UINT args = round % 3 + (round >= 3 ? 1 : 0);
+            StandIn& object = round < 3 && returnsResult ? failing : quiet;
             VARIANT values[3];
             for (UINT a = 0; a < args; ++a) {
                 VariantInit(&values[a]);
