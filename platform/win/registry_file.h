@@ -8,8 +8,9 @@
 //   end
 //
 // A key line gives a key's full path, one quoted name per level, the root first (a root alone
-// for the root's own values); the values after it belong to it. Keys come parents first; a key whose parent has no line of its own is
-// an error. A value line gives the name (empty for the default value), the type and the data:
+// for the root's own values); the values after it belong to it. Keys come parents first; a key
+// whose parent has no line of its own is an error. A value line gives the name (empty for the
+// default value), the type and the data:
 // "sz" text for REG_SZ (stored with its NUL), "dword" a decimal number for REG_DWORD, "bin"
 // the type number and the bytes in hex for anything else. In quoted text, \\ \" and \xHH stand
 // for a backslash, a quote and any byte. The final "end" line tells a whole file from a cut one.
