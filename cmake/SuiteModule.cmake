@@ -5,20 +5,58 @@
 #   suite_module(<target> SHARED|EXECUTABLE
 #                [NAME <module name>]      default: the target name
 #                [RC <resources.rc>]       compiled by windres and embedded in the module
+#                [IDL <file.idl>]          compiled into a type library, embedded as resource
+#                                          "TYPELIB" 1; the module's sources include the
+#                                          generated declarations as "<file>.h"
 #                SOURCES <files...>
 #                [LIBS <libraries...>])
 
 find_program(SUITE_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 find_program(SUITE_CPP cpp REQUIRED)
 
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(SUITE_IDLC ${CMAKE_SOURCE_DIR}/platform/ole/tools/idlc.py)
+
 set(SUITE_MODULE_ENTRY ${CMAKE_SOURCE_DIR}/platform/win/module_entry.cpp)
 set(SUITE_RES_INCLUDE ${CMAKE_SOURCE_DIR}/platform/res/include)
 
-# Compiles <rcfile> into a .res image and adds an assembler file that embeds it in <target>
-# between the module-private symbols suite_module_res_begin and suite_module_res_end.
+# Compiles an interface definition into a type library of the platform's format (see
+# platform/ole/README.md) and the C++ declarations of its interfaces.
+function(suite_compile_idl idl tlb header)
+    get_filename_component(idl_abs ${idl} ABSOLUTE)
+    add_custom_command(
+        OUTPUT ${tlb} ${header}
+        COMMAND ${Python3_EXECUTABLE} ${SUITE_IDLC} ${idl_abs} ${tlb} ${header}
+        DEPENDS ${idl_abs} ${SUITE_IDLC}
+        COMMENT "Compiling type library ${idl}"
+        VERBATIM)
+endfunction()
+
+# Compiles <rcfile> (may be empty) into a .res image and adds an assembler file that embeds it
+# in <target> between the module-private symbols suite_module_res_begin and
+# suite_module_res_end. With TYPELIB, the type library file is added as resource "TYPELIB" 1
+# through a generated script that includes <rcfile>.
 function(suite_embed_resources target rcfile)
-    get_filename_component(rc_abs ${rcfile} ABSOLUTE)
-    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    cmake_parse_arguments(E "" "TYPELIB" "" ${ARGN})
+    set(extra_inputs)
+    if(rcfile)
+        get_filename_component(rc_abs ${rcfile} ABSOLUTE)
+        get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    else()
+        set(rc_dir ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    if(E_TYPELIB)
+        set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/${target}_typelib.rc)
+        set(content "")
+        if(rcfile)
+            set(content "#include \"${rc_abs}\"\n")
+            list(APPEND extra_inputs ${rc_abs})
+        endif()
+        string(APPEND content "1 TYPELIB \"${E_TYPELIB}\"\n")
+        file(CONFIGURE OUTPUT ${wrapper} CONTENT "${content}" @ONLY)
+        list(APPEND extra_inputs ${E_TYPELIB})
+        set(rc_abs ${wrapper})
+    endif()
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}.res)
     set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_res.S)
     file(GLOB rc_inputs ${rc_dir}/*.h ${rc_dir}/*.rc ${rc_dir}/*.bmp ${rc_dir}/*.cur
@@ -33,7 +71,7 @@ function(suite_embed_resources target rcfile)
                 -I ${SUITE_RES_INCLUDE} -I ${rc_dir} -I ${CMAKE_SOURCE_DIR}
                 -O res -o ${res} ${rc_abs}
         WORKING_DIRECTORY ${rc_dir}
-        DEPENDS ${rc_abs} ${rc_inputs}
+        DEPENDS ${rc_abs} ${rc_inputs} ${extra_inputs}
         COMMENT "Compiling resources of ${target}"
         VERBATIM)
     set(SUITE_RES_FILE ${res})
@@ -43,7 +81,7 @@ function(suite_embed_resources target rcfile)
 endfunction()
 
 function(suite_module target kind)
-    cmake_parse_arguments(M "" "NAME;RC" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(M "" "NAME;RC;IDL" "SOURCES;LIBS" ${ARGN})
     if(NOT M_NAME)
         set(M_NAME ${target})
     endif()
@@ -69,7 +107,16 @@ function(suite_module target kind)
     endif()
     target_compile_definitions(${target} PRIVATE SUITE_MODULE_NAME="${M_NAME}")
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-    if(M_RC)
+    if(M_IDL)
+        get_filename_component(idl_name ${M_IDL} NAME_WE)
+        set(idl_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_idl)
+        file(MAKE_DIRECTORY ${idl_dir})
+        set(tlb ${idl_dir}/${idl_name}.tlb)
+        suite_compile_idl(${M_IDL} ${tlb} ${idl_dir}/${idl_name}.h)
+        target_sources(${target} PRIVATE ${idl_dir}/${idl_name}.h)
+        target_include_directories(${target} PRIVATE ${idl_dir})
+        suite_embed_resources(${target} "${M_RC}" TYPELIB ${tlb})
+    elseif(M_RC)
         suite_embed_resources(${target} ${M_RC})
     else()
         target_compile_definitions(${target} PRIVATE SUITE_MODULE_NO_RESOURCES=1)

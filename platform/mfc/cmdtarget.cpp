@@ -8,7 +8,7 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-CCmdTarget::CCmdTarget() = default;
+CCmdTarget::CCmdTarget() : m_pModuleState(AfxGetModuleState()) {}
 CCmdTarget::~CCmdTarget() = default;
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {

@@ -15,6 +15,7 @@
 #include "platform/mfc/memfile.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/olefactory.h"
 #include "platform/mfc/winthread.h"
 #include "platform/mfc/winapp.h"
 #include "platform/mfc/modulestate.h"

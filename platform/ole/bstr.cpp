@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ole/oleauto.h"
+#include "platform/ole/safearray.h"
 #include "platform/ole/unknwn.h"
 #include "platform/win/codepage.h"
 
@@ -109,7 +110,10 @@ void VariantInit(VARIANTARG* v) {
 
 HRESULT VariantClear(VARIANTARG* v) {
     if (!v) return E_INVALIDARG;
-    if (!(v->vt & VT_BYREF)) {
+    if (!(v->vt & VT_BYREF) && (v->vt & VT_ARRAY)) {
+        const HRESULT hr = SafeArrayDestroy(v->parray);
+        if (FAILED(hr)) return hr;
+    } else if (!(v->vt & VT_BYREF)) {
         switch (v->vt & VT_TYPEMASK) {
         case VT_BSTR:
             SysFreeString(v->bstrVal);
@@ -132,7 +136,10 @@ HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source) {
     if (!target || !source) return E_INVALIDARG;
     if (target == source) return S_OK;
     VARIANT copy = *source;
-    if (!(source->vt & VT_BYREF)) {
+    if (!(source->vt & VT_BYREF) && (source->vt & VT_ARRAY)) {
+        const HRESULT hr = SafeArrayCopy(source->parray, &copy.parray);
+        if (FAILED(hr)) return hr;
+    } else if (!(source->vt & VT_BYREF)) {
         switch (source->vt & VT_TYPEMASK) {
         case VT_BSTR:
             if (source->bstrVal) {
@@ -152,6 +159,75 @@ HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source) {
     VariantClear(target);
     *target = copy;
     return S_OK;
+}
+
+HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source) {
+    if (!target || !source) return E_INVALIDARG;
+    if (!(source->vt & VT_BYREF)) return VariantCopy(target, source);
+    const VARTYPE vt = source->vt & ~VT_BYREF;
+    VARIANT value;
+    VariantInit(&value);
+    if (vt == VT_VARIANT) {
+        if (!source->pvarVal) return E_INVALIDARG;
+        return VariantCopyInd(target, source->pvarVal);
+    }
+    if (!source->byref) return E_INVALIDARG;
+    value.vt = vt;
+    if (vt & VT_ARRAY) {
+        value.parray = *source->pparray;
+    } else {
+        switch (vt) {
+        case VT_I1:
+        case VT_UI1:
+            value.bVal = *source->pbVal;
+            break;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            value.iVal = *source->piVal;
+            break;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_ERROR:
+        case VT_R4:
+            std::memcpy(&value.lVal, source->byref, 4);
+            break;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+            std::memcpy(&value.llVal, source->byref, 8);
+            break;
+        case VT_BSTR:
+            value.bstrVal = *source->pbstrVal;
+            break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            value.punkVal = *source->ppunkVal;
+            break;
+        case VT_DECIMAL: {
+            const DECIMAL d = *source->pdecVal;
+            value.decVal = d;
+            value.vt = VT_DECIMAL;
+            break;
+        }
+        default:
+            return DISP_E_BADVARTYPE;
+        }
+    }
+    // `value` borrows what the source points at; VariantCopy makes the owned copy.
+    if (target == source) {
+        VARIANT copy;
+        VariantInit(&copy);
+        const HRESULT hr = VariantCopy(&copy, &value);
+        if (FAILED(hr)) return hr;
+        *target = copy;
+        return S_OK;
+    }
+    return VariantCopy(target, &value);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR out, int outSize) {

@@ -80,6 +80,14 @@ enum VARENUM {
     VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_VOID = 24,
+    VT_HRESULT = 25,
+    VT_PTR = 26,
+    VT_SAFEARRAY = 27,
+    VT_CARRAY = 28,
+    VT_USERDEFINED = 29,
+    VT_LPSTR = 30,
+    VT_LPWSTR = 31,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF
@@ -122,6 +130,7 @@ typedef struct tagDEC {
 // The COM object base, enough for VARIANTs to hold and release objects.
 struct IUnknown;
 struct IDispatch;
+struct tagSAFEARRAY;
 
 typedef struct tagVARIANT {
     union {
@@ -163,6 +172,17 @@ typedef struct tagVARIANT {
                 IDispatch** ppdispVal;
                 struct tagVARIANT* pvarVal;
                 void* byref;
+                ULONGLONG ullVal;
+                LONGLONG* pllVal;
+                ULONGLONG* pullVal;
+                char* pcVal;
+                USHORT* puiVal;
+                ULONG* pulVal;
+                INT* pintVal;
+                UINT* puintVal;
+                DECIMAL* pdecVal;
+                struct tagSAFEARRAY* parray;
+                struct tagSAFEARRAY** pparray;
             };
         };
         DECIMAL decVal;
@@ -183,6 +203,18 @@ typedef struct tagVARIANT {
 #define V_UI1(v) ((v)->bVal)
 #define V_UNKNOWN(v) ((v)->punkVal)
 #define V_DISPATCH(v) ((v)->pdispVal)
+#define V_ARRAY(v) ((v)->parray)
+#define V_BYREF(v) ((v)->byref)
+#define V_I2REF(v) ((v)->piVal)
+#define V_I4REF(v) ((v)->plVal)
+#define V_R8REF(v) ((v)->pdblVal)
+#define V_BSTRREF(v) ((v)->pbstrVal)
+#define V_BOOLREF(v) ((v)->pboolVal)
+#define V_VARIANTREF(v) ((v)->pvarVal)
+#define V_DISPATCHREF(v) ((v)->ppdispVal)
+#define V_UNKNOWNREF(v) ((v)->ppunkVal)
+#define V_ISBYREF(v) (V_VT(v) & VT_BYREF)
+#define V_ISARRAY(v) (V_VT(v) & VT_ARRAY)
 
 // Code pages.
 #define CP_ACP 0
@@ -207,6 +239,8 @@ SUITE_EXPORT void VariantInit(VARIANTARG* v);
 // Frees what the VARIANT owns (a BSTR, an object reference) and makes it VT_EMPTY.
 SUITE_EXPORT HRESULT VariantClear(VARIANTARG* v);
 SUITE_EXPORT HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source);
+// As VariantCopy, but a by-reference source gives a copy of the value it points at.
+SUITE_EXPORT HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source);
 // Converts `source` to `type` into `target` (which may be the source itself). Conversions follow
 // the OLE Automation rules: integer targets round half to even, values out of the target's range
 // give DISP_E_OVERFLOW, text that does not read as the target type gives DISP_E_TYPEMISMATCH,

@@ -500,12 +500,4 @@ HRESULT StgIsStorageFile(const OLECHAR* name) {
     ::close(fd);
     return n == 8 && std::memcmp(head, kSignature, 8) == 0 ? S_OK : S_FALSE;
 }
-
-void* CoTaskMemAlloc(size_t size) {
-    return std::malloc(size ? size : 1);
-}
-
-void CoTaskMemFree(void* block) {
-    std::free(block);
-}
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "platform/ole/objbase.h"
 #include "platform/ole/unknwn.h"
 #include "platform/win/datetime_format.h"
 
@@ -172,15 +173,4 @@ SUITE_EXPORT HRESULT StgOpenStorage(const OLECHAR* name, IStorage* priority, DWO
                                     SNB exclude, DWORD reserved, IStorage** root);
 // S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when there is none.
 SUITE_EXPORT HRESULT StgIsStorageFile(const OLECHAR* name);
-
-SUITE_EXPORT void* CoTaskMemAlloc(size_t size);
-SUITE_EXPORT void CoTaskMemFree(void* block);
-}
-
-// GUIDs are equal when every field is.
-inline bool IsEqualGUID(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
 }

@@ -1,21 +1,21 @@
 // The COM object base: interface ids and IUnknown, enough for VARIANTs to hold object references.
 #pragma once
 
-#include "platform/ole/oleauto.h"
+#include "platform/ole/guid.h"
 
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-typedef struct _GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-} GUID;
-#endif
-typedef GUID IID;
-typedef GUID CLSID;
-typedef const IID& REFIID;
-typedef const CLSID& REFCLSID;
+#define STDMETHODCALLTYPE
+#define STDMETHOD(method) virtual HRESULT STDMETHODCALLTYPE method
+#define STDMETHOD_(type, method) virtual type STDMETHODCALLTYPE method
+#define STDMETHODIMP HRESULT STDMETHODCALLTYPE
+#define STDMETHODIMP_(type) type STDMETHODCALLTYPE
+#define STDAPI extern "C" HRESULT STDMETHODCALLTYPE
+#define PURE = 0
+
+extern "C" {
+SUITE_EXPORT extern const IID IID_IUnknown;
+}
+
+typedef struct IUnknown* LPUNKNOWN;
 
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;

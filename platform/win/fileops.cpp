@@ -285,3 +285,15 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
     return CopyFileImpl(existing, target, failIfExists != 0) ? TRUE : FALSE;
 }
 }
+
+extern "C" DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size) {
+    struct stat st {};
+    if (!longPath || ::stat(longPath, &st) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    const size_t length = std::strlen(longPath);
+    if (!shortPath || size <= length) return static_cast<DWORD>(length + 1);
+    std::memmove(shortPath, longPath, length + 1);
+    return static_cast<DWORD>(length);
+}

@@ -50,8 +50,13 @@ SUITE_EXPORT BOOL MoveFileA(LPCSTR existing, LPCSTR target);
 // system); without it, as MoveFileA. The fault hook sees it as "MoveFileEx".
 SUITE_EXPORT BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 SUITE_EXPORT BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+// The short (8.3) form of an existing path. Host file systems keep no short names, so the short
+// form of a path is the path itself. Returns its length; when the buffer is too small, the size
+// needed with the NUL (nothing is copied); 0 with ERROR_FILE_NOT_FOUND for a missing path.
+SUITE_EXPORT DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
 }
 #define DeleteFile DeleteFileA
 #define MoveFile MoveFileA
 #define MoveFileEx MoveFileExA
 #define CopyFile CopyFileA
+#define GetShortPathName GetShortPathNameA

@@ -32,6 +32,8 @@ typedef char CHAR;
 typedef int INT;
 typedef char16_t WCHAR;
 typedef void* LPVOID;
+typedef void* PVOID;
+typedef DWORD* LPDWORD;
 typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;

@@ -1,0 +1,128 @@
+// Error objects and the per-thread error information slot.
+#include "platform/ole/errorinfo.h"
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+BSTR Copy(LPCOLESTR text) {
+    return text ? SysAllocString(text) : nullptr;
+}
+
+HRESULT Out(BSTR value, BSTR* out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!value) return S_OK;
+    *out = SysAllocStringLen(value, SysStringLen(value));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+  public:
+    ErrorObject() = default;
+    ErrorObject(const ErrorObject&) = delete;
+    ErrorObject& operator=(const ErrorObject&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IErrorInfo) {
+            *object = static_cast<IErrorInfo*>(this);
+        } else if (iid == IID_ICreateErrorInfo) {
+            *object = static_cast<ICreateErrorInfo*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT GetGUID(GUID* guid) override {
+        if (!guid) return E_INVALIDARG;
+        *guid = guid_;
+        return S_OK;
+    }
+    HRESULT GetSource(BSTR* out) override { return Out(source_, out); }
+    HRESULT GetDescription(BSTR* out) override { return Out(description_, out); }
+    HRESULT GetHelpFile(BSTR* out) override { return Out(helpFile_, out); }
+    HRESULT GetHelpContext(DWORD* out) override {
+        if (!out) return E_INVALIDARG;
+        *out = helpContext_;
+        return S_OK;
+    }
+
+    HRESULT SetGUID(REFGUID guid) override {
+        guid_ = guid;
+        return S_OK;
+    }
+    HRESULT SetSource(LPOLESTR text) override { return Set(&source_, text); }
+    HRESULT SetDescription(LPOLESTR text) override { return Set(&description_, text); }
+    HRESULT SetHelpFile(LPOLESTR text) override { return Set(&helpFile_, text); }
+    HRESULT SetHelpContext(DWORD context) override {
+        helpContext_ = context;
+        return S_OK;
+    }
+
+  private:
+    ~ErrorObject() {
+        SysFreeString(source_);
+        SysFreeString(description_);
+        SysFreeString(helpFile_);
+    }
+    static HRESULT Set(BSTR* field, LPOLESTR text) {
+        BSTR copy = Copy(text);
+        if (text && !copy) return E_OUTOFMEMORY;
+        SysFreeString(*field);
+        *field = copy;
+        return S_OK;
+    }
+
+    std::atomic<ULONG> refs_{1};
+    GUID guid_ = GUID_NULL;
+    BSTR source_ = nullptr;
+    BSTR description_ = nullptr;
+    BSTR helpFile_ = nullptr;
+    DWORD helpContext_ = 0;
+};
+
+// The thread's slot; what it holds at thread exit is released.
+struct Slot {
+    IErrorInfo* info = nullptr;
+    ~Slot() {
+        if (info) info->Release();
+    }
+};
+thread_local Slot slot;
+
+} // namespace
+
+extern "C" {
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** info) {
+    if (!info) return E_INVALIDARG;
+    *info = new (std::nothrow) ErrorObject;
+    return *info ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SetErrorInfo(ULONG, IErrorInfo* info) {
+    if (info) info->AddRef();
+    IErrorInfo* old = slot.info;
+    slot.info = info;
+    if (old) old->Release();
+    return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG, IErrorInfo** info) {
+    if (!info) return E_INVALIDARG;
+    *info = slot.info;
+    slot.info = nullptr;
+    return *info ? S_OK : S_FALSE;
+}
+}

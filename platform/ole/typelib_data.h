@@ -1,0 +1,80 @@
+// The contents of a type library of the platform's format (README.md), read from its bytes and
+// checked whole: every reference, base chain and type description is valid once Parse succeeds.
+// Immutable after reading; the type library and type information objects share it. The
+// documented records (TYPEATTR, FUNCDESC, VARDESC) are built once here and handed out as they
+// are. Internal to the platform library.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ole/oaidl.h"
+
+namespace platform::tlb {
+
+// Type references: an index into the library's types, or one of the standard interfaces.
+inline constexpr WORD kRefNone = 0xFFFF;
+inline constexpr WORD kRefIUnknown = 0xFFFE;
+inline constexpr WORD kRefIDispatch = 0xFFFD;
+
+struct Param {
+    std::string name;
+};
+
+struct Func {
+    std::string name;
+    std::string help;
+    DWORD helpContext = 0;
+    std::vector<Param> params;
+    FUNCDESC desc{};             // oVft is the slot's byte offset
+    std::vector<ELEMDESC> elems; // desc.lprgelemdescParam points here
+};
+
+struct Value {
+    std::string name;
+    std::string help;
+    VARIANT value{};
+    VARDESC desc{};
+};
+
+struct Type {
+    TYPEKIND kind = TKIND_ENUM;
+    std::string name;
+    std::string help;
+    DWORD helpContext = 0;
+    WORD base = kRefNone;
+    std::vector<Func> funcs;
+    std::vector<Value> values;
+    std::vector<std::pair<WORD, WORD>> impls; // type reference, IMPLTYPEFLAG_ flags
+    TYPEATTR attr{};
+    UINT firstSlot = 0; // slots of the function table before the type's own functions
+};
+
+struct Library {
+    TLIBATTR attr{};
+    std::string name;
+    std::string help;
+    std::string helpFile;
+    DWORD helpContext = 0;
+    std::vector<Type> types;
+    std::deque<TYPEDESC> typeDescs;   // the nodes the records point at
+    std::deque<PARAMDESCEX> defaults; // default values of parameters
+
+    Library() = default;
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library();
+
+    // The type a reference names, or nullptr for the standard interfaces.
+    const Type* Referenced(WORD ref) const { return ref < types.size() ? &types[ref] : nullptr; }
+};
+
+// Reads a type library; nullptr with the reason when the bytes are not a whole, valid one.
+std::shared_ptr<const Library> Parse(const BYTE* data, size_t size, std::string* error);
+
+// The name compare of member and parameter names: case-insensitive (code page 1252).
+bool SameName(const std::string& a, const std::string& b);
+
+} // namespace platform::tlb

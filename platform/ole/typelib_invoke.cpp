@@ -1,0 +1,425 @@
+// Late binding through type information: GetIDsOfNames and Invoke over a library interface.
+//
+// Invoke finds the member by id and kind, lines the caller's arguments up with the parameters
+// (positional arguments come last first in rgvarg; named arguments give a parameter's position,
+// or DISPID_PROPERTYPUT for a property's new value), coerces each to its parameter's type with
+// VariantChangeType, passes by-reference arguments through (or through a temporary that is
+// written back when the caller passed a VARIANT by reference), supplies defaults and missing
+// optional VARIANTs, calls the function through the interface's table and turns a failure into
+// DISP_E_EXCEPTION with EXCEPINFO filled from the object's error information.
+#include <cstring>
+#include <vector>
+
+#include "platform/ole/errorinfo.h"
+#include "platform/ole/typelib_invoke.h"
+#include "platform/win/codepage.h"
+
+namespace platform::tlb {
+namespace {
+
+bool DerivesFromDispatch(const Library& lib, WORD ref) {
+    for (int guard = 0; guard < 0x10000; ++guard) {
+        if (ref == kRefIDispatch) return true;
+        const Type* t = lib.Referenced(ref);
+        if (!t) return false;
+        if (t->attr.wTypeFlags & TYPEFLAG_FDUAL) return true;
+        ref = t->base;
+    }
+    return false;
+}
+
+// How a parameter's value travels: its automation type, whether the function takes a pointer
+// to it, and the interface asked for when it is an interface.
+struct Shape {
+    VARTYPE vt = VT_EMPTY;
+    bool byRef = false;
+    const IID* iid = nullptr;
+    bool ok = false;
+};
+
+bool IsInterfaceRef(const Library& lib, const TYPEDESC& td) {
+    if (td.vt != VT_USERDEFINED) return false;
+    if (td.hreftype == kRefIUnknown || td.hreftype == kRefIDispatch) return true;
+    const Type* t = lib.Referenced(static_cast<WORD>(td.hreftype));
+    return t && t->kind == TKIND_INTERFACE;
+}
+
+// The value type of a description that is not a pointer to a value (a pointer to an interface
+// is the interface's value).
+bool ValueType(const Library& lib, const TYPEDESC& td, Shape* shape) {
+    switch (td.vt) {
+    case VT_PTR:
+        if (!IsInterfaceRef(lib, *td.lptdesc)) return false;
+        {
+            const WORD ref = static_cast<WORD>(td.lptdesc->hreftype);
+            shape->vt = DerivesFromDispatch(lib, ref) ? VT_DISPATCH : VT_UNKNOWN;
+            const Type* t = lib.Referenced(ref);
+            shape->iid = t ? &t->attr.guid : nullptr;
+        }
+        return true;
+    case VT_USERDEFINED: {
+        const Type* t = lib.Referenced(static_cast<WORD>(td.hreftype));
+        if (!t || t->kind != TKIND_ENUM) return false;
+        shape->vt = VT_I4;
+        return true;
+    }
+    case VT_SAFEARRAY: {
+        Shape element;
+        if (!ValueType(lib, *td.lptdesc, &element) || element.vt & VT_ARRAY) return false;
+        shape->vt = static_cast<VARTYPE>(VT_ARRAY | element.vt);
+        return true;
+    }
+    case VT_INT:
+        shape->vt = VT_I4;
+        return true;
+    case VT_UINT:
+        shape->vt = VT_UI4;
+        return true;
+    case VT_HRESULT:
+        shape->vt = VT_ERROR;
+        return true;
+    case VT_VOID:
+    case VT_LPSTR:
+    case VT_LPWSTR:
+        return false;
+    default:
+        shape->vt = td.vt;
+        return true;
+    }
+}
+
+Shape ShapeOf(const Library& lib, const TYPEDESC& td) {
+    Shape shape;
+    if (td.vt == VT_PTR && !IsInterfaceRef(lib, *td.lptdesc)) {
+        shape.byRef = true;
+        shape.ok = ValueType(lib, *td.lptdesc, &shape);
+    } else {
+        shape.ok = ValueType(lib, td, &shape);
+    }
+    return shape;
+}
+
+// The member of that id and kind, in the interface or the interfaces it derives from.
+const Func* FindMember(const Library& lib, const Type& type, MEMBERID memid, WORD flags,
+                       bool* anyOfId) {
+    *anyOfId = false;
+    auto wanted = [flags](INVOKEKIND kind, bool fallback) {
+        switch (kind) {
+        case INVOKE_FUNC:
+            return (flags & DISPATCH_METHOD) != 0;
+        case INVOKE_PROPERTYGET:
+            return (flags & DISPATCH_PROPERTYGET) != 0;
+        case INVOKE_PROPERTYPUT:
+            return (flags & DISPATCH_PROPERTYPUT) != 0 ||
+                   (fallback && (flags & DISPATCH_PROPERTYPUTREF));
+        case INVOKE_PROPERTYPUTREF:
+            return (flags & DISPATCH_PROPERTYPUTREF) != 0 ||
+                   (fallback && (flags & DISPATCH_PROPERTYPUT));
+        }
+        return false;
+    };
+    for (bool fallback : {false, true}) {
+        for (const Type* t = &type; t; t = lib.Referenced(t->base)) {
+            for (const Func& f : t->funcs) {
+                if (f.desc.memid != memid) continue;
+                *anyOfId = true;
+                if (wanted(f.desc.invkind, fallback)) return &f;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Storage of a value of a VARIANT for a pointer parameter.
+void* StorageOf(VARIANT* v, VARTYPE vt) {
+    if (vt == VT_VARIANT) return v;
+    if (vt == VT_DECIMAL) return &v->decVal;
+    return &v->llVal;
+}
+
+// Coerces a copy of `source` (by-reference sources give their value) into `target`.
+HRESULT Coerce(const Library&, const Shape& shape, const VARIANT* source, VARIANT* target) {
+    HRESULT hr = VariantCopyInd(target, source);
+    if (FAILED(hr)) return hr;
+    if (shape.vt == VT_VARIANT) return S_OK;
+    if (shape.vt & VT_ARRAY) return target->vt == shape.vt ? S_OK : DISP_E_TYPEMISMATCH;
+    if (target->vt != shape.vt) {
+        hr = VariantChangeType(target, target, 0, shape.vt);
+        if (FAILED(hr)) return hr;
+    }
+    if ((shape.vt == VT_DISPATCH || shape.vt == VT_UNKNOWN) && shape.iid && target->punkVal) {
+        void* asked = nullptr;
+        hr = target->punkVal->QueryInterface(*shape.iid, &asked);
+        if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
+        target->punkVal->Release();
+        target->punkVal = static_cast<IUnknown*>(asked);
+    }
+    return S_OK;
+}
+
+// A zero value of the type (an empty text, a null object, a null array).
+HRESULT ZeroOf(const Shape& shape, VARIANT* target) {
+    VariantInit(target);
+    if (shape.vt != VT_VARIANT) target->vt = shape.vt;
+    return S_OK;
+}
+
+void FillException(const Type& type, void* instance, HRESULT hr, EXCEPINFO* exception) {
+    std::memset(exception, 0, sizeof *exception);
+    exception->scode = hr;
+    auto* object = static_cast<IUnknown*>(instance);
+    ISupportErrorInfo* support = nullptr;
+    if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support))))
+        return;
+    const bool supported = support->InterfaceSupportsErrorInfo(type.attr.guid) == S_OK;
+    support->Release();
+    if (!supported) return;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return;
+    info->GetSource(&exception->bstrSource);
+    info->GetDescription(&exception->bstrDescription);
+    info->GetHelpFile(&exception->bstrHelpFile);
+    info->GetHelpContext(&exception->dwHelpContext);
+    info->Release();
+}
+
+// The temporaries of one call, cleared however the call ends.
+struct Temporaries {
+    std::vector<VARIANT> values;
+    explicit Temporaries(size_t n) : values(n) {
+        for (VARIANT& v : values)
+            VariantInit(&v);
+    }
+    ~Temporaries() {
+        for (VARIANT& v : values)
+            VariantClear(&v);
+    }
+    Temporaries(const Temporaries&) = delete;
+    Temporaries& operator=(const Temporaries&) = delete;
+};
+
+} // namespace
+
+HRESULT GetIDsOfNames(const Library& lib, const Type& type, LPOLESTR* names, UINT count,
+                      MEMBERID* ids) {
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    for (UINT i = 0; i < count; ++i)
+        ids[i] = DISPID_UNKNOWN;
+    if (!names[0]) return E_INVALIDARG;
+    const std::string member = WideToAnsi(names[0]);
+    const Func* found = nullptr;
+    for (const Type* t = &type; t && !found; t = lib.Referenced(t->base))
+        for (const Func& f : t->funcs)
+            if (!found && SameName(f.name, member)) found = &f;
+    if (!found) return DISP_E_UNKNOWNNAME;
+    ids[0] = found->desc.memid;
+    HRESULT hr = S_OK;
+    for (UINT i = 1; i < count; ++i) {
+        const std::string name = names[i] ? WideToAnsi(names[i]) : std::string();
+        // Any form of the member (get, put, method) may name the parameter.
+        for (const Type* t = &type; t && ids[i] == DISPID_UNKNOWN; t = lib.Referenced(t->base)) {
+            for (const Func& f : t->funcs) {
+                if (f.desc.memid != found->desc.memid) continue;
+                for (size_t p = 0; p < f.params.size(); ++p) {
+                    if (!f.params[p].name.empty() && SameName(f.params[p].name, name)) {
+                        ids[i] = static_cast<DISPID>(p);
+                        break;
+                    }
+                }
+                if (ids[i] != DISPID_UNKNOWN) break;
+            }
+        }
+        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
+HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID memid, WORD flags,
+               DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+    if (!instance || type.kind != TKIND_INTERFACE) return E_INVALIDARG;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    if (!params) params = &none;
+    if (params->cNamedArgs > params->cArgs || (params->cArgs && !params->rgvarg) ||
+        (params->cNamedArgs && !params->rgdispidNamedArgs))
+        return E_INVALIDARG;
+    bool anyOfId = false;
+    const Func* f = FindMember(lib, type, memid, flags, &anyOfId);
+    if (!f) return DISP_E_MEMBERNOTFOUND;
+    const FUNCDESC& d = f->desc;
+    const size_t count = f->params.size();
+    UINT ignored = 0;
+    if (!argError) argError = &ignored;
+
+    // The parameters a caller gives (all but the result and the locale).
+    std::vector<size_t> formals;
+    for (size_t i = 0; i < count; ++i) {
+        const USHORT pf = d.lprgelemdescParam[i].paramdesc.wParamFlags;
+        if (!(pf & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) formals.push_back(i);
+    }
+    // Which argument (index into rgvarg) each formal parameter gets; -1 for none.
+    std::vector<long> source(count, -1);
+    const UINT total = params->cArgs;
+    const UINT named = params->cNamedArgs;
+    const bool isPut = d.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
+    if (total - named > formals.size()) return DISP_E_BADPARAMCOUNT;
+    for (UINT k = 0; k < total - named; ++k)
+        source[formals[k]] = static_cast<long>(total - 1 - k);
+    for (UINT j = 0; j < named; ++j) {
+        const DISPID id = params->rgdispidNamedArgs[j];
+        size_t slot = 0;
+        if (id == DISPID_PROPERTYPUT && isPut && !formals.empty()) {
+            slot = formals.back();
+        } else if (id >= 0 && static_cast<size_t>(id) < count &&
+                   !(d.lprgelemdescParam[id].paramdesc.wParamFlags &
+                     (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) {
+            slot = static_cast<size_t>(id);
+        } else {
+            *argError = j;
+            return DISP_E_PARAMNOTFOUND;
+        }
+        if (source[slot] != -1) {
+            *argError = j;
+            return DISP_E_PARAMNOTFOUND;
+        }
+        source[slot] = static_cast<long>(j);
+    }
+
+    Temporaries temps(count);             // values made for the call
+    std::vector<VARIANT> carriers(count); // what is passed: a value or a pointer
+    std::vector<VARIANT*> writeBack(count, nullptr);
+    std::vector<VARTYPE> types(count);
+    std::vector<VARIANTARG*> args(count);
+    long retval = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const ELEMDESC& e = d.lprgelemdescParam[i];
+        const USHORT pf = e.paramdesc.wParamFlags;
+        const Shape shape = ShapeOf(lib, e.tdesc);
+        VARIANT& temp = temps.values[i];
+        VARIANT& carrier = carriers[i];
+        VariantInit(&carrier);
+        if (!shape.ok) return DISP_E_BADVARTYPE;
+        if (pf & PARAMFLAG_FLCID) {
+            carrier.vt = VT_I4;
+            carrier.lVal = 0x0409;
+        } else if (pf & PARAMFLAG_FRETVAL) {
+            if (!shape.byRef) return DISP_E_BADVARTYPE;
+            HRESULT hr = ZeroOf(shape, &temp);
+            if (FAILED(hr)) return hr;
+            retval = static_cast<long>(i);
+        } else if (source[i] < 0) {
+            // A missing argument.
+            HRESULT hr = S_OK;
+            if ((pf & PARAMFLAG_FHASDEFAULT) && e.paramdesc.pparamdescex) {
+                hr = Coerce(lib, shape, &e.paramdesc.pparamdescex->varDefaultValue, &temp);
+            } else if ((pf & PARAMFLAG_FOPT) && shape.vt == VT_VARIANT) {
+                temp.vt = VT_ERROR;
+                temp.scode = DISP_E_PARAMNOTFOUND;
+            } else if (pf & PARAMFLAG_FOPT) {
+                return DISP_E_PARAMNOTOPTIONAL;
+            } else {
+                return DISP_E_BADPARAMCOUNT;
+            }
+            if (FAILED(hr)) return hr;
+        } else {
+            VARIANT* arg = &params->rgvarg[source[i]];
+            const bool exact = arg->vt == (VT_BYREF | shape.vt);
+            HRESULT hr = S_OK;
+            if (!shape.byRef) {
+                if ((shape.vt & VT_ARRAY) && (arg->vt == shape.vt || exact)) {
+                    // Arrays are passed as the caller holds them.
+                    carrier.vt = shape.vt;
+                    carrier.parray = exact ? *arg->pparray : arg->parray;
+                } else {
+                    hr = Coerce(lib, shape, arg, &temp);
+                }
+            } else if (exact) {
+                carrier = *arg;
+            } else if (shape.vt == VT_VARIANT) {
+                carrier.vt = VT_BYREF | VT_VARIANT;
+                carrier.pvarVal = arg;
+            } else if (arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) {
+                // The caller's VARIANT takes the value afterwards.
+                const bool in = (pf & PARAMFLAG_FIN) || !(pf & PARAMFLAG_FOUT);
+                hr = in && arg->pvarVal->vt != VT_EMPTY ? Coerce(lib, shape, arg->pvarVal, &temp)
+                                                        : ZeroOf(shape, &temp);
+                writeBack[i] = arg->pvarVal;
+            } else if (!(pf & PARAMFLAG_FOUT)) {
+                hr = Coerce(lib, shape, arg, &temp);
+            } else {
+                hr = DISP_E_TYPEMISMATCH;
+            }
+            if (FAILED(hr)) {
+                *argError = static_cast<UINT>(source[i]);
+                return hr == E_INVALIDARG ? DISP_E_TYPEMISMATCH : hr;
+            }
+        }
+        if (carrier.vt == VT_EMPTY) {
+            if (shape.byRef || (pf & PARAMFLAG_FRETVAL)) {
+                carrier.vt = static_cast<VARTYPE>(VT_BYREF | (shape.vt & ~VT_ARRAY));
+                carrier.byref = StorageOf(&temp, shape.vt);
+            } else {
+                carrier = temp; // borrowed: the temporary keeps ownership
+            }
+        }
+        types[i] = (carrier.vt & VT_BYREF) ? static_cast<VARTYPE>(VT_BYREF | VT_I4) : carrier.vt;
+        if (!(carrier.vt & VT_BYREF) && (carrier.vt & VT_ARRAY)) types[i] = VT_SAFEARRAY;
+        if (!(carrier.vt & VT_BYREF) && !(carrier.vt & VT_ARRAY) && shape.vt == VT_VARIANT)
+            types[i] = VT_VARIANT;
+        args[i] = &carrier;
+    }
+
+    // The function's own result: an HRESULT as a rule.
+    const TYPEDESC& ret = d.elemdescFunc.tdesc;
+    VARTYPE returnType = VT_HRESULT;
+    if (ret.vt == VT_VOID) {
+        returnType = VT_VOID;
+    } else if (ret.vt != VT_HRESULT) {
+        const Shape shape = ShapeOf(lib, ret);
+        if (!shape.ok || shape.byRef || shape.vt == VT_VARIANT) return DISP_E_BADVARTYPE;
+        returnType = (shape.vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_SAFEARRAY) : shape.vt;
+    }
+    VARIANT returned;
+    VariantInit(&returned);
+    SetErrorInfo(0, nullptr);
+    HRESULT hr = DispCallFunc(instance, static_cast<ULONG_PTR>(d.oVft), d.callconv, returnType,
+                              static_cast<UINT>(count), types.data(), args.data(), &returned);
+    if (FAILED(hr)) return hr;
+    if (returnType == VT_HRESULT && FAILED(returned.scode)) {
+        if (!exception) return returned.scode;
+        FillException(type, instance, returned.scode, exception);
+        return DISP_E_EXCEPTION;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!writeBack[i]) continue;
+        VariantClear(writeBack[i]);
+        *writeBack[i] = temps.values[i];
+        VariantInit(&temps.values[i]);
+    }
+    if (result) {
+        VariantClear(result);
+        if (retval >= 0) {
+            *result = temps.values[retval];
+            VariantInit(&temps.values[retval]);
+        } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
+            *result = returned;
+            if (returnType == VT_SAFEARRAY) result->vt = VT_ARRAY | VT_VARIANT;
+        }
+    }
+    return S_OK;
+}
+
+} // namespace platform::tlb
+
+extern "C" {
+
+HRESULT DispGetIDsOfNames(ITypeInfo* info, OLECHAR** names, UINT count, DISPID* ids) {
+    if (!info) return E_INVALIDARG;
+    return info->GetIDsOfNames(names, count, ids);
+}
+
+HRESULT DispInvoke(void* object, ITypeInfo* info, DISPID member, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+    if (!info) return E_INVALIDARG;
+    return info->Invoke(object, member, flags, params, result, exception, argError);
+}
+}
