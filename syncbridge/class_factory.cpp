@@ -25,9 +25,9 @@ CSYClassFactory::CSYClassFactory() : m_dataModelClasses(10), m_processModelClass
     for (const char* name :
          {"Attribute", "Diagram", "Entity", "Library", "Subject Area", "Stored Display"})
         m_dataModelClasses.AddTail(name);
-    for (const char* name : {"ZLModel", "ZLKadmoAttribute", "ZLKadmoEntity", "ZLActivity", "ZLCRUD",
-                             "ZLIRUN", "ZLAssociation", "ZLDiagram", "ZLBox", "ZLDatastore",
-                             "ZLExternal", "ZLJunctionBox"})
+    for (const char* name :
+         {"ZLModel", "ZLKadmoAttribute", "ZLKadmoEntity", "ZLActivity", "ZLCRUD", "ZLIRUN",
+          "ZLAssociation", "ZLDiagram", "ZLBox", "ZLDatastore", "ZLExternal", "ZLJunctionBox"})
         m_processModelClasses.AddTail(name);
 }
 
@@ -80,7 +80,8 @@ CQVObject* CSYClassFactory::CreatePluginObject(unsigned short classId, CQVObject
     if (Is(className, "ZLKadmoAttribute")) return new CSYZLAttribute(name, owner, id);
     if (Is(className, "ZLKadmoEntity")) return new CSYZLEntity(name, owner, id);
     if (Is(className, "ZLActivity")) return new CSYZLActivity(name, owner, id);
-    if (Is(className, "ZLAssociation")) return new CSYZLAssociation(classId, context, name, owner, id);
+    if (Is(className, "ZLAssociation"))
+        return new CSYZLAssociation(classId, context, name, owner, id);
     if (Is(className, "ZLDiagram")) return new CSYZLDiagram(classId, context, name, owner, id);
     if (Is(className, "ZLBox")) return new CSYZLBox(classId, context, name, owner, id);
     if (Is(className, "ZLCRUD") || Is(className, "ZLIRUN"))

@@ -18,8 +18,8 @@ SUITE_EXPORT int GetArgItem(const char* text, int n, char* buffer, char separato
 
 // Splits the text after "-m" into the five strings (each trimmed of blanks). 1 parsed, 0
 // rejected: no text, an empty first, third or fourth item, or an item that is too long.
-SUITE_EXPORT int ParseConnectArgs(const char* text, CString& server, CString& master,
-                                  CString& type, CString& login, CString& password);
+SUITE_EXPORT int ParseConnectArgs(const char* text, CString& server, CString& master, CString& type,
+                                  CString& login, CString& password);
 
 // Overwrites a string's characters before emptying it.
 SUITE_EXPORT void SYWipe(CString& text);

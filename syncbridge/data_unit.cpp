@@ -11,8 +11,8 @@
 #include "syncbridge/data_objects.h"
 #include "syncbridge/resource_ids.h"
 
-CSYKadmoPersistenceUnit::CSYKadmoPersistenceUnit(unsigned short classId,
-                                                 CQVFactoryContext* context, CQVObject* owner)
+CSYKadmoPersistenceUnit::CSYKadmoPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
+                                                 CQVObject* owner)
     : CSYGenericPersistenceUnit(classId, context, owner) {}
 
 CSYKadmoPersistenceUnit::~CSYKadmoPersistenceUnit() = default;
@@ -25,9 +25,10 @@ KDMRC CSYKadmoPersistenceUnit::RetrieveFromServer(int mode) {
     KDMRC rc = CQVObject::ServerExecuteQuery("Diagram Get Properties", nullptr, &properties, 1,
                                              this, nullptr, nullptr, nullptr, nullptr);
     if (rc == 0) {
-        static const char* const kColumns[] = {
-            "DBMS_Id",         "Client_Id",  "Entity_Count",         "Relationship_Count",
-            "Attribute_Count", "Physical_Property_Count", "Feature_Count"};
+        static const char* const kColumns[] = {"DBMS_Id",         "Client_Id",
+                                               "Entity_Count",    "Relationship_Count",
+                                               "Attribute_Count", "Physical_Property_Count",
+                                               "Feature_Count"};
         for (const char* column : kColumns)
             if (!properties || rtm_col_index(properties, column) < 0) rc = 34;
         if (rc == 34) {
@@ -100,9 +101,9 @@ void CSYKadmoPersistenceUnit::CopyDefinitions() {
     const long definition = CQVObject::GetPropertyId("Definition");
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
-        CSYBase_Mixin* part = dynamic_cast<CSYAttribute*>(o)   ? SyncPartOf(o)
-                              : dynamic_cast<CSYEntity*>(o) ? SyncPartOf(o)
-                                                            : nullptr;
+        CSYBase_Mixin* part = dynamic_cast<CSYAttribute*>(o) ? SyncPartOf(o)
+                              : dynamic_cast<CSYEntity*>(o)  ? SyncPartOf(o)
+                                                             : nullptr;
         if (!part || !handler || !handler->HasTextProp(o, definition)) continue;
         char* text = nullptr;
         if (handler->GetTextProp(o, definition, QV_PROP_TEXTPTR, 0, &text) == 0 && text)

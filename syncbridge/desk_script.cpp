@@ -41,8 +41,10 @@ void Report(const std::string& text) {
 std::string Rest(const std::string& step, size_t from) {
     if (from >= step.size()) return "";
     std::string rest = step.substr(from);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
-    while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r'))
+        rest.pop_back();
+    while (!rest.empty() && rest.front() == ' ')
+        rest.erase(rest.begin());
     return rest;
 }
 

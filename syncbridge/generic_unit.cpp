@@ -31,7 +31,8 @@ int CSYPluginObject::Eval(int param, CString& text, long& value) {
         snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(GetVersion()));
         break;
     case 8:
-        snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(static_cast<int32_t>(GetParentId())));
+        snprintf(buffer, sizeof buffer, "%ld",
+                 static_cast<long>(static_cast<int32_t>(GetParentId())));
         break;
     default:
         return CQVPluginObject::Eval(param, text, value);
@@ -99,7 +100,8 @@ void CSYGenericPersistenceUnit::RestoreUnitState() {
     MarkOpen(m_nSavedOpenMode);
     // The state bits the apply set (stale after a rollback) stay: they tell the truth about the
     // objects in memory.
-    SetStateWord(static_cast<unsigned short>(m_nSavedStateWord | (GetStateWord() & QV_STATE_STALE)));
+    SetStateWord(
+        static_cast<unsigned short>(m_nSavedStateWord | (GetStateWord() & QV_STATE_STALE)));
 }
 
 void CSYGenericPersistenceUnit::RestoreAfterSync() {

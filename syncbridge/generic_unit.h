@@ -34,8 +34,7 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
                                                public CQVDefaultPhysPropHandler,
                                                public CQVPersistenceUnit {
   public:
-    CSYGenericPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
-                              CQVObject* owner);
+    CSYGenericPersistenceUnit(unsigned short classId, CQVFactoryContext* context, CQVObject* owner);
     ~CSYGenericPersistenceUnit() override;
 
     using CSYPluginObject::GetName;

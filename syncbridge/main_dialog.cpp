@@ -231,7 +231,8 @@ void CZLSyncKDDlg::OnSyncNow() {
     CWaitCursor wait;
     if (m_nDirection == 1 || m_nDirection == 2) {
         CSYSyncDriver driver;
-        m_nLastResult = driver.SynchronizeUnits(&m_FromLibrary, &m_FromModel, &m_ToLibrary, &m_ToModel);
+        m_nLastResult =
+            driver.SynchronizeUnits(&m_FromLibrary, &m_FromModel, &m_ToLibrary, &m_ToModel);
     }
 }
 

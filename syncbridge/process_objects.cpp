@@ -171,8 +171,7 @@ KDMRC CSYZLEntity::ServerSetProperty(const char* name) {
 
 KDMRC CSYZLEntity::ServerSetPhysicalProp(CQVProperty* property) {
     if (m_pDisplayUpdateScript || m_bBusy == 1) return CQVObject::ServerSetPhysicalProp(property);
-    if (SYIsProperty(property, "ZLDefinitionString"))
-        return ExportDefinition(property);
+    if (SYIsProperty(property, "ZLDefinitionString")) return ExportDefinition(property);
     return 0;
 }
 
@@ -205,8 +204,7 @@ KDMRC CSYZLAttribute::ServerSetProperty(const char* name) {
 
 KDMRC CSYZLAttribute::ServerSetPhysicalProp(CQVProperty* property) {
     if (m_pDisplayUpdateScript || m_bBusy == 1) return CQVObject::ServerSetPhysicalProp(property);
-    if (SYIsProperty(property, "ZLDefinitionString"))
-        return ExportDefinition(property);
+    if (SYIsProperty(property, "ZLDefinitionString")) return ExportDefinition(property);
     return 0;
 }
 

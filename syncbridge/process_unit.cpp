@@ -13,8 +13,7 @@ namespace {
 const char kMainSubjectArea[] = "<Main Subject Area>";
 
 // Removes every update for which `drop` answers true, restarting the walk after each removal.
-template <typename Drop>
-void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
+template <typename Drop> void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
     bool removed = true;
     while (removed) {
         removed = false;
@@ -30,6 +29,15 @@ void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
     }
 }
 
+// True for a mirror attribute whose entity's partner was left out of the comparison (hidden or
+// derived): the partner's stand-in carries no attributes, yet the attributes are still there.
+bool IsUnderLeftOutPartner(CQVObject* mirror) {
+    if (!dynamic_cast<CSYZLAttribute*>(mirror)) return false;
+    CQVObject* owner = mirror->GetContext();
+    CQVObject* partner = owner ? owner->GetTwin() : nullptr;
+    return partner && !partner->GetContext();
+}
+
 bool IsZelmoOnlyObject(CQVObject* object) {
     CSYBase_Mixin* part = SyncPartOf(object);
     return part && part->IsZelmoOnly();
@@ -42,8 +50,8 @@ SYOptions& SYGetOptions() {
     return options;
 }
 
-CSYZelmoPersistenceUnit::CSYZelmoPersistenceUnit(unsigned short classId,
-                                                 CQVFactoryContext* context, CQVObject* owner)
+CSYZelmoPersistenceUnit::CSYZelmoPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
+                                                 CQVObject* owner)
     : CSYGenericPersistenceUnit(classId, context, owner) {}
 
 CSYZelmoPersistenceUnit::~CSYZelmoPersistenceUnit() {
@@ -60,7 +68,8 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
         delete it;
     }
     if (rc != 0) return rc;
-    if (const CQVProperty* flag = GetStoredProperty(SYPhysicalPropId("ZLQuorvantIdFlag", GetClassId())))
+    if (const CQVProperty* flag =
+            GetStoredProperty(SYPhysicalPropId("ZLQuorvantIdFlag", GetClassId())))
         m_nStoredRepositoryFlag = static_cast<uint32_t>(flag->m_nNumber);
     if (m_nStoredRepositoryFlag != 0) return 0;
     bool exchanged = false;
@@ -128,7 +137,8 @@ int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
         AfxMessageBox(text, MB_OK);
         return 1;
     }
-    CQVSubjectArea* area = m_pClassFactory->CreateSubjectArea(kMainSubjectArea, this, main->GetId());
+    CQVSubjectArea* area =
+        m_pClassFactory->CreateSubjectArea(kMainSubjectArea, this, main->GetId());
     if (!area) return 1;
     if (CSYBase_Mixin* part = SyncPartOf(area)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
@@ -262,13 +272,14 @@ KDMRC CSYZelmoPersistenceUnit::MarkOrphans() {
         // A partner that was only left out of the comparison (hidden, derived, a repeated name)
         // comes back as a stand-in twin, so only a partner that is really gone gets here.
         if (o->GetTwin() || part->GetPhysicalNumber(link) == 0) continue;
+        if (IsUnderLeftOutPartner(o)) continue;
         const int busy = part->m_bBusy;
         part->m_bBusy = 1;
         const uint32_t id = o->GetId();
         o->SetId(part->m_nInitialId);
-        for (KDMRC r : {part->SetPhysicalNumber(link, 0, 1),
-                        part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 1),
-                        part->SetPhysicalNumber("ZLZelmoGeneratedFlag", 1, 1)})
+        for (KDMRC r :
+             {part->SetPhysicalNumber(link, 0, 1), part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 1),
+              part->SetPhysicalNumber("ZLZelmoGeneratedFlag", 1, 1)})
             if (rc == 0) rc = r;
         o->SetId(id);
         part->m_bBusy = busy;

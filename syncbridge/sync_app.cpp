@@ -39,8 +39,7 @@ CZLSyncKDApp::~CZLSyncKDApp() {
 
 int CZLSyncKDApp::ReadCommandLine(const char* tail) {
     m_bAutoConnect = 0;
-    if (!tail || strlen(tail) < 2 || tail[0] != '-' || (tail[1] != 'm' && tail[1] != 'M'))
-        return 0;
+    if (!tail || strlen(tail) < 2 || tail[0] != '-' || (tail[1] != 'm' && tail[1] != 'M')) return 0;
     if (ParseConnectArgs(tail + 2, m_strArgServer, m_strArgMaster, m_strArgServerType,
                          m_strArgLogin, m_strArgPassword)) {
         m_bAutoConnect = 1;

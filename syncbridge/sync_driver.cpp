@@ -16,7 +16,8 @@ CSYGenericPersistenceUnit* AsUnit(CQVObject* object) {
 CSYPluginRepository* SYCurrentRepository() {
     CQVBaseApp* app = QVGetBaseApp();
     if (!app || !app->GetCurrentRepository()) return nullptr;
-    return dynamic_cast<CSYPluginRepository*>(CQVObject::Deref(app->GetCurrentRepository(), 0xFFFF));
+    return dynamic_cast<CSYPluginRepository*>(
+        CQVObject::Deref(app->GetCurrentRepository(), 0xFFFF));
 }
 
 // --- CSYAbstractAppCallback ------------------------------------------------------------------

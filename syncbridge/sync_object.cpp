@@ -25,8 +25,7 @@ CSYBase_Mixin* AsSyncObject(CQVObject* object) {
     if (!object) return nullptr;
     const unsigned short classId = object->GetClassId();
     if (classId == CQVObject::GetClassId("Subject Area") ||
-        classId == CQVObject::GetClassId("Entity") ||
-        classId == CQVObject::GetClassId("Attribute"))
+        classId == CQVObject::GetClassId("Entity") || classId == CQVObject::GetClassId("Attribute"))
         return SyncPartOf(object);
     return nullptr;
 }
@@ -78,7 +77,9 @@ KDMRC CSYBase_Mixin::SetPhysicalNumber(const char* name, uint32_t value, int wri
     if (!store || id == 0) return QV_NOT_FOUND;
     const int added = store->GetStoredProperty(id) ? 0 : 1;
     if (added) store->DFLTSetPhysicalProp(id, 0ul, -1, 1);
-    store->DFLTSetPhysicalProp(id, static_cast<unsigned long>(value), 1, added);
+    // The repository keeps 32-bit numbers signed: all bits set is stored as -1.
+    const long stored = static_cast<int32_t>(value);
+    store->DFLTSetPhysicalProp(id, static_cast<unsigned long>(stored), 1, added);
     if (write != 1) return 0;
     return GetOwner()->ServerSetPhysicalProp(id);
 }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
     char* password = getenv(argv[3]);
     if (!password || !*password) {
-        fprintf(stderr, "syncbridge_make_server: the environment variable %s is not set\n", argv[3]);
+        fprintf(stderr, "syncbridge_make_server: the environment variable %s is not set\n",
+                argv[3]);
         return 2;
     }
     void* type = ExtFindServerTypeByName("SQLite");

@@ -1,7 +1,8 @@
 // The program end to end on fresh SQLite repositories seeded from samples/sync.json: the diagram
 // "Billing" (Customer, Invoice, Product with a repeated attribute name, the hidden Invoice Line)
-// and the process model "Billing Process" (mirrors of Customer and of the hidden Invoice Line, an
-// unlinked mirror Payment, two activities with CRUD links). Rows are read with sqlite3.
+// and the process model "Billing Process" (mirrors of Customer, Invoice and the hidden Invoice
+// Line, an unlinked mirror Payment, two activities with CRUD links; no mirror of Product). Rows
+// are read with sqlite3.
 #include <gtest/gtest.h>
 
 #include "run.h"
@@ -17,8 +18,8 @@ const char kCancelled[] = "message: Synchronization attempt cancelled.";
 // Objects of a class named in a model: "name" lines in id order.
 std::string Objects(const Repository& r, const std::string& model, const std::string& className) {
     return r.Rows("SELECT o.name FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
-                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" + model +
-                  "' AND c.name = '" + className + "' ORDER BY o.id;");
+                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" +
+                  model + "' AND c.name = '" + className + "' ORDER BY o.id;");
 }
 
 // A physical property of the object of that name and class in a model ("" when absent).
@@ -28,16 +29,16 @@ std::string Prop(const Repository& r, const std::string& model, const std::strin
                   "JOIN qv_property d ON d.prop_id = p.prop_id "
                   "JOIN qv_object o ON o.id = p.object_id "
                   "JOIN qv_class c ON c.class_id = o.class_id "
-                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" + model +
-                  "' AND c.name = '" + className + "' AND o.name = '" + object +
+                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" +
+                  model + "' AND c.name = '" + className + "' AND o.name = '" + object +
                   "' AND d.name = '" + property + "';");
 }
 
 std::string IdOf(const Repository& r, const std::string& model, const std::string& className,
                  const std::string& object) {
     return r.Rows("SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
-                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" + model +
-                  "' AND c.name = '" + className + "' AND o.name = '" + object + "';");
+                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" +
+                  model + "' AND c.name = '" + className + "' AND o.name = '" + object + "';");
 }
 
 class SyncBridgeEndToEnd : public ::testing::Test {
@@ -49,8 +50,9 @@ class SyncBridgeEndToEnd : public ::testing::Test {
 TEST_F(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
     const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
     ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
-    // The unlinked mirror became an entity with its attributes, and the mirror links to it.
-    EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nInvoice\nProduct\nInvoice Line\nPayment");
+    // The unlinked mirror became an entity with its attributes, and the mirror links to it;
+    // Product, which the process model lacks, is gone; the hidden entity stays.
+    EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nInvoice\nInvoice Line\nPayment");
     const std::string payment = IdOf(repo_, "Billing", "Entity", "Payment");
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Payment", "ZLKDEntityId"), payment);
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Amount", "ZLKDAttributeId"),
@@ -62,41 +64,49 @@ TEST_F(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
               IdOf(repo_, "Billing", "Entity", "Invoice Line"));
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice Line", "ZLZelmoOnlyFlag"),
               "");
-    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLModel", "Billing Process", "ZLQuorvantIdFlag"), "1");
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLModel", "Billing Process", "ZLQuorvantIdFlag"),
+              "1");
 }
 
 TEST_F(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions) {
     const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
     ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
-    // New mirrors for Invoice and Product; one mirror of the repeated attribute name.
+    // A new mirror for Product, with one mirror of its repeated attribute name; definitions
+    // reach the existing mirrors.
     EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoEntity"),
-              "Customer\nInvoice Line\nPayment\nInvoice\nProduct");
-    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice", "ZLKDEntityId"),
-              IdOf(repo_, "Billing", "Entity", "Invoice"));
+              "Customer\nInvoice\nInvoice Line\nPayment\nProduct");
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Product", "ZLKDEntityId"),
+              IdOf(repo_, "Billing", "Entity", "Product"));
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice", "ZLDefinitionString"),
               "A bill sent to a customer");
     EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoAttribute").find("Code\nCode"),
               std::string::npos);
-    // The hidden entity's mirror is neither orphaned nor doubled; the partnerless mirror is
-    // marked Zelmo-only.
+    EXPECT_NE(Objects(repo_, "Billing Process", "ZLKadmoAttribute").find("Code"),
+              std::string::npos);
+    // The hidden entity's mirror and its attributes keep their links and are not orphaned.
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice Line", "ZLZelmoOnlyFlag"),
               "");
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Quantity", "ZLZelmoOnlyFlag"),
+              "");
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Quantity", "ZLKDAttributeId"),
+              IdOf(repo_, "Billing", "Attribute", "Quantity"));
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Payment", "ZLZelmoOnlyFlag"), "");
 }
 
 TEST_F(SyncBridgeEndToEnd, RenameAndDefinitionReachTheMirror) {
     ASSERT_NE(repo_.Sync(Script("kadmo-zelmo", true)).find(kSynchronized), std::string::npos);
     const std::string customer = IdOf(repo_, "Billing", "Entity", "Customer");
-    repo_.Rows("UPDATE qv_object SET name = 'Client' WHERE id = " + customer + ";"
+    repo_.Rows("UPDATE qv_object SET name = 'Client' WHERE id = " + customer +
+               ";"
                "UPDATE qv_textprop SET value = 'Someone who buys' WHERE object_id = " +
                customer + ";");
     const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
     ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
-    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Customer", "Name") +
-                  Prop(repo_, "Billing Process", "ZLKadmoEntity", "Client", "Name"),
-              "Client");
-    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Customer", "ZLDefinitionString") +
-                  Prop(repo_, "Billing Process", "ZLKadmoEntity", "Client", "ZLDefinitionString"),
+    // The mirror's "Name" is its name: the mirror is renamed and keeps its link.
+    EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoEntity"),
+              "Client\nInvoice\nInvoice Line\nPayment\nProduct");
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Client", "ZLKDEntityId"), customer);
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Client", "ZLDefinitionString"),
               "Someone who buys");
 }
 
@@ -116,6 +126,7 @@ TEST_F(SyncBridgeEndToEnd, SecondRunInEitherDirectionChangesNothing) {
         const std::string before = repo_.ModelRows();
         const std::string out = repo_.Sync(Script(direction, true));
         EXPECT_NE(out.find(kSynchronized), std::string::npos) << direction << "\n" << out;
+        EXPECT_EQ(out.find("desk: review"), std::string::npos) << "nothing to review\n" << out;
         EXPECT_EQ(repo_.ModelRows(), before) << direction << "\n" << out;
     }
 }

@@ -43,9 +43,9 @@ TEST(ConnectArgs, ItemsAreSplitTrimmedAndChecked) {
         const char* password;
     } cases[] = {
         {" srv , qvmaster , SQLite , alice , pw ", 1, "srv", "qvmaster", "pw"},
-        {"srv,,SQLite,alice", 1, "srv", "", ""},          // four items: no password
+        {"srv,,SQLite,alice", 1, "srv", "", ""}, // four items: no password
         {"srv,m,SQLite,alice,pw,extra,more", 1, "srv", "m", "pw"},
-        {"   ,m,SQLite,alice,pw", 1, "", "m", "pw"},        // blanks count as present
+        {"   ,m,SQLite,alice,pw", 1, "", "m", "pw"}, // blanks count as present
         {",m,SQLite,alice,pw", 0, "", "", ""},
         {"srv,m,,alice,pw", 0, "", "", ""},
         {"srv,m,SQLite,,pw", 0, "", "", ""},
@@ -154,8 +154,9 @@ TEST(SyncObject, EntitiesPairByIdOrExactName) {
 TEST(ClassFactory, UnitsOnlyForTheTwoModelClasses) {
     CSYClassFactory factory;
     CQVFactoryContext context(CQVObject::GetClassId("Subject Area"), "Area", 5);
-    EXPECT_EQ(factory.CreatePersistenceUnit(CQVObject::GetClassId("Subject Area"), &context, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        factory.CreatePersistenceUnit(CQVObject::GetClassId("Subject Area"), &context, nullptr),
+        nullptr);
     EXPECT_EQ(factory.IsPluginClass(CQVObject::GetClassId("Entity")), 1);
     EXPECT_EQ(factory.IsPluginClass(CQVObject::GetClassId("Domain")), 0);
     CQVFactoryContext diagram(CQVObject::GetClassId("Diagram"), "Billing", 7);

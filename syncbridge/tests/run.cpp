@@ -28,10 +28,12 @@ std::string Shell(const std::string& command) {
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
         pclose(p);
     }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
     return out;
 }
 
@@ -39,7 +41,8 @@ std::string RandomPassword() {
     static const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::random_device random;
     std::string password = "Sb-";
-    for (int i = 0; i < 16; ++i) password += kChars[random() % (sizeof kChars - 1)];
+    for (int i = 0; i < 16; ++i)
+        password += kChars[random() % (sizeof kChars - 1)];
     return password;
 }
 
@@ -56,9 +59,9 @@ Repository::Repository() {
     directory = dir;
     server = directory + "/server";
     password = RandomPassword();
-    const std::string made = Shell("SB_TEST_PASSWORD=" + Quote(password) + " " + kBin +
-                                   "/syncbridge_make_server " + Quote(server) +
-                                   " alice SB_TEST_PASSWORD 2>&1");
+    const std::string made =
+        Shell("SB_TEST_PASSWORD=" + Quote(password) + " " + kBin + "/syncbridge_make_server " +
+              Quote(server) + " alice SB_TEST_PASSWORD 2>&1");
     const std::string seeded =
         Shell("SB_TEST_PASSWORD=" + Quote(password) + " " + kBin +
               "/qvseed --server-type SQLite --server " + Quote(server) +
@@ -66,7 +69,8 @@ Repository::Repository() {
               Quote(std::string(SB_SAMPLES_DIR) + "/sync.json") + " 2>&1");
     for (const auto& entry : std::filesystem::directory_iterator(server)) {
         std::string stem = entry.path().stem().string();
-        for (char& c : stem) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        for (char& c : stem)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         if (stem == "sync" && entry.path().extension() == ".db") database = entry.path().string();
     }
     ready = !database.empty();
@@ -80,8 +84,8 @@ Repository::~Repository() {
 std::string Repository::Sync(const std::string& script) const {
     const std::string file = directory + "/run.desk";
     std::ofstream(file) << script;
-    return Shell("SYNCBRIDGE_PASSWORD=" + Quote(password) + " SYNCBRIDGE_DESK_SCRIPT=" +
-                 Quote(file) + " " + kBin + "/syncbridge " +
+    return Shell("SYNCBRIDGE_PASSWORD=" + Quote(password) +
+                 " SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + kBin + "/syncbridge " +
                  Quote("-m" + server + ",qvmaster,SQLite,alice,") + " 2>&1");
 }
 

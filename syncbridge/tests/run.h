@@ -9,8 +9,8 @@ namespace sbtest {
 struct Repository {
     std::string directory; // removed by the destructor
     std::string server;
-    std::string database;  // the repository's database file
-    std::string password;  // made at random; handed over in environment variables only
+    std::string database; // the repository's database file
+    std::string password; // made at random; handed over in environment variables only
     std::string error;
     bool ready = false;
 
