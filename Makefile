@@ -2,10 +2,15 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: setup test bench fuzz clean
+.PHONY: setup demo test bench fuzz clean
 
 setup:
 	@scripts/setup
+
+demo: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target syncbridge qvseed syncbridge_make_server
+	syncbridge/demo/run_demo.sh build/release build/demo
 
 test: setup
 	cmake --preset dev >/dev/null

@@ -332,7 +332,7 @@ CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryConte
     return new CQVObject(classId, context ? static_cast<const char*>(context->m_strName) : "",
                          owner, context ? context->m_nId : 0);
 }
-CQVPluginObject* CQVClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
+CQVObject* CQVClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
                                                      CQVFactoryContext* context) {
     return new CQVPluginObject(classId, context,
                                context ? static_cast<const char*>(context->m_strName) : "", owner,

@@ -137,22 +137,35 @@ struct PluginClass {
 
 const std::vector<PluginClass>& ProcessModelClasses() {
     static const std::vector<PluginClass> classes = {
-        {"ZLModel", 3, {{"ZLSyncedFlag", 1}, {"ZLKDDiagramId", 3}}},
-        {"ZLKadmoAttribute", 4, {{"ZLKDAttributeId", 3}, {"ZLDefinitionString", 2}}},
+        {"ZLModel", 3, {{"ZLSyncedFlag", 1}, {"ZLKDDiagramId", 3}, {"ZLQuorvantIdFlag", 1}}},
+        {"ZLKadmoAttribute",
+         4,
+         {{"ZLKDAttributeId", 3},
+          {"ZLKDRelationId", 1},
+          {"ZLZelmoOnlyFlag", 1},
+          {"ZLZelmoGeneratedFlag", 1},
+          {"ZLDefinitionString", 2}}},
         {"ZLKadmoEntity",
          4,
-         {{"ZLKDEntityId", 3}, {"ZLGeneratedFlag", 1}, {"ZLDefinitionString", 2}}},
-        {"ZLActivity", 4, {{"ZLKDSubjectAreaId", 3}, {"ZLZelmoOnlyFlag", 1}}},
+         {{"ZLKDEntityId", 3},
+          {"ZLKDEntityType", 1},
+          {"ZLKDDiagramId", 1},
+          {"ZLZelmoOnlyFlag", 1},
+          {"ZLZelmoGeneratedFlag", 1},
+          {"ZLDefinitionString", 2}}},
+        {"ZLActivity", 4, {{"ZLKDSubjectAreaId", 3}, {"ZLZelmoOnlyFlag", 1}, {"ZLActivity", 1}}},
         {"ZLCRUD",
          4,
          {{"ZLActivityRef", 3},
           {"ZLCreateFlag", 1},
           {"ZLReadFlag", 1},
           {"ZLUpdateFlag", 1},
-          {"ZLDeleteFlag", 1}}},
+          {"ZLDeleteFlag", 1},
+          {"ZLNullFlag", 1},
+          {"ZLInsertFlag", 1}}},
         {"ZLIRUN", 4, {{"ZLActivityRef", 3}}},
-        {"ZLAssociation", 4, {{"ZLEntityRef", 3}}},
-        {"ZLDiagram", 4, {{"ZLActivityRef", 3}, {"ZLFeoFlag", 1}}},
+        {"ZLAssociation", 4, {{"ZLEntityRef", 3}, {"ZLAttributeRef", 3}}},
+        {"ZLDiagram", 4, {{"ZLRepresentedActivityRef", 3}, {"ZLFEOFlag", 1}}},
         {"ZLBox", 4, {{"ZLActivityRef", 3}}},
         {"ZLDatastore", 4, {}},
         {"ZLExternal", 4, {}},
@@ -426,7 +439,7 @@ struct Writer {
                 uint32_t did = 0;
                 rc = Insert(cls, name, id, c.get(), &did);
                 if (rc == 0 && !c->represents.empty())
-                    refs.push_back({did, cls, "ZLActivityRef", c->represents});
+                    refs.push_back({did, cls, "ZLRepresentedActivityRef", c->represents});
                 for (const std::string& box : c->boxes) {
                     if (rc != 0) break;
                     const unsigned short bcls = ClassOf("ZLBox");

@@ -44,7 +44,7 @@ class RecordingFactory : public CQVClassFactory {
         made.push_back(std::string("stored display ") + name + (owner ? " of an area" : ""));
         return CQVClassFactory::CreateStoredDisplay(name, owner, id);
     }
-    CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
+    CQVObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
                                         CQVFactoryContext* context) override {
         made.push_back(std::string("plug-in ") + static_cast<const char*>(context->m_strName));
         return CQVClassFactory::CreatePluginObject(classId, owner, context);

@@ -37,7 +37,7 @@ class SUITE_EXPORT CQVClassFactory {
     // Users, profiles, lists and other built-ins.
     virtual CQVObject* CreateObject(unsigned short classId, CQVFactoryContext* context,
                                     CQVObject* owner);
-    virtual CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
+    virtual CQVObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
                                                 CQVFactoryContext* context);
     virtual int IsPluginClass(unsigned short classId);
     virtual CQVPersistenceUnit* CreatePersistenceUnit(unsigned short classId,

@@ -1,0 +1,289 @@
+// CSYZelmoPersistenceUnit: load, preparation, trimming and link recording of a process model.
+#include "syncbridge/process_unit.h"
+
+#include <string.h>
+
+#include "objmodel/qvfactory.h"
+#include "platform/mfc/messagebox.h"
+#include "syncbridge/resource_ids.h"
+#include "uibase/utility.h"
+
+namespace {
+
+const char kMainSubjectArea[] = "<Main Subject Area>";
+
+// Removes every update for which `drop` answers true, restarting the walk after each removal.
+template <typename Drop> void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        CPtrList& list = script->GetUpdateList();
+        for (POSITION pos = list.GetHeadPosition(); pos;) {
+            CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
+            if (drop(update)) {
+                CSYGenericPersistenceUnit::RemoveUpdate(script, update);
+                removed = true;
+                break;
+            }
+        }
+    }
+}
+
+// True for a mirror attribute whose entity's partner was left out of the comparison (hidden or
+// derived): the partner's stand-in carries no attributes, yet the attributes are still there.
+bool IsUnderLeftOutPartner(CQVObject* mirror) {
+    if (!dynamic_cast<CSYZLAttribute*>(mirror)) return false;
+    CQVObject* owner = mirror->GetContext();
+    CQVObject* partner = owner ? owner->GetTwin() : nullptr;
+    return partner && !partner->GetContext();
+}
+
+bool IsZelmoOnlyObject(CQVObject* object) {
+    CSYBase_Mixin* part = SyncPartOf(object);
+    return part && part->IsZelmoOnly();
+}
+
+} // namespace
+
+SYOptions& SYGetOptions() {
+    static SYOptions options;
+    return options;
+}
+
+CSYZelmoPersistenceUnit::CSYZelmoPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
+                                                 CQVObject* owner)
+    : CSYGenericPersistenceUnit(classId, context, owner) {}
+
+CSYZelmoPersistenceUnit::~CSYZelmoPersistenceUnit() {
+    m_topActivities.RemoveAll();
+}
+
+KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
+    KDMRC rc = CQVPersistenceUnit::RetrieveFromServer(mode);
+    CQVIterator* it = CQVPluginObject::GetIterator(QV_ITER_CONTENTS, -1);
+    if (it) {
+        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
+            if (dynamic_cast<CSYZLActivity*>(o))
+                o->SetName(HNReplaceSubstring(o->GetName(), "\r\n", " "));
+        delete it;
+    }
+    if (rc != 0) return rc;
+    if (const CQVProperty* flag =
+            GetStoredProperty(SYPhysicalPropId("ZLQuorvantIdFlag", GetClassId())))
+        m_nStoredRepositoryFlag = static_cast<uint32_t>(flag->m_nNumber);
+    if (m_nStoredRepositoryFlag != 0) return 0;
+    bool exchanged = false;
+    it = CQVPluginObject::GetIterator(QV_ITER_CONTENTS, -1);
+    if (it) {
+        for (CQVObject* o = it->GetFirst(0); o && !exchanged; o = it->GetNext()) {
+            if (!dynamic_cast<CSYZLAttribute*>(o) && !dynamic_cast<CSYZLEntity*>(o)) continue;
+            exchanged = SyncPartOf(o)->GetPhysicalNumber("ZLZelmoGeneratedFlag") == 0;
+            break;
+        }
+        delete it;
+    }
+    if (exchanged) {
+        CString text;
+        text.LoadString(IDS_SY_EXCHANGED_MODEL);
+        if (AfxMessageBox(text, MB_OKCANCEL | MB_ICONSTOP | MB_DEFBUTTON2) == IDCANCEL) rc = 80;
+    }
+    return rc;
+}
+
+void CSYZelmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target) {
+    CSYGenericPersistenceUnit::PrepareAsSource(target);
+    AddMainSubjectArea(target);
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    if (it) {
+        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+            if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
+            if (CSYZlCrud* crud = dynamic_cast<CSYZlCrud*>(o)) crud->AddCrudMembers();
+            if (CSYZLBox* box = dynamic_cast<CSYZLBox*>(o)) LinkBoxActivity(box);
+        }
+        delete it;
+    }
+    DropPlainObjects();
+    PropagateMembers();
+}
+
+void CSYZelmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source) {
+    CSYGenericPersistenceUnit::PrepareAsTarget(source);
+    AddMainSubjectArea(source);
+    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
+    if (it) {
+        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
+            if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
+        delete it;
+    }
+    DropPlainObjects();
+}
+
+int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
+    CQVObject* otherUnit = other ? other->GetUnitObject() : nullptr;
+    CQVObject* main = nullptr;
+    if (otherUnit) {
+        CQVIterator* it = otherUnit->GetIterator(QV_ITER_MODEL, -1);
+        for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nSubjectAreaClass) : nullptr;
+             o && !main; o = it->GetNext())
+            if (o->GetClassId() == CQVRepository::m_nSubjectAreaClass &&
+                strcmp(o->GetName(), kMainSubjectArea) == 0)
+                main = o;
+        delete it;
+    }
+    if (!main) {
+        CString format, text;
+        format.LoadString(IDS_SY_NO_MAIN_SUBJECT_AREA);
+        text.Format(format, kMainSubjectArea);
+        AfxMessageBox(text, MB_OK);
+        return 1;
+    }
+    CQVSubjectArea* area =
+        m_pClassFactory->CreateSubjectArea(kMainSubjectArea, this, main->GetId());
+    if (!area) return 1;
+    if (CSYBase_Mixin* part = SyncPartOf(area)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
+    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
+    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
+         o = it->GetNext())
+        if (o->GetClassId() == CQVRepository::m_nEntityClass) area->AddMember(o);
+    delete it;
+    it = main->GetIterator(QV_ITER_MODEL, -1);
+    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nStoredDisplayClass) : nullptr; o;
+         o = it->GetNext())
+        if (o->GetClassId() == CQVRepository::m_nStoredDisplayClass) MirrorStoredDisplay(area, o);
+    delete it;
+    return 0;
+}
+
+void CSYZelmoPersistenceUnit::MirrorStoredDisplay(CQVSubjectArea* area, CQVObject* display) {
+    CQVStoredDisplay* mirror =
+        m_pClassFactory->CreateStoredDisplay(display->GetName(), area, display->GetId());
+    if (!mirror) return;
+    if (CSYBase_Mixin* part = SyncPartOf(mirror)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
+    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
+    const RECT zero{0, 0, 0, 0};
+    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
+         o = it->GetNext())
+        if (CQVBaseObject* entity = dynamic_cast<CQVBaseObject*>(o);
+            entity && o->GetClassId() == CQVRepository::m_nEntityClass)
+            entity->SetFeature("Rectangle", nullptr, mirror, zero, 0);
+    delete it;
+}
+
+void CSYZelmoPersistenceUnit::LinkBoxActivity(CSYZLBox* box) {
+    CSYZLDiagram* diagram = dynamic_cast<CSYZLDiagram*>(box->GetContext());
+    if (!diagram || diagram->GetPhysicalNumber("ZLFEOFlag") != 0) return;
+    CSYBase_Mixin* boxPart = box->GetPhysicalObject("ZLActivityRef");
+    CSYBase_Mixin* representedPart = diagram->GetPhysicalObject("ZLRepresentedActivityRef");
+    CSYZLActivity* activity = boxPart ? dynamic_cast<CSYZLActivity*>(boxPart->GetOwner()) : nullptr;
+    CSYZLActivity* represented =
+        representedPart ? dynamic_cast<CSYZLActivity*>(representedPart->GetOwner()) : nullptr;
+    if (!activity || !represented) return;
+    if (activity == represented && !m_topActivities.Find(activity))
+        m_topActivities.AddTail(activity);
+    activity->m_pParent = represented;
+    represented->AddChild(activity);
+}
+
+void CSYZelmoPersistenceUnit::PropagateMembers() {
+    for (POSITION pos = m_topActivities.GetHeadPosition(); pos;)
+        static_cast<CSYZLActivity*>(m_topActivities.GetNext(pos))->PropagateMembersUp();
+}
+
+void CSYZelmoPersistenceUnit::DropPlainObjects() {
+    CPtrList plain;
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+        if (dynamic_cast<CSYZLAssociation*>(o) || dynamic_cast<CSYZLDiagram*>(o) ||
+            dynamic_cast<CSYZLNotActivity*>(o))
+            plain.AddTail(o);
+    delete it;
+    DropObjects(plain);
+}
+
+void CSYZelmoPersistenceUnit::DropZelmoOnlyUpdates(CQVUpdateScript* script) {
+    RemoveUpdatesWhere(script, [](CQVUpdate* u) {
+        return IsZelmoOnlyObject(u->m_pObject) ||
+               (u->m_pObject && IsZelmoOnlyObject(u->m_pObject->GetTwin()));
+    });
+}
+
+void CSYZelmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
+    DropZelmoOnlyUpdates(script);
+    RemoveUpdatesWhere(script, [](CQVUpdate* u) {
+        return dynamic_cast<CSYSubjectArea*>(u->m_pObject) ||
+               (u->m_pObject && dynamic_cast<CSYSubjectArea*>(u->m_pObject->GetTwin()));
+    });
+}
+
+void CSYZelmoPersistenceUnit::AfterBuildSecond(CQVUpdateScript* script) {
+    DropZelmoOnlyUpdates(script);
+    RemoveUpdatesWhere(script, [](CQVUpdate* u) {
+        CSYZLActivity* activity = dynamic_cast<CSYZLActivity*>(u->m_pObject);
+        return activity && (activity->GetName()[0] == '\0' || activity->GetMemberCount() == 0);
+    });
+}
+
+KDMRC CSYZelmoPersistenceUnit::AfterScript(CQVUpdateScript* script, int isTarget) {
+    KDMRC rc = 0;
+    auto keep = [&rc](KDMRC r) {
+        if (rc == 0) rc = r;
+    };
+    RestoreUnitState();
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
+        if (update->m_wStatus & (QV_UPDATE_CANCELLED | QV_UPDATE_PROHIBITED | QV_UPDATE_CAUSE_OFF))
+            continue;
+        CSYBase_Mixin* part = SyncPartOf(update->m_pObject);
+        if (!part) continue;
+        if (update->m_nKind == CQVRepository::m_nDoCreate) part->m_bCreated = 1;
+        keep(part->PostScriptUpdate());
+    }
+    if (SYGetOptions().matchByName == 1) {
+        CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            if (CSYBase_Mixin* part = AsSyncObject(o)) keep(part->PostScriptUpdate());
+        delete it;
+    }
+    if (isTarget == 1) keep(MarkOrphans());
+    if (m_nStoredRepositoryFlag == 0) {
+        const unsigned short id = SYPhysicalPropId("ZLQuorvantIdFlag", GetClassId());
+        if (id == 0) {
+            keep(QV_NOT_FOUND);
+        } else {
+            const int added = GetStoredProperty(id) ? 0 : 1;
+            if (added) DFLTSetPhysicalProp(id, 0ul, -1, 1);
+            DFLTSetPhysicalProp(id, 1ul, 1, added);
+            keep(ServerSetPhysicalProp(id));
+        }
+    }
+    return rc;
+}
+
+KDMRC CSYZelmoPersistenceUnit::MarkOrphans() {
+    KDMRC rc = 0;
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
+        const char* link = dynamic_cast<CSYZLAttribute*>(o) ? "ZLKDAttributeId"
+                           : dynamic_cast<CSYZLEntity*>(o)  ? "ZLKDEntityId"
+                                                            : nullptr;
+        if (!link) continue;
+        CSYBase_Mixin* part = SyncPartOf(o);
+        // A partner that was only left out of the comparison (hidden, derived, a repeated name)
+        // comes back as a stand-in twin, so only a partner that is really gone gets here.
+        if (o->GetTwin() || part->GetPhysicalNumber(link) == 0) continue;
+        if (IsUnderLeftOutPartner(o)) continue;
+        const int busy = part->m_bBusy;
+        part->m_bBusy = 1;
+        const uint32_t id = o->GetId();
+        o->SetId(part->m_nInitialId);
+        for (KDMRC r :
+             {part->SetPhysicalNumber(link, 0, 1), part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 1),
+              part->SetPhysicalNumber("ZLZelmoGeneratedFlag", 1, 1)})
+            if (rc == 0) rc = r;
+        o->SetId(id);
+        part->m_bBusy = busy;
+    }
+    delete it;
+    return rc;
+}

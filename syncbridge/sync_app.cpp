@@ -1,0 +1,210 @@
+// CZLSyncKDApp: start-up, the repository start-up, the session hook and the host answers.
+#include "syncbridge/sync_app.h"
+
+#include <string.h>
+
+#include "dbserver/servertypes.h"
+#include "objmodel/qvapi.h"
+#include "platform/mfc/messagebox.h"
+#include "platform/mfc/waitcursor.h"
+#include "repoui/update_callback.h"
+#include "syncbridge/class_factory.h"
+#include "syncbridge/connect_args.h"
+#include "syncbridge/main_dialog.h"
+#include "syncbridge/resource_ids.h"
+
+namespace {
+CZLSyncKDApplication& Application() {
+    static CZLSyncKDApplication application;
+    return application;
+}
+} // namespace
+
+const char* CZLSyncKDApplication::GetApplicationName() {
+    return "QVZLKDSynchronizer";
+}
+
+CZLSyncKDApp* SYGetApp() {
+    return dynamic_cast<CZLSyncKDApp*>(QVGetBaseApp());
+}
+
+BEGIN_MESSAGE_MAP(CZLSyncKDApp, CQVBaseApp)
+END_MESSAGE_MAP()
+
+CZLSyncKDApp::CZLSyncKDApp() = default;
+
+CZLSyncKDApp::~CZLSyncKDApp() {
+    SYWipe(m_strArgPassword);
+}
+
+int CZLSyncKDApp::ReadCommandLine(const char* tail) {
+    m_bAutoConnect = 0;
+    if (!tail || strlen(tail) < 2 || tail[0] != '-' || (tail[1] != 'm' && tail[1] != 'M')) return 0;
+    if (ParseConnectArgs(tail + 2, m_strArgServer, m_strArgMaster, m_strArgServerType,
+                         m_strArgLogin, m_strArgPassword)) {
+        m_bAutoConnect = 1;
+        return 1;
+    }
+    SYWipe(m_strArgPassword);
+    CString text;
+    text.LoadString(IDS_SY_BAD_COMMAND);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+BOOL CZLSyncKDApp::InitInstance() {
+    SetQVApplication(&Application());
+    m_bmpModel.LoadBitmap(IDB_SY_MODEL);
+    m_bmpModelFolder.LoadBitmap(IDB_SY_MODEL_FOLDER);
+    ReadCommandLine(m_lpCmdLine);
+    // The program's copy of its arguments goes at once: the password must not stay readable.
+    SYWipe(m_lpCmdLine);
+    CZLSyncKDDlg dialog(nullptr);
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
+
+int CZLSyncKDApp::ExitInstance() {
+    QVExitInstance();
+    m_bmpModel.DeleteObject();
+    m_bmpModelFolder.DeleteObject();
+    if (m_pSyncFactory) {
+        QVInstallClassFactory(nullptr);
+        delete m_pSyncFactory;
+        m_pSyncFactory = nullptr;
+    }
+    return CQVBaseApp::ExitInstance();
+}
+
+void CZLSyncKDApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    DWORD_PTR id = dwData;
+    if (id > 0x30000)
+        id -= 0x30000;
+    else if (id > 0x20000)
+        id -= 0x20000;
+    else if (id > 0x10000)
+        id -= 0x10000;
+    if (id == IDD_SY_MAIN || id == IDD_SY_OPTIONS || id == 20001 || id == 20290)
+        CQVBaseApp::WinHelp(id, nCmd);
+}
+
+BOOL CZLSyncKDApp::InitRepository() {
+    QVSetUpQuorvantFonts(m_pMainWnd, m_pMainWnd);
+    QVSetAppInstance(m_hInstance);
+    if (m_nDefaultAccessMode == 0) m_nDefaultAccessMode = 2;
+    if (!m_pSyncFactory) {
+        m_pSyncFactory = new CSYClassFactory();
+        QVInstallClassFactory(m_pSyncFactory);
+        m_pSyncFactory->m_pfnUpdateCallback = QVCllbckUpdateCallback;
+    }
+    return QVInitInstance() ? TRUE : FALSE;
+}
+
+KDMRC CZLSyncKDApp::AutoConnect() {
+    void* serverType = ExtFindServerTypeByName(m_strArgServerType);
+    KDMRC rc = 70;
+    if (serverType) {
+        char server[SY_ARG_ITEM_MAX + 2] = {};
+        char master[QV_MASTER_BUFFER] = {};
+        strncpy(server, m_strArgServer, sizeof server - 1);
+        strncpy(master, m_strArgMaster, sizeof master - 1);
+        rc = ConnectToQV(server, m_strArgLogin, m_strArgPassword, master, serverType);
+    } else {
+        CString text;
+        text.LoadString(IDS_SY_NO_SERVER_TYPE);
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    }
+    // The password was needed for this one connection only.
+    SYWipe(m_strArgPassword);
+    return rc;
+}
+
+int CZLSyncKDApp::HostReserved1() {
+    return 0;
+}
+int CZLSyncKDApp::HostReserved2() {
+    return 0;
+}
+int CZLSyncKDApp::ActivateOpenDiagram(uint32_t, uint32_t, int) {
+    return 0;
+}
+int CZLSyncKDApp::IsRepositoryReadOnly() {
+    return 0;
+}
+
+CBitmap* CZLSyncKDApp::RepositoryMapIcon(const char* className, const char* typeName,
+                                         int isTemplate, int isArchive) {
+    CBitmap* base = CQVBaseApp::RepositoryMapIcon(className, typeName, isTemplate, isArchive);
+    if (base == &m_bmpOtherMapRow && className && strcmp(className, "ZLModel") == 0)
+        return &m_bmpModel;
+    return base;
+}
+
+CBitmap* CZLSyncKDApp::RepositoryMapFolderIcon(const char* className, const char* typeName,
+                                               int isTemplate, int isArchive) {
+    CBitmap* base = CQVBaseApp::RepositoryMapFolderIcon(className, typeName, isTemplate, isArchive);
+    if (base == &m_bmpFolderOther && className && strcmp(className, "ZLModel") == 0)
+        return &m_bmpModelFolder;
+    return base;
+}
+
+HQVOBJ CZLSyncKDApp::GetCurrentLibrary() {
+    return 0;
+}
+DWORD_PTR CZLSyncKDApp::OpenServerDiagram(uint32_t, const uint32_t*, int, HQVOBJ, unsigned short,
+                                          int) {
+    return 0;
+}
+int CZLSyncKDApp::DisplayServerDiagram(HQVOBJ, HQVOBJ, DWORD_PTR, unsigned short, int) {
+    return 0;
+}
+CWnd* CZLSyncKDApp::FindOpenDiagram(uint32_t, uint32_t, int) {
+    return nullptr;
+}
+int CZLSyncKDApp::HostReserved3() {
+    return 0;
+}
+int CZLSyncKDApp::HostReserved4() {
+    return 0;
+}
+int CZLSyncKDApp::HostReserved5() {
+    return 0;
+}
+
+KDMRC CZLSyncKDApp::SetCurrentRepository(HQVOBJ repository, uint32_t session) {
+    CQVBaseApp::SetCurrentRepository(repository, session);
+    KDMRC rc = 0;
+    if (repository != 0) {
+        CWaitCursor wait;
+        if (session != 0)
+            rc = QVSessionResume(repository, session);
+        else
+            rc = QVApplicationSessionStart(repository, 0, 0, GetQVApplication()) ? 0 : 10;
+    }
+    m_hCurrentRepository = rc == 0 ? repository : 0;
+    return rc;
+}
+
+int CZLSyncKDApp::HostReserved6() {
+    return 0;
+}
+int CZLSyncKDApp::HostReserved7() {
+    return 0;
+}
+int CZLSyncKDApp::HostReserved8() {
+    return 0;
+}
+
+KDMRC CZLSyncKDApp::ResumeSession(HQVOBJ repository, uint32_t session) {
+    return SetCurrentRepository(repository, session);
+}
+
+int CZLSyncKDApp::IsReadOnlyApp() {
+    return 0;
+}
+CQVAbstractAppCallback* CZLSyncKDApp::GetAppCallback() {
+    return nullptr;
+}
+void CZLSyncKDApp::SaveModelLocally() {}

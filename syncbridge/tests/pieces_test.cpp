@@ -1,0 +1,167 @@
+// The synchronizer's pieces without a repository: the "-m" items, the password variable, the
+// application's help and session answers, and the property writes that must not reach the
+// repository with an unknown name or without a partner.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/desk/desk.h"
+#include "syncbridge/class_factory.h"
+#include "syncbridge/connect_args.h"
+#include "syncbridge/data_objects.h"
+#include "syncbridge/sync_app.h"
+
+CZLSyncKDApp theApp;
+
+namespace {
+
+struct Parsed {
+    int ok;
+    std::string server, master, type, login, password;
+};
+
+Parsed Parse(const char* text) {
+    CString server, master, type, login, password;
+    Parsed p;
+    p.ok = ParseConnectArgs(text, server, master, type, login, password);
+    p.server = server;
+    p.master = master;
+    p.type = type;
+    p.login = login;
+    p.password = password;
+    return p;
+}
+
+TEST(ConnectArgs, ItemsAreSplitTrimmedAndChecked) {
+    unsetenv(SY_PASSWORD_VARIABLE);
+    struct Case {
+        const char* text;
+        int ok;
+        const char* server;
+        const char* master;
+        const char* password;
+    } cases[] = {
+        {" srv , qvmaster , SQLite , alice , pw ", 1, "srv", "qvmaster", "pw"},
+        {"srv,,SQLite,alice", 1, "srv", "", ""}, // four items: no password
+        {"srv,m,SQLite,alice,pw,extra,more", 1, "srv", "m", "pw"},
+        {"   ,m,SQLite,alice,pw", 1, "", "m", "pw"}, // blanks count as present
+        {",m,SQLite,alice,pw", 0, "", "", ""},
+        {"srv,m,,alice,pw", 0, "", "", ""},
+        {"srv,m,SQLite,,pw", 0, "", "", ""},
+        {"srv,m,SQLite", 0, "", "", ""},
+        {"", 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.text);
+        EXPECT_EQ(p.ok, c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(p.server, c.server) << c.text;
+        EXPECT_EQ(p.master, c.master) << c.text;
+        EXPECT_EQ(p.password, c.password) << c.text;
+    }
+}
+
+TEST(ConnectArgs, AnItemOverTheLimitIsRejectedNotCut) {
+    const std::string longest(SY_ARG_ITEM_MAX, 's');
+    EXPECT_EQ(Parse((longest + ",m,SQLite,alice,pw").c_str()).ok, 1);
+    EXPECT_EQ(Parse((longest + "s,m,SQLite,alice,pw").c_str()).ok, 0);
+    EXPECT_EQ(Parse(("srv,m,SQLite,alice," + longest + "p").c_str()).ok, 0);
+    char buffer[SY_ARG_ITEM_MAX + 1];
+    EXPECT_EQ(GetArgItem((longest + "x,y").c_str(), 1, buffer, ','), -1);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(GetArgItem("a,b", 3, buffer, ','), 0);
+    EXPECT_EQ(GetArgItem("a,b,", 3, buffer, ','), 0);
+    EXPECT_EQ(GetArgItem("a,bc,d", 2, buffer, ','), 2);
+    EXPECT_STREQ(buffer, "bc");
+}
+
+TEST(ConnectArgs, AnEmptyPasswordItemTakesTheVariableAndWipesIt) {
+    setenv(SY_PASSWORD_VARIABLE, "from-the-environment", 1);
+    const Parsed p = Parse("srv,m,SQLite,alice,");
+    EXPECT_EQ(p.ok, 1);
+    EXPECT_EQ(p.password, "from-the-environment");
+    EXPECT_EQ(getenv(SY_PASSWORD_VARIABLE), nullptr);
+    // A password given in the item wins and the variable stays for nobody.
+    setenv(SY_PASSWORD_VARIABLE, "unused", 1);
+    EXPECT_EQ(Parse("srv,m,SQLite,alice,given").password, "given");
+    unsetenv(SY_PASSWORD_VARIABLE);
+}
+
+TEST(Application, CommandLineSwitchAndMessage) {
+    desk::Reset();
+    desk::SetQuiet(true);
+    EXPECT_EQ(theApp.ReadCommandLine("-Msrv,m,SQLite,alice,pw"), 1);
+    EXPECT_EQ(theApp.m_bAutoConnect, 1);
+    EXPECT_EQ(std::string(theApp.m_strArgServerType), "SQLite");
+    EXPECT_EQ(theApp.ReadCommandLine("-x -msrv,m,SQLite,alice,pw"), 0);
+    EXPECT_TRUE(desk::MessageBoxes().empty());
+    EXPECT_EQ(theApp.ReadCommandLine("-m"), 0);
+    EXPECT_EQ(theApp.m_bAutoConnect, 0);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].text, "Error: Cannot parse command string.");
+    desk::Reset();
+}
+
+TEST(Application, HelpIdsFoldToTheFourTopics) {
+    desk::Reset();
+    for (DWORD_PTR id : {DWORD_PTR(102 + 0x20000), DWORD_PTR(102 + 0x30000), DWORD_PTR(131),
+                         DWORD_PTR(0x30000), DWORD_PTR(500)})
+        theApp.WinHelp(id);
+    ASSERT_EQ(desk::HelpRequests().size(), 3u);
+    EXPECT_EQ(desk::HelpRequests()[0].data, 102u);
+    EXPECT_EQ(desk::HelpRequests()[1].data, 102u);
+    EXPECT_EQ(desk::HelpRequests()[2].data, 131u);
+    desk::Reset();
+}
+
+TEST(Application, DisconnectNeedsNoLibraryAndClearsTheRepository) {
+    EXPECT_EQ(theApp.SetCurrentRepository(0, 0), 0);
+    EXPECT_EQ(theApp.GetCurrentRepository(), 0u);
+}
+
+TEST(SyncObject, UnknownPropertyAndMissingPartnerWriteNothing) {
+    // Without a repository no property name is known: nothing is stored, and the number write
+    // reports it instead of writing under property id 0.
+    CSYEntity entity("Customer", nullptr, 77);
+    EXPECT_EQ(entity.SetPhysicalNumber("ZLKDEntityId", 5, 1), 36);
+    EXPECT_EQ(entity.SetPhysicalText("Name", "x", 1), 0);
+    EXPECT_EQ(entity.GetStoredCount(), 0);
+    // Neither created nor paired: the definition has no receiver and the id stays.
+    CQVProperty definition(1, "ZLDefinitionString");
+    definition.m_nKind = QV_PHYSPROP_TEXT;
+    definition.m_strText = "0, A buyer";
+    EXPECT_EQ(entity.ExportDefinition(&definition), 0);
+    EXPECT_EQ(entity.GetId(), 77u);
+    // SetIdFromLink without the link property takes id 0; with 1 the loaded id comes back.
+    entity.SetIdFromLink(0);
+    EXPECT_EQ(entity.GetId(), 0u);
+    entity.SetIdFromLink(1);
+    EXPECT_EQ(entity.GetId(), 77u);
+}
+
+TEST(SyncObject, EntitiesPairByIdOrExactName) {
+    CSYEntity a("Customer", nullptr, 1), b("customer", nullptr, 2), c("Customer", nullptr, 3),
+        d("Other", nullptr, 1);
+    EXPECT_EQ(a.CompareIdentity(&b), 1);
+    EXPECT_EQ(a.CompareIdentity(&c), 3);
+    EXPECT_EQ(a.CompareIdentity(&d), 3);
+    CSYAttribute orphan("Id", static_cast<CQVObject*>(nullptr), 9);
+    CSYAttribute twin("Id", static_cast<CQVObject*>(nullptr), 9);
+    EXPECT_EQ(orphan.CompareIdentity(&twin), 1) << "an attribute without an owner never pairs";
+}
+
+TEST(ClassFactory, UnitsOnlyForTheTwoModelClasses) {
+    CSYClassFactory factory;
+    CQVFactoryContext context(CQVObject::GetClassId("Subject Area"), "Area", 5);
+    EXPECT_EQ(
+        factory.CreatePersistenceUnit(CQVObject::GetClassId("Subject Area"), &context, nullptr),
+        nullptr);
+    EXPECT_EQ(factory.IsPluginClass(CQVObject::GetClassId("Entity")), 1);
+    EXPECT_EQ(factory.IsPluginClass(CQVObject::GetClassId("Domain")), 0);
+    CQVFactoryContext diagram(CQVObject::GetClassId("Diagram"), "Billing", 7);
+    EXPECT_EQ(factory.CreatePluginObject(CQVObject::GetClassId("Diagram"), nullptr, &diagram),
+              nullptr);
+}
+
+} // namespace
