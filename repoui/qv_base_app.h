@@ -134,6 +134,19 @@ class SUITE_EXPORT CQVBaseApp : public CHNBaseApp {
     int GetLockedDiagramList(HQVOBJ repository, CString& text);
     int GetAccessModeBitmaps(unsigned short accessMode, CBitmap** first, CBitmap** second);
 
+    // ---- Stored models by name and merge information (punit_lookup.cpp) --------------------
+    // The model (persistence unit) named in the named library of the current repository: 1
+    // found, both contexts filled; 0 otherwise (the library context may be filled).
+    int FindPunitByName(const char* unitName, const char* libraryName, CQVFactoryContext* unit,
+                        CQVFactoryContext* library);
+    // For a model file taken from the repository: asks (the save-using-snapshot question) and
+    // fills the unit, the base version and the library to apply the file's changes to. 0 filled;
+    // KDMRC_DECLINED without a unit or when the user cancels; KDMRC_NOT_USABLE when the unit
+    // cannot be looked up in the repository, is no model or the user chose not to use it.
+    KDMRC GetQVPunitMergeInfo(CWnd* parent, const char* fileName, uint32_t unitId,
+                              uint32_t versionId, CQVFactoryContext* unit,
+                              CQVFactoryContext* version, CQVFactoryContext* library);
+
     // The parameter lookup handed to the object-model library while QueryExecute runs.
     static int QueryParameterLookup(void* reserved, const char* name, char* buffer, int size);
 

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "objmodel/qvapi.h"
+#include "objmodel/qvobject.h"
+#include "objmodel/qvrepo.h"
 #include "platform/mfc/waitcursor.h"
 #include "repoui/qv_base_app.h"
+#include "repoui/punit_dialogs.h"
 #include "repoui/qv_conventions.h"
 #include "repoui/update_callback.h"
 #include "repoui/version_dialog.h"
@@ -26,6 +29,23 @@ CQVBaseApp* App() {
 HQVOBJ CurrentRepository() {
     CQVBaseApp* app = App();
     return app ? app->GetCurrentRepository() : 0;
+}
+
+CQVPluginRepository* PluginOf(HQVOBJ repository) {
+    return repository
+               ? dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(repository, QVDEREF_ANY_CLASS))
+               : nullptr;
+}
+
+// A unit opened here is closed and dropped again, with the library object made for it when the
+// unit was opened through a library context.
+void ReleaseUnit(CQVPersistenceUnit* unit, bool withLibrary) {
+    CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
+    if (!object) return;
+    CQVObject* library = withLibrary ? object->GetContext() : nullptr;
+    object->Close(0);
+    object->Drop();
+    if (library) library->Drop();
 }
 
 } // namespace
@@ -296,7 +316,46 @@ void CQVSelectDiffDlg::OnDiff() {
                       context ? static_cast<long>(context[0]) : 0,
                       context ? static_cast<long>(context[1]) : 0,
                       context ? static_cast<long>(context[2]) : 0, m_hWnd);
+    } else if (IsUnit(m_firstRow)) {
+        DiffUnits(m_firstRow, m_secondRow);
     }
+}
+
+bool CQVSelectDiffDlg::IsUnit(HRTMROW row) {
+    return row && !Is(m_tree.GetMap().Class(row), "Diagram") &&
+           QVIsPersistenceUnit(CurrentRepository(),
+                               static_cast<unsigned short>(m_tree.GetMap().ClassId(row))) != 0;
+}
+
+CQVPersistenceUnit* CQVSelectDiffDlg::OpenUnit(HRTMROW row, int mode) {
+    CRepositoryMap& map = m_tree.GetMap();
+    CQVPluginRepository* plugin = PluginOf(CurrentRepository());
+    if (!plugin || !row) return nullptr;
+    CQVFactoryContext unitContext, libraryContext;
+    map.InitializeFactoryContext(&unitContext, row);
+    // The library of a unit and of its versions is the row's container.
+    const uint32_t libraryId = map.Container(row);
+    if (const HRTMROW libraryRow = map.Find(libraryId))
+        map.InitializeFactoryContext(&libraryContext, libraryRow);
+    libraryContext.m_nId = libraryId;
+    map.Goto(row);
+    CQVPersistenceUnit* unit = nullptr;
+    const KDMRC rc = plugin->OpenPersistenceUnit(&libraryContext, &unitContext, mode, unit);
+    if (rc != 0) {
+        ReleaseUnit(unit, true);
+        return nullptr;
+    }
+    return unit;
+}
+
+void CQVSelectDiffDlg::DiffUnits(HRTMROW first, HRTMROW second) {
+    CQVPluginRepository* plugin = PluginOf(CurrentRepository());
+    CQVPersistenceUnit* firstUnit = OpenUnit(first, QV_OPEN_READONLY);
+    CQVPersistenceUnit* secondUnit = OpenUnit(second, QV_OPEN_READONLY);
+    if (plugin && firstUnit && secondUnit)
+        plugin->Diff(secondUnit->GetUnitObject(), firstUnit->GetUnitObject(), 0, m_hWnd);
+    ReleaseUnit(secondUnit, true);
+    ReleaseUnit(firstUnit, true);
 }
 
 void CQVSelectDiffDlg::OnOpenDiagram() {
@@ -322,6 +381,10 @@ void CQVSelectDiffDlg::OnOpenDiagram() {
         base = map.Up(row);
     }
     const uint32_t libraryId = map.Container(base);
+    if (IsUnit(row)) {
+        OpenUnitInHost(row, access);
+        return;
+    }
     if (CWnd* shown = app->FindOpenDiagram(diagram, subjectArea, 0)) {
         CFrameWnd* frame = shown->GetParentFrame();
         if (frame) frame->ActivateFrame(-1);
@@ -339,6 +402,27 @@ void CQVSelectDiffDlg::OnOpenDiagram() {
     QVReleaseObject(library);
 }
 
+void CQVSelectDiffDlg::OpenUnitInHost(HRTMROW row, unsigned short access) {
+    CQVBaseApp* app = App();
+    const uint32_t id = m_tree.GetMap().Id(row);
+    // A unit the host shows already is brought forward.
+    if (CWnd* shown = app ? app->FindOpenDiagram(id, 0, 0) : nullptr) {
+        if (CFrameWnd* frame = shown->GetParentFrame()) frame->ActivateFrame(-1);
+        MessageBeep(0);
+        return;
+    }
+    // The access mode as the library's open flags.
+    const int mode = access == 3   ? QVOPEN_LOCKED
+                     : access == 2 ? QV_OPEN_READWRITE
+                                   : QV_OPEN_READONLY;
+    CQVPersistenceUnit* unit = OpenUnit(row, mode);
+    if (!unit) return;
+    // From here the unit is the host's.
+    unit->BindApplication(m_pAppCallback);
+    unit->Display();
+    EndDialog(IDOK);
+}
+
 void CQVSelectDiffDlg::OnVersion() {
     if (!m_secondRow || m_firstRow || !m_versionButton.IsWindowEnabled()) return;
     CQVBaseApp* app = App();
@@ -351,6 +435,23 @@ void CQVSelectDiffDlg::OnVersion() {
     const uint32_t upId = up ? map.Id(up) : 0;
     HQVOBJ library = app->OpenLibrary(map.Container(row), 0);
     if (!library) return;
+    if (IsUnit(row)) {
+        CQVPluginRepository* plugin = PluginOf(CurrentRepository());
+        CQVFactoryContext unitContext;
+        map.InitializeFactoryContext(&unitContext, row);
+        CQVPersistenceUnit* unit = nullptr;
+        if (plugin &&
+            plugin->OpenPersistenceUnit(CQVObject::Deref(library, QVDEREF_ANY_CLASS), &unitContext,
+                                        QV_OPEN_READWRITE, unit) == 0 &&
+            unit) {
+            CSavePunitVersionDlg dialog(this, unit, upId);
+            dialog.DoModal();
+        }
+        ReleaseUnit(unit, false);
+        QVReleaseObject(library);
+        m_tree.SyncWithServer(item);
+        return;
+    }
     const DWORD_PTR handle = app->OpenServerDiagram(id, nullptr, 0, library, 2, 0);
     if (!handle) {
         QVReleaseObject(library);

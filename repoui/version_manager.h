@@ -10,6 +10,7 @@
 // selected (closing waits), so nothing typed is lost; an object opened for the write is always
 // closed again.
 //
+// Units of a plug-in class are opened, versioned and compared through the plug-in repository.
 // QVCllbckDoDiffDialog runs the dialog; QVCllbckDoSaveVersionDlg the version dialog. The tree is
 // loaded once (one map query); Version and Update bring its branch in step again.
 #pragma once
@@ -23,6 +24,7 @@
 #include "repoui/std_controls.h"
 
 class CQVAbstractAppCallback;
+class CQVPersistenceUnit;
 
 // What the diff tree asks its dialog. Rows are positions in the tree's map.
 class SUITE_EXPORT CDiffTreeContainer : public CObjectTreeContainer {
@@ -85,6 +87,14 @@ class SUITE_EXPORT CQVSelectDiffDlg : public CQVDialog, public CDiffTreeContaine
     int m_bShowingDescription = 0;
 
     bool IsModel(HRTMROW row);
+    // A persistence unit of a plug-in class (a diagram has paths of its own).
+    bool IsUnit(HRTMROW row);
+    // The row's unit (or version of one) opened through the plug-in repository; null on failure.
+    CQVPersistenceUnit* OpenUnit(HRTMROW row, int mode);
+    // Compares two units in the change-control review; what was opened for it is closed.
+    void DiffUnits(HRTMROW first, HRTMROW second);
+    // Opens the unit for the host, bound to its application callback and shown; ends the dialog.
+    void OpenUnitInHost(HRTMROW row, unsigned short access);
     void RefreshControls();
     // Offers to store the edit's text as the line's description; false when the user was told
     // it could not be stored (the text is kept).

@@ -666,12 +666,23 @@ class PgServer final : public Server {
 
 struct BuiltIns {
     BuiltIns() {
+        // The sessions of one repository: the connections to its database when it has one of
+        // its own, else the sessions recorded in its schema of the master database (the
+        // connections to the master database serve every repository there, so they are no
+        // measure of one); 0 for a name that is neither.
         RegisterPostgresProcedure(
             "modelcore_session_count",
-            "(repository text) RETURNS TABLE (num_sessions integer) LANGUAGE sql STABLE AS $$ "
-            "SELECT count(*)::integer FROM pg_stat_activity WHERE datname = COALESCE("
-            "(SELECT d.datname FROM pg_database d WHERE d.datname = repository), "
-            "current_database()) $$");
+            "(repository text) RETURNS TABLE (num_sessions integer) LANGUAGE plpgsql STABLE AS "
+            "$$ DECLARE place text; n integer := 0; BEGIN "
+            "IF EXISTS (SELECT 1 FROM pg_database d WHERE d.datname = repository) THEN "
+            "SELECT count(*)::integer INTO n FROM pg_stat_activity a WHERE a.datname = repository; "
+            "ELSIF to_regclass('qv_master.qvm_repository') IS NOT NULL THEN "
+            "EXECUTE 'SELECT location FROM qv_master.qvm_repository WHERE name = $1' "
+            "INTO place USING repository; "
+            "IF place IS NOT NULL AND to_regclass(format('%I.qv_session', place)) IS NOT NULL "
+            "THEN EXECUTE format('SELECT count(*)::integer FROM %I.qv_session', place) INTO n; "
+            "END IF; END IF; "
+            "num_sessions := n; RETURN NEXT; END $$");
         RegisterPostgresProcedure(
             "modelcore_table_count",
             "(table_name text, OUT n integer) LANGUAGE plpgsql STABLE AS $$ BEGIN "
