@@ -37,6 +37,7 @@ const platform::ModuleExport kExports[] = {
     HN_EXPORT(HN_ClientsConnected, 0),
     HN_EXPORT(HN_Connect, 12),
     HN_EXPORT(HN_Disconnect, 8),
+    HN_EXPORT(HN_WriteMorbitModel, 8),
     {0, "?API_SendDiagramReplacement@@YGXAAVhn_string@@@Z",
      reinterpret_cast<FARPROC>(&API_SendDiagramReplacement)},
     {0, "?AllocateOleString@@YGPADPBD@Z", reinterpret_cast<FARPROC>(&AllocateOleString)},

@@ -2,10 +2,12 @@
 //
 // The host's window and library with its six bound functions, the host's diagram array as last
 // handed over, the copied diagram list the client calls walk, the client list and the shared
-// block's single mapping.
+// block's single mapping, and the exception record the model writer's
+// failures fill.
 #pragma once
 
 #include "modelapi/modelapi.h"
+#include "platform/ole/oaidl.h"
 
 namespace modelapi {
 
@@ -29,6 +31,7 @@ struct LibraryState {
     CHNObjectArray clients;  // CHNClientRecord, owned
     HANDLE mapping = nullptr;
     void* view = nullptr;
+    EXCEPINFO exceptionRecord{}; // filled by the model writer's failure reports
 };
 
 LibraryState& State();

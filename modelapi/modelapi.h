@@ -32,6 +32,18 @@
 #define HN_NO_SHARED_BLOCK 11
 #define HN_SET_TOO_LARGE 12 // the property set does not fit the shared block
 
+// Failures of HN_WriteMorbitModel.
+#define HN_WRITE_NO_ENGINE 12
+#define HN_WRITE_NO_MODEL 13
+#define HN_WRITE_NO_TABLE 14
+#define HN_WRITE_NO_ENTITY_NAME 15
+#define HN_WRITE_MISSING_ATTRIBUTE_ENTRY 16
+#define HN_WRITE_NO_COLUMN 17
+#define HN_WRITE_NO_OLE_STRING 18
+#define HN_WRITE_NO_RELATION 19
+#define HN_WRITE_NO_DATABASE_NAME 20
+#define HN_WRITE_MISSING_RELATION_ENTRY 21
+
 // The shared block: its name and size.
 #define HN_SHARED_BLOCK_NAME "Kdm_SharedMem"
 #define HN_SHARED_BLOCK_SIZE 64000
@@ -92,6 +104,12 @@ SUITE_EXPORT int WINAPI HN_GetPropertySet(CHNPropertyList* list);
 SUITE_EXPORT int WINAPI HN_ClientsConnected();
 SUITE_EXPORT int WINAPI HN_Connect(int clientVersion, int clientId, int connection);
 SUITE_EXPORT int WINAPI HN_Disconnect(int clientId, int connection);
+
+// Writes the diagram to the Morbit engine (an in-process server): 0 when written, 1 without a
+// host, 3 for an index outside the list, 2 for an empty slot, else one of the HN_WRITE_* codes,
+// with the failure's text as the thread's error information. Every engine object made is
+// released before it returns.
+SUITE_EXPORT int WINAPI HN_WriteMorbitModel(int diagram, const char* text);
 }
 
 // Exported under names decorated with their full signatures.

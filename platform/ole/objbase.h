@@ -118,4 +118,8 @@ SUITE_EXPORT LPVOID CoTaskMemAlloc(size_t size);
 SUITE_EXPORT LPVOID CoTaskMemRealloc(LPVOID block, size_t size);
 SUITE_EXPORT void CoTaskMemFree(LPVOID block);
 SUITE_EXPORT HRESULT CoGetMalloc(DWORD memContext, LPMALLOC* malloc);
+
+// A number that tells the calling thread apart from every other thread that has asked in this
+// process: the same on each call from one thread, never 0, and not reused after a thread ends.
+SUITE_EXPORT DWORD CoGetCurrentProcess();
 }
