@@ -243,7 +243,7 @@ void ReadDiagram(Node& lib, const Object& d) {
 void ReadProcessModel(Node& lib, const Object& p) {
     Node& model = lib.ProcessModel(p.Text("name"));
     Keyed(model, p);
-    model.Flag("ZLSyncedFlag", p.Bool("synced") ? 1 : 0);
+    model.Flag("ZLQuorvantIdFlag", p.Bool("synced") ? 1 : 0);
     for (const Object& a : p.Objects("activities")) {
         Node& activity = model.Activity(a.Text("name"));
         Keyed(activity, a);
@@ -252,7 +252,7 @@ void ReadProcessModel(Node& lib, const Object& p) {
         Node& mirror = model.MirrorEntity(m.Text("name"));
         Keyed(mirror, m);
         mirror.Link(m.Text("link"));
-        mirror.Flag("ZLGeneratedFlag", m.Int("generated"));
+        mirror.Flag("ZLZelmoGeneratedFlag", m.Int("generated"));
         for (const Object& a : m.Objects("attributes")) {
             Node& attribute = mirror.Attribute(a.Text("name"));
             Keyed(attribute, a);
@@ -278,7 +278,7 @@ void ReadProcessModel(Node& lib, const Object& p) {
     for (const Object& d : p.Objects("diagrams")) {
         Node& diagram = model.Diagram(d.Text("name"));
         diagram.Represents(d.Text("represents"));
-        diagram.Flag("ZLFeoFlag", d.Int("feo"));
+        diagram.Flag("ZLFEOFlag", d.Int("feo"));
         for (const std::string& box : d.Texts("boxes"))
             diagram.Box(box);
     }
