@@ -86,6 +86,7 @@ class SyncApplyTest : public RepoTest {
         QVShutdown();
         QVInstallClassFactory(&factory);
         g_hook = HookLog{};
+        g_killInHostWrites = 0;
     }
     void TearDown() override {
         CloseAll();
