@@ -17,6 +17,7 @@
 #include "model/writes.h"
 #include "platform/win/handle_table.h"
 #include "objmodel/qvquery.h"
+#include "objmodel/qvtimer.h"
 #include "objmodel/qvupdate.h"
 
 using namespace objmodel;
@@ -415,8 +416,12 @@ int CQVRepository::IsPersistenceUnitAlreadyOpen(CQVFactoryContext* context) {
     return 0;
 }
 
-void CQVRepository::ShowTiming(CQVTimer*, CQVObject*, const char* text) {
-    if (S().timing && text) Status(text);
+void CQVRepository::ShowTiming(CQVTimer* timer, CQVObject*, const char* text) {
+    if (!S().timing || !text) return;
+    // With a timer: the time since its last reading, which starts the next step's.
+    std::string line = text;
+    if (timer) line += " (" + std::to_string(timer->Lap()) + " ms)";
+    Status(line.c_str());
 }
 
 const char* CQVRepository::GetLocation() const {
@@ -459,9 +464,7 @@ CQVTextPropHandler::~CQVTextPropHandler() {
     delete m_pStore;
 }
 
-KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr*, int) {
-    return 0;
-}
+// LoadTextProps: model/unit_text_props.cpp.
 
 int CQVTextPropHandler::HasTextProp(CQVObject* object, long propId) {
     return m_pStore->values.count({object, propId}) ? 1 : 0;

@@ -3,15 +3,14 @@
 // CQVPersistenceUnit::RetrieveFromServer, and read-only copies for diffs.
 //
 // A load runs five queries on the repository connection, each over the unit's rows: objects
-// (containers first: depth, sequence, id), physical properties, text properties, members and
-// features. Objects are found by id in a map of this load, never in the registry, so a unit
-// loaded twice (a diff against a common base) builds two independent trees. Modified-only loads
-// (0x08) load everything.
+// (containers first: depth, sequence, id; each row through the factory's unit object callback),
+// physical properties, text properties, members and features. Objects are found by id in a map
+// of this load, never in the registry, so a unit loaded twice (a diff against a common base)
+// builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
 
-#include <map>
-
 #include "model/writes.h"
+#include "objmodel/qvquery.h"
 #include "store/unit_rows.h"
 
 namespace objmodel {
@@ -22,8 +21,7 @@ bool IsUnitClass(unsigned short classId) {
 }
 
 // Applies one physical-property row to its owner's store (as loaded: neither new nor changed).
-void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row,
-                       const std::map<uint32_t, CQVObject*>& loaded) {
+void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, const LoadedLookup& find) {
     CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
     if (!store) return; // a class without a property store keeps none
     const unsigned short id = static_cast<unsigned short>(CellInt(t, 1, row));
@@ -31,8 +29,7 @@ void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row,
     if (kind == 3 || !CellNull(t, 4, row)) {
         const uint32_t ref =
             static_cast<uint32_t>(!CellNull(t, 4, row) ? CellInt(t, 4, row) : CellInt(t, 2, row));
-        auto it = loaded.find(ref);
-        store->DFLTSetPhysicalProp(id, it == loaded.end() ? nullptr : it->second, 0, 0);
+        store->DFLTSetPhysicalProp(id, ref ? find(ref) : nullptr, 0, 0);
         // A reference to an object this load did not make keeps its id.
         if (CQVProperty* p = store->GetStoredProperty(id); p && !p->m_pObject) p->m_nObjectId = ref;
     } else if (kind == 1 || (!CellNull(t, 2, row) && CellNull(t, 3, row))) {
@@ -44,10 +41,62 @@ void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row,
 
 } // namespace
 
+CQVObject* InMap(CMapPtrToPtr* map, uint32_t id) {
+    void* value = nullptr;
+    return map && id && map->Lookup(IdKey(id), value) ? static_cast<CQVObject*>(value) : nullptr;
+}
+
 uint32_t StoredUnitId(CQVObject* unit) {
     if (!unit) return 0;
     const CQVObjectData* d = unit->Data();
     return d->stored && d->unitId ? d->unitId : unit->GetId();
+}
+
+void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t containerId) {
+    if (!o->GetContext() && container) o->SetContext(container);
+    CQVObjectData* d = o->Data();
+    d->repository = unit->Data()->repository;
+    d->stored = true;
+    d->containerId = containerId;
+    d->unitId = StoredUnitId(unit);
+    d->libraryId = unit->Data()->libraryId;
+    o->SetVersion(unit->GetVersion());
+    o->SetStateWord(static_cast<unsigned short>(o->GetStateWord() | QV_STATE_LOADED |
+                                                (unit->GetStateWord() & QV_STATE_READONLY)));
+    MakePrimary(o);
+}
+
+KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find) {
+    HRTM t = 0;
+    const KDMRC rc = UnitRows::PhysProps(RepoDb(), StoredUnitId(unit), &t);
+    if (rc != 0) return rc;
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        if (CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row))))
+            SetLoadedProperty(owner, t, row, find);
+    }
+    if (t) rtm_delete(t);
+    return 0;
+}
+
+KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find) {
+    HRTM t = 0;
+    const KDMRC rc = UnitRows::Features(RepoDb(), StoredUnitId(unit), &t);
+    if (rc != 0) return rc;
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        CQVBaseObject* holder =
+            dynamic_cast<CQVBaseObject*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
+        CQVObject* display = find(static_cast<uint32_t>(CellInt(t, 2, row)));
+        if (!holder || !display) continue;
+        const RECT rect{
+            static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
+            static_cast<LONG>(CellInt(t, 5, row)), static_cast<LONG>(CellInt(t, 6, row))};
+        holder->SetFeature(CellText(t, 1, row).c_str(), CellText(t, 7, row).c_str(), display, rect,
+                           0);
+    }
+    if (t) rtm_delete(t);
+    return 0;
 }
 
 KDMRC LoadUnitContents(CQVObject* unit) {
@@ -55,60 +104,36 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     const uint32_t unitId = StoredUnitId(unit);
     if (!unitId) return QV_NOT_FOUND;
     Db& db = RepoDb();
-    CQVRepository* repository = unit->Data()->repository;
-    std::map<uint32_t, CQVObject*> loaded{{unitId, unit}};
+    CMapPtrToPtr idMap(500);
+    idMap.SetAt(IdKey(unitId), unit);
+    const LoadedLookup find = [&idMap](uint32_t id) { return InMap(&idMap, id); };
 
+    // Objects, one per row through the factory's callback (the library's own when it makes
+    // none).
+    CQVPersistenceUnit* pu = dynamic_cast<CQVPersistenceUnit*>(unit);
+    CQVPersistenceUnitObjectCallback* made =
+        pu ? Factory()->CreatePersistenceUnitObjectCallback(pu) : nullptr;
+    CQVPersistenceUnitObjectCallback fallback(pu);
+    CQVPersistenceUnitObjectCallback* cb = made ? made : &fallback;
+    OBJECT_OPEN_WORKAREA work{};
+    work.pUnit = pu;
+    work.pIdMap = &idMap;
     HRTM t = 0;
     KDMRC rc = UnitRows::Objects(db, unitId, &t);
-    if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t) && rc == 0; ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        const uint32_t id = static_cast<uint32_t>(CellInt(t, 0, row));
-        const unsigned short classId = static_cast<unsigned short>(CellInt(t, 1, row));
-        auto container = loaded.find(static_cast<uint32_t>(CellInt(t, 3, row)));
-        CQVObject* context = container == loaded.end() ? unit : container->second;
-        CQVObject* o = MakeObject(classId, CellText(t, 2, row).c_str(), id, context);
-        if (!o) {
-            rc = QV_NOT_FOUND; // a null creation ends the load
-            break;
-        }
-        if (!o->GetContext()) {
-            // A class that only names its container still belongs to the unit while loaded.
-            o->SetContext(context);
-        }
-        CQVObjectData* d = o->Data();
-        d->repository = repository;
-        d->stored = true;
-        d->containerId = static_cast<uint32_t>(CellInt(t, 3, row));
-        d->unitId = unitId;
-        d->libraryId = static_cast<uint32_t>(CellInt(t, 4, row));
-        o->SetParentId(static_cast<uint32_t>(CellInt(t, 5, row)));
-        o->SetParentRel(static_cast<unsigned short>(CellInt(t, 6, row)));
-        o->SetOriginId(static_cast<uint32_t>(CellInt(t, 7, row)));
-        d->typeCode = static_cast<int>(CellInt(t, 8, row));
-        d->isTemplate = static_cast<int>(CellInt(t, 9, row));
-        d->isArchive = static_cast<int>(CellInt(t, 10, row));
-        d->isHidden = static_cast<int>(CellInt(t, 11, row));
-        d->isDerived = static_cast<int>(CellInt(t, 12, row));
-        d->description = CellText(t, 13, row);
-        o->SetVersion(CellInt(t, 14, row));
-        o->SetStateWord(static_cast<unsigned short>(o->GetStateWord() | QV_STATE_LOADED |
-                                                    (unit->GetStateWord() & QV_STATE_READONLY)));
-        MakePrimary(o);
-        loaded[id] = o;
+    for (UINT r = 0; rc == 0 && t && r < rtm_get_nrows(t); ++r) {
+        cb->Filter(rtm_nth_row(t, r), &work);
+        rc = cb->GetFailure();
+    }
+    if (rc == 0) {
+        cb->Filter(0, &work);
+        rc = cb->GetFailure();
     }
     if (t) rtm_delete(t);
+    delete made;
     if (rc != 0) return rc;
 
-    // Physical properties: the unit's own and its objects'.
-    rc = UnitRows::PhysProps(db, unitId, &t);
+    rc = LoadUnitPhysProps(unit, find);
     if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        auto owner = loaded.find(static_cast<uint32_t>(CellInt(t, 0, row)));
-        if (owner != loaded.end()) SetLoadedProperty(owner->second, t, row, loaded);
-    }
-    if (t) rtm_delete(t);
 
     // Text properties: the objects' in-memory values and the unit's handler.
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
@@ -116,15 +141,14 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
-        auto owner = loaded.find(static_cast<uint32_t>(CellInt(t, 0, row)));
-        if (owner == loaded.end()) continue;
+        CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row)));
+        if (!owner) continue;
         const std::string value = CellText(t, 3, row);
-        CQVObjectData::Value& v = owner->second->Data()->props[CellText(t, 2, row)];
+        CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
         v.isText = true;
         v.text = value;
         if (handler)
-            handler->SetTextProp(owner->second, static_cast<long>(CellInt(t, 1, row)),
-                                 value.c_str());
+            handler->SetTextProp(owner, static_cast<long>(CellInt(t, 1, row)), value.c_str());
     }
     if (t) rtm_delete(t);
 
@@ -132,31 +156,14 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
-        auto area = loaded.find(static_cast<uint32_t>(CellInt(t, 0, row)));
-        auto member = loaded.find(static_cast<uint32_t>(CellInt(t, 1, row)));
         CQVSubjectArea* sa =
-            area == loaded.end() ? nullptr : dynamic_cast<CQVSubjectArea*>(area->second);
-        if (sa && member != loaded.end()) sa->AddMember(member->second);
+            dynamic_cast<CQVSubjectArea*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
+        CQVObject* member = find(static_cast<uint32_t>(CellInt(t, 1, row)));
+        if (sa && member) sa->AddMember(member);
     }
     if (t) rtm_delete(t);
 
-    rc = UnitRows::Features(db, unitId, &t);
-    if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        auto owner = loaded.find(static_cast<uint32_t>(CellInt(t, 0, row)));
-        auto display = loaded.find(static_cast<uint32_t>(CellInt(t, 2, row)));
-        CQVBaseObject* holder =
-            owner == loaded.end() ? nullptr : dynamic_cast<CQVBaseObject*>(owner->second);
-        if (!holder || display == loaded.end()) continue;
-        const RECT rect{
-            static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
-            static_cast<LONG>(CellInt(t, 5, row)), static_cast<LONG>(CellInt(t, 6, row))};
-        holder->SetFeature(CellText(t, 1, row).c_str(), CellText(t, 7, row).c_str(),
-                           display->second, rect, 0);
-    }
-    if (t) rtm_delete(t);
-    return 0;
+    return LoadUnitFeatures(unit, find);
 }
 
 KDMRC LoadUnitCopy(uint32_t id, CQVObject** unit) {
@@ -193,6 +200,48 @@ KDMRC LoadUnitCopy(uint32_t id, CQVObject** unit) {
 } // namespace objmodel
 
 using namespace objmodel;
+
+int CQVPersistenceUnitObjectCallback::Filter(unsigned long row, void* work) {
+    OBJECT_OPEN_WORKAREA* w = static_cast<OBJECT_OPEN_WORKAREA*>(work);
+    if (!row || !w) return 1;
+    CQVPersistenceUnit* pu = w->pUnit ? w->pUnit : m_pUnit;
+    CQVObject* unit = pu ? pu->GetUnitObject() : nullptr;
+    if (!unit || !w->pIdMap) {
+        SetFailure(QV_BAD_HANDLE);
+        return 1;
+    }
+    const HRTMROW r = static_cast<HRTMROW>(row);
+    const HRTM t = rtm_get_hrtm(r);
+    const uint32_t id = static_cast<uint32_t>(CellInt(t, 0, r));
+    if (!id || InMap(w->pIdMap, id)) return 1;
+    const uint32_t containerId = static_cast<uint32_t>(CellInt(t, 3, r));
+    CQVObject* container = InMap(w->pIdMap, containerId);
+    if (!container) container = unit;
+    CQVObject* o = MakeObject(static_cast<unsigned short>(CellInt(t, 1, r)),
+                              CellText(t, 2, r).c_str(), id, container);
+    if (!o) {
+        SetFailure(QV_NOT_FOUND); // a null creation ends the load
+        return 1;
+    }
+    AdoptLoaded(o, unit, container, containerId);
+    CQVObjectData* d = o->Data();
+    d->libraryId = static_cast<uint32_t>(CellInt(t, 4, r));
+    o->SetParentId(static_cast<uint32_t>(CellInt(t, 5, r)));
+    o->SetParentRel(static_cast<unsigned short>(CellInt(t, 6, r)));
+    o->SetOriginId(static_cast<uint32_t>(CellInt(t, 7, r)));
+    d->typeCode = static_cast<int>(CellInt(t, 8, r));
+    d->isTemplate = static_cast<int>(CellInt(t, 9, r));
+    d->isArchive = static_cast<int>(CellInt(t, 10, r));
+    d->isHidden = static_cast<int>(CellInt(t, 11, r));
+    d->isDerived = static_cast<int>(CellInt(t, 12, r));
+    d->description = CellText(t, 13, r);
+    o->SetVersion(CellInt(t, 14, r));
+    w->pIdMap->SetAt(IdKey(id), o);
+    if (w->pSecondMap) w->pSecondMap->SetAt(IdKey(id), o);
+    w->pLastObject = o;
+    ++w->nRows;
+    return 0;
+}
 
 KDMRC CQVPersistenceUnit::RetrieveFromServer(int mode) {
     CQVObject* unit = GetUnitObject();
@@ -268,7 +317,18 @@ KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVObject* library, CQVFactoryCon
     SetupPersistenceUnitsProperties(unit);
     // From here on a failure still hands the unit back: the caller closes and drops it.
     rc = object->ServerOpen(mode);
-    if (rc == 0) rc = unit->RetrieveFromServer(mode | QV_OPEN_CONTENTS);
-    if (rc == 0) OnUnitOpened(unit);
+    // The contents load from scratch (version 0: every row of the unit queries); then the unit
+    // carries the change number reached before the load, so that a later load of modified
+    // objects finds every write committed since.
+    int64_t version = 0;
+    if (rc == 0) rc = UnitRows::CommittedChange(RepoDb(), &version);
+    if (rc == 0) {
+        object->SetVersion(0);
+        rc = unit->RetrieveFromServer(mode | QV_OPEN_CONTENTS);
+    }
+    if (rc == 0) {
+        object->SetVersion(version);
+        OnUnitOpened(unit);
+    }
     return rc;
 }

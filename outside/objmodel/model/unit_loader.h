@@ -3,12 +3,36 @@
 // the read-only copies a diff compares.
 #pragma once
 
+#include <functional>
+
 #include "model/internal.h"
 
 namespace objmodel {
 
-// Loads every model object of the unit (containers first, each made by the factory's creation
-// for its class and placed in its container, else in the unit), then their physical properties
+// A loaded object by id (null: not loaded by this load).
+typedef std::function<CQVObject*(uint32_t)> LoadedLookup;
+
+// The key of an id in a load's id map (CMapPtrToPtr, id → object), and the object an id map gives
+// for an id (null for 0 or none).
+inline void* IdKey(uint32_t id) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+}
+CQVObject* InMap(CMapPtrToPtr* map, uint32_t id);
+
+// Marks an object a load of the unit made: stored, in the unit, under containerId, loaded at
+// the unit's version (read-only with a read-only unit) and registered as the primary object of
+// its id. An object a class only names its container by joins it while loaded.
+void AdoptLoaded(CQVObject* object, CQVObject* unit, CQVObject* container, uint32_t containerId);
+
+// The physical properties of the unit and of its objects that find gives (references resolved
+// to loaded objects, else kept by id), as loaded. One query over the unit.
+KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find);
+// The features of the objects that find gives, on displays that find gives. One query.
+KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find);
+
+// Loads every model object of the unit (containers first, each made through the factory's unit
+// object callback, by default by the creation for its class in its container, else in the
+// unit), then their physical properties
 // (references resolved to loaded objects), text properties, members and features. The unit
 // object's header must be loaded. Five queries, each linear in the unit's rows.
 KDMRC LoadUnitContents(CQVObject* unit);

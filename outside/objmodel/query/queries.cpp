@@ -51,16 +51,34 @@ struct Args {
     int64_t unit = 0, version = 0;
 };
 
-bool Resolve(const QueryCall& call, Takes takes, Args* args) {
+// A number the parameter object gives for :n. A host's Eval may answer with the text alone (the
+// id printed "%lu", the parent "%ld"): a text that is a whole number wins over the value.
+bool EvalNumber(CQVObject* object, int n, int64_t* out) {
     CString text;
     long value = 0;
+    if (!object->Eval(n, text, value)) return false;
+    const char* s = text;
+    if (s && *s) {
+        char* end = nullptr;
+        const long long parsed = std::strtoll(s, &end, 10);
+        if (end && *end == '\0') {
+            *out = parsed;
+            return true;
+        }
+    }
+    *out = value;
+    return true;
+}
+
+bool Resolve(const QueryCall& call, Takes takes, Args* args) {
+    int64_t number = 0;
     switch (takes) {
     case Takes::kNothing:
         return true;
     case Takes::kId:
         if (call.object) {
-            if (!call.object->Eval(0, text, value)) return false;
-            args->id = static_cast<uint32_t>(value);
+            if (!EvalNumber(call.object, 0, &number)) return false;
+            args->id = static_cast<uint32_t>(number);
             return true;
         }
         if (!call.hasArgument) return false; // a text alone is not an id
@@ -76,10 +94,9 @@ bool Resolve(const QueryCall& call, Takes takes, Args* args) {
         return true;
     case Takes::kUnit:
         if (call.object) {
-            if (!call.object->Eval(6, text, value)) return false;
-            args->unit = static_cast<uint32_t>(value);
-            value = 0;
-            if (call.object->Eval(7, text, value)) args->version = value;
+            if (!EvalNumber(call.object, 6, &number)) return false;
+            args->unit = static_cast<uint32_t>(number);
+            if (EvalNumber(call.object, 7, &number)) args->version = number;
             return true;
         }
         if (!call.hasArgument) return false;
@@ -240,11 +257,16 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
     call.repo = repo ? repo : CurrentRepository();
     call.text = text2;
     call.object = paramObj;
+    // A callback of the unit loaders records what it could not take; that failure is the
+    // query's.
+    CQVQueryCallback* recorder = dynamic_cast<CQVQueryCallback*>(cb);
+    if (recorder) recorder->ClearFailure();
     KDMRC rc = 0;
     const HRTM table = RunNamedQuery(query, call, &rc);
     if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);
     for (UINT r = 0; r < rtm_get_nrows(table); ++r) {
         const HRTMROW row = rtm_nth_row(table, r);
+        if (recorder && recorder->GetFailure()) break;
         if (cb)
             cb->Filter(row, work);
         else if (rowFunction)
@@ -255,5 +277,5 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
         *result = table;
     else
         rtm_delete(table);
-    return 0;
+    return recorder ? recorder->GetFailure() : 0;
 }

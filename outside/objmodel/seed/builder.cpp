@@ -1,4 +1,5 @@
 // Builder: writes a seed tree through the library's write path in one transaction.
+#include <set>
 #include "seed/builder.h"
 
 #include <cstring>
@@ -136,18 +137,21 @@ struct PluginClass {
 };
 
 const std::vector<PluginClass>& ProcessModelClasses() {
+    // The links to the data model ("ZLKDEntityId", "ZLKDAttributeId") are numbers, not
+    // references: a link keeps its partner's id when the partner is deleted, which is how the
+    // synchronizer tells a mirror whose partner is gone.
     static const std::vector<PluginClass> classes = {
         {"ZLModel", 3, {{"ZLSyncedFlag", 1}, {"ZLKDDiagramId", 3}, {"ZLQuorvantIdFlag", 1}}},
         {"ZLKadmoAttribute",
          4,
-         {{"ZLKDAttributeId", 3},
+         {{"ZLKDAttributeId", 1},
           {"ZLKDRelationId", 1},
           {"ZLZelmoOnlyFlag", 1},
           {"ZLZelmoGeneratedFlag", 1},
           {"ZLDefinitionString", 2}}},
         {"ZLKadmoEntity",
          4,
-         {{"ZLKDEntityId", 3},
+         {{"ZLKDEntityId", 1},
           {"ZLKDEntityType", 1},
           {"ZLKDDiagramId", 1},
           {"ZLZelmoOnlyFlag", 1},
@@ -164,7 +168,7 @@ const std::vector<PluginClass>& ProcessModelClasses() {
           {"ZLNullFlag", 1},
           {"ZLInsertFlag", 1}}},
         {"ZLIRUN", 4, {{"ZLActivityRef", 3}}},
-        {"ZLAssociation", 4, {{"ZLEntityRef", 3}, {"ZLAttributeRef", 3}}},
+        {"ZLAssociation", 4, {{"ZLAttributeRef", 3}, {"ZLEntityRef", 3}}},
         {"ZLDiagram", 4, {{"ZLRepresentedActivityRef", 3}, {"ZLFEOFlag", 1}}},
         {"ZLBox", 4, {{"ZLActivityRef", 3}}},
         {"ZLDatastore", 4, {}},
@@ -185,16 +189,20 @@ KDMRC RegisterProcessModelClasses() {
     Tx tx(db);
     rc = tx.Status();
     int64_t modelId = 0;
+    std::set<std::string> registered;
     for (const PluginClass& c : ProcessModelClasses()) {
         int64_t id = 0;
         if (rc == 0) rc = Counters::Next(db, "class", &id);
         if (c.kind == 3) modelId = id;
         if (rc == 0)
             rc = Catalogue::InsertPluginClass(db, id, c.name, c.kind, c.kind == 3 ? id : modelId);
+        // One id per name, whatever class carries it: the properties are registered for any
+        // class, so a mirror and the data-model object it is compared with name them alike.
         for (const auto& [prop, kind] : c.props) {
+            if (!registered.insert(prop).second) continue;
             int64_t propId = 0;
             if (rc == 0) rc = Counters::Next(db, "property", &propId);
-            if (rc == 0) rc = Catalogue::InsertProperty(db, propId, prop, id, kind);
+            if (rc == 0) rc = Catalogue::InsertProperty(db, propId, prop, 0, kind);
         }
         if (c.kind == 3) {
             int64_t permId = 0;
@@ -238,6 +246,7 @@ struct Writer {
         uint32_t object;
         unsigned short classId;
         std::string prop, key;
+        bool number = false; // a link by id (a number), else an object reference
     };
     std::vector<Ref> refs;
     struct Feature {
@@ -294,7 +303,7 @@ struct Writer {
 
     int64_t PropId(unsigned short classId, const std::string& name) {
         int64_t id = 0;
-        Catalogue::PropIdOfClass(db, name, classId, &id);
+        Catalogue::PropIdForClass(db, name, classId, &id); // its class's, else any class's
         return id;
     }
 
@@ -401,14 +410,14 @@ struct Writer {
                 const unsigned short cls = ClassOf("ZLKadmoEntity");
                 rc = Insert(cls, c->name, id, c.get(), &cid);
                 if (rc == 0 && !c->link.empty())
-                    refs.push_back({cid, cls, "ZLKDEntityId", c->link});
+                    refs.push_back({cid, cls, "ZLKDEntityId", c->link, true});
                 for (const auto& a : c->children) {
                     if (rc != 0) break;
                     uint32_t aid = 0;
                     const unsigned short acls = ClassOf("ZLKadmoAttribute");
                     rc = Insert(acls, a->name, cid, a.get(), &aid);
                     if (rc == 0 && !a->link.empty())
-                        refs.push_back({aid, acls, "ZLKDAttributeId", a->link});
+                        refs.push_back({aid, acls, "ZLKDAttributeId", a->link, true});
                 }
             } else if (c->kind == "association") {
                 const unsigned short cls = ClassOf("ZLAssociation");
@@ -467,7 +476,7 @@ struct Writer {
             PhysValue value;
             value.hasNumber = true;
             value.number = it->second;
-            value.refId = it->second;
+            if (!r.number) value.refId = it->second;
             KDMRC rc = SetPhysProp(r.object, static_cast<long>(prop), value);
             if (rc != 0) return Fail(rc, "Link of '" + r.key + "'");
         }

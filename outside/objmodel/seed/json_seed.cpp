@@ -243,7 +243,7 @@ void ReadDiagram(Node& lib, const Object& d) {
 void ReadProcessModel(Node& lib, const Object& p) {
     Node& model = lib.ProcessModel(p.Text("name"));
     Keyed(model, p);
-    model.Flag("ZLSyncedFlag", p.Bool("synced") ? 1 : 0);
+    model.Flag("ZLQuorvantIdFlag", p.Bool("synced") ? 1 : 0);
     for (const Object& a : p.Objects("activities")) {
         Node& activity = model.Activity(a.Text("name"));
         Keyed(activity, a);

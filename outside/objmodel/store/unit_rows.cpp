@@ -49,6 +49,11 @@ KDMRC IdByClassAndName(Db& db, unsigned short classId, const std::string& name, 
                        {Param::Int(classId), Param::Text(name)}, id);
 }
 
+KDMRC CommittedChange(Db& db, int64_t* version) {
+    *version = 0;
+    return db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'", {}, version);
+}
+
 KDMRC UnitById(Db& db, uint32_t unitId, uint32_t libraryId, HRTM* table) {
     return db.Query("SELECT id, class_id, name FROM qv_object WHERE id = ? AND container_id = ?",
                     {Param::Int(unitId), Param::Int(libraryId)}, table);

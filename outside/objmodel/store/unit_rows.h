@@ -27,6 +27,10 @@ KDMRC Members(Db& db, uint32_t unitId, HRTM* table);
 // feature and display.
 KDMRC Features(Db& db, uint32_t unitId, HRTM* table);
 
+// The change number every committed write has reached (the counter "change" less one): a write
+// that commits after this read carries a greater one. Reads without a lock.
+KDMRC CommittedChange(Db& db, int64_t* version);
+
 // class_id, name of an object.
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table);
 // The id of the object of that class and name (0 when none).

@@ -64,9 +64,9 @@ TEST_P(SeedToolTest, LoadsTheSampleAndRefusesToOverwrite) {
                   "Archive\nSales");
         EXPECT_EQ(Rows("SELECT login_name || ':' || is_admin FROM qv_user ORDER BY login_name"),
                   "alice:1\nbob:0");
-        // The mirror entity's link names the data-model entity.
+        // The mirror entity's link holds the data-model entity's id.
         EXPECT_EQ(Rows("SELECT e.name FROM qv_physprop p JOIN qv_property d ON d.prop_id = "
-                       "p.prop_id JOIN qv_object e ON e.id = p.ref_id WHERE d.name = "
+                       "p.prop_id JOIN qv_object e ON e.id = p.num_value WHERE d.name = "
                        "'ZLKDEntityId'"),
                   "Customer");
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_member m JOIN qv_object s ON s.id = m.sa_id "

@@ -302,18 +302,24 @@ TEST_P(WritesTest, DeletesLeaveNoDanglingReferences) {
     ASSERT_EQ(remove(ids["Designer"]), 0);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_assignment"), "0");
     EXPECT_EQ(Rows(kDangling), "0");
-    // An entity the process model links to: the links read 0 and their owners change.
-    const std::string mirror =
-        Rows("SELECT p.object_id FROM qv_physprop p WHERE p.ref_id = " + Id(ids["cust"]));
-    ASSERT_FALSE(mirror.empty());
-    const int64_t mark = std::stoll(Rows("SELECT MAX(change_seq) FROM qv_object"));
+    // A data-model entity a mirror links to: the link is a number and keeps the partner's id.
     ASSERT_EQ(remove(ids["cust"]), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_physprop p JOIN qv_property d ON d.prop_id = "
+                   "p.prop_id WHERE d.name = 'ZLKDEntityId' AND p.num_value = " +
+                   Id(ids["cust"]) + " AND p.object_id = " + Id(ids["m.cust"])),
+              "1");
+    // An object another refers to: the reference reads 0 and its owner changes.
+    const std::string association =
+        Rows("SELECT p.object_id FROM qv_physprop p WHERE p.ref_id = " + Id(ids["m.cust"]));
+    ASSERT_FALSE(association.empty());
+    const int64_t mark = std::stoll(Rows("SELECT MAX(change_seq) FROM qv_object"));
+    ASSERT_EQ(remove(ids["m.cust"]), 0);
     EXPECT_EQ(Rows("SELECT COALESCE(p.num_value, -1) || '|' || COALESCE(p.ref_id, -1) FROM "
                    "qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id WHERE d.name = "
-                   "'ZLKDEntityId' AND p.object_id = " +
-                   mirror),
+                   "'ZLEntityRef' AND p.object_id = " +
+                   association),
               "0|-1");
-    EXPECT_GT(std::stoll(Rows("SELECT change_seq FROM qv_object WHERE id = " + mirror)), mark);
+    EXPECT_GT(std::stoll(Rows("SELECT change_seq FROM qv_object WHERE id = " + association)), mark);
     EXPECT_EQ(Rows(kDangling), "0");
     // A unit: its versions go with it.
     ASSERT_EQ(remove(ids["orders"]), 0);

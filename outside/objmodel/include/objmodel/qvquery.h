@@ -25,21 +25,37 @@ SUITE_EXPORT const char* QVMapColumnName(int index);
 SUITE_EXPORT const char* const* QVQueryNames();
 
 // Base of the query callbacks of unit loaders: RunQuery runs the callback's query for a unit; a
-// subclass may replace it.
+// subclass may replace it. A callback that cannot take what its rows need (a null creation, a
+// failed read at the end of the rows) records the failure, and ServerExecuteQuery answers it.
 class SUITE_EXPORT CQVQueryCallback : public CHNAbstractQueryCallback {
   public:
     CQVQueryCallback();
     virtual ~CQVQueryCallback();
     int Filter(unsigned long row, void* work) override;
     virtual KDMRC RunQuery(CQVQueryCallback* cb, CQVObject* unit, OBJECT_OPEN_WORKAREA* work);
+    // The first failure recorded since the last ClearFailure (0: none).
+    KDMRC GetFailure() const { return m_nFailure; }
+    void ClearFailure() { m_nFailure = 0; }
+
+  protected:
+    void SetFailure(KDMRC rc) {
+        if (!m_nFailure) m_nFailure = rc;
+    }
+
+  private:
+    KDMRC m_nFailure = 0;
 };
 
 // The callback through which a unit's generic load makes one object per row of "Punit Get
-// Objects" (made by the factory's CreatePersistenceUnitObjectCallback).
+// Objects" (made by the factory's CreatePersistenceUnitObjectCallback; the library uses this
+// class itself when the factory makes none). Filter makes the row's object by the factory's
+// creation for its class, in the container the id map gives (else the unit), puts it in the id
+// map and in pLastObject, and answers 0; a row whose id the map already holds is left (1).
 class SUITE_EXPORT CQVPersistenceUnitObjectCallback : public CQVQueryCallback {
   public:
     explicit CQVPersistenceUnitObjectCallback(CQVPersistenceUnit* unit);
     ~CQVPersistenceUnitObjectCallback() override;
+    int Filter(unsigned long row, void* work) override;
     CQVPersistenceUnit* GetUnit() const { return m_pUnit; }
 
   protected:

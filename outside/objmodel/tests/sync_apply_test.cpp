@@ -1,0 +1,247 @@
+// An apply with a host's work around it, as a synchronizer runs one: the repository's
+// ApplyUpdateScript override does its before-script work in memory, runs the script, then writes
+// links on what the script created and a flag on the target unit, ignoring the results of those
+// writes as such a host does. All of it is one transaction: failing any one write (the 1st, the
+// 2nd, ... until the update goes through) or killing the process at a write leaves both units as
+// they were, and the update never reports success for a failed host write.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "objmodel/qvfactory.h"
+#include "objmodel/qvupdate.h"
+
+namespace omtest {
+namespace {
+
+struct HookLog {
+    bool before = false;  // the before-script work ran
+    bool after = false;   // the script succeeded and the after-script writes ran
+    int linksWritten = 0; // after-script link writes that succeeded
+    bool flagWritten = false;
+};
+HookLog g_hook;
+// In a child: the kill seam is armed at the n-th write after the script (0 = not).
+long g_killInHostWrites = 0;
+
+// The host's repository: links each object the script created to the source object it came
+// from ("ZLKDEntityId" = the source's id as loaded), then flags the target unit
+// ("ZLQuorvantIdFlag" = 1). Results of those writes are not looked at.
+class HookRepository : public CQVPluginRepository {
+  public:
+    using CQVPluginRepository::CQVPluginRepository;
+    KDMRC ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target, CQVObject* source,
+                            int options, int reserved, KDMRC& result) override {
+        g_hook.before = true;
+        // Remember where each created object came from before its create gives it a new id.
+        std::vector<std::pair<CQVUpdate*, uint32_t>> creates;
+        CPtrList& list = script->GetUpdateList();
+        for (POSITION p = list.GetHeadPosition(); p;) {
+            CQVUpdate* u = static_cast<CQVUpdate*>(list.GetNext(p));
+            if (u->m_nKind == m_nDoCreate && u->m_pObject)
+                creates.push_back({u, u->m_pObject->GetId()});
+        }
+        const KDMRC rc = CQVPluginRepository::ApplyUpdateScript(script, target, source, options,
+                                                                reserved, result);
+        if (rc != 0) return rc;
+        g_hook.after = true;
+        if (g_killInHostWrites) QVTestExitAfterWrites(g_killInHostWrites);
+        const long link = GetPhysicalPropId("ZLKDEntityId", -1);
+        const long flag = GetPhysicalPropId("ZLQuorvantIdFlag", -1);
+        for (auto& [u, origin] : creates) {
+            CQVBaseObject* created = dynamic_cast<CQVBaseObject*>(u->m_pObject);
+            if (!created || !(u->m_wStatus & QV_UPDATE_EXECUTED) ||
+                created->GetClassId() != QV_CLASS_ENTITY)
+                continue;
+            created->DFLTSetPhysicalProp(static_cast<unsigned short>(link),
+                                         static_cast<unsigned long>(origin), 1, 1);
+            if (created->ServerSetPhysicalProp(static_cast<unsigned short>(link)) == 0)
+                ++g_hook.linksWritten;
+        }
+        if (CQVBaseObject* unit = dynamic_cast<CQVBaseObject*>(target)) {
+            unit->DFLTSetPhysicalProp(static_cast<unsigned short>(flag), 1ul, 1, 1);
+            g_hook.flagWritten =
+                unit->ServerSetPhysicalProp(static_cast<unsigned short>(flag)) == 0;
+        }
+        return 0; // what the host's own writes answered is not its concern
+    }
+};
+
+class HookFactory : public CQVClassFactory {
+  public:
+    CQVPluginRepository* CreateRepository(const char* name, CQVObject* owner) override {
+        return new HookRepository(name, owner);
+    }
+};
+
+class SyncApplyTest : public RepoTest {
+  protected:
+    void SetUp() override {
+        RepoTest::SetUp();
+        SeedSales();
+        QVShutdown();
+        QVInstallClassFactory(&factory);
+        g_hook = HookLog{};
+        g_killInHostWrites = 0;
+    }
+    void TearDown() override {
+        CloseAll();
+        QVShutdown();
+        QVInstallClassFactory(nullptr);
+        RepoTest::TearDown();
+    }
+
+    bool Begin() {
+        repoHandle = Session("alice", kAlicePassword);
+        repository = dynamic_cast<HookRepository*>(CQVObject::Deref(repoHandle, QV_CLASS_ANY));
+        return repository && QVObjectAllocateClosed(ids["Sales"], repoHandle, &library) == 0;
+    }
+
+    // Orders (the source) and Stock (the target, locked by this session).
+    bool OpenUnits() {
+        for (const char* key : {"orders", "stock"}) {
+            CQVFactoryContext context(0, "", ids[key]);
+            CQVPersistenceUnit* unit = nullptr;
+            repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
+                                            QV_OPEN_READWRITE, unit);
+            CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
+            if (!object) return false;
+            opened.push_back(object);
+        }
+        return opened[1]->Lock(nullptr, "Design") == 0;
+    }
+    KDMRC Apply() {
+        return repository->Update(opened[1], opened[0], 1, QV_UPDATE_NO_REVIEW, nullptr, nullptr);
+    }
+    void CloseAll() {
+        for (size_t i = opened.size(); i-- > 0;) {
+            if (i == 1) opened[i]->Unlock(nullptr, "Design");
+            opened[i]->Close(0);
+            opened[i]->Drop();
+        }
+        opened.clear();
+        if (library) QVObjectDrop(library);
+        library = 0;
+    }
+
+    // Every row the apply could write, as an independent client sees it.
+    std::string Snapshot() {
+        std::string out;
+        for (const char* sql :
+             {"SELECT id, class_id, name, container_id, unit_id, description, change_seq FROM "
+              "qv_object ORDER BY id",
+              "SELECT * FROM qv_counter WHERE name IN ('object', 'change') ORDER BY name",
+              "SELECT * FROM qv_member ORDER BY sa_id, member_id",
+              "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id",
+              "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
+              "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
+              "SELECT * FROM qv_deletion ORDER BY object_id"})
+            out += std::string(sql) + "\n" + Rows(sql) + "\n";
+        return out;
+    }
+
+    // A child's run: its own connection and session, the kill seam at the n-th write from the
+    // update on. Exit 0 when the update went through.
+    int ApplyInChild(long n) {
+        if (!Begin() || QVEndAllSessions(repoHandle, 0) != 0 || !OpenUnits()) return 3;
+        if (n) QVTestExitAfterWrites(n);
+        return Apply() == 0 ? 0 : 6;
+    }
+    int Child(long n) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) _exit(ApplyInChild(n));
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    HookFactory factory;
+    HQVOBJ repoHandle = 0, library = 0;
+    HookRepository* repository = nullptr;
+    std::vector<CQVObject*> opened;
+};
+
+TEST_P(SyncApplyTest, TheHostsWritesAfterTheScriptCommitWithIt) {
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(OpenUnits());
+    ASSERT_EQ(Apply(), 0);
+    EXPECT_TRUE(g_hook.before && g_hook.after && g_hook.flagWritten);
+    EXPECT_EQ(g_hook.linksWritten, 3) << "Customer, Order, Order Line";
+    const std::string stock = std::to_string(ids["stock"]);
+    EXPECT_EQ(Rows("SELECT o.name || '=' || p.num_value FROM qv_physprop p JOIN qv_object o ON "
+                   "o.id = p.object_id JOIN qv_property d ON d.prop_id = p.prop_id WHERE "
+                   "d.name = 'ZLKDEntityId' AND o.unit_id = " +
+                   stock + " ORDER BY o.name"),
+              "Customer=" + std::to_string(ids["cust"]) + "\nOrder=" +
+                  std::to_string(ids["order"]) + "\nOrder Line=" + std::to_string(ids["line"]));
+    EXPECT_EQ(Rows("SELECT p.num_value FROM qv_physprop p JOIN qv_property d ON d.prop_id = "
+                   "p.prop_id WHERE d.name = 'ZLQuorvantIdFlag' AND p.object_id = " +
+                   stock),
+              "1");
+    EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE unit_id = " + stock +
+                   " AND class_id = 5 ORDER BY name"),
+              "Customer\nOrder\nOrder Line");
+}
+
+// Fails the 1st, 2nd, ... write until the update goes through: each failure, the script's or
+// the host's, rolls everything back and is reported.
+TEST_P(SyncApplyTest, EveryFailedWriteRollsTheWholeApplyBack) {
+    ASSERT_TRUE(Begin());
+    const std::string before = Snapshot();
+    int hostWritesFailed = 0;
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_TRUE(OpenUnits());
+        g_hook = HookLog{};
+        QVTestFailAfterWrites(n);
+        const KDMRC rc = Apply();
+        QVTestFailAfterWrites(0);
+        if (rc == 0) break;
+        if (g_hook.after) ++hostWritesFailed; // the script went through; a host write failed
+        EXPECT_EQ(Snapshot(), before) << "failing write " << n;
+        EXPECT_NE(opened[0]->GetStateWord() & QV_STATE_STALE, 0);
+        EXPECT_NE(opened[1]->GetStateWord() & QV_STATE_STALE, 0);
+        CloseAll();
+        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+        if (HasFailure()) return;
+    }
+    // Each of the host's four writes (three links and the flag) failed at least once; a write
+    // may take more than one step of the server.
+    EXPECT_GE(hostWritesFailed, 4);
+    EXPECT_TRUE(g_hook.flagWritten);
+    EXPECT_NE(Snapshot(), before);
+}
+
+// Kills the process at each of the host's writes after the script, then at writes spread over
+// the whole apply until one goes through: until the commit the database stays as it was.
+TEST_P(SyncApplyTest, AKillAtAnyWriteLeavesBothUnitsAsTheyWere) {
+    const std::string before = Snapshot();
+    // The host writes four times after the script (three links and the flag), each a write of
+    // the server at least: the 1st to 4th write after the script are the host's.
+    for (long k = 1; k <= 4; ++k) {
+        g_killInHostWrites = k;
+        ASSERT_EQ(Child(0), 99) << "host write " << k;
+        EXPECT_EQ(Snapshot(), before) << "killed at host write " << k;
+    }
+    g_killInHostWrites = 0;
+    bool killed = false;
+    for (long n = 1;; n = n * 2 + 1) {
+        const int code = Child(n);
+        ASSERT_TRUE(code == 0 || code == 99) << "write " << n << ": " << code;
+        if (code == 0) break; // the update went through before its n-th write
+        killed = true;
+        ASSERT_EQ(Snapshot(), before) << "killed at write " << n;
+    }
+    EXPECT_TRUE(killed);
+    EXPECT_NE(Snapshot(), before) << "the last child applied";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);
+
+} // namespace
+} // namespace omtest

@@ -1,0 +1,373 @@
+// Loading units: a unit of the host's that loads itself through the "Diagram Get ..." queries and
+// their row callbacks (work area, hidden flags through the unit, members, features, physical and
+// text properties, modified-only reloads) holds what the generic load holds; the generic load
+// makes its objects through the factory's unit object callback.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "objmodel/qvcallbacks.h"
+#include "objmodel/qvfactory.h"
+#include "objmodel/qvtimer.h"
+
+namespace omtest {
+namespace {
+
+std::vector<std::string> g_notes;
+
+// An attribute callback of a host: reads the relationship column the base keeps in the work
+// area, after the base took the row.
+class RelationshipCallback : public CQVAttributeCallback {
+  public:
+    int Filter(unsigned long row, void* work) override {
+        const int taken = CQVAttributeCallback::Filter(row, work);
+        auto* w = static_cast<OBJECT_OPEN_WORKAREA*>(work);
+        if (taken == 0 && row) {
+            const char* column =
+                rtm_col_name(rtm_get_hrtm(static_cast<HRTMROW>(row)), w->nRelationshipCol);
+            g_notes.push_back(
+                std::string("relationship column ") + (column ? column : "?") +
+                (w->pLastObject ? " of " + std::string(w->pLastObject->GetName()) : std::string()));
+        }
+        return taken;
+    }
+};
+
+// A diagram that loads itself as a host's data-model unit does: the unit queries with a work
+// area each, then its text properties. It answers the query parameters 6 and 7 with their text
+// only, and notes what the hidden flag of each entity row was.
+class QueriedDiagram : public CQVDefaultUnit {
+  public:
+    using CQVDefaultUnit::CQVDefaultUnit;
+
+    int Eval(int param, CString& text, long& value) override {
+        if (param == 6 || param == 7) {
+            text.Format("%lu", param == 6 ? static_cast<unsigned long>(GetId())
+                                          : static_cast<unsigned long>(GetVersion()));
+            return 1;
+        }
+        return CQVDefaultUnit::Eval(param, text, value);
+    }
+
+    void ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) override {
+        g_notes.push_back(std::string("hidden column ") + rtm_col_name(rtm_get_hrtm(row), column) +
+                          " of " + entity->GetName());
+        CQVDefaultUnit::ProcessHiddenFlag(column, row, entity);
+    }
+
+    KDMRC RetrieveFromServer(int mode) override {
+        if (((mode & QV_OPEN_LOCK) || (mode & QV_OPEN_HEADER)) && !(mode & QV_OPEN_CONTENTS))
+            return 0;
+        const int modified = (mode & QV_OPEN_MODIFIED) ? 1 : 0;
+        HRTM properties = 0;
+        KDMRC rc = ServerExecuteQuery("Diagram Get Properties", nullptr, &properties, 1, this,
+                                      nullptr, nullptr, nullptr, nullptr);
+        if (rc != 0) return rc;
+        EXPECT_GE(rtm_col_index(properties, "Entity_Count"), 0);
+        rtm_delete(properties);
+
+        CMapPtrToPtr ids(500), second(500);
+        auto add = [&ids](CQVObject* o) {
+            ids.SetAt(reinterpret_cast<void*>(static_cast<uintptr_t>(o->GetId())), o);
+        };
+        add(this);
+        if (modified) {
+            CQVIterator* it = GetIterator(QV_ITER_CONTENTS, -1);
+            for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
+                add(o);
+            delete it;
+        }
+        CQVTimer timer(1, 10);
+        OBJECT_OPEN_WORKAREA work{};
+        auto reset = [&] {
+            work = OBJECT_OPEN_WORKAREA{};
+            work.pUnit = this;
+            work.pIdMap = &ids;
+            work.bModifiedOnly = modified;
+        };
+        reset();
+        CQVEntityCallback entities;
+        rc = ServerExecuteQuery("Diagram Get Entities", nullptr, nullptr, 0, this, nullptr, nullptr,
+                                &entities, &work);
+        if (rc != 0) return rc;
+        entitiesTaken = work.nRows;
+        reset();
+        work.pSecondMap = &second;
+        RelationshipCallback attributes;
+        rc = attributes.RunQuery(&attributes, this, &work);
+        if (rc != 0) return rc;
+        reset();
+        CQVSubjectAreaCallback areas;
+        rc = areas.RunQuery(&areas, this, &work);
+        if (rc != 0) return rc;
+        reset();
+        CQVStoredDisplayCallback displays;
+        rc = displays.RunQuery(&displays, this, &work);
+        if (rc != 0) return rc;
+        m_pCurrentRepository->ShowTiming(&timer, this, "Loaded");
+        return LoadTextProps(&ids, modified);
+    }
+
+    long entitiesTaken = 0;
+};
+
+class QueriedFactory : public CQVClassFactory {
+  public:
+    CQVPersistenceUnit* CreatePersistenceUnit(unsigned short classId, CQVFactoryContext* context,
+                                              CQVObject* owner) override {
+        if (classId == QV_CLASS_DIAGRAM) return new QueriedDiagram(classId, context, owner);
+        return CQVClassFactory::CreatePersistenceUnit(classId, context, owner);
+    }
+};
+
+// The generic load's object callback of a host: notes each row it is given.
+class CountingObjectCallback : public CQVPersistenceUnitObjectCallback {
+  public:
+    using CQVPersistenceUnitObjectCallback::CQVPersistenceUnitObjectCallback;
+    ~CountingObjectCallback() override { g_notes.push_back("callback freed"); }
+    int Filter(unsigned long row, void* work) override {
+        const int taken = CQVPersistenceUnitObjectCallback::Filter(row, work);
+        auto* w = static_cast<OBJECT_OPEN_WORKAREA*>(work);
+        if (row && taken == 0) g_notes.push_back(std::string("row ") + w->pLastObject->GetName());
+        if (!row) g_notes.push_back("end");
+        return taken;
+    }
+};
+
+// A plug-in object with a property store, as a host's process-model classes have.
+class StoredPluginObject : public CQVPluginObject, public CQVDefaultPhysPropHandler {
+  public:
+    using CQVPluginObject::CQVPluginObject;
+    CQVProperty* FindProperty(const char* name) override { return DFLTFindProperty(name); }
+    CQVObject* GetPhysPropOwner() override { return this; }
+};
+
+class CallbackFactory : public CQVClassFactory {
+  public:
+    CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
+                                        CQVFactoryContext* context) override {
+        return new StoredPluginObject(classId, context, context->m_strName, owner, context->m_nId);
+    }
+    CQVPersistenceUnitObjectCallback*
+    CreatePersistenceUnitObjectCallback(CQVPersistenceUnit* unit) override {
+        return new CountingObjectCallback(unit);
+    }
+};
+
+class UnitLoadTest : public RepoTest {
+  protected:
+    void TearDown() override {
+        Close();
+        QVShutdown();
+        QVInstallClassFactory(nullptr);
+        g_notes.clear();
+        RepoTest::TearDown();
+    }
+
+    // Opens a seeded unit of "Sales" in a session of alice's.
+    CQVObject* Open(const std::string& key, int mode = QV_OPEN_READWRITE) {
+        if (!repository) {
+            repoHandle = Session("alice", kAlicePassword);
+            repository =
+                dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(repoHandle, QV_CLASS_ANY));
+            EXPECT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+        }
+        CQVFactoryContext context(0, "", ids[key]);
+        CQVPersistenceUnit* unit = nullptr;
+        lastRc = repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
+                                                 mode, unit);
+        CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
+        if (object) opened.push_back(object);
+        return object;
+    }
+    void Close() {
+        for (CQVObject* o : opened) {
+            o->Close(0);
+            o->Drop();
+        }
+        opened.clear();
+        if (library) QVObjectDrop(library);
+        library = 0;
+        repository = nullptr;
+    }
+
+    static CQVObject* Find(CQVObject* unit, const char* name) {
+        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
+        CQVObject* found = nullptr;
+        for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
+            if (std::strcmp(o->GetName(), name) == 0) found = o;
+        delete it;
+        return found;
+    }
+
+    // What a unit holds in memory, one line per object by id: class, name, container, flags,
+    // members, features, physical and text properties.
+    static std::string Dump(CQVObject* unit) {
+        std::map<uint32_t, std::string> lines;
+        CQVPersistenceUnit* pu = dynamic_cast<CQVPersistenceUnit*>(unit);
+        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
+        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+            std::string line = std::to_string(o->GetClassId()) + " " + o->GetName() + " in " +
+                               (o->GetContext() ? o->GetContext()->GetName() : "-");
+            if (CQVEntity* e = dynamic_cast<CQVEntity*>(o))
+                line += std::string(e->IsVisible() ? "" : " hidden") +
+                        (e->IsDerived() ? " derived" : "");
+            if (CQVSubjectArea* sa = dynamic_cast<CQVSubjectArea*>(o)) {
+                std::vector<std::string> members;
+                POSITION p = nullptr;
+                for (CQVObject* m = sa->GetFirstMember(p); m; m = sa->GetNextMember(p))
+                    members.push_back(m->GetName());
+                std::sort(members.begin(), members.end());
+                line += " members";
+                for (const std::string& m : members)
+                    line += " " + m;
+            }
+            if (CQVBaseObject* b = dynamic_cast<CQVBaseObject*>(o)) {
+                for (int i = 0; i < b->GetFeatureCount(); ++i) {
+                    const QVFEATURE* f = b->GetFeature(i);
+                    line += " feature " + std::string(f->strName) + "@" +
+                            (f->pDisplay ? f->pDisplay->GetName() : "?") + "=" +
+                            std::to_string(f->rect.left) + "," + std::to_string(f->rect.right);
+                }
+                CQVPhysPropIter* props = b->GetPropertyIterator();
+                for (CQVProperty* p = props ? props->Next() : nullptr; p; p = props->Next())
+                    line += " phys " + std::string(p->m_strName) + "=" + p->GetText();
+                delete props;
+            }
+            char* definition = nullptr;
+            if (pu && pu->GetTextProp(o, CQVObject::GetPropertyId("Definition"), QV_PROP_TEXTPTR, 0,
+                                      &definition) == 0)
+                line += std::string(" definition ") + definition;
+            lines[o->GetId()] = line;
+        }
+        delete it;
+        std::string out;
+        for (auto& [id, line] : lines)
+            out += std::to_string(id) + " " + line + "\n";
+        return out;
+    }
+
+    HQVOBJ repoHandle = 0, library = 0;
+    CQVPluginRepository* repository = nullptr;
+    std::vector<CQVObject*> opened;
+    KDMRC lastRc = 0;
+};
+
+TEST_P(UnitLoadTest, TheUnitQueriesLoadWhatTheGenericLoadLoads) {
+    SeedSales();
+    QVShutdown();
+    // A stored physical property, for both loads to find.
+    CQVObject* orders = Open("orders");
+    ASSERT_NE(orders, nullptr);
+    CQVObject* customer = Find(orders, "Customer");
+    const unsigned short prop =
+        static_cast<unsigned short>(repository->GetPhysicalPropId("ZLDefinitionString", -1));
+    ASSERT_NE(prop, 0);
+    ASSERT_EQ(
+        dynamic_cast<CQVBaseObject*>(customer)->DFLTSetPhysicalProp(prop, "A buyer, stored", 1, 1),
+        1);
+    ASSERT_EQ(customer->ServerSetPhysicalProp(prop), 0);
+    Close();
+    orders = Open("orders");
+    ASSERT_NE(orders, nullptr);
+    const std::string generic = Dump(orders);
+    Close();
+    QVShutdown();
+
+    QueriedFactory factory;
+    QVInstallClassFactory(&factory);
+    orders = Open("orders");
+    ASSERT_EQ(lastRc, 0);
+    QueriedDiagram* queried = dynamic_cast<QueriedDiagram*>(orders);
+    ASSERT_NE(queried, nullptr);
+    EXPECT_EQ(queried->entitiesTaken, 3);
+    EXPECT_EQ(Dump(orders), generic);
+    for (const char* line :
+         {"<Main Subject Area> in Orders members Customer Order Order Line",
+          "Customer in Orders feature Rectangle@Display1=10,120",
+          "phys ZLDefinitionString=A buyer, stored", "Order Line in Orders hidden",
+          "definition A buyer", "Display1 in <Main Subject Area>", "Quantity in Order Line"})
+        EXPECT_NE(generic.find(line), std::string::npos) << line << "\n" << generic;
+    // Hidden cells went through the unit; the relationship column is where the work area says.
+    for (const char* note : {"hidden column Hidden of Order Line", "hidden column Hidden of Order",
+                             "relationship column Relationship_Id of Quantity"})
+        EXPECT_NE(std::find(g_notes.begin(), g_notes.end(), note), g_notes.end()) << note;
+}
+
+TEST_P(UnitLoadTest, AModifiedOnlyReloadTakesThePresentObjectsAgain) {
+    SeedSales();
+    QVShutdown();
+    QueriedFactory factory;
+    QVInstallClassFactory(&factory);
+    CQVObject* orders = Open("orders");
+    ASSERT_NE(orders, nullptr);
+    // The open leaves the unit at the change number its load saw: every later write is above.
+    EXPECT_GE(orders->GetVersion(), std::stoll(Rows("SELECT MAX(change_seq) FROM qv_object")));
+    CQVSubjectArea* billing = dynamic_cast<CQVSubjectArea*>(Find(orders, "Billing"));
+    CQVObject* order = Find(orders, "Order");
+    CQVObject* line = Find(orders, "Order Line");
+    ASSERT_TRUE(billing && order && line) << lastRc << "\n" << Dump(orders);
+    ASSERT_EQ(billing->ServerRemoveMember(order), 0);
+    ASSERT_EQ(order->SetProperty("Description", QV_PROP_TEXT, 8, "Changed"), 0);
+    ASSERT_EQ(order->ServerSetProperty("Description"), 0);
+    // In memory the area holds what was never stored.
+    billing->AddMember(order);
+    billing->AddMember(line);
+    CQVObject* main = Find(orders, "<Main Subject Area>");
+    const std::string before = Dump(orders);
+    const int objects = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+
+    QueriedDiagram* queried = dynamic_cast<QueriedDiagram*>(orders);
+    ASSERT_NE(queried, nullptr);
+    ASSERT_EQ(queried->RetrieveFromServer(QV_OPEN_CONTENTS | QV_OPEN_MODIFIED), 0);
+    EXPECT_EQ(queried->entitiesTaken, 1) << "only the changed entity";
+    const std::string after = Dump(orders);
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), objects) << "nothing made twice";
+    EXPECT_EQ(Find(orders, "Billing"), billing);
+    EXPECT_EQ(Find(orders, "<Main Subject Area>"), main);
+    EXPECT_EQ(billing->GetMemberCount(), 1) << "the stored members only";
+    EXPECT_TRUE(billing->HasMember(Find(orders, "Customer")));
+    EXPECT_EQ(dynamic_cast<CQVSubjectArea*>(main)->GetMemberCount(), 3) << "not reloaded";
+}
+
+TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
+    SeedSales();
+    QVShutdown();
+    CallbackFactory factory;
+    QVInstallClassFactory(&factory);
+    // The process model has no seed key of its own: it is found by name.
+    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    CQVObject* model = Open("Order Handling");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(lastRc, 0);
+    const std::string stored =
+        Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + std::to_string(model->GetId()) +
+             " AND id <> unit_id");
+    const long rows = std::count_if(g_notes.begin(), g_notes.end(),
+                                    [](const std::string& n) { return n.rfind("row ", 0) == 0; });
+    EXPECT_EQ(std::to_string(rows), stored);
+    ASSERT_GE(g_notes.size(), 2u);
+    EXPECT_EQ(g_notes[g_notes.size() - 2], "end");
+    EXPECT_EQ(g_notes.back(), "callback freed");
+    // References resolve to the objects the callback made: a CRUD link names its activity.
+    CQVObject* take = Find(model, "Take Order");
+    ASSERT_NE(take, nullptr);
+    bool linked = false;
+    CQVIterator* it = model->GetIterator(QV_ITER_CONTENTS, -1);
+    for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
+        if (CQVProperty* p = o->FindProperty("ZLActivityRef")) {
+            linked = linked || p->m_pObject == take;
+            delete p;
+        }
+    delete it;
+    EXPECT_TRUE(linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnitLoadTest, AllKinds(), KindName);
+
+} // namespace
+} // namespace omtest
