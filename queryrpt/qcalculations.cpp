@@ -8,6 +8,7 @@
 #include "queryrpt/dataset_strings.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/grouper_sites.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qdata_grouper.h"
 #include "queryrpt/qgroup_break.h"
@@ -86,17 +87,12 @@ bool CQCalculations::CompileAll(std::string& message) {
 }
 
 HRESULT CQCalculations::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = CalculationCount();
-    return S_OK;
+    return HandOutCount(CalculationCount(), out);
 }
 
 HRESULT CQCalculations::Item(LONG index, CQCalculation** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (index < 0 || index >= CalculationCount()) return DISP_E_BADINDEX;
-    *out = AddRefed(m_calculations[size_t(index)]);
-    return S_OK;
+    return HandOutItem(
+        index, CalculationCount(), [this](LONG at) { return m_calculations[size_t(at)]; }, out);
 }
 
 HRESULT CQCalculations::Append(CQCalculation* calculation) {

@@ -9,6 +9,7 @@
 #include "queryrpt/automation_text.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/grouper_sites.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qcalculations.h"
 #include "queryrpt/qdataset.h"
@@ -314,33 +315,19 @@ HRESULT CQDataGrouper::get_CurrentRow(LONG* out) {
 }
 
 HRESULT CQDataGrouper::get_Dataset(CQDataset** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_dataset);
-    return S_OK;
-}
-
-HRESULT CQDataGrouper::HandOut(CQCalculations* collection, CQCalculations** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(collection);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_dataset, out);
 }
 
 HRESULT CQDataGrouper::get_DetailCalculations(CQCalculations** out) {
-    return HandOut(m_details, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_details, out);
 }
 
 HRESULT CQDataGrouper::get_PageCalculations(CQCalculations** out) {
-    return HandOut(m_pageCalculations, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_pageCalculations, out);
 }
 
 HRESULT CQDataGrouper::get_TotalCalculations(CQCalculations** out) {
-    return HandOut(m_totals, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_totals, out);
 }
 
 HRESULT CQDataGrouper::get_EndOfData(INT* out) {
@@ -352,12 +339,7 @@ HRESULT CQDataGrouper::get_EndOfData(INT* out) {
 }
 
 HRESULT CQDataGrouper::get_GroupBreaks(CQGroupBreaks** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_groupBreaks);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_groupBreaks, out);
 }
 
 HRESULT CQDataGrouper::get_Page(INT* out) {

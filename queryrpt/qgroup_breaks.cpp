@@ -7,6 +7,7 @@
 #include "queryrpt/automation_text.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/formula_tree.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculations.h"
 #include "queryrpt/qgroup_break.h"
 
@@ -33,17 +34,12 @@ void CQGroupBreaks::DetachGrouper() {
 }
 
 HRESULT CQGroupBreaks::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = BreakCount();
-    return S_OK;
+    return HandOutCount(BreakCount(), out);
 }
 
 HRESULT CQGroupBreaks::Item(LONG index, CQGroupBreak** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (index < 0 || index >= BreakCount()) return DISP_E_BADINDEX;
-    *out = AddRefed(BreakAt(index));
-    return S_OK;
+    return HandOutItem(
+        index, BreakCount(), [this](LONG at) { return BreakAt(at); }, out);
 }
 
 HRESULT CQGroupBreaks::Append(CQGroupBreak* groupBreak) {
