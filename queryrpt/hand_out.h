@@ -1,7 +1,9 @@
 // How the automation objects hand out what they hold: a collection's count, its item at an
-// index, and an object they own once their state check passes. What is handed out carries a
-// reference the receiver releases; on failure *out is null. Each is a constant-time step.
+// index, and a value or an object they own once their state check passes. What is handed out
+// carries a reference the receiver releases; on failure *out is null. Each is a constant-time step.
 #pragma once
+
+#include <type_traits>
 
 #include "platform/ole/oleauto.h"
 #include "queryrpt/dispatch_helper.h"
@@ -21,6 +23,16 @@ HRESULT HandOutItem(LONG index, LONG count, ItemAt itemAt, T** out) {
     *out = nullptr;
     if (index < 0 || index >= count) return DISP_E_BADINDEX;
     *out = AddRefed<T>(itemAt(index));
+    return S_OK;
+}
+
+// The value once check() (the owner's state check) succeeds; else what the check answered.
+template <class T, class Check>
+HRESULT HandOutValue(Check check, std::type_identity_t<T> value, T* out) {
+    if (!out) return E_POINTER;
+    const HRESULT hr = check();
+    if (FAILED(hr)) return hr;
+    *out = value;
     return S_OK;
 }
 

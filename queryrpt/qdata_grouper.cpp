@@ -291,27 +291,16 @@ HRESULT CQDataGrouper::GroupSubset(INT level, CQDataset** out) {
 // ---- Properties ---------------------------------------------------------------------------
 
 HRESULT CQDataGrouper::get_BreakActive(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_breakActive ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); },
+                        m_breakActive ? VARIANT_TRUE : VARIANT_FALSE, out);
 }
 
 HRESULT CQDataGrouper::get_BreakLevel(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_breakLevel;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_breakLevel, out);
 }
 
 HRESULT CQDataGrouper::get_CurrentRow(LONG* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_currentRow;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_currentRow, out);
 }
 
 HRESULT CQDataGrouper::get_Dataset(CQDataset** out) {
@@ -331,11 +320,7 @@ HRESULT CQDataGrouper::get_TotalCalculations(CQCalculations** out) {
 }
 
 HRESULT CQDataGrouper::get_EndOfData(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_endOfData ? -1 : 0;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_endOfData ? -1 : 0, out);
 }
 
 HRESULT CQDataGrouper::get_GroupBreaks(CQGroupBreaks** out) {
@@ -343,11 +328,7 @@ HRESULT CQDataGrouper::get_GroupBreaks(CQGroupBreaks** out) {
 }
 
 HRESULT CQDataGrouper::get_Page(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_page;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_page, out);
 }
 
 HRESULT CQDataGrouper::put_Page(INT page) {

@@ -416,11 +416,8 @@ HRESULT CQDataset::put_Filter(BSTR filter) {
 }
 
 HRESULT CQDataset::get_FilterCaseSensitive(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_filterCaseSensitive ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); },
+                        m_filterCaseSensitive ? VARIANT_TRUE : VARIANT_FALSE, out);
 }
 
 HRESULT CQDataset::put_FilterCaseSensitive(VARIANT_BOOL value) {
@@ -432,11 +429,8 @@ HRESULT CQDataset::put_FilterCaseSensitive(VARIANT_BOOL value) {
 }
 
 HRESULT CQDataset::get_FilterOut(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_filterOut ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_filterOut ? VARIANT_TRUE : VARIANT_FALSE,
+                        out);
 }
 
 HRESULT CQDataset::put_FilterOut(VARIANT_BOOL value) {
