@@ -173,19 +173,10 @@ void BuildViewOptions(COption* parent, COption* option, int dbms, int client, in
 }
 
 void BuildViewColumnOptions(COption* parent, COption* option, int dbms, int client) {
-    if (parent && HasAncestorOfClass(parent, ROCT_VIEW_COLUMN)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_VIEW_COLUMN)) return;
     for (const OptionRecord* record :
          {&kColumnName, &kSelect, &kDatatype, &kNullOption, &kColumnComment})
         option->AddChild(MakeOption(*record));
-    if (client) {
-        COption* group =
-            new CComputedLabelTree(kClient, [client] { return ClientGetName(client, 0); });
-        option->AddChild(group);
-        BuildDatatypePropertyOptions(0, group, 0, client, 1, 1);
-    }
+    if (client) AddClientPropertyGroup(option, kClient, client, false);
     BuildColumnOptions(option, MakeOption(kReferencedColumn), dbms, client, 0, 0, 0);
 }
