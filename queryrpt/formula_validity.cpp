@@ -24,6 +24,18 @@ HRESULT AnswerFormulaCheck(BSTR formula, const FormulaCheck& check, LONG* type, 
     return S_OK;
 }
 
+bool CompilesForUse(CAbstractDataSet* storage, const char* text, FormulaUseCompiler compile,
+                    std::string& message) {
+    CString useError;
+    CExprNode* compiled = compile(storage, text, useError);
+    if (!compiled) {
+        message = static_cast<const char*>(useError);
+        return false;
+    }
+    delete compiled;
+    return true;
+}
+
 HRESULT AnswerFormulaValidity(CAbstractDataSet* storage, BSTR formula, FormulaUseCompiler compile,
                               LONG* type, LONG* attributes, LONG* range, VARIANT* errorMessage,
                               VARIANT_BOOL* out) {
@@ -37,15 +49,7 @@ HRESULT AnswerFormulaValidity(CAbstractDataSet* storage, BSTR formula, FormulaUs
             // The parsed formula goes with the site it was compiled against.
             delete *root;
             *root = nullptr;
-            if (!checked) return 0;
-            CString useError;
-            CExprNode* compiled = compile(storage, text, useError);
-            if (!compiled) {
-                message = static_cast<const char*>(useError);
-                return 0;
-            }
-            delete compiled;
-            return 1;
+            return checked && CompilesForUse(storage, text, compile, message) ? 1 : 0;
         };
     AnswerFormulaCheck(formula, checkAndCompile, type, attributes, range, errorMessage, out);
     return S_OK;

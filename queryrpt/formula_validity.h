@@ -3,7 +3,8 @@
 // whatever the outcome; the message says why it fails) and hands the findings to the caller.
 // AnswerFormulaValidity is the check of the dataset's objects: the formula is checked against a
 // dataset's columns, then compiled for its use there (a filter, a sort key), which may refuse
-// what the check let through. One parse of the text, and one compile for a use; nothing is kept.
+// what the check let through; CompilesForUse is that second step alone, which a group break's
+// compile takes too. One parse of the text, and one compile for a use; nothing is kept.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,11 @@ HRESULT AnswerFormulaCheck(BSTR formula, const FormulaCheck& check, LONG* type, 
 // Compiles the text for one use over the dataset; null with the reason on failure.
 using FormulaUseCompiler = CExprNode* (*)(CAbstractDataSet* dataset, const char* text,
                                           CString& errorText);
+
+// Whether the text compiles for the use over storage (what is compiled is thrown away); the
+// reason in message when it does not.
+bool CompilesForUse(CAbstractDataSet* storage, const char* text, FormulaUseCompiler compile,
+                    std::string& message);
 
 // AnswerFormulaCheck of the check against storage's columns followed by the compile for the
 // use; S_OK whether or not the message could be handed out. The caller has checked that

@@ -32,6 +32,19 @@ HRESULT MakeGroupBreak(const VARIANT& formula, VARIANT_BOOL sensitive, CQGroupBr
     return S_OK;
 }
 
+// Runs a step of the walk's set-up; an exception out of it (the storage's or any other) answers
+// E_UNEXPECTED.
+template <class Step> HRESULT UnexpectedOnThrow(Step step) {
+    try {
+        return step();
+    } catch (CException* e) {
+        e->Delete();
+        return E_UNEXPECTED;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
 } // namespace
 
 CQDataGrouper::CQDataGrouper(CQDataset* dataset) : m_dataset(AddRefed(dataset)) {
@@ -178,50 +191,40 @@ HRESULT CQDataGrouper::CompileAll() {
 }
 
 HRESULT CQDataGrouper::Reset() {
-    HRESULT hr = CheckOpen();
+    const HRESULT hr = CheckOpen();
     if (FAILED(hr)) return hr;
-    try {
+    return UnexpectedOnThrow([this] {
         // The walk and the values read during it see one order: the dataset's pending sort and
         // filter are applied first.
-        hr = m_dataset->EnsureReadable();
-        if (SUCCEEDED(hr)) hr = m_dataset->ApplyPendingSortFilter(false);
-        if (FAILED(hr)) return hr;
+        HRESULT step = m_dataset->EnsureReadable();
+        if (SUCCEEDED(step)) step = m_dataset->ApplyPendingSortFilter(false);
+        if (FAILED(step)) return step;
         ResetWalk();
         for (int32_t i = 0; i < GroupBreakCount(); ++i)
             m_groupBreaks->BreakAt(i)->StartWalk();
-        hr = CompileAll();
-        if (FAILED(hr)) return hr;
+        step = CompileAll();
+        if (FAILED(step)) return step;
         // Totals left over from an earlier walk start again from nothing.
         for (int32_t level = 0; level <= GroupBreakCount(); ++level)
             m_accumulators.ResetAll(level);
         if (!m_endOfData) AdvanceRow(ROW_FIRST);
         m_groupStarts.assign(size_t(GroupBreakCount()), 0);
-    } catch (CException* e) {
-        e->Delete();
-        return E_UNEXPECTED;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT CQDataGrouper::Clear() {
     const HRESULT hr = CheckOpen();
     if (FAILED(hr)) return hr;
-    try {
+    return UnexpectedOnThrow([this] {
         ResetWalk();
         m_groupBreaks->Clear();
         m_totals->Clear();
         m_pageCalculations->Clear();
         m_details->Clear();
         m_groupStarts.clear();
-    } catch (CException* e) {
-        e->Delete();
-        return E_UNEXPECTED;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 // ---- Look-ahead ---------------------------------------------------------------------------
