@@ -150,6 +150,11 @@ COptionIterator* SubjectAreaRootWalk(REPORTCONTEXT* context, COption* option);
 // entity (of an entity) or table or view.
 COptionIterator* IsInSubjectAreaWalk(ContextField owner);
 
+// The "Child Relationship" and "Parent Relationship" sub-reports of tables and views: the
+// relationships in which hTable is the child (or the parent) into hRelationship.
+extern const OptionRecord kTableChildRelationship;
+extern const OptionRecord kTableParentRelationship;
+
 // The options of the logical relationship family that the physical one shows too.
 extern const OptionRecord kRelationshipType;
 extern const OptionRecord kRelationshipNullOption;
