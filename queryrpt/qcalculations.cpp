@@ -1,13 +1,16 @@
 // A band's calculations.
 #include "queryrpt/qcalculations.h"
 
+#include <functional>
 #include <new>
 
 #include "queryrpt/abstract_dataset.h"
 #include "queryrpt/automation_text.h"
 #include "queryrpt/dataset_strings.h"
 #include "queryrpt/engine_errors.h"
+#include "queryrpt/formula_validity.h"
 #include "queryrpt/grouper_sites.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qdata_grouper.h"
 #include "queryrpt/qgroup_break.h"
@@ -86,17 +89,12 @@ bool CQCalculations::CompileAll(std::string& message) {
 }
 
 HRESULT CQCalculations::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = CalculationCount();
-    return S_OK;
+    return HandOutCount(CalculationCount(), out);
 }
 
 HRESULT CQCalculations::Item(LONG index, CQCalculation** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (index < 0 || index >= CalculationCount()) return DISP_E_BADINDEX;
-    *out = AddRefed(m_calculations[size_t(index)]);
-    return S_OK;
+    return HandOutItem(
+        index, CalculationCount(), [this](LONG at) { return m_calculations[size_t(at)]; }, out);
 }
 
 HRESULT CQCalculations::Append(CQCalculation* calculation) {
@@ -139,19 +137,7 @@ HRESULT CQCalculations::Clear() {
 HRESULT CQCalculations::IsValidFormula(BSTR formula, LONG* type, LONG* attributes, LONG* range,
                                        VARIANT* errorMessage, VARIANT_BOOL* out) {
     if (!type || !attributes || !range || !errorMessage || !out) return E_POINTER;
-    const std::string text = AnsiOfBstr(formula);
-    std::string message;
-    CExprNode* root = nullptr;
-    int32_t fieldType = 0;
-    uint32_t attributeBits = 0;
-    int32_t third = 0;
-    const bool valid = CompileCalculationFormula(Grouper(), BandWord(), text.c_str(), message,
-                                                 &root, &fieldType, &attributeBits, &third) != 0;
-    delete root;
-    *type = fieldType;
-    *attributes = static_cast<LONG>(attributeBits);
-    *range = third;
-    *out = valid ? VARIANT_TRUE : VARIANT_FALSE;
-    if (!valid) return StringToVariant(message.c_str(), errorMessage);
-    return S_OK;
+    return AnswerFormulaCheck(formula,
+                              std::bind_front(CompileCalculationFormula, Grouper(), BandWord()),
+                              type, attributes, range, errorMessage, out);
 }

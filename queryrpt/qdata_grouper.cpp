@@ -9,6 +9,7 @@
 #include "queryrpt/automation_text.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/grouper_sites.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qcalculations.h"
 #include "queryrpt/qdataset.h"
@@ -29,6 +30,19 @@ HRESULT MakeGroupBreak(const VARIANT& formula, VARIANT_BOOL sensitive, CQGroupBr
     groupBreak->SetCaseSensitive(sensitive != 0);
     *out = groupBreak;
     return S_OK;
+}
+
+// Runs a step of the walk's set-up; an exception out of it (the storage's or any other) answers
+// E_UNEXPECTED.
+template <class Step> HRESULT UnexpectedOnThrow(Step step) {
+    try {
+        return step();
+    } catch (CException* e) {
+        e->Delete();
+        return E_UNEXPECTED;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
 }
 
 } // namespace
@@ -177,50 +191,40 @@ HRESULT CQDataGrouper::CompileAll() {
 }
 
 HRESULT CQDataGrouper::Reset() {
-    HRESULT hr = CheckOpen();
+    const HRESULT hr = CheckOpen();
     if (FAILED(hr)) return hr;
-    try {
+    return UnexpectedOnThrow([this] {
         // The walk and the values read during it see one order: the dataset's pending sort and
         // filter are applied first.
-        hr = m_dataset->EnsureReadable();
-        if (SUCCEEDED(hr)) hr = m_dataset->ApplyPendingSortFilter(false);
-        if (FAILED(hr)) return hr;
+        HRESULT step = m_dataset->EnsureReadable();
+        if (SUCCEEDED(step)) step = m_dataset->ApplyPendingSortFilter(false);
+        if (FAILED(step)) return step;
         ResetWalk();
         for (int32_t i = 0; i < GroupBreakCount(); ++i)
             m_groupBreaks->BreakAt(i)->StartWalk();
-        hr = CompileAll();
-        if (FAILED(hr)) return hr;
+        step = CompileAll();
+        if (FAILED(step)) return step;
         // Totals left over from an earlier walk start again from nothing.
         for (int32_t level = 0; level <= GroupBreakCount(); ++level)
             m_accumulators.ResetAll(level);
         if (!m_endOfData) AdvanceRow(ROW_FIRST);
         m_groupStarts.assign(size_t(GroupBreakCount()), 0);
-    } catch (CException* e) {
-        e->Delete();
-        return E_UNEXPECTED;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT CQDataGrouper::Clear() {
     const HRESULT hr = CheckOpen();
     if (FAILED(hr)) return hr;
-    try {
+    return UnexpectedOnThrow([this] {
         ResetWalk();
         m_groupBreaks->Clear();
         m_totals->Clear();
         m_pageCalculations->Clear();
         m_details->Clear();
         m_groupStarts.clear();
-    } catch (CException* e) {
-        e->Delete();
-        return E_UNEXPECTED;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 // ---- Look-ahead ---------------------------------------------------------------------------
@@ -290,82 +294,44 @@ HRESULT CQDataGrouper::GroupSubset(INT level, CQDataset** out) {
 // ---- Properties ---------------------------------------------------------------------------
 
 HRESULT CQDataGrouper::get_BreakActive(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_breakActive ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); },
+                        m_breakActive ? VARIANT_TRUE : VARIANT_FALSE, out);
 }
 
 HRESULT CQDataGrouper::get_BreakLevel(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_breakLevel;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_breakLevel, out);
 }
 
 HRESULT CQDataGrouper::get_CurrentRow(LONG* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_currentRow;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_currentRow, out);
 }
 
 HRESULT CQDataGrouper::get_Dataset(CQDataset** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_dataset);
-    return S_OK;
-}
-
-HRESULT CQDataGrouper::HandOut(CQCalculations* collection, CQCalculations** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(collection);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_dataset, out);
 }
 
 HRESULT CQDataGrouper::get_DetailCalculations(CQCalculations** out) {
-    return HandOut(m_details, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_details, out);
 }
 
 HRESULT CQDataGrouper::get_PageCalculations(CQCalculations** out) {
-    return HandOut(m_pageCalculations, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_pageCalculations, out);
 }
 
 HRESULT CQDataGrouper::get_TotalCalculations(CQCalculations** out) {
-    return HandOut(m_totals, out);
+    return HandOutChecked([this] { return CheckOpen(); }, m_totals, out);
 }
 
 HRESULT CQDataGrouper::get_EndOfData(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_endOfData ? -1 : 0;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_endOfData ? -1 : 0, out);
 }
 
 HRESULT CQDataGrouper::get_GroupBreaks(CQGroupBreaks** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_groupBreaks);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_groupBreaks, out);
 }
 
 HRESULT CQDataGrouper::get_Page(INT* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_page;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_page, out);
 }
 
 HRESULT CQDataGrouper::put_Page(INT page) {

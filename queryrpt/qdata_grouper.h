@@ -112,7 +112,6 @@ class CQDataGrouper : public CDispatchHelper {
     void ComputeGroupRange(int32_t level, int32_t& first, int32_t& last);
     HRESULT CompileAll();
     void ResetWalk();
-    HRESULT HandOut(CQCalculations* collection, CQCalculations** out);
 
     CQCalculations* m_totals = nullptr;
     CQCalculations* m_pageCalculations = nullptr;

@@ -10,11 +10,12 @@
 #include "queryrpt/callback_cookies.h"
 #include "queryrpt/column_info.h"
 #include "queryrpt/dataset.h"
-#include "queryrpt/dataset_sites.h"
 #include "queryrpt/datum.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/file_names.h"
 #include "queryrpt/formula_tree.h"
+#include "queryrpt/formula_validity.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qdatasets.h"
 #include "queryrpt/qfield.h"
 #include "queryrpt/qfields.h"
@@ -284,30 +285,15 @@ HRESULT CQDataset::Close() {
 // ---- Collections and new objects ----------------------------------------------------------
 
 HRESULT CQDataset::get_Fields(CQFields** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed<CQFields>(m_fields);
-    return S_OK;
+    return HandOutChecked<CQFields>([this] { return CheckOpen(); }, m_fields, out);
 }
 
 HRESULT CQDataset::get_SortBreaks(CQSortBreaks** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_sortBreaks);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_sortBreaks, out);
 }
 
 HRESULT CQDataset::get_OrigSortBreaks(CQSortBreaks** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = AddRefed(m_origSortBreaks);
-    return S_OK;
+    return HandOutChecked([this] { return CheckOpen(); }, m_origSortBreaks, out);
 }
 
 HRESULT CQDataset::get_Properties(void** out) {
@@ -430,11 +416,8 @@ HRESULT CQDataset::put_Filter(BSTR filter) {
 }
 
 HRESULT CQDataset::get_FilterCaseSensitive(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_filterCaseSensitive ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); },
+                        m_filterCaseSensitive ? VARIANT_TRUE : VARIANT_FALSE, out);
 }
 
 HRESULT CQDataset::put_FilterCaseSensitive(VARIANT_BOOL value) {
@@ -446,11 +429,8 @@ HRESULT CQDataset::put_FilterCaseSensitive(VARIANT_BOOL value) {
 }
 
 HRESULT CQDataset::get_FilterOut(VARIANT_BOOL* out) {
-    if (!out) return E_POINTER;
-    const HRESULT hr = CheckOpen();
-    if (FAILED(hr)) return hr;
-    *out = m_filterOut ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
+    return HandOutValue([this] { return CheckOpen(); }, m_filterOut ? VARIANT_TRUE : VARIANT_FALSE,
+                        out);
 }
 
 HRESULT CQDataset::put_FilterOut(VARIANT_BOOL value) {
@@ -475,30 +455,8 @@ HRESULT CQDataset::IsValidFilterFormula(BSTR formula, LONG* type, LONG* attribut
     if (!type || !attributes || !range || !errorMessage || !out) return E_POINTER;
     const HRESULT hr = CheckOpen();
     if (FAILED(hr)) return hr;
-    const std::string text = AnsiOfBstr(formula);
-    CDataSetCompileSite site(m_storage);
-    CFormulaContext context(&site);
-    std::string message;
-    CExprNode* root = nullptr;
-    int32_t fieldType = 0;
-    uint32_t attributeBits = 0;
-    int32_t third = 0;
-    bool valid = CheckFormula(context, text.c_str(), &site, message, &root, &fieldType,
-                              &attributeBits, &third) != 0;
-    delete root;
-    *type = fieldType;
-    *attributes = static_cast<LONG>(attributeBits);
-    *range = third;
-    if (valid) {
-        CString filterError;
-        CExprNode* filter = CompileFilter(m_storage, text.c_str(), filterError);
-        valid = filter != nullptr;
-        delete filter;
-        if (!valid) message = static_cast<const char*>(filterError);
-    }
-    *out = valid ? VARIANT_TRUE : VARIANT_FALSE;
-    if (!valid) StringToVariant(message.c_str(), errorMessage);
-    return S_OK;
+    return AnswerFormulaValidity(m_storage, formula, CompileFilter, type, attributes, range,
+                                 errorMessage, out);
 }
 
 // ---- Names and files ----------------------------------------------------------------------

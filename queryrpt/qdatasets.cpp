@@ -4,6 +4,7 @@
 #include <new>
 
 #include "queryrpt/datum.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qdataset.h"
 
 CQDatasets::CQDatasets() {
@@ -18,9 +19,7 @@ CQDatasets::~CQDatasets() {
 }
 
 HRESULT CQDatasets::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = Count();
-    return S_OK;
+    return HandOutCount(Count(), out);
 }
 
 HRESULT CQDatasets::Item(const VARIANT& item, CQDataset** out) {
@@ -29,9 +28,8 @@ HRESULT CQDatasets::Item(const VARIANT& item, CQDataset** out) {
     LONG index = 0;
     const HRESULT hr = VariantToLong(&item, &index);
     if (FAILED(hr)) return hr;
-    if (index < 0 || index >= Count()) return DISP_E_BADINDEX;
-    *out = AddRefed(At(index));
-    return S_OK;
+    return HandOutItem(
+        index, Count(), [this](LONG at) { return At(at); }, out);
 }
 
 HRESULT CQDatasets::Close() {

@@ -7,6 +7,7 @@
 #include "queryrpt/automation_text.h"
 #include "queryrpt/datum.h"
 #include "queryrpt/engine_errors.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qdataset.h"
 #include "queryrpt/qfield.h"
 
@@ -22,9 +23,7 @@ CQFields::~CQFields() {
 }
 
 HRESULT CQFields::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = FieldCount();
-    return S_OK;
+    return HandOutCount(FieldCount(), out);
 }
 
 HRESULT CQFields::Item(const VARIANT& item, CQField** out) {

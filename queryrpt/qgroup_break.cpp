@@ -6,6 +6,7 @@
 #include "queryrpt/dataset_strings.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/formula_tree.h"
+#include "queryrpt/formula_validity.h"
 #include "queryrpt/grouper_sites.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qcalculations.h"
@@ -27,14 +28,7 @@ int CompileBreakFormula(CQDataGrouper* grouper, const char* text, std::string& m
     CGrouperCompileSite site(grouper);
     CFormulaContext context(&site);
     if (!CheckFormula(context, text, &site, message, root, type, attributes, range)) return 0;
-    CString keyError;
-    CExprNode* key = CompileSortKey(storage, text, keyError);
-    if (!key) {
-        message = static_cast<const char*>(keyError);
-        return 0;
-    }
-    delete key;
-    return 1;
+    return CompilesForUse(storage, text, CompileSortKey, message) ? 1 : 0;
 }
 
 CQGroupBreak::CQGroupBreak() {

@@ -1,12 +1,15 @@
 // A grouper's group breaks.
 #include "queryrpt/qgroup_breaks.h"
 
+#include <functional>
 #include <new>
 #include <string>
 
 #include "queryrpt/automation_text.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/formula_tree.h"
+#include "queryrpt/formula_validity.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qcalculations.h"
 #include "queryrpt/qgroup_break.h"
 
@@ -33,17 +36,12 @@ void CQGroupBreaks::DetachGrouper() {
 }
 
 HRESULT CQGroupBreaks::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = BreakCount();
-    return S_OK;
+    return HandOutCount(BreakCount(), out);
 }
 
 HRESULT CQGroupBreaks::Item(LONG index, CQGroupBreak** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (index < 0 || index >= BreakCount()) return DISP_E_BADINDEX;
-    *out = AddRefed(BreakAt(index));
-    return S_OK;
+    return HandOutItem(
+        index, BreakCount(), [this](LONG at) { return BreakAt(at); }, out);
 }
 
 HRESULT CQGroupBreaks::Append(CQGroupBreak* groupBreak) {
@@ -83,19 +81,6 @@ HRESULT CQGroupBreaks::Clear() {
 HRESULT CQGroupBreaks::IsValidFormula(BSTR formula, LONG* type, LONG* attributes, LONG* range,
                                       VARIANT* errorMessage, VARIANT_BOOL* out) {
     if (!type || !attributes || !range || !errorMessage || !out) return E_POINTER;
-    const std::string text = AnsiOfBstr(formula);
-    std::string message;
-    CExprNode* root = nullptr;
-    int32_t fieldType = 0;
-    uint32_t attributeBits = 0;
-    int32_t third = 0;
-    const bool valid = CompileBreakFormula(m_grouper, text.c_str(), message, &root, &fieldType,
-                                           &attributeBits, &third) != 0;
-    delete root;
-    *type = fieldType;
-    *attributes = static_cast<LONG>(attributeBits);
-    *range = third;
-    *out = valid ? VARIANT_TRUE : VARIANT_FALSE;
-    if (!valid) return StringToVariant(message.c_str(), errorMessage);
-    return S_OK;
+    return AnswerFormulaCheck(formula, std::bind_front(CompileBreakFormula, m_grouper), type,
+                              attributes, range, errorMessage, out);
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "queryrpt/automation_text.h"
-#include "queryrpt/dataset_sites.h"
 #include "queryrpt/engine_errors.h"
-#include "queryrpt/formula_tree.h"
+#include "queryrpt/formula_validity.h"
+#include "queryrpt/hand_out.h"
 #include "queryrpt/qdataset.h"
 #include "queryrpt/qsort_break.h"
 #include "queryrpt/sort_filter.h"
@@ -28,17 +28,12 @@ void CQSortBreaks::MarkDatasetPending() {
 }
 
 HRESULT CQSortBreaks::get_Count(LONG* out) {
-    if (!out) return E_POINTER;
-    *out = BreakCount();
-    return S_OK;
+    return HandOutCount(BreakCount(), out);
 }
 
 HRESULT CQSortBreaks::Item(LONG index, CQSortBreak** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (index < 0 || index >= BreakCount()) return DISP_E_BADINDEX;
-    *out = AddRefed(BreakAt(index));
-    return S_OK;
+    return HandOutItem(
+        index, BreakCount(), [this](LONG at) { return BreakAt(at); }, out);
 }
 
 HRESULT CQSortBreaks::Append(CQSortBreak* sortBreak) {
@@ -90,29 +85,6 @@ HRESULT CQSortBreaks::IsValidFormula(BSTR formula, LONG* type, LONG* attributes,
     if (m_dataset && m_dataset->IsBusy()) return E_ACCESSDENIED;
     if (!m_dataset || !m_dataset->IsOpen())
         return RaiseEngineError(QE_DATASET_CLOSED, IID_IQSortBreaks);
-    CAbstractDataSet* storage = m_dataset->Storage();
-    const std::string text = AnsiOfBstr(formula);
-    CDataSetCompileSite site(storage);
-    CFormulaContext context(&site);
-    std::string message;
-    CExprNode* root = nullptr;
-    int32_t fieldType = 0;
-    uint32_t attributeBits = 0;
-    int32_t third = 0;
-    bool valid = CheckFormula(context, text.c_str(), &site, message, &root, &fieldType,
-                              &attributeBits, &third) != 0;
-    delete root;
-    *type = fieldType;
-    *attributes = static_cast<LONG>(attributeBits);
-    *range = third;
-    if (valid) {
-        CString keyError;
-        CExprNode* key = CompileSortKey(storage, text.c_str(), keyError);
-        valid = key != nullptr;
-        delete key;
-        if (!valid) message = static_cast<const char*>(keyError);
-    }
-    *out = valid ? VARIANT_TRUE : VARIANT_FALSE;
-    if (!valid) StringToVariant(message.c_str(), errorMessage);
-    return S_OK;
+    return AnswerFormulaValidity(m_dataset->Storage(), formula, CompileSortKey, type, attributes,
+                                 range, errorMessage, out);
 }

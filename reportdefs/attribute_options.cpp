@@ -106,11 +106,7 @@ const OptionRecord kColumn{"Column", 115, ROK_GROUP, ROCT_COLUMN, nullptr, Colum
 
 void BuildAttributeOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
                            int withSort, int nameOnly) {
-    if (parent && HasAncestorOfClass(parent, ROCT_ATTRIBUTE)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_ATTRIBUTE)) return;
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);

@@ -94,11 +94,7 @@ const OptionRecord kDataWarehouseSource{"Data Warehouse Source", 291,     ROK_SU
 
 void BuildColumnOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
                         int withSort, int nameOnly) {
-    if (parent && HasAncestorOfClass(parent, ROCT_COLUMN)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_COLUMN)) return;
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);
@@ -118,12 +114,7 @@ void BuildColumnOptions(COption* parent, COption* option, int dbms, int client, 
     if (dbms) BuildDatatypePropertyOptions(0, option, dbms, 0, 1, 0);
     for (const OptionRecord* record : {&kIsPK, &kIsFK, &kCreateStatement})
         option->AddChild(MakeOption(*record));
-    if (client) {
-        COption* group =
-            new CComputedLabelTree(kClient, [client] { return ClientGetName(client, 0); });
-        option->AddChild(group);
-        BuildDatatypePropertyOptions(0, group, 0, client, 1, 1);
-    }
+    if (client) AddClientPropertyGroup(option, kClient, client, false);
     BuildDomainPhysicalOptions(option, MakeOption(kDomain), dbms, client, 0, 0, 0);
     if (dbms) BuildDatatypePropertyOptions(0, option, dbms, 0, 0, 1);
     BuildIndexOptions(option, MakeOption(kIsInIndex), dbms, client, 0, 0);

@@ -66,33 +66,18 @@ void BuildSide(COption* parent, COption* option, int dbms, int client, const Opt
                const OptionRecord& columns, const OptionRecord& domains) {
     if (parent) parent->AddChild(option);
     option->AddChild(MakeOption(value));
-    if (!parent && HasAncestorOfClass(option, ROCT_DEFAULT)) return;
-    BuildColumnOptions(option, MakeOption(columns), dbms, client, 0, 0, 0);
-    BuildDomainPhysicalOptions(option, MakeOption(domains), dbms, client, 0, 0, 0);
+    AddSideUsers(ROCT_DEFAULT, parent, option, dbms, client, columns, domains);
 }
 
 } // namespace
 
 void BuildDefaultValueOptions(COption* parent, COption* option, int dbms, int client,
                               int serverGroup, int clientGroup) {
-    if (parent && HasAncestorOfClass(parent, ROCT_DEFAULT)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_DEFAULT)) return;
     option->AddChild(MakeOption(kName));
-    if (dbms) {
-        if (serverGroup)
-            BuildServerDefaultValueOptions(option, MakeOption(kServer), dbms, client);
-        else
-            BuildServerDefaultValueOptions(nullptr, option, dbms, client);
-    }
-    if (client) {
-        if (clientGroup)
-            BuildClientDefaultValueOptions(option, MakeOption(kClient), dbms, client);
-        else
-            BuildClientDefaultValueOptions(nullptr, option, dbms, client);
-    }
+    static const TwoSides kSides{kServer, kClient, BuildServerDefaultValueOptions,
+                                 BuildClientDefaultValueOptions};
+    AddTwoSides(kSides, option, dbms, client, serverGroup, clientGroup);
 }
 
 void BuildServerDefaultValueOptions(COption* parent, COption* option, int dbms, int client) {

@@ -195,16 +195,6 @@ const OptionRecord kSourceColumn{
     "Column", 295, ROK_SUBREPORT, ROCT_DW_SOURCE_COLUMN, nullptr, SourceColumnWalk};
 const OptionRecord kExpandedName{"Name", 309, ROK_COLUMN, ROCT_PLAIN, ExpandedSourceName};
 
-// The class guard: false (and the option deleted) when the parent chain reports on the class.
-bool Attach(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own) {
-    if (parent && HasAncestorOfClass(parent, own)) {
-        delete option;
-        return false;
-    }
-    if (parent) parent->AddChild(option);
-    return true;
-}
-
 } // namespace
 
 namespace reportdefs {
@@ -227,7 +217,7 @@ COptionIterator* IsInSubjectAreaWalk(ContextField owner) {
 } // namespace reportdefs
 
 void BuildDiagramOptions(COption* parent, COption* option, int dbms, int client, int nameOnly) {
-    if (!Attach(parent, option, ROCT_DIAGRAM)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DIAGRAM)) return;
     option->AddChild(new CDiagramUdpColumn("Name", "DiagTitle"));
     if (nameOnly) return;
     option->AddChild(new CDiagramUdpColumn("Author", "DiagAuth"));
@@ -243,7 +233,7 @@ void BuildDiagramOptions(COption* parent, COption* option, int dbms, int client,
 }
 
 void BuildSubjectAreaOptions(COption* parent, COption* option, int dbms, int client, int tables) {
-    if (!Attach(parent, option, ROCT_SUBJECT_AREA)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_SUBJECT_AREA)) return;
     if (!parent) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);
@@ -261,14 +251,14 @@ void BuildSubjectAreaOptions(COption* parent, COption* option, int dbms, int cli
 }
 
 void BuildStoredDisplayOptions(COption* parent, COption* option, int dbms, int client) {
-    if (!Attach(parent, option, ROCT_STORED_DISPLAY)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_STORED_DISPLAY)) return;
     for (const OptionRecord* record : {&kDisplayName, &kDisplayDefinition, &kDisplayAuthor})
         option->AddChild(MakeOption(*record));
     BuildUdpOptions(option, MakeOption(kUdpSubReport), dbms, client, 10);
 }
 
 void BuildDataWarehouseSourceOptions(COption* parent, COption* option, int dbms, int client) {
-    if (!Attach(parent, option, ROCT_DW_SOURCE)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DW_SOURCE)) return;
     const char* labels[4] = {"Name", "System Name", "Host Name", "DBMS"};
     for (int column = 0; column < 4; ++column)
         option->AddChild(
@@ -277,13 +267,13 @@ void BuildDataWarehouseSourceOptions(COption* parent, COption* option, int dbms,
 }
 
 void BuildSourceTableOptions(COption* parent, COption* option, int dbms, int client) {
-    if (!Attach(parent, option, ROCT_DW_SOURCE_TABLE)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DW_SOURCE_TABLE)) return;
     option->AddChild(new CRowFieldColumn(294, &REPORTCONTEXT::hDWSourceTable, "Name", 0));
     BuildSourceColumnOptions(option, MakeOption(kSourceColumn), dbms, client, 0);
 }
 
 void BuildSourceColumnOptions(COption* parent, COption* option, int, int, int expandedName) {
-    if (!Attach(parent, option, ROCT_DW_SOURCE_COLUMN)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DW_SOURCE_COLUMN)) return;
     if (expandedName)
         option->AddChild(MakeOption(kExpandedName));
     else

@@ -132,16 +132,6 @@ const OptionRecord kUsedByColumn{"Used by Column", 89,      ROK_SUBREPORT,
 const OptionRecord kLogicalDomain{"Logical Domain", 242,     ROK_GROUP,
                                   ROCT_DOMAIN,      nullptr, LogicalDomainWalk};
 
-// The class guard: false (and the option deleted) when the parent chain reports on the class.
-bool Attach(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own) {
-    if (parent && HasAncestorOfClass(parent, own)) {
-        delete option;
-        return false;
-    }
-    if (parent) parent->AddChild(option);
-    return true;
-}
-
 void AddSettings(COption* option, int withFilter, int withSort) {
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
@@ -176,7 +166,7 @@ COptionIterator* DomainListWalk(COption* option, bool logical) {
 
 void BuildDomainOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
                         int withSort, int nameOnly) {
-    if (!Attach(parent, option, ROCT_DOMAIN)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DOMAIN)) return;
     AddSettings(option, withFilter, withSort);
     option->AddChild(MakeOption(kLogicalName));
     if (nameOnly) return;
@@ -188,7 +178,7 @@ void BuildDomainOptions(COption* parent, COption* option, int dbms, int client, 
 
 void BuildDomainPhysicalOptions(COption* parent, COption* option, int dbms, int client,
                                 int withFilter, int withSort, int nameOnly) {
-    if (!Attach(parent, option, ROCT_DOMAIN_PHYSICAL)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DOMAIN_PHYSICAL)) return;
     AddSettings(option, withFilter, withSort);
     option->AddChild(MakeOption(kPhysicalName));
     if (nameOnly) return;
@@ -198,12 +188,7 @@ void BuildDomainPhysicalOptions(COption* parent, COption* option, int dbms, int 
     COption* defines = MakeOption(kDefinesColumnProperty);
     option->AddChild(defines);
     if (dbms) BuildDatatypePropertyOptions(1, defines, dbms, 0, 1, 0);
-    if (client) {
-        COption* group =
-            new CComputedLabelTree(kClient, [client] { return ClientGetName(client, 0); });
-        option->AddChild(group);
-        BuildDatatypePropertyOptions(1, group, 0, client, 1, 1);
-    }
+    if (client) AddClientPropertyGroup(option, kClient, client, true);
     if (dbms) BuildDatatypePropertyOptions(1, defines, dbms, 0, 0, 1);
     if (HasCreateStatement(dbms)) option->AddChild(MakeOption(kCreateStatement));
     BuildColumnOptions(option, MakeOption(kUsedByColumn), dbms, client, 0, 0, 0);

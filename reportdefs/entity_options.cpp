@@ -230,11 +230,7 @@ void BuildEntityOptions(COption* parent, COption* option, int dbms, int client, 
 }
 
 void BuildSubcategoryOptions(COption* parent, COption* option, int dbms, int client) {
-    if (parent && HasAncestorOfClass(parent, ROCT_SUBCATEGORY)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_SUBCATEGORY)) return;
     option->AddChild(MakeOption(kSubcatType));
     option->AddChild(MakeOption(kDiscriminator));
     BuildEntityOptions(option, MakeOption(kSubcatParentEntity), dbms, client, 0, 0);

@@ -78,47 +78,26 @@ const OptionRecord kClientColumns{"Used by Column", 177,     ROK_SUBREPORT,
 const OptionRecord kClientDomains{"Used by Domain",     178,     ROK_SUBREPORT,
                                   ROCT_DOMAIN_PHYSICAL, nullptr, DomainUsersWalk<0>};
 
-// The users of a side, unless the option is a format group of its own.
-void AddUsers(COption* parent, COption* option, int dbms, int client, const OptionRecord& columns,
-              const OptionRecord& domains) {
-    if (!parent && HasAncestorOfClass(option, ROCT_FORMAT)) return;
-    BuildColumnOptions(option, MakeOption(columns), dbms, client, 0, 0, 0);
-    BuildDomainPhysicalOptions(option, MakeOption(domains), dbms, client, 0, 0, 0);
-}
-
 } // namespace
 
 void BuildFormatOptions(COption* parent, COption* option, int dbms, int client, int serverGroup,
                         int clientGroup) {
-    if (parent && HasAncestorOfClass(parent, ROCT_FORMAT)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_FORMAT)) return;
     option->AddChild(MakeOption(kName));
-    if (dbms) {
-        if (serverGroup)
-            BuildServerFormatOptions(option, MakeOption(kServer), dbms, client);
-        else
-            BuildServerFormatOptions(nullptr, option, dbms, client);
-    }
-    if (client) {
-        if (clientGroup)
-            BuildClientFormatOptions(option, MakeOption(kClient), dbms, client);
-        else
-            BuildClientFormatOptions(nullptr, option, dbms, client);
-    }
+    static const TwoSides kSides{kServer, kClient, BuildServerFormatOptions,
+                                 BuildClientFormatOptions};
+    AddTwoSides(kSides, option, dbms, client, serverGroup, clientGroup);
 }
 
 void BuildServerFormatOptions(COption* parent, COption* option, int dbms, int client) {
     if (parent) parent->AddChild(option);
     option->AddChild(MakeOption(kServerFormat));
-    AddUsers(parent, option, dbms, client, kServerColumns, kServerDomains);
+    AddSideUsers(ROCT_FORMAT, parent, option, dbms, client, kServerColumns, kServerDomains);
 }
 
 void BuildClientFormatOptions(COption* parent, COption* option, int dbms, int client) {
     if (parent) parent->AddChild(option);
     option->AddChild(MakeOption(kClientType));
     option->AddChild(MakeOption(kClientFormat));
-    AddUsers(parent, option, dbms, client, kClientColumns, kClientDomains);
+    AddSideUsers(ROCT_FORMAT, parent, option, dbms, client, kClientColumns, kClientDomains);
 }

@@ -163,11 +163,7 @@ void BuildIndexPhysicalPropertyOptions(COption* parent, COption* option, int dbm
 
 void BuildIndexOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
                        int nameOnly) {
-    if (parent && HasAncestorOfClass(parent, ROCT_INDEX)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_INDEX)) return;
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);

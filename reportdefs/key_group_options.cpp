@@ -70,11 +70,7 @@ const OptionRecord kIndex{"Index", 86, ROK_GROUP, ROCT_INDEX, nullptr, IndexWalk
 
 void BuildKeyGroupOptions(COption* parent, COption* option, int dbms, int client, int withFilter,
                           int nameOnly) {
-    if (parent && HasAncestorOfClass(parent, ROCT_KEY_GROUP)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_KEY_GROUP)) return;
     if (withFilter) {
         COption* filter = MakeOption(kFilterGroup);
         option->AddChild(filter);

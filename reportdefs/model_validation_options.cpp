@@ -224,19 +224,10 @@ void AddGroup(COption* root, const char* label, int id, const Check (&checks)[N]
         AddCheck(group, check, dbms, client);
 }
 
-bool Attach(COption* parent, COption* root, REPORT_OPTION_CLASS_TYPE own) {
-    if (parent && HasAncestorOfClass(parent, own)) {
-        delete root;
-        return false;
-    }
-    if (parent) parent->AddChild(root);
-    return true;
-}
-
 } // namespace
 
 void BuildModelValidationLogicalOptions(COption* parent, COption* root, int dbms, int client) {
-    if (!Attach(parent, root, ROCT_MODEL_VALIDATION_LOGICAL)) return;
+    if (!AttachUnlessNested(parent, root, ROCT_MODEL_VALIDATION_LOGICAL)) return;
     AddGroup(root, "Diagram", 342, kDiagramChecks, dbms, client);
     AddGroup(root, "Entity", 332, kEntityChecks, dbms, client);
     AddGroup(root, "Attribute", 333, kAttributeChecks, dbms, client);
@@ -245,7 +236,7 @@ void BuildModelValidationLogicalOptions(COption* parent, COption* root, int dbms
 }
 
 void BuildModelValidationPhysicalOptions(COption* parent, COption* root, int dbms, int client) {
-    if (!Attach(parent, root, ROCT_MODEL_VALIDATION_PHYSICAL)) return;
+    if (!AttachUnlessNested(parent, root, ROCT_MODEL_VALIDATION_PHYSICAL)) return;
     AddGroup(root, "Table", 337, kTableChecks, dbms, client);
     AddGroup(root, "Column", 338, kColumnChecks, dbms, client);
     AddGroup(root, "Index", 339, kIndexChecks, dbms, client);

@@ -121,6 +121,10 @@ class COneEntityRoot : public CRecordTree {
 // A new option for the record: the class its kind calls for.
 COption* MakeOption(const OptionRecord& record);
 
+// The class guard of a family's builder: false (and the option deleted) when the parent chain
+// already reports on the family's class own; else the option is attached to the parent, if any.
+bool AttachUnlessNested(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own);
+
 // The settings groups and the options several families share.
 extern const OptionRecord kFilterGroup;
 extern const OptionRecord kSortByGroup;
@@ -146,6 +150,11 @@ COptionIterator* SubjectAreaRootWalk(REPORTCONTEXT* context, COption* option);
 // entity (of an entity) or table or view.
 COptionIterator* IsInSubjectAreaWalk(ContextField owner);
 
+// The "Child Relationship" and "Parent Relationship" sub-reports of tables and views: the
+// relationships in which hTable is the child (or the parent) into hRelationship.
+extern const OptionRecord kTableChildRelationship;
+extern const OptionRecord kTableParentRelationship;
+
 // The options of the logical relationship family that the physical one shows too.
 extern const OptionRecord kRelationshipType;
 extern const OptionRecord kRelationshipNullOption;
@@ -155,6 +164,11 @@ extern const OptionRecord kRelationshipCardinality;
 // wording or the key-group wording.
 void AddIncludeFlags(COption* filter, bool keyGroupWording);
 
+// The group of a client's datatype properties below option, labelled with the client's name
+// and run as its record walks: those of the current column, or of the current domain
+// (forDomain).
+void AddClientPropertyGroup(COption* option, const OptionRecord& group, int client, bool forDomain);
+
 // The value column of one datatype-property code: of the current column (editable as the
 // code's value type allows), or of the current domain (forDomain).
 COption* MakeDatatypePropertyColumn(int code, bool forDomain);
@@ -162,6 +176,26 @@ COption* MakeDatatypePropertyColumn(int code, bool forDomain);
 // A single pass over the context's current object of field: yields it when it is set and leaves
 // the context as it is.
 COptionIterator* CurrentObjectPass(ContextField field);
+
+// The families with a server and a client side (defaults, formats, validation rules): a side's
+// builder, and the groups and builders of the two sides.
+using SideBuilder = void (*)(COption* parent, COption* option, int dbms, int client);
+struct TwoSides {
+    const OptionRecord& serverGroup;
+    const OptionRecord& clientGroup;
+    SideBuilder buildServer;
+    SideBuilder buildClient;
+};
+
+// The server side when there is a DBMS and the client side when there is a client, each in its
+// group (serverGroup, clientGroup) or straight inside the option.
+void AddTwoSides(const TwoSides& sides, COption* option, int dbms, int client, int serverGroup,
+                 int clientGroup);
+
+// The columns and domains that use a side's value, unless the option stands for the side
+// straight inside a group of the family's class (built without a parent below it).
+void AddSideUsers(REPORT_OPTION_CLASS_TYPE familyClass, COption* parent, COption* option, int dbms,
+                  int client, const OptionRecord& columns, const OptionRecord& domains);
 
 // Text helpers of value getters.
 const char* YesNo(int value);

@@ -263,15 +263,6 @@ bool In(int dbms, std::initializer_list<int> codes) {
     return false;
 }
 
-bool Guarded(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own) {
-    if (parent && HasAncestorOfClass(parent, own)) {
-        delete option;
-        return true;
-    }
-    if (parent) parent->AddChild(option);
-    return false;
-}
-
 } // namespace
 
 int PropertyAppliesTo(const KDMEPPDEF* definition, int ownerKind, int objectType) {
@@ -335,7 +326,7 @@ void BuildTablePhysicalPropertyOptions(COption* parent, COption* option, int dbm
 }
 
 void BuildDataRuleOptions(COption* parent, COption* option, int dbms, int client) {
-    if (Guarded(parent, option, ROCT_DW_TABLE_RULE)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_DW_TABLE_RULE)) return;
     option->AddChild(MakeOption(kRuleName));
     option->AddChild(MakeOption(kRuleDefinition));
     option->AddChild(MakeOption(kRuleType));
@@ -353,7 +344,7 @@ void BuildTableDataRuleOptions(COption* parent, COption* option, int dbms, int c
 }
 
 void BuildSynonymOptions(COption* parent, COption* option, int dbms, int client) {
-    if (Guarded(parent, option, ROCT_SYNONYM)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_SYNONYM)) return;
     option->AddChild(MakeOption(kSynonymName));
     option->AddChild(MakeOption(kSynonymCreate));
     BuildPhysicalPropertyOptions(option, dbms, client, 2, 0);

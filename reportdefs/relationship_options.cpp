@@ -145,11 +145,7 @@ void BuildRITriggerOptions(COption* relationshipOption, COption* riOption, int, 
 
 void BuildRelationshipOptions(COption* parent, COption* option, int dbms, int client,
                               int withSubcatFilter, int brief) {
-    if (parent && HasAncestorOfClass(parent, ROCT_RELATIONSHIP)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_RELATIONSHIP)) return;
     COption* filter = nullptr;
     if (!parent) {
         filter = MakeOption(kFilterGroup);

@@ -97,21 +97,11 @@ const OptionRecord kMigratedColumn{"Migrated Column", 214,     ROK_SUBREPORT,
 const OptionRecord kLogicalProperty{
     "Logical Property", 255, ROK_SUBREPORT, ROCT_RELATIONSHIP, nullptr, LogicalWalk, 0, {}, 0};
 
-// The class guard: false (and the option deleted) when the parent chain reports on the class.
-bool Attach(COption* parent, COption* option) {
-    if (parent && HasAncestorOfClass(parent, ROCT_RELATIONSHIP_PHYSICAL)) {
-        delete option;
-        return false;
-    }
-    if (parent) parent->AddChild(option);
-    return true;
-}
-
 } // namespace
 
 void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms, int client,
                                       int brief) {
-    if (!Attach(parent, option)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_RELATIONSHIP_PHYSICAL)) return;
     if (!parent) {
         COption* sort = MakeOption(kSortByGroup);
         option->AddChild(sort);
@@ -136,7 +126,7 @@ void BuildRelationshipPhysicalOptions(COption* parent, COption* option, int dbms
 }
 
 void BuildViewRelationshipOptions(COption* parent, COption* option, int dbms, int client) {
-    if (!Attach(parent, option)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_RELATIONSHIP_PHYSICAL)) return;
     option->AddChild(MakeOption(kAlias));
     option->AddChild(MakeOption(kComment));
     BuildViewOptions(option, MakeOption(kParentTable), dbms, client, 1);

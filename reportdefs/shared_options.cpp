@@ -1,7 +1,10 @@
 // The options several families share: the "Filter" and "Sort By" settings groups, the
-// attribute sort choices, the user-defined-property sub-report; the generic option maker and the
-// helpers of value getters and walks.
+// attribute sort choices, the user-defined-property sub-report; the generic option maker, the
+// families' class guard, the client's datatype-property group and the helpers of value getters
+// and walks.
+#include "outside/modelcore/model/kdmmodel.h"
 #include "reportdefs/option_record.h"
+#include "reportdefs/report_classes.h"
 
 namespace reportdefs {
 
@@ -36,6 +39,22 @@ COption* MakeOption(const OptionRecord& record) {
     default:
         return new CRecordTree(record);
     }
+}
+
+bool AttachUnlessNested(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own) {
+    if (parent && HasAncestorOfClass(parent, own)) {
+        delete option;
+        return false;
+    }
+    if (parent) parent->AddChild(option);
+    return true;
+}
+
+void AddClientPropertyGroup(COption* option, const OptionRecord& group, int client,
+                            bool forDomain) {
+    COption* made = new CComputedLabelTree(group, [client] { return ClientGetName(client, 0); });
+    option->AddChild(made);
+    BuildDatatypePropertyOptions(forDomain ? 1 : 0, made, 0, client, 1, 1);
 }
 
 const char* YesNo(int value) {

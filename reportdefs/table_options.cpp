@@ -2,7 +2,7 @@
 // table's value columns come first (owner, name, comment, flags, create statement, row-count
 // properties, its data-warehouse role); then the sub-reports over what belongs to the table,
 // as far as the DBMS, the client and the notation have them and no table option above keeps
-// the nested tree short.
+// the nested tree short. The sub-reports of a table's relationships serve views too.
 #include <initializer_list>
 #include <string>
 
@@ -150,23 +150,6 @@ COptionIterator* IndexWalk(REPORTCONTEXT*, COption* option) {
     return new CHandleListIterator(s);
 }
 
-COptionIterator* RelationshipWalk(bool asChild) {
-    CListIterator::Setup s;
-    s.field = &REPORTCONTEXT::hRelationship;
-    s.canStart = [](REPORTCONTEXT* c) { return c->hTable != 0; };
-    s.makeList = [asChild](REPORTCONTEXT* c) -> uintptr_t {
-        return reinterpret_cast<uintptr_t>(asChild ? EntityGetParentRels(Tbl(c), 0, 0)
-                                                   : EntityGetChildRels(Tbl(c), 0, 0));
-    };
-    return new CHandleListIterator(s);
-}
-COptionIterator* ChildRelationshipWalk(REPORTCONTEXT*, COption*) {
-    return RelationshipWalk(true);
-}
-COptionIterator* ParentRelationshipWalk(REPORTCONTEXT*, COption*) {
-    return RelationshipWalk(false);
-}
-
 // The table as an entity, unless it is a table only.
 COptionIterator* EntityWalk(REPORTCONTEXT* c, COption*) {
     const bool entity = c->hTable && !EntGetFlag(Tbl(c), KDM_ENT_FLAG_PHYSICAL_ONLY);
@@ -237,10 +220,6 @@ const OptionRecord kPrimaryKeyColumn{"Primary Key Column", 225,     ROK_SUBREPOR
                                      ROCT_COLUMN,          nullptr, PhysicalKeyWalk};
 const OptionRecord kIndex{"Index", 107, ROK_SUBREPORT, ROCT_INDEX, nullptr, IndexWalk};
 const OptionRecord kTrigger{"Trigger", 143, ROK_SUBREPORT, ROCT_TRIGGER, nullptr, TriggerWalk};
-const OptionRecord kChildRelationship{"Child Relationship",       101,     ROK_SUBREPORT,
-                                      ROCT_RELATIONSHIP_PHYSICAL, nullptr, ChildRelationshipWalk};
-const OptionRecord kParentRelationship{"Parent Relationship",      102,     ROK_SUBREPORT,
-                                       ROCT_RELATIONSHIP_PHYSICAL, nullptr, ParentRelationshipWalk};
 const OptionRecord kValidation{"Validation",    144,     ROK_SUBREPORT,
                                ROCT_VALIDATION, nullptr, ValidationWalk};
 const OptionRecord kStoredProcedure{"Stored Procedure",          221,     ROK_SUBREPORT,
@@ -295,8 +274,8 @@ void BuildTableOptions(COption* parent, COption* option, int dbms, int client, i
     BuildColumnOptions(option, MakeOption(kPrimaryKeyColumn), dbms, client, 0, 0, 0);
     BuildIndexOptions(option, MakeOption(kIndex), dbms, client, 1, 0);
     BuildTriggerOptions(option, MakeOption(kTrigger), dbms, client);
-    BuildRelationshipPhysicalOptions(option, MakeOption(kChildRelationship), dbms, client, 0);
-    BuildRelationshipPhysicalOptions(option, MakeOption(kParentRelationship), dbms, client, 0);
+    BuildRelationshipPhysicalOptions(option, MakeOption(kTableChildRelationship), dbms, client, 0);
+    BuildRelationshipPhysicalOptions(option, MakeOption(kTableParentRelationship), dbms, client, 0);
     BuildValidationOptions(option, MakeOption(kValidation), dbms, 0, 0, 0);
     BuildStoredProcedureOptions(option, MakeOption(kStoredProcedure), dbms, 0, 1);
     BuildScriptOptions(option, MakeOption(kScript), dbms, 0, 1);
@@ -320,3 +299,37 @@ void BuildTableOptions(COption* parent, COption* option, int dbms, int client, i
     if (dimensional)
         BuildTableDataRuleOptions(option, MakeOption(kDataWarehouseRule), dbms, client);
 }
+
+namespace reportdefs {
+
+namespace {
+
+COptionIterator* TableRelationshipWalk(bool asChild) {
+    CListIterator::Setup s;
+    s.field = &REPORTCONTEXT::hRelationship;
+    s.canStart = [](REPORTCONTEXT* c) { return c->hTable != 0; };
+    s.makeList = [asChild](REPORTCONTEXT* c) -> uintptr_t {
+        const auto table = static_cast<KDMHANDLE>(c->hTable);
+        return reinterpret_cast<uintptr_t>(asChild ? EntityGetParentRels(table, 0, 0)
+                                                   : EntityGetChildRels(table, 0, 0));
+    };
+    return new CHandleListIterator(s);
+}
+
+COptionIterator* ChildRelationshipWalk(REPORTCONTEXT*, COption*) {
+    return TableRelationshipWalk(true);
+}
+COptionIterator* ParentRelationshipWalk(REPORTCONTEXT*, COption*) {
+    return TableRelationshipWalk(false);
+}
+
+} // namespace
+
+const OptionRecord kTableChildRelationship{
+    "Child Relationship",       101,     ROK_SUBREPORT,
+    ROCT_RELATIONSHIP_PHYSICAL, nullptr, ChildRelationshipWalk};
+const OptionRecord kTableParentRelationship{
+    "Parent Relationship",      102,     ROK_SUBREPORT,
+    ROCT_RELATIONSHIP_PHYSICAL, nullptr, ParentRelationshipWalk};
+
+} // namespace reportdefs

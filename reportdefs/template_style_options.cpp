@@ -105,20 +105,10 @@ const OptionRecord kStyleType{"Type", 254, ROK_COLUMN, ROCT_PLAIN, StyleType};
 const OptionRecord kUsedByColumn{"Used by Column", 252, ROK_SUBREPORT, ROCT_COLUMN};
 const OptionRecord kUsedByDomain{"Used by Domain", 253, ROK_SUBREPORT, ROCT_DOMAIN_PHYSICAL};
 
-// The class guard: false (and the option deleted) when the parent chain reports on the class.
-bool Attach(COption* parent, COption* option, REPORT_OPTION_CLASS_TYPE own) {
-    if (parent && HasAncestorOfClass(parent, own)) {
-        delete option;
-        return false;
-    }
-    if (parent) parent->AddChild(option);
-    return true;
-}
-
 } // namespace
 
 void BuildStoredProcedureOptions(COption* parent, COption* option, int, int, int tableLevel) {
-    if (!Attach(parent, option, ROCT_STORED_PROCEDURE)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_STORED_PROCEDURE)) return;
     option->AddChild(MakeOption(kSpName));
     if (!tableLevel) option->AddChild(MakeOption(kSpAttached));
     option->AddChild(MakeOption(kSpCode));
@@ -126,7 +116,7 @@ void BuildStoredProcedureOptions(COption* parent, COption* option, int, int, int
 }
 
 void BuildScriptOptions(COption* parent, COption* option, int, int, int tableLevel) {
-    if (!Attach(parent, option, ROCT_SCRIPT)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_SCRIPT)) return;
     option->AddChild(MakeOption(kScriptName));
     option->AddChild(MakeOption(kScriptType));
     if (!tableLevel) option->AddChild(MakeOption(kScriptAttached));
@@ -135,7 +125,7 @@ void BuildScriptOptions(COption* parent, COption* option, int, int, int tableLev
 }
 
 void BuildStyleOptions(COption* parent, COption* option, int dbms, int client, int withUsage) {
-    if (!Attach(parent, option, ROCT_STYLE)) return;
+    if (!AttachUnlessNested(parent, option, ROCT_STYLE)) return;
     option->AddChild(MakeOption(kStyleName));
     option->AddChild(MakeOption(kStyleType));
     if (!withUsage) return;

@@ -159,25 +159,12 @@ bool WithUsers(COption* parent, COption* option) {
 
 void BuildValidationOptions(COption* parent, COption* option, int dbms, int client, int serverGroup,
                             int clientGroup) {
-    if (parent && HasAncestorOfClass(parent, ROCT_VALIDATION)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_VALIDATION)) return;
     for (const OptionRecord* record : {&kName, &kType, &kMin, &kMax, &kQuote, &kNot})
         option->AddChild(MakeOption(*record));
-    if (dbms) {
-        if (serverGroup)
-            BuildServerValidationRuleOptions(option, MakeOption(kServer), dbms, client);
-        else
-            BuildServerValidationRuleOptions(nullptr, option, dbms, client);
-    }
-    if (client) {
-        if (clientGroup)
-            BuildClientValidationRuleOptions(option, MakeOption(kClient), dbms, client);
-        else
-            BuildClientValidationRuleOptions(nullptr, option, dbms, client);
-    }
+    static const TwoSides kSides{kServer, kClient, BuildServerValidationRuleOptions,
+                                 BuildClientValidationRuleOptions};
+    AddTwoSides(kSides, option, dbms, client, serverGroup, clientGroup);
     BuildValidValueOptions(option, MakeOption(kValidValue), dbms, client);
 }
 
@@ -207,11 +194,7 @@ void BuildClientValidationRuleOptions(COption* parent, COption* option, int dbms
 }
 
 void BuildValidValueOptions(COption* parent, COption* option, int, int) {
-    if (parent && HasAncestorOfClass(parent, ROCT_VALID_VALUE)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_VALID_VALUE)) return;
     for (const OptionRecord* record : {&kDataValue, &kDisplayValue, &kDefinition})
         option->AddChild(MakeOption(*record));
 }

@@ -67,23 +67,6 @@ COptionIterator* ColumnWalk(REPORTCONTEXT*, COption*) {
     return new CUdsRowIterator(s);
 }
 
-COptionIterator* RelationshipWalk(bool asChild) {
-    CListIterator::Setup s;
-    s.field = &REPORTCONTEXT::hRelationship;
-    s.canStart = [](REPORTCONTEXT* c) { return c->hTable != 0; };
-    s.makeList = [asChild](REPORTCONTEXT* c) -> uintptr_t {
-        return reinterpret_cast<uintptr_t>(asChild ? EntityGetParentRels(View(c), 0, 0)
-                                                   : EntityGetChildRels(View(c), 0, 0));
-    };
-    return new CHandleListIterator(s);
-}
-COptionIterator* ChildRelationshipWalk(REPORTCONTEXT*, COption*) {
-    return RelationshipWalk(true);
-}
-COptionIterator* ParentRelationshipWalk(REPORTCONTEXT*, COption*) {
-    return RelationshipWalk(false);
-}
-
 COptionIterator* SubjectAreaWalk(REPORTCONTEXT*, COption*) {
     return IsInSubjectAreaWalk(&REPORTCONTEXT::hTable);
 }
@@ -128,10 +111,6 @@ const OptionRecord kGenerate{"Generate", 141, ROK_COLUMN, ROCT_PLAIN, Generate};
 const OptionRecord kCreateStatement{"Create Statement", 262, ROK_COLUMN, ROCT_PLAIN,
                                     CreateStatement};
 const OptionRecord kColumn{"Column", 213, ROK_SUBREPORT, ROCT_VIEW_COLUMN, nullptr, ColumnWalk};
-const OptionRecord kChildRelationship{"Child Relationship",       101,     ROK_SUBREPORT,
-                                      ROCT_RELATIONSHIP_PHYSICAL, nullptr, ChildRelationshipWalk};
-const OptionRecord kParentRelationship{"Parent Relationship",      102,     ROK_SUBREPORT,
-                                       ROCT_RELATIONSHIP_PHYSICAL, nullptr, ParentRelationshipWalk};
 const OptionRecord kIsInSubjectArea{"Is In Subject Area", 96,      ROK_SUBREPORT,
                                     ROCT_SUBJECT_AREA,    nullptr, SubjectAreaWalk};
 const OptionRecord kColumnName{"Name", 70, ROK_COLUMN, ROCT_PLAIN,
@@ -167,25 +146,16 @@ void BuildViewOptions(COption* parent, COption* option, int dbms, int client, in
     BuildPhysicalPropertyOptions(option, dbms, client, 3, 0);
     if (reduced) return;
     BuildViewColumnOptions(option, MakeOption(kColumn), dbms, client);
-    BuildViewRelationshipOptions(option, MakeOption(kChildRelationship), dbms, client);
-    BuildViewRelationshipOptions(option, MakeOption(kParentRelationship), dbms, client);
+    BuildViewRelationshipOptions(option, MakeOption(kTableChildRelationship), dbms, client);
+    BuildViewRelationshipOptions(option, MakeOption(kTableParentRelationship), dbms, client);
     BuildSubjectAreaOptions(option, MakeOption(kIsInSubjectArea), dbms, client, 1);
 }
 
 void BuildViewColumnOptions(COption* parent, COption* option, int dbms, int client) {
-    if (parent && HasAncestorOfClass(parent, ROCT_VIEW_COLUMN)) {
-        delete option;
-        return;
-    }
-    if (parent) parent->AddChild(option);
+    if (!AttachUnlessNested(parent, option, ROCT_VIEW_COLUMN)) return;
     for (const OptionRecord* record :
          {&kColumnName, &kSelect, &kDatatype, &kNullOption, &kColumnComment})
         option->AddChild(MakeOption(*record));
-    if (client) {
-        COption* group =
-            new CComputedLabelTree(kClient, [client] { return ClientGetName(client, 0); });
-        option->AddChild(group);
-        BuildDatatypePropertyOptions(0, group, 0, client, 1, 1);
-    }
+    if (client) AddClientPropertyGroup(option, kClient, client, false);
     BuildColumnOptions(option, MakeOption(kReferencedColumn), dbms, client, 0, 0, 0);
 }

@@ -221,15 +221,10 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
         for (size_t i = 0; i < n; ++i)
             payloads_[i] += 3 + size_t(column[i].length);
     }
-    size_t fit = 0;
-    while (fit < n && payloads_[fit] <= kMaxItemPayload)
-        ++fit;
-
+    const size_t fit = RowsThatFit(n);
     for (size_t from = 0; from < fit;) {
-        // The next rows whose items together reach about a write's worth of bytes.
-        size_t to = from, bytes = 0;
-        while (to < fit && bytes < kFlushAt)
-            bytes += 4 + payloads_[to++];
+        size_t bytes = 0;
+        const size_t to = BatchEnd(from, fit, bytes);
         if (!Reserve(bytes)) return false;
         // Everything the loop reads stays in locals: the bytes it stores could be any object.
         const RtmFileEntry* entries = entries_.data();
@@ -247,13 +242,8 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
             }
             p += 4 + payload;
         }
-        size_ += bytes;
-        const uint32_t highest = *std::max_element(rows + from, rows + to);
-        for (int c = 0; c < count; ++c)
-            columns_[c]->TouchFlagBytes(highest);
-        written += to - from;
+        if (!EndBatch(rows, from, to, bytes, false, written)) return false;
         from = to;
-        if (size_ >= kFlushAt && !Flush()) return false;
     }
     if (fit == n) return true;
 
@@ -264,6 +254,34 @@ bool RowItemWriter::Add(RtmTable& table, const uint32_t* rows, size_t n, size_t&
         payload += 3 + size_t(entries_[c * n + fit].length);
     }
     return false;
+}
+
+size_t RowItemWriter::RowsThatFit(size_t n) const {
+    size_t fit = 0;
+    while (fit < n && payloads_[fit] <= kMaxItemPayload)
+        ++fit;
+    return fit;
+}
+
+size_t RowItemWriter::BatchEnd(size_t from, size_t fit, size_t& bytes) const {
+    size_t to = from;
+    bytes = 0;
+    while (to < fit && bytes < kFlushAt)
+        bytes += 4 + payloads_[to++];
+    return to;
+}
+
+bool RowItemWriter::EndBatch(const uint32_t* rows, size_t from, size_t to, size_t bytes,
+                             bool retakeSources, size_t& written) {
+    size_ += bytes;
+    const uint32_t highest = *std::max_element(rows + from, rows + to);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        columns_[c]->TouchFlagBytes(highest);
+        // Its flag bytes may have moved.
+        if (retakeSources) columns_[c]->GetFileSource(sources_[c]);
+    }
+    written += to - from;
+    return size_ < kFlushAt || Flush();
 }
 
 bool RowItemWriter::TakeSources(int count, const uint32_t* rows, size_t n) {
@@ -290,15 +308,10 @@ bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t&
         else
             AddSizes(sources_[c], rows, n, payloads_.data());
     }
-    size_t fit = 0;
-    while (fit < n && payloads_[fit] <= kMaxItemPayload)
-        ++fit;
-
+    const size_t fit = RowsThatFit(n);
     for (size_t from = 0; from < fit;) {
-        // The next rows whose items together reach about a write's worth of bytes.
-        size_t to = from, bytes = 0;
-        while (to < fit && bytes < kFlushAt)
-            bytes += 4 + payloads_[to++];
+        size_t bytes = 0;
+        const size_t to = BatchEnd(from, fit, bytes);
         if (!Reserve(bytes)) return false;
         cursors_.resize(to - from);
         uint8_t* p = buffer_.get() + size_;
@@ -313,16 +326,8 @@ bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t&
             else
                 PutEntries(sources_[c], rows + from, to - from, cursors_.data());
         }
-        size_ += bytes;
-        const uint32_t highest = *std::max_element(rows + from, rows + to);
-        for (int c = 0; c < count; ++c) {
-            columns_[c]->TouchFlagBytes(highest);
-            // Its flag bytes may have moved.
-            columns_[c]->GetFileSource(sources_[c]);
-        }
-        written += to - from;
+        if (!EndBatch(rows, from, to, bytes, true, written)) return false;
         from = to;
-        if (size_ >= kFlushAt && !Flush()) return false;
     }
     if (fit == n) return true;
 

@@ -48,6 +48,16 @@ class RowItemWriter {
   private:
     // Room for `bytes` more bytes after the gathered ones.
     bool Reserve(size_t bytes);
+    // How many rows from the first have payloads that fit an item.
+    size_t RowsThatFit(size_t n) const;
+    // The end of the batch from `from` (rows before `fit`): the rows whose items together reach
+    // about a write's worth of bytes, which go into `bytes`.
+    size_t BatchEnd(size_t from, size_t fit, size_t& bytes) const;
+    // Counts a laid-out batch as gathered and written, brings its rows' flag bytes into being
+    // (retaking the sources, whose flag bytes may have moved, when asked) and writes the
+    // gathered items once they reach a write's worth; false when that write fails.
+    bool EndBatch(const uint32_t* rows, size_t from, size_t to, size_t bytes, bool retakeSources,
+                  size_t& written);
     // Takes every column's source; false when a column has none or a row lies in a column's
     // part of the row cache, whose cells only the columns' entries read.
     bool TakeSources(int count, const uint32_t* rows, size_t n);

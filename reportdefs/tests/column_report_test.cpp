@@ -2,36 +2,14 @@
 // the property codes each list keeps (and the exceptions for columns and domains), the
 // reference groups, the short and deep forms; runs with the columns' properties in the DBMS's
 // words; and the editable properties written back into the model.
-#include <memory>
-
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
 
-using Strings = std::vector<std::string>;
-
-class ColumnReport : public ModelFixture {
+class ColumnReport : public ReportRun {
   protected:
-    void TearDown() override {
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-    HRTM Run(COption* root) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        EXPECT_EQ(context.hTable + context.hColumn + context.hDomain + context.hIndex +
-                      context.hAttribute + context.hEntity,
-                  0u);
-        return result;
-    }
     static std::vector<int> Ids(COption* option) {
         std::vector<int> ids;
         for (COption* c = option->GetFirstChild(); c; c = c->GetNext())

@@ -3,36 +3,14 @@
 // list with its built-in domains and orders; the domains' values (the logical note apart from
 // the definition, names and comments for the DBMS, the datatypes they define, their create
 // statements) and the attributes and columns that use them.
-#include <memory>
-
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
 
-using Strings = std::vector<std::string>;
-
-class DomainReport : public ModelFixture {
+class DomainReport : public ReportRun {
   protected:
-    void TearDown() override {
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-    HRTM Run(COption* root) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        EXPECT_EQ(context.hDomain + context.hAttribute + context.hEntity + context.hColumn +
-                      context.hTable,
-                  0u);
-        return result;
-    }
     HWND OpenText(int dbms, int version) {
         const std::string model =
             "{\"dbms\": " + std::to_string(dbms) + ", \"dbmsVersion\": " + std::to_string(version) +

@@ -4,22 +4,13 @@
 // and key groups run inside an entity report with their members and indexes.
 #include <memory>
 
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
 
-using Strings = std::vector<std::string>;
-
-class IndexesAndKeyGroups : public ModelFixture {
-  protected:
-    void TearDown() override {
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-};
+using IndexesAndKeyGroups = ReportRun;
 
 TEST_F(IndexesAndKeyGroups, EachSideShowsTheOtherOnceAndTheirFlagsTheirOwnWords) {
     Open("mart.json");

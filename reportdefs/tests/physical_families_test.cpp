@@ -1,35 +1,14 @@
 // The stored-procedure, script, style, trigger, physical-object, synonym and warehouse-rule
 // families: their trees as the DBMS shapes them and runs over the bank model with titles and
 // values, each run leaving the model core's copies balanced and the context as it found it.
-#include <memory>
-
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
-using Strings = std::vector<std::string>;
 
-class PhysicalFamilies : public ModelFixture {
+class PhysicalFamilies : public ReportRun {
   protected:
-    void TearDown() override {
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-    HRTM Run(COption* root) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        EXPECT_EQ(context.hTable + context.hColumn + context.hIndex + context.hTrigger +
-                      context.hPhysicalObject + context.hSynonym + context.hStyle,
-                  0u);
-        return result;
-    }
     // A model of one table for the DBMS and version.
     HWND OpenFor(int dbms, int version) {
         const std::string text = "{\"dbms\": " + std::to_string(dbms) +
@@ -39,11 +18,6 @@ class PhysicalFamilies : public ModelFixture {
         const HWND w = kdmOpenModelText(text.c_str(), "inline.json");
         EXPECT_NE(w, nullptr) << kdmGetLastError();
         return w;
-    }
-    std::vector<std::string> Column(HRTM t, const std::string& path) {
-        const int column = ColumnOf(t, path);
-        EXPECT_GE(column, 0) << path;
-        return column < 0 ? Strings{} : ColumnValues(t, column);
     }
 };
 
@@ -88,8 +62,8 @@ TEST_F(PhysicalFamilies, TriggersRunWithTheirTextsAndUpdateColumns) {
     Select(root.get(), {"Trigger", "Update Column", "Name"});
     const HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
-    const Strings names = Column(t, "Table Trigger Name");
-    const Strings columns = Column(t, "Table Trigger Update Column Name");
+    const Strings names = Values(t, "Table Trigger Name");
+    const Strings columns = Values(t, "Table Trigger Update Column Name");
     // The audit trigger's list names a column the table no longer has: it is passed over.
     Strings audit;
     for (size_t i = 0; i < names.size(); ++i)
@@ -124,11 +98,11 @@ TEST_F(PhysicalFamilies, TemplatesExpandForTheModelOrForEachTable) {
         Select(procedures.get(), {label});
     HRTM t = Run(procedures.get());
     ASSERT_NE(t, 0u);
-    EXPECT_EQ(Column(t, "Stored Procedure Name"), (Strings{"Row Count", "Purge Closed"}));
-    EXPECT_EQ(Column(t, "Stored Procedure Attached"), (Strings{"No", "Yes"}));
-    EXPECT_EQ(Column(t, "Stored Procedure Expanded Code")[0],
+    EXPECT_EQ(Values(t, "Stored Procedure Name"), (Strings{"Row Count", "Purge Closed"}));
+    EXPECT_EQ(Values(t, "Stored Procedure Attached"), (Strings{"No", "Yes"}));
+    EXPECT_EQ(Values(t, "Stored Procedure Expanded Code")[0],
               "CREATE PROCEDURE _COUNT AS SELECT COUNT(*) FROM .");
-    EXPECT_EQ(Column(t, "Stored Procedure Expanded Code")[1],
+    EXPECT_EQ(Values(t, "Stored Procedure Expanded Code")[1],
               "-- Retail Bank on ORACLE\nDELETE FROM  WHERE CLOSED = 'Y'");
     rtm_delete(t);
 
@@ -138,8 +112,8 @@ TEST_F(PhysicalFamilies, TemplatesExpandForTheModelOrForEachTable) {
     Select(scripts.get(), {"Type"});
     Select(scripts.get(), {"Attached"});
     t = Run(scripts.get());
-    EXPECT_EQ(Column(t, "Script Type"), (Strings{"Post-Script", "Pre-Script"}));
-    EXPECT_EQ(Column(t, "Script Attached"), (Strings{"No", "Yes"}));
+    EXPECT_EQ(Values(t, "Script Type"), (Strings{"Post-Script", "Pre-Script"}));
+    EXPECT_EQ(Values(t, "Script Attached"), (Strings{"No", "Yes"}));
     rtm_delete(t);
 
     // Inside the Table report: no "Attached", and the code expanded for each table.
@@ -149,8 +123,8 @@ TEST_F(PhysicalFamilies, TemplatesExpandForTheModelOrForEachTable) {
     Select(tables.get(), {"Name"});
     Select(tables.get(), {"Stored Procedure", "Expanded Code"});
     t = Run(tables.get());
-    const Strings names = Column(t, "Table Name");
-    const Strings code = Column(t, "Table Stored Procedure Expanded Code");
+    const Strings names = Values(t, "Table Name");
+    const Strings code = Values(t, "Table Stored Procedure Expanded Code");
     Strings customer;
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == "CUSTOMER") customer.push_back(code[i]);
@@ -171,9 +145,9 @@ TEST_F(PhysicalFamilies, StylesNameTheirUsersInTheClientsWords) {
     Select(root.get(), {"Used by Domain", "Name"});
     const HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
-    const Strings names = Column(t, "Style Name");
-    const Strings types = Column(t, "Style Type");
-    const Strings columns = Column(t, "Style Used by Column Name");
+    const Strings names = Values(t, "Style Name");
+    const Strings types = Values(t, "Style Type");
+    const Strings columns = Values(t, "Style Used by Column Name");
     std::map<std::string, Strings> used;
     std::map<std::string, std::string> typeOf;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -217,9 +191,9 @@ TEST_F(PhysicalFamilies, PhysicalObjectsByTypeWithTheirUsers) {
     Select(root.get(), {"Tablespace", "Used by Index", "Name"});
     const HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
-    const Strings names = Column(t, "Physical Object Tablespace Name");
-    const Strings logging = Column(t, "Physical Object Tablespace LOGGING");
-    const Strings tables = Column(t, "Physical Object Tablespace Used by Table Name");
+    const Strings names = Values(t, "Physical Object Tablespace Name");
+    const Strings logging = Values(t, "Physical Object Tablespace LOGGING");
+    const Strings tables = Values(t, "Physical Object Tablespace Used by Table Name");
     std::map<std::string, Strings> users;
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(logging[i], names[i] == "BANK_DATA" ? "Yes" : "No");
@@ -227,7 +201,7 @@ TEST_F(PhysicalFamilies, PhysicalObjectsByTypeWithTheirUsers) {
     }
     EXPECT_EQ(users["BANK_DATA"], (Strings{"CUSTOMER", "ACCOUNT"}));
     EXPECT_EQ(
-        Column(t, "Physical Object Tablespace Create Statement")[0],
+        Values(t, "Physical Object Tablespace Create Statement")[0],
         "CREATE TABLESPACE BANK_DATA LOGGING DATAFILE 'bank_data01.dbf' SIZE 200M ONLINE;\r\n");
     rtm_delete(t);
 
@@ -258,10 +232,10 @@ TEST_F(PhysicalFamilies, TablePropertiesSynonymsAndRules) {
     Select(root.get(), {"Synonym", "Create Statement"});
     const HRTM t = Run(root.get());
     ASSERT_NE(t, 0u);
-    const Strings names = Column(t, "Table Name");
-    const Strings cache = Column(t, "Table CACHE");
-    const Strings space = Column(t, "Table TABLESPACE Name");
-    const Strings synonyms = Column(t, "Table Synonym Create Statement");
+    const Strings names = Values(t, "Table Name");
+    const Strings cache = Values(t, "Table CACHE");
+    const Strings space = Values(t, "Table TABLESPACE Name");
+    const Strings synonyms = Values(t, "Table Synonym Create Statement");
     Strings customerSynonyms, customerSpace;
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] == "ACCOUNT") {

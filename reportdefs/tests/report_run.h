@@ -1,6 +1,7 @@
 // A fixture that runs a report tree over the current window the way the browser does, dumps the
 // result when REPORTS_DUMP is set, and checks after every run that the model core's copies were
-// released once and that the run put every object field of its context back.
+// released once, that no scratch table was left behind and that the run put every object field
+// of its context back (but the one a one-object report keeps current).
 #pragma once
 
 #include <memory>
@@ -18,7 +19,10 @@ class ReportRun : public ModelFixture {
         EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
         ModelFixture::TearDown();
     }
-    HRTM Run(COption* root) {
+    // kept: an object field the run may leave current, as a one-object report does with its
+    // object; every other object field must be back at zero. The UDP meta reports leave their
+    // key list and key current, so those two are not looked at.
+    HRTM Run(COption* root, uintptr_t REPORTCONTEXT::*kept = nullptr) {
         REPORTCONTEXT context{};
         context.hWindow = kdmGetCurrentWindow();
         context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
@@ -27,14 +31,22 @@ class ReportRun : public ModelFixture {
         if (std::getenv("REPORTS_DUMP") && result) Dump(result);
         ExpectBalanced();
         EXPECT_EQ(context.hWindow, kdmGetCurrentWindow());
+        if (kept) context.*kept = 0;
         uintptr_t objects = 0;
         for (uintptr_t REPORTCONTEXT::*field :
-             {&REPORTCONTEXT::hEntity, &REPORTCONTEXT::hAttribute, &REPORTCONTEXT::hTable,
-              &REPORTCONTEXT::hColumn, &REPORTCONTEXT::hDomain, &REPORTCONTEXT::hValidationRule,
-              &REPORTCONTEXT::hValidValue, &REPORTCONTEXT::hDefault, &REPORTCONTEXT::hFormat,
-              &REPORTCONTEXT::hRelationship, &REPORTCONTEXT::hSubjectArea,
-              &REPORTCONTEXT::hStoredDisplay, &REPORTCONTEXT::hDWSource,
-              &REPORTCONTEXT::hDWSourceTable, &REPORTCONTEXT::hDWSourceColumn})
+             {&REPORTCONTEXT::hEntity,         &REPORTCONTEXT::hAttribute,
+              &REPORTCONTEXT::hTable,          &REPORTCONTEXT::hColumn,
+              &REPORTCONTEXT::hTrigger,        &REPORTCONTEXT::hIndex,
+              &REPORTCONTEXT::hIndexMember,    &REPORTCONTEXT::hKeyGroup,
+              &REPORTCONTEXT::hDomain,         &REPORTCONTEXT::hValidationRule,
+              &REPORTCONTEXT::hValidValue,     &REPORTCONTEXT::hDefault,
+              &REPORTCONTEXT::hStyle,          &REPORTCONTEXT::hFormat,
+              &REPORTCONTEXT::hRelationship,   &REPORTCONTEXT::hSubjectArea,
+              &REPORTCONTEXT::hStoredDisplay,  &REPORTCONTEXT::hStoredProcTemplate,
+              &REPORTCONTEXT::hScriptTemplate, &REPORTCONTEXT::hPhysicalObject,
+              &REPORTCONTEXT::hSynonym,        &REPORTCONTEXT::hDWRule,
+              &REPORTCONTEXT::hDWSource,       &REPORTCONTEXT::hDWSourceTable,
+              &REPORTCONTEXT::hDWSourceColumn})
             objects |= context.*field;
         EXPECT_EQ(objects, 0u) << "a walk left an object current";
         return result;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fixture.h"
+#include "report_run.h"
 #include "reportdefs/option_iterator.h"
 #include "reportdefs/report_classes.h"
 #include "reportdefs/report_lists.h"
@@ -26,10 +26,10 @@ int CALLBACK Progress(unsigned long session, const char* command, char* text, in
     return g_answer;
 }
 
-class Runner : public ModelFixture {
+class Runner : public ReportRun {
   protected:
     void SetUp() override {
-        ModelFixture::SetUp();
+        ReportRun::SetUp();
         g_callbacks = 0;
         g_answer = 1;
         BrowserCallBack = nullptr;
@@ -37,21 +37,7 @@ class Runner : public ModelFixture {
     }
     void TearDown() override {
         BrowserCallBack = nullptr;
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-    HRTM Run(COptionTree* root) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        // Every object field is back where it started.
-        EXPECT_EQ(context.hEntity + context.hAttribute + context.hRelationship + context.hTable,
-                  0u);
-        return result;
+        ReportRun::TearDown();
     }
     std::string WindowText() {
         return std::to_string(reinterpret_cast<uintptr_t>(kdmGetCurrentWindow()));

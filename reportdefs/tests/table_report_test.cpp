@@ -2,36 +2,14 @@
 // depth shape it; runs over the sample models with their titles, marks and values, the
 // sub-reports of columns and indexes (with their members and key groups) inside a table; and
 // the table's editable columns written back into the model.
-#include <memory>
-
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
 
-using Strings = std::vector<std::string>;
-
-class TableReport : public ModelFixture {
+class TableReport : public ReportRun {
   protected:
-    void TearDown() override {
-        EXPECT_EQ(rtm_find_next("Scratch", 1), 0u) << "a scratch table was left behind";
-        ModelFixture::TearDown();
-    }
-    HRTM Run(COption* root) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        EXPECT_EQ(context.hTable + context.hColumn + context.hIndex + context.hEntity +
-                      context.hKeyGroup + context.hIndexMember + context.hAttribute,
-                  0u);
-        return result;
-    }
     // A table report's tree built with the given codes.
     static std::unique_ptr<COption> Tree(int dbms, int client) {
         auto root = std::make_unique<PlainOption>("Table", 104, ROCT_TABLE);

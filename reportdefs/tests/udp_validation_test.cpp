@@ -5,32 +5,13 @@
 #include <set>
 #include <memory>
 
-#include "report_rows.h"
-#include "reportdefs/report_classes.h"
+#include "report_run.h"
 
 namespace {
 
 using namespace reports_test;
-using Strings = std::vector<std::string>;
 
-class UdpAndValidation : public ModelFixture {
-  protected:
-    HRTM Run(COption* root, bool keepsEntity = false) {
-        REPORTCONTEXT context{};
-        context.hWindow = kdmGetCurrentWindow();
-        context.nDBMS = static_cast<uintptr_t>(KadmoGetDBMS(context.hWindow));
-        context.nClient = static_cast<uintptr_t>(KadmoGetClient(context.hWindow));
-        const HRTM result = Table(BuildReportRTM(root, &context, 1, 1));
-        if (std::getenv("REPORTS_DUMP") && result) Dump(result);
-        ExpectBalanced();
-        EXPECT_EQ(context.hWindow, kdmGetCurrentWindow());
-        // The one-entity report leaves its entity current.
-        EXPECT_EQ(context.hTable + context.hColumn + (keepsEntity ? 0 : context.hEntity) +
-                      context.hAttribute,
-                  0u);
-        return result;
-    }
-};
+using UdpAndValidation = ReportRun;
 
 TEST_F(UdpAndValidation, UdpColumnsFallBackAlongTheDomainAndEditsReachTheModel) {
     const HWND window = Open("bank.json");
@@ -197,7 +178,7 @@ TEST_F(UdpAndValidation, EveryReportClassRunsWholeOverTheLargestModel) {
                                             : 0);
         EXPECT_NE(root->GetFirstChild(), nullptr) << type;
         SelectAll(root.get());
-        const HRTM t = Run(root.get(), type == ROCT_ONE_ENTITY);
+        const HRTM t = Run(root.get(), type == ROCT_ONE_ENTITY ? &REPORTCONTEXT::hEntity : nullptr);
         if (t) rtm_delete(t);
     }
     EXPECT_EQ(classes, 25);

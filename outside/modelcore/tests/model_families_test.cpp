@@ -7,25 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "outside/modelcore/appserver.h"
-#include "outside/modelcore/model/kdmmodel.h"
+#include "model_fixture.h"
 
 namespace {
 
-const std::string kModels = SUITE_SAMPLES "/models/";
+using namespace modeltest;
 
-class ModelParts : public ::testing::Test {
+class ModelParts : public BalancedModelTest {
   protected:
-    void SetUp() override { kdmModelStats(&before_); }
-    void TearDown() override {
-        kdmCloseAllWindows();
-        KDMMODELSTATS after{};
-        kdmModelStats(&after);
-        EXPECT_EQ(after.copiesMade - before_.copiesMade,
-                  after.copiesReleased - before_.copiesReleased);
-        EXPECT_EQ(after.refusedReleases, before_.refusedReleases);
-        EXPECT_EQ(after.liveRowLists, before_.liveRowLists);
-    }
     HWND Open(const char* name) {
         window_ = kdmOpenModelFile((kModels + name).c_str());
         EXPECT_NE(window_, nullptr) << kdmGetLastError();
@@ -85,7 +74,6 @@ class ModelParts : public ::testing::Test {
     }
 
     HWND window_ = nullptr;
-    KDMMODELSTATS before_{};
 };
 
 TEST_F(ModelParts, ThePropertyCatalogueWalksEachSideAndFiltersByDbms) {

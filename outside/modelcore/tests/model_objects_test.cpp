@@ -7,25 +7,14 @@
 
 #include <string>
 
-#include "outside/modelcore/appserver.h"
-#include "outside/modelcore/model/kdmmodel.h"
+#include "model_fixture.h"
 
 namespace {
 
-const std::string kModels = SUITE_SAMPLES "/models/";
+using namespace modeltest;
 
-class ModelObjects : public ::testing::Test {
+class ModelObjects : public BalancedModelTest {
   protected:
-    void SetUp() override { kdmModelStats(&before_); }
-    void TearDown() override {
-        kdmCloseAllWindows();
-        KDMMODELSTATS after{};
-        kdmModelStats(&after);
-        EXPECT_EQ(after.copiesMade - before_.copiesMade,
-                  after.copiesReleased - before_.copiesReleased);
-        EXPECT_EQ(after.refusedReleases, before_.refusedReleases);
-        EXPECT_EQ(after.liveRowLists, before_.liveRowLists);
-    }
     static std::string Text(KDMVAL value) {
         return value ? reinterpret_cast<const char*>(value) : "(null)";
     }
@@ -34,7 +23,6 @@ class ModelObjects : public ::testing::Test {
         if (copy) kdmFreeMem(copy);
         return text;
     }
-    KDMMODELSTATS before_{};
 };
 
 TEST_F(ModelObjects, BadObjectsAreRefusedWithTheirReason) {
@@ -95,7 +83,7 @@ TEST_F(ModelObjects, TheWindowKeepsTheRowsOfRulesDefaultsAndSources) {
     KDMMODELSTATS now{};
     kdmModelStats(&now);
     EXPECT_EQ(now.refusedReleases, before_.refusedReleases + 1);
-    before_.refusedReleases = now.refusedReleases;
+    AcceptRefusedReleases();
     // The table's checks and the rule's users.
     const KDMHANDLE loan = find_entity_by_id(w, 103, 0, 0, 0);
     const HUDS checks = TableGetValidationRules(loan);

@@ -6,28 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "outside/modelcore/appserver.h"
-#include "outside/modelcore/model/kdmmodel.h"
+#include "model_fixture.h"
 #include "platform/win/winuser.h"
 
 namespace {
 
-const std::string kModels = SUITE_SAMPLES "/models/";
+using namespace modeltest;
 
-class ModelCore : public ::testing::Test {
+class ModelCore : public BalancedModelTest {
   protected:
     void SetUp() override {
-        kdmModelStats(&before_);
+        BalancedModelTest::SetUp();
         window_ = kdmOpenModelFile((kModels + "bank.json").c_str());
         ASSERT_NE(window_, nullptr) << kdmGetLastError();
-    }
-    void TearDown() override {
-        kdmCloseAllWindows();
-        KDMMODELSTATS after{};
-        kdmModelStats(&after);
-        EXPECT_EQ(after.copiesMade - before_.copiesMade,
-                  after.copiesReleased - before_.copiesReleased);
-        EXPECT_EQ(after.liveRowLists, before_.liveRowLists);
     }
 
     KDMHANDLE Entity(const char* name) {
@@ -54,7 +45,6 @@ class ModelCore : public ::testing::Test {
     }
 
     HWND window_ = nullptr;
-    KDMMODELSTATS before_{};
 };
 
 TEST_F(ModelCore, WindowCarriesTheModelsSettings) {
@@ -172,6 +162,7 @@ TEST_F(ModelCore, EntityListsFollowSubjectAreaSelectionAndSide) {
     kdmFreeMem(const_cast<char*>(EntGetName(Entity("Branch"))));
     kdmModelStats(&stats);
     EXPECT_EQ(stats.refusedReleases, refused + 2);
+    AcceptRefusedReleases();
     EXPECT_EQ(kdmUdsGetNRows(GetWindowProp(window_, 12)), 7u);
     EXPECT_STREQ(reinterpret_cast<const char*>(uds_row_val(0, EntGetIconRow(Entity("Customer")))),
                  "customer.ico");

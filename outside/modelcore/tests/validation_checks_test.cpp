@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "outside/modelcore/appserver.h"
-#include "outside/modelcore/model/kdmmodel.h"
+#include "model_fixture.h"
 
 namespace {
+
+using namespace modeltest;
 
 using Strings = std::vector<std::string>;
 
@@ -301,28 +302,18 @@ const Case kCases[] = {
 };
 // clang-format on
 
-class ValidationChecks : public ::testing::Test {
+class ValidationChecks : public BalancedModelTest {
   protected:
     void SetUp() override {
-        kdmModelStats(&before_);
+        BalancedModelTest::SetUp();
         // A diagram with a definition, open beside the checked one.
         ASSERT_NE(kdmOpenModelFile(SUITE_SAMPLES "/models/bank.json"), nullptr)
             << kdmGetLastError();
         window_ = kdmOpenModelText(kChecksModel, "checks.json");
         ASSERT_NE(window_, nullptr) << kdmGetLastError();
     }
-    void TearDown() override {
-        kdmCloseAllWindows();
-        KDMMODELSTATS after{};
-        kdmModelStats(&after);
-        EXPECT_EQ(after.copiesMade - before_.copiesMade,
-                  after.copiesReleased - before_.copiesReleased);
-        EXPECT_EQ(after.liveRowLists, before_.liveRowLists);
-        EXPECT_EQ(after.refusedReleases, before_.refusedReleases);
-    }
 
     HWND window_ = nullptr;
-    KDMMODELSTATS before_{};
 };
 
 TEST_F(ValidationChecks, EachCheckListsItsOffendersWithTheirOwnersAndNoNearMiss) {

@@ -100,19 +100,32 @@ AutomationTest::~AutomationTest() {
     desk::Reset();
 }
 
+void AutomationTest::DefineDataset(EngineRef<CQDataset>& dataset, EngineRef<CQFields>& fields) {
+    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
+    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+}
+
+void AutomationTest::AppendField(CQDataset* dataset, CQFields* fields, const FieldSpec& spec,
+                                 EngineRef<CQField>* made) {
+    EngineRef<CQField> field;
+    ASSERT_EQ(dataset->CreateField(field.Out()), S_OK);
+    if (!spec.name.empty()) {
+        ASSERT_EQ(field->put_Name(Bstr(spec.name)), S_OK);
+    }
+    if (spec.type != -1) {
+        ASSERT_EQ(field->put_Type(spec.type), S_OK);
+    }
+    ASSERT_EQ(fields->Append(field.Get()), S_OK);
+    if (made) made->Reset(field.Detach());
+}
+
 EngineRef<CQDataset> AutomationTest::MakeDataset(const std::vector<FieldSpec>& fields,
                                                  const std::vector<std::vector<Variant>>& rows) {
     EngineRef<CQDataset> dataset;
-    EXPECT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> collection;
-    EXPECT_EQ(dataset->get_Fields(collection.Out()), S_OK);
-    for (const FieldSpec& spec : fields) {
-        EngineRef<CQField> field;
-        EXPECT_EQ(dataset->CreateField(field.Out()), S_OK);
-        EXPECT_EQ(field->put_Name(Bstr(spec.name)), S_OK);
-        EXPECT_EQ(field->put_Type(spec.type), S_OK);
-        EXPECT_EQ(collection->Append(field.Get()), S_OK);
-    }
+    DefineDataset(dataset, collection);
+    for (const FieldSpec& spec : fields)
+        AppendField(dataset.Get(), collection.Get(), spec);
     for (const auto& row : rows) {
         EXPECT_EQ(dataset->AddNew(), S_OK);
         for (size_t i = 0; i < row.size(); ++i)

@@ -10,6 +10,8 @@
 #include "../datasets/dataset_fixture.h"
 #include "platform/ole/oleauto.h"
 #include "queryrpt/dispatch_helper.h"
+#include "queryrpt/qfield.h"
+#include "queryrpt/qfields.h"
 #include "queryrpt/qdataset.h"
 #include "queryrpt/qengine.h"
 
@@ -71,6 +73,12 @@ class AutomationTest : public DatasetTest {
     AutomationTest();
     ~AutomationTest() override;
 
+    // A new dataset whose fields are still being defined, and its field collection.
+    void DefineDataset(EngineRef<CQDataset>& dataset, EngineRef<CQFields>& fields);
+    // A field made by the dataset with the spec's name and type (an empty name and the type -1,
+    // a new field's, are left unset), appended to fields; into *made when asked for.
+    void AppendField(CQDataset* dataset, CQFields* fields, const FieldSpec& spec,
+                     EngineRef<CQField>* made = nullptr);
     // A new dataset with these fields and rows (values as VARIANT-able texts or numbers), its
     // rows ended (readable).
     EngineRef<CQDataset> MakeDataset(const std::vector<FieldSpec>& fields,

@@ -38,9 +38,8 @@ void SortOn(CQDataset* dataset, const std::string& formula, bool ascending) {
 
 TEST_F(AutomationDatasets, ANewDatasetHasNoFieldsAndNoRecordCount) {
     EngineRef<CQDataset> dataset;
-    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> fields;
-    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
     LONG count = -1;
     EXPECT_EQ(fields->get_Count(&count), S_OK);
     EXPECT_EQ(count, 0);
@@ -52,16 +51,10 @@ TEST_F(AutomationDatasets, ANewDatasetHasNoFieldsAndNoRecordCount) {
 
 TEST_F(AutomationDatasets, RowsAreWrittenThenEndedByTheFirstRead) {
     EngineRef<CQDataset> dataset;
-    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> fields;
-    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
-    for (const FieldSpec& spec : {FieldSpec{"Name", FIELD_STRING}, FieldSpec{"Qty", FIELD_LONG}}) {
-        EngineRef<CQField> field;
-        ASSERT_EQ(dataset->CreateField(field.Out()), S_OK);
-        ASSERT_EQ(field->put_Name(Bstr(spec.name)), S_OK);
-        ASSERT_EQ(field->put_Type(spec.type), S_OK);
-        ASSERT_EQ(fields->Append(field.Get()), S_OK);
-    }
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
+    for (const FieldSpec& spec : {FieldSpec{"Name", FIELD_STRING}, FieldSpec{"Qty", FIELD_LONG}})
+        ASSERT_NO_FATAL_FAILURE(AppendField(dataset.Get(), fields.Get(), spec));
     ASSERT_EQ(dataset->AddNew(), S_OK);
     EXPECT_EQ(dataset->State(), 1);
     ASSERT_EQ(fields->FieldAt(0)->put_Value(Variant(std::string("bolt"))), S_OK);
@@ -86,13 +79,9 @@ TEST_F(AutomationDatasets, RowsAreWrittenThenEndedByTheFirstRead) {
 
 TEST_F(AutomationDatasets, AFieldWithoutATypeIsNoColumn) {
     EngineRef<CQDataset> dataset;
-    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> fields;
-    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
-    EngineRef<CQField> field;
-    ASSERT_EQ(dataset->CreateField(field.Out()), S_OK);
-    ASSERT_EQ(field->put_Name(Bstr("Untyped")), S_OK);
-    ASSERT_EQ(fields->Append(field.Get()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
+    ASSERT_NO_FATAL_FAILURE(AppendField(dataset.Get(), fields.Get(), {"Untyped", -1}));
     EXPECT_TRUE(RaisedCode(dataset->AddNew(), QE_FIELD_UNDEFINED, IID_IQDataset));
     EXPECT_EQ(dataset->State(), 0);
 }

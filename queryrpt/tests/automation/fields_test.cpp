@@ -35,13 +35,10 @@ TEST_F(AutomationFields, AFreeFieldIsNamedAndTypedButHasNoValue) {
 
 TEST_F(AutomationFields, AppendBindsOnlyFreeFieldsOfADatasetBeingDefined) {
     EngineRef<CQDataset> dataset;
-    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> fields;
-    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
     EngineRef<CQField> field;
-    ASSERT_EQ(dataset->CreateField(field.Out()), S_OK);
-    ASSERT_EQ(field->put_Type(FIELD_DOUBLE), S_OK);
-    ASSERT_EQ(fields->Append(field.Get()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(AppendField(dataset.Get(), fields.Get(), {"", FIELD_DOUBLE}, &field));
     EXPECT_EQ(field->ColumnNumber(), 0);
 
     EXPECT_TRUE(RaisedCode(field->put_Name(Bstr("x")), QE_READ_ONLY, IID_IQField));
@@ -68,14 +65,10 @@ TEST_F(AutomationFields, AppendBindsOnlyFreeFieldsOfADatasetBeingDefined) {
 
 TEST_F(AutomationFields, ItemByNameLooksAtTheDatasetsColumns) {
     EngineRef<CQDataset> defining;
-    ASSERT_EQ(engine_->CreateDataset(defining.Out()), S_OK);
     EngineRef<CQFields> definingFields;
-    ASSERT_EQ(defining->get_Fields(definingFields.Out()), S_OK);
-    EngineRef<CQField> field;
-    ASSERT_EQ(defining->CreateField(field.Out()), S_OK);
-    ASSERT_EQ(field->put_Name(Bstr("Grp")), S_OK);
-    ASSERT_EQ(field->put_Type(FIELD_STRING), S_OK);
-    ASSERT_EQ(definingFields->Append(field.Get()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(defining, definingFields));
+    ASSERT_NO_FATAL_FAILURE(
+        AppendField(defining.Get(), definingFields.Get(), {"Grp", FIELD_STRING}));
 
     EngineRef<CQDataset> readable = TextNumberDataset({{"a", 1}});
     EngineRef<CQFields> readableFields;
@@ -162,9 +155,8 @@ TEST_F(AutomationFields, SizesByType) {
 
 TEST_F(AutomationFields, BlobFieldsKeepTheirFlagButHaveNoChunks) {
     EngineRef<CQDataset> dataset;
-    ASSERT_EQ(engine_->CreateDataset(dataset.Out()), S_OK);
     EngineRef<CQFields> fields;
-    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+    ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
     EngineRef<CQField> blob;
     ASSERT_EQ(dataset->CreateField(blob.Out()), S_OK);
     ASSERT_EQ(blob->put_Type(FIELD_BLOB), S_OK);
