@@ -311,10 +311,10 @@ KDMRC SetQuorvantRoleName(HQVOBJ repository, const char* role) {
     if (!S().connected) return QV_NOT_CONNECTED;
     if (PlacementOf(S().dbms) != Placement::kSchemas) return QV_NOT_FOUND;
     Db& m = S().master;
-    KDMRC rc = GrantRepositoryRole(repo, role);
-    if (rc != 0) return rc;
+    // The grants and the note commit together: a refused grant leaves none of them.
     Tx tx(m);
-    rc = tx.Status();
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = GrantRepositoryRole(repo, role);
     if (rc == 0) rc = Master::SetRoleName(m, repo->GetRepositoryId(), role);
     if (rc == 0) rc = tx.Commit();
     return rc;

@@ -19,6 +19,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "model/accounts.h"
 #include "update/engine.h"
 
 namespace objmodel {
@@ -217,6 +218,15 @@ class Builder {
         if (std::strcmp(source->GetName(), target->GetName()) != 0) property("Name");
         if (source->Data()->description != target->Data()->description) property("Description");
         for (const auto& [name, value] : source->Data()->props) {
+            if (IsSecurityProperty(source, name)) {
+                // Logins, flags and grants of users and profiles.
+                auto theirs = target->Data()->props.find(name);
+                if (theirs == target->Data()->props.end() ||
+                    theirs->second.isText != value.isText ||
+                    theirs->second.number != value.number || theirs->second.text != value.text)
+                    property(name.c_str());
+                continue;
+            }
             if (!value.isText || !IsTextProperty(name)) continue;
             auto theirs = target->Data()->props.find(name);
             if (theirs == target->Data()->props.end() || !theirs->second.isText ||
