@@ -144,6 +144,11 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
 }
 
 QVAPI KDMRC QVShutdown(void) {
+    for (HRTM* table : {&S().permTypesTable, &S().assignmentsTable})
+        if (*table) {
+            rtm_delete(*table);
+            *table = 0;
+        }
     if (!S().connected) {
         FreeRegistry();
         return 0;

@@ -2,6 +2,7 @@
 // permissions and the repository's permission types. Rules: include/objmodel/qvsecurity.h.
 #include <map>
 
+#include "model/accounts.h"
 #include "model/internal.h"
 #include "objmodel/qvsecurity.h"
 #include "query/queries.h"
@@ -68,7 +69,7 @@ QVAPI int QVObjectGetPermission(HQVOBJ profile, const char* permissionType) {
 }
 
 QVAPI HRTM QVRepositoryGetPermTypes(HQVOBJ repository) {
-    static HRTM owned = 0; // the table handed out last
+    HRTM& owned = S().permTypesTable; // the table handed out last
     if (owned) {
         rtm_delete(owned);
         owned = 0;
@@ -93,4 +94,69 @@ QVAPI HRTM QVRepositoryGetPermTypes(HQVOBJ repository) {
     }
     rtm_delete(types);
     return owned;
+}
+
+QVAPI KDMRC QVProfAssignmentsRetrieve(HQVOBJ permissionObject) {
+    CQVObject* o = HandleObject(permissionObject);
+    if (!o || o->Data()->isList) return QV_BAD_HANDLE;
+    if (!S().connected) return QV_NOT_CONNECTED;
+    // The repository as a permission object is an object in memory, not a connected one.
+    CQVRepository* repo = o->Data()->repository;
+    if (!repo || !repo->Data()->repoId) repo = CurrentRepository();
+    if (!repo) return QV_NO_REPOSITORY;
+    KDMRC rc = UseRepository(repo);
+    if (rc == 0) rc = LoadAssignments(o);
+    return LogFailure(rc, "Read assignments", o->GetName());
+}
+
+QVAPI HRTM QVProfAssignmentsGet(HQVOBJ permissionObject) {
+    HRTM& owned = S().assignmentsTable; // the table handed out last
+    if (owned) {
+        rtm_delete(owned);
+        owned = 0;
+    }
+    CQVObject* o = HandleObject(permissionObject);
+    if (!o || !o->Data()->hasAssignments) return 0;
+    owned = rtm_create("Profile Assignments", 16, 4);
+    rtm_col_add(owned, RTM_INT32, "ProfileId");
+    rtm_col_add(owned, RTM_INT32, "ProfileHandle");
+    rtm_col_add(owned, RTM_INT32, "UserHandle");
+    rtm_col_add(owned, RTM_INT32, "UserId");
+    for (const CQVObjectData::Assignment& a : o->Data()->assignments) {
+        CQVObject* profile = AssignedProfile(a);
+        CQVObject* user = AssignedUser(a);
+        const HRTMROW row = rtm_row_add(owned);
+        rtm_row_set(owned, row, 0, static_cast<RTM_VAL>(profile ? profile->GetId() : a.profileId));
+        rtm_row_set(owned, row, 1, static_cast<RTM_VAL>(profile ? LentHandle(profile) : 0));
+        rtm_row_set(owned, row, 2, static_cast<RTM_VAL>(user ? LentHandle(user) : 0));
+        rtm_row_set(owned, row, 3, static_cast<RTM_VAL>(user ? user->GetId() : a.userId));
+    }
+    return owned;
+}
+
+QVAPI KDMRC QVProfAssignmentUpdateHandles(HQVOBJ permissionObject, HQVOBJ profiles, HQVOBJ users) {
+    CQVObject* o = HandleObject(permissionObject);
+    CQVObject* p = profiles ? HandleObject(profiles) : nullptr;
+    CQVObject* u = users ? HandleObject(users) : nullptr;
+    if (!o || (profiles && (!p || !p->Data()->isList)) || (users && (!u || !u->Data()->isList)))
+        return QV_BAD_HANDLE;
+    RepointAssignments(o, p, u);
+    return 0;
+}
+
+QVAPI int QVProfAssignmentSet(HQVOBJ permissionObject, HQVOBJ user, HQVOBJ profile) {
+    CQVObject* o = HandleObject(permissionObject);
+    CQVObject* u = HandleObject(user);
+    CQVObject* p = profile ? HandleObject(profile) : nullptr;
+    if (!o || o->Data()->isList || (profile && !p)) return 0;
+    return AssignProfile(o, u, p) ? 1 : 0;
+}
+
+QVAPI KDMRC QVRemoveUserFromProfileAssignments(HQVOBJ list, HQVOBJ user) {
+    CQVObject* l = HandleObject(list);
+    CQVObject* u = HandleObject(user);
+    if (!l || !l->Data()->isList || !u || u->GetClassId() != QV_CLASS_USER) return QV_BAD_HANDLE;
+    for (CQVObject* e : l->Data()->elements)
+        if (e && e->Data()->hasAssignments) AssignProfile(e, u, nullptr);
+    return 0;
 }

@@ -1,6 +1,8 @@
 // Users and permission profiles as objects. Operations and their rules: model/accounts.h.
 #include "model/accounts.h"
 
+#include <map>
+
 #include "store/cells.h"
 #include "store/security.h"
 
@@ -44,7 +46,163 @@ std::vector<int64_t> PermTypeIds(const std::string& name) {
     return ids;
 }
 
+const char* const kProfileOf = "Profile of ";
+const size_t kProfileOfSize = 11;
+
+bool Live(CQVObject* object) {
+    return object && S().objects.count(object) > 0;
+}
+
+// The user's key across the two sides: its id, or the object while it has none.
+std::pair<uint32_t, const void*> UserKey(const CQVObjectData::Assignment& a) {
+    CQVObject* user = AssignedUser(a);
+    if (user && user->GetId()) return {user->GetId(), nullptr};
+    if (a.userId) return {a.userId, nullptr};
+    return {0, user};
+}
+
+std::pair<uint32_t, const void*> ProfileKey(const CQVObjectData::Assignment& a) {
+    CQVObject* profile = AssignedProfile(a);
+    if (profile && profile->GetId()) return {profile->GetId(), nullptr};
+    if (a.profileId) return {a.profileId, nullptr};
+    return {0, profile};
+}
+
+std::string UserName(const CQVObjectData::Assignment& a) {
+    CQVObject* user = AssignedUser(a);
+    return user ? user->GetName() : std::string();
+}
+
+const CQVObjectData::Assignment* FindByUserName(CQVObject* object, const std::string& name) {
+    if (!object) return nullptr;
+    for (const CQVObjectData::Assignment& a : object->Data()->assignments)
+        if (UserName(a) == name) return &a;
+    return nullptr;
+}
+
+// Writes the assignment of the named user on the object as the object (the source side of an
+// update) holds it; without one there, the user's assignment on its twin goes.
+KDMRC WriteAssignment(CQVObject* object, const std::string& userName) {
+    const uint32_t objectId = PermissionObjectId(object);
+    if (objectId == 0 && object->GetClassId() != QV_CLASS_REPOSITORY) return QV_NOT_FOUND;
+    if (const CQVObjectData::Assignment* a = FindByUserName(object, userName)) {
+        CQVObject* user = AssignedUser(*a);
+        CQVObject* profile = AssignedProfile(*a);
+        const uint32_t userId = user && user->GetId() ? user->GetId() : a->userId;
+        const uint32_t profileId = profile && profile->GetId() ? profile->GetId() : a->profileId;
+        if (!userId || !profileId) return QV_NOT_FOUND; // not stored
+        return Security::SetAssignment(RepoDb(), objectId, userId, profileId);
+    }
+    const CQVObjectData::Assignment* old = FindByUserName(object->GetTwin(), userName);
+    if (!old) return QV_NOT_FOUND;
+    CQVObject* user = AssignedUser(*old);
+    const uint32_t userId = user && user->GetId() ? user->GetId() : old->userId;
+    return Security::RemoveAssignment(RepoDb(), objectId, userId);
+}
+
 } // namespace
+
+uint32_t PermissionObjectId(CQVObject* object) {
+    return object->GetClassId() == QV_CLASS_REPOSITORY ? 0 : object->GetId();
+}
+
+KDMRC LoadAssignments(CQVObject* object) {
+    const uint32_t id = PermissionObjectId(object);
+    if (id == 0 && object->GetClassId() != QV_CLASS_REPOSITORY) return QV_NOT_FOUND;
+    HRTM t = 0;
+    const KDMRC rc = Security::Assignments(RepoDb(), id, &t);
+    if (rc != 0) return rc;
+    CQVObjectData* d = object->Data();
+    d->assignments.clear();
+    d->hasAssignments = true;
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        CQVObjectData::Assignment a;
+        a.userId = static_cast<uint32_t>(CellInt(t, 0, row));
+        a.profileId = static_cast<uint32_t>(CellInt(t, 1, row));
+        d->assignments.push_back(a);
+    }
+    if (t) rtm_delete(t);
+    return 0;
+}
+
+CQVObject* AssignedUser(const CQVObjectData::Assignment& a) {
+    if (!Live(a.user)) return nullptr;
+    return !a.userId || !a.user->GetId() || a.user->GetId() == a.userId ? a.user : nullptr;
+}
+
+CQVObject* AssignedProfile(const CQVObjectData::Assignment& a) {
+    if (!Live(a.profile)) return nullptr;
+    return !a.profileId || !a.profile->GetId() || a.profile->GetId() == a.profileId ? a.profile
+                                                                                    : nullptr;
+}
+
+void RepointAssignments(CQVObject* object, CQVObject* profiles, CQVObject* users) {
+    auto find = [](CQVObject* list, uint32_t id, unsigned short classId) -> CQVObject* {
+        if (!list || !id) return nullptr;
+        for (CQVObject* e : list->Data()->elements)
+            if (e && e->GetId() == id && e->GetClassId() == classId) return e;
+        return nullptr;
+    };
+    for (CQVObjectData::Assignment& a : object->Data()->assignments) {
+        if (CQVObject* user = find(users, a.userId, QV_CLASS_USER)) a.user = user;
+        if (CQVObject* profile = find(profiles, a.profileId, QV_CLASS_PROFILE)) a.profile = profile;
+    }
+}
+
+bool AssignProfile(CQVObject* object, CQVObject* user, CQVObject* profile) {
+    if (!user || user->GetClassId() != QV_CLASS_USER) return false;
+    if (profile && profile->GetClassId() != QV_CLASS_PROFILE) return false;
+    CQVObjectData* d = object->Data();
+    d->hasAssignments = true;
+    // A changed object is compared by the update engine.
+    object->SetStateWord(object->GetStateWord() | QV_STATE_CHANGED);
+    auto& list = d->assignments;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        const bool same =
+            AssignedUser(*it) == user || (user->GetId() && it->userId == user->GetId());
+        if (!same) continue;
+        if (!profile) {
+            list.erase(it);
+            return true;
+        }
+        it->user = user;
+        it->userId = user->GetId();
+        it->profile = profile;
+        it->profileId = profile->GetId();
+        return true;
+    }
+    if (profile) list.push_back({user->GetId(), profile->GetId(), user, profile});
+    return true;
+}
+
+bool IsAssignmentProperty(const std::string& name) {
+    return name.rfind(kProfileOf, 0) == 0;
+}
+
+std::string AssignedProfileName(CQVObject* object, const std::string& name) {
+    if (!object || !IsAssignmentProperty(name)) return "";
+    const CQVObjectData::Assignment* a = FindByUserName(object, name.substr(kProfileOfSize));
+    CQVObject* profile = a ? AssignedProfile(*a) : nullptr;
+    return profile ? profile->GetName() : "";
+}
+
+std::vector<std::string> ChangedAssignments(CQVObject* target, CQVObject* source) {
+    std::vector<std::string> names;
+    if (!source->Data()->hasAssignments) return names;
+    std::map<std::pair<uint32_t, const void*>, const CQVObjectData::Assignment*> theirs;
+    for (const CQVObjectData::Assignment& a : target->Data()->assignments)
+        theirs[UserKey(a)] = &a;
+    for (const CQVObjectData::Assignment& a : source->Data()->assignments) {
+        auto it = theirs.find(UserKey(a));
+        if (it == theirs.end() || ProfileKey(*it->second) != ProfileKey(a))
+            names.push_back(kProfileOf + UserName(a));
+        if (it != theirs.end()) theirs.erase(it);
+    }
+    for (const auto& [key, a] : theirs)
+        names.push_back(kProfileOf + UserName(*a)); // no profile there any more
+    return names;
+}
 
 KDMRC LoadSecurityProps(CQVObject* object) {
     if (object->GetClassId() != QV_CLASS_PROFILE || !object->GetId()) return 0;
@@ -82,6 +240,7 @@ KDMRC CreateSecurityRows(CQVObject* object) {
 }
 
 bool IsSecurityProperty(const CQVObject* object, const std::string& name) {
+    if (name.rfind(kProfileOf, 0) == 0) return object->Data()->hasAssignments;
     switch (const_cast<CQVObject*>(object)->GetClassId()) {
     case QV_CLASS_USER:
         return name == "Server Id" || name == "Server Name" || name == "Is Administrator";
@@ -93,6 +252,7 @@ bool IsSecurityProperty(const CQVObject* object, const std::string& name) {
 }
 
 KDMRC WriteSecurityProperty(CQVObject* object, const std::string& name) {
+    if (name.rfind(kProfileOf, 0) == 0) return WriteAssignment(object, name.substr(kProfileOfSize));
     const CQVObjectData* d = object->Data();
     const uint32_t id = object->GetId();
     if (!id || d->props.find(name) == d->props.end()) return QV_NOT_FOUND;

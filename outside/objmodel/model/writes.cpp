@@ -355,13 +355,15 @@ KDMRC DeleteObjectRow(CQVObject* object) {
 }
 
 KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
-    if (!name || !object->GetId()) return QV_NOT_FOUND;
-    const CQVObjectData* d = object->Data();
-    if (IsSecurityProperty(object, name)) {
+    // Logins, flags, grants and assignments (the repository's assignments have no object row).
+    if (name && IsSecurityProperty(object, name)) {
         KDMRC rc = WriteSecurityProperty(object, name);
-        if (rc == 0) rc = TouchObject(object->GetId());
+        if (rc == 0 && object->GetId() && object->GetClassId() != QV_CLASS_REPOSITORY)
+            rc = TouchObject(object->GetId());
         return rc;
     }
+    if (!name || !object->GetId()) return QV_NOT_FOUND;
+    const CQVObjectData* d = object->Data();
     const bool isName = std::strcmp(name, "Name") == 0;
     const bool isDescription = std::strcmp(name, "Description") == 0;
     long propId = 0;

@@ -2,13 +2,16 @@
 // grants written through the review in one step, the users brought in step with the logins, the
 // permission types, and names that reach the server as identifiers (PostgreSQL's tablespaces
 // and roles) creating nothing else there.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "objmodel/qvfactory.h"
 #include "objmodel/qvsecurity.h"
+#include "objmodel/qvupdate.h"
 
 namespace omtest {
 namespace {
@@ -55,9 +58,37 @@ class SecurityTest : public RepoTest {
   protected:
     void TearDown() override {
         g_securityReview = nullptr;
+        QVDefaultClassFactory()->m_pfnUpdateCallback = nullptr;
         RepoTest::TearDown();
     }
 };
+
+// The profile each user has on a permission object, by user name: "Alice=Designer,Bob=Reader".
+std::string AssignmentsOf(HQVOBJ object) {
+    const HRTM t = QVProfAssignmentsGet(object);
+    if (!t) return "none";
+    std::vector<std::string> lines;
+    const int profile = rtm_col_index(t, "ProfileHandle"), user = rtm_col_index(t, "UserHandle");
+    for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        const HQVOBJ u = static_cast<HQVOBJ>(rtm_row_val(user, row));
+        const HQVOBJ p = static_cast<HQVOBJ>(rtm_row_val(profile, row));
+        lines.push_back(std::string(u ? QVObjectName(u) : "?") + "=" + (p ? QVObjectName(p) : "?"));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += (out.empty() ? "" : ",") + line;
+    return out;
+}
+
+// Points every permission object of a list at the elements of the given lists.
+void Repoint(HQVOBJ permissionObjects, HQVOBJ profiles, HQVOBJ users) {
+    for (uint32_t i = 0; i < QVObjectSize(permissionObjects); ++i)
+        EXPECT_EQ(
+            QVProfAssignmentUpdateHandles(QVObjectSelect(permissionObjects, i), profiles, users),
+            0);
+}
 
 // Users and profiles change in working copies; one update writes every difference after the
 // review, and a declined review writes nothing.
@@ -258,6 +289,150 @@ TEST_P(SecurityTest, HostileRepositoryTablespaceAndRoleNamesCreateNothingElse) {
               grants);
     EXPECT_EQ(Rows("SELECT has_schema_privilege('bob', 'qvr_1', 'USAGE')"), "f");
     QVObjectDrop(repo);
+}
+
+// Assignments change in working permission objects (the repository and a library) and are
+// written with new users and profiles in one update; the rights they give are then enforced: a
+// user without "Delete" on the library sees the deletes of an update and of a merge
+// prohibited and nothing goes.
+TEST_P(SecurityTest, AssignmentsAreWrittenAndTheRightsTheyGiveEnforced) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    ListPair users("User", "Users"), profiles("Permission Profile", "Permission Profiles");
+    HQVOBJ objects = 0, objectsWork = 0;
+    ASSERT_EQ(QVListObjectAllocate("Permission Object", "Permission Objects", &objects), 0);
+    ASSERT_EQ(QVListObjectAllocate("Permission Object", "Permission Objects", &objectsWork), 0);
+    // The repository itself and the library "Sales", read and worked on.
+    HQVOBJ whole = 0, wholeWork = 0, sales = 0, salesWork = 0;
+    ASSERT_EQ(QVObjectAllocate(QVObjectName(repo), "Quorvant", objects, &whole), 0);
+    ASSERT_EQ(QVObjectAllocate(QVObjectName(repo), "Quorvant", objectsWork, &wholeWork), 0);
+    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], objects, &sales), 0);
+    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], objectsWork, &salesWork), 0);
+    EXPECT_EQ(QVObjectSize(objects), 2u) << "both joined the list";
+    for (HQVOBJ o : {whole, wholeWork, sales, salesWork})
+        ASSERT_EQ(QVProfAssignmentsRetrieve(o), 0);
+    Repoint(objects, profiles.read, users.read);
+    Repoint(objectsWork, profiles.work, users.work);
+    EXPECT_EQ(AssignmentsOf(sales), "Alice=Designer,Bob=Reader");
+    EXPECT_EQ(AssignmentsOf(salesWork), "Alice=Designer,Bob=Reader");
+    EXPECT_EQ(AssignmentsOf(whole), "");
+
+    // Bob may read and write but not delete in Sales; Alice has no profile there any more; a
+    // new user has a new profile on the repository.
+    HQVOBJ writer = 0, robert = 0;
+    ASSERT_EQ(QVObjectAllocate("Writer", "Permission Profile", profiles.work, &writer), 0);
+    const int32_t on = 1;
+    for (const char* right : {"Read", "Update", "Create", "Lock"})
+        ASSERT_EQ(QVPropertySet(writer, right, QV_PROP_NUMBER, 4, &on), 0);
+    ASSERT_EQ(QVObjectAllocate("Robert", "User", users.work, &robert), 0);
+    int32_t bobLogin = 0;
+    ASSERT_EQ(QVPropertyGet(Element(users.work, "Bob"), "Server Id", QV_PROP_NUMBER, 4, &bobLogin),
+              0);
+    ASSERT_EQ(QVPropertySet(robert, "Server Id", QV_PROP_NUMBER, 4, &bobLogin), 0);
+    ASSERT_EQ(QVPropertySet(robert, "Server Name", QV_PROP_TEXT, 3, "bob"), 0);
+    EXPECT_NE(QVProfAssignmentSet(salesWork, Element(users.work, "Bob"), writer), 0);
+    EXPECT_NE(QVProfAssignmentSet(salesWork, Element(users.work, "Alice"), 0), 0);
+    EXPECT_NE(QVProfAssignmentSet(wholeWork, robert, writer), 0);
+    EXPECT_EQ(QVProfAssignmentSet(salesWork, 0, writer), 0) << "no user";
+    EXPECT_EQ(AssignmentsOf(salesWork), "Bob=Writer");
+    EXPECT_EQ(AssignmentsOf(sales), "Alice=Designer,Bob=Reader") << "the side as read is kept";
+    // Removing a user takes it out of every permission object of the list.
+    HQVOBJ ghost = 0;
+    ASSERT_EQ(QVObjectAllocate("Ghost", "User", users.work, &ghost), 0);
+    EXPECT_NE(QVProfAssignmentSet(salesWork, ghost, writer), 0);
+    EXPECT_NE(QVProfAssignmentSet(wholeWork, ghost, writer), 0);
+    ASSERT_EQ(QVRemoveUserFromProfileAssignments(objectsWork, ghost), 0);
+    EXPECT_EQ(AssignmentsOf(salesWork), "Bob=Writer");
+    EXPECT_EQ(AssignmentsOf(wholeWork), "Robert=Writer");
+    ASSERT_EQ(QVObjectDelete(ghost), 0);
+
+    // One list per side, every assignment pointing into it, written in one step.
+    for (HQVOBJ side : {objects, objectsWork}) {
+        const bool work = side == objectsWork;
+        ASSERT_EQ(QVListAppend(side, work ? profiles.work : profiles.read), 0);
+        ASSERT_EQ(QVListAppend(side, work ? users.work : users.read), 0);
+        Repoint(side, side, side);
+    }
+    std::vector<std::string> shown;
+    g_securityReview = [&](QVDISPLAYLIST* first) -> KDMURC {
+        shown = Lines(first);
+        return 0;
+    };
+    ASSERT_EQ(QVObjectUpdate(0, objectsWork, objects, SecurityReview, 0, 0, 0, 0), 0);
+    auto has = [&](const std::string& line) {
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    };
+    EXPECT_TRUE(has("{\\bUpdate\\} Library 'Sales': {\\uProfile of Bob\\} 'Reader' -> 'Writer'"))
+        << ::testing::PrintToString(shown);
+    EXPECT_TRUE(has("{\\bUpdate\\} Library 'Sales': {\\uProfile of Alice\\} 'Designer' -> ''"));
+    const std::string profileOf =
+        "SELECT o.name || '=' || p.name FROM qv_assignment a JOIN qv_object o ON o.id = a.user_id "
+        "JOIN qv_object p ON p.id = a.profile_id WHERE a.object_id = ";
+    EXPECT_EQ(Rows(profileOf + std::to_string(ids["Sales"]) + " ORDER BY 1"), "Bob=Writer");
+    EXPECT_EQ(Rows(profileOf + "0 ORDER BY 1"), "Robert=Writer");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE name = 'Ghost'"), "0");
+    for (HQVOBJ o : {objects, objectsWork}) {
+        QVObjectClose(o);
+        QVObjectDrop(o);
+    }
+    for (HQVOBJ o : {whole, wholeWork, sales, salesWork})
+        QVObjectDrop(o);
+    QVShutdown();
+
+    // Bob makes Stock like Orders: its creates are allowed, its deletes prohibited.
+    const HQVOBJ bobRepo = Session("bob", kBobPassword);
+    auto* repository = dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(bobRepo, QV_CLASS_ANY));
+    ASSERT_NE(repository, nullptr);
+    HQVOBJ library = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], bobRepo, &library), 0);
+    auto open = [&](const char* key) -> CQVObject* {
+        CQVFactoryContext context(0, "", ids[key]);
+        CQVPersistenceUnit* unit = nullptr;
+        EXPECT_EQ(repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
+                                                  QV_OPEN_READWRITE, unit),
+                  0);
+        return unit ? unit->GetUnitObject() : nullptr;
+    };
+    CQVObject* orders = open("orders");
+    CQVObject* stock = open("stock");
+    ASSERT_TRUE(orders && stock);
+    ASSERT_EQ(stock->Lock(nullptr, "Design"), 0);
+    std::vector<uint32_t> kept;
+    QVDefaultClassFactory()->m_pfnUpdateCallback = SecurityReview;
+    g_securityReview = [&](QVDISPLAYLIST* first) -> KDMURC {
+        for (uint32_t i = 0; first && i < first->nCount; ++i) {
+            const HQVITEM item = first->pItems[i];
+            if (QVUpdateDisplayGetProp(item, 1) == 2) {
+                EXPECT_EQ(QVUpdateDisplayGetProp(item, 6), 2u) << "the delete is prohibited";
+                kept.push_back(QVObjectId(static_cast<HQVOBJ>(QVUpdateDisplayGetProp(item, 0))));
+            }
+            if (QVUpdateDisplayGetProp(item, 1) == 1) {
+                EXPECT_NE(QVUpdateDisplayGetProp(item, 6), 2u) << "creates are granted";
+            }
+        }
+        return 0;
+    };
+    // The same rights hold for an update and for a merge.
+    EXPECT_EQ(repository->Update(stock, orders, 1, 0, nullptr, nullptr), 0);
+    ASSERT_FALSE(kept.empty()) << "Stock holds what Orders lacks";
+    const size_t updated = kept.size();
+    QVSetMerging(1);
+    for (unsigned short classId : {QV_CLASS_ENTITY, QV_CLASS_ATTRIBUTE})
+        QVSetCurrentMergeOption(classId, 1); // take the source
+    EXPECT_EQ(repository->Merge(stock, orders, nullptr, nullptr, nullptr), 0);
+    for (unsigned short classId : {QV_CLASS_ENTITY, QV_CLASS_ATTRIBUTE})
+        QVSetCurrentMergeOption(classId, 0);
+    QVSetMerging(0);
+    EXPECT_GT(kept.size(), updated) << "the merge's deletes were shown prohibited";
+    for (uint32_t id : kept)
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + std::to_string(id)), "1");
+    stock->Unlock(nullptr, "Design");
+    for (CQVObject* unit : {stock, orders}) {
+        unit->Close(0);
+        unit->Drop();
+    }
+    QVObjectDrop(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SecurityTest, AllKinds(), KindName);

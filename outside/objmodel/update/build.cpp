@@ -233,6 +233,9 @@ class Builder {
                 theirs->second.text != value.text)
                 property(name.c_str());
         }
+        // Who has which profile on a permission object.
+        for (const std::string& name : ChangedAssignments(target, source))
+            property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
         if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
             for (int i = 0; i < store->GetStoredCount(); ++i) {

@@ -17,3 +17,21 @@ QVAPI int QVObjectGetPermission(HQVOBJ profile, const char* permissionType);
 // ("ContextClassName", "PermissionTypeName", "TargetClassId", "ContextClassId" = the context
 // kind: 0 the repository, 1 a library, 2 a plug-in class). 0 when there is none.
 QVAPI HRTM QVRepositoryGetPermTypes(HQVOBJ repository);
+
+// --- Profile assignments of permission objects ---
+// A permission object is the repository (QVObjectAllocate(its name, "Quorvant", list)) or a
+// stored object (QVObjectAllocateClosed(id, list)); its assignments name users and profiles by
+// id and by the list elements last given to QVProfAssignmentUpdateHandles. They change in
+// memory; QVObjectUpdate writes them ("Profile of <user name>").
+// Reads the stored assignments of the object (replacing those in memory).
+QVAPI KDMRC QVProfAssignmentsRetrieve(HQVOBJ permissionObject);
+// A library-owned table of the object's assignments, valid until the next call ("ProfileId",
+// "ProfileHandle", "UserHandle", "UserId"; a handle is 0 while not pointed at a list element).
+QVAPI HRTM QVProfAssignmentsGet(HQVOBJ permissionObject);
+// Points the object's assignments at the elements of the lists with their ids.
+QVAPI KDMRC QVProfAssignmentUpdateHandles(HQVOBJ permissionObject, HQVOBJ profiles, HQVOBJ users);
+// Gives the user the profile on the object (profile 0: none; one profile per user and object).
+// Non-zero when done.
+QVAPI int QVProfAssignmentSet(HQVOBJ permissionObject, HQVOBJ user, HQVOBJ profile);
+// Takes the user out of the assignments of every permission object of the list.
+QVAPI KDMRC QVRemoveUserFromProfileAssignments(HQVOBJ list, HQVOBJ user);
