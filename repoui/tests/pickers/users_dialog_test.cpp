@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "fixture.h"
+#include "test_ids.h"
 #include "objmodel/qvapi.h"
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
+#include "repoui/user_list.h"
 #include "repoui/users_dialog.h"
 #include "repoui/users_ids.h"
 
@@ -122,6 +124,30 @@ TEST_P(UsersDialogTest, LoginsBecomeUsersUnderValidNamesOnly) {
               "Unable to modify or delete user 'Alice' while this user is active");
     EXPECT_EQ(TableRows(dialog.m_loginList.m_hTable),
               "alice=Alice:11 bob=:0 Dave=:0 carol=Carol:0 eve=:0 ");
+}
+
+// The repository's users with the user glyph, sorted by name; found by exact name and by login.
+TEST_P(UsersDialogTest, UserListFindsUsersByNameAndLogin) {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Open(IDD_TEST_USERS));
+    CQVUserList list;
+    ASSERT_TRUE(list.SubclassDlgItem(IDC_TEST_USER_LIST, &dialog));
+    list.Load();
+    ASSERT_NE(list.m_pUsers, 0u) << "the list fetched its own users";
+    ASSERT_EQ(list.GetCount(), 2);
+    CString first, second;
+    list.GetText(0, first);
+    list.GetText(1, second);
+    EXPECT_EQ(std::string(first) + "," + std::string(second), "Alice,Bob");
+    EXPECT_EQ(list.FindUser("Bob"), 1);
+    EXPECT_EQ(list.FindUser("bob"), -1) << "names compare exactly";
+    EXPECT_EQ(list.FindUser(nullptr), -1);
+    const long bobLogin = std::stol(Rows("SELECT login_id FROM qv_user WHERE login_name = 'bob'"));
+    EXPECT_EQ(list.FindServerId(bobLogin), 1);
+    EXPECT_EQ(list.FindServerId(-5), -1);
+    if (!platform::SaveWindowPng(dialog.m_hWnd, PngName("user_list", GetParam()).c_str()))
+        ADD_FAILURE();
+    dialog.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UsersDialogTest, ::testing::Values("SQLite", "PostgreSQL"));
