@@ -224,3 +224,37 @@ ARROW = [
 ]
 write_bmp("own_session_mark.bmp", picture(ARROW, {"K": BLACK, "Y": YELLOW}))
 write_bmp("own_session_mask.bmp", picture(ARROW, {"K": BLACK, "Y": BLACK}))
+
+
+# ---- Users and permission profiles in the security lists -------------------------------------
+# A user: a head and shoulders; a profile: a card with a key.
+USER = [
+    "....KKKK....",
+    "...KSSSSK...",
+    "...KSSSSK...",
+    "...KSSSSK...",
+    "....KSSK....",
+    ".....KK.....",
+    "..KKKKKKKK..",
+    ".KBBBBBBBBK.",
+    ".KBBBBBBBBK.",
+    ".KBBBBBBBBK.",
+    ".KBBBBBBBBK.",
+    ".KKKKKKKKKK.",
+]
+PROFILE = [
+    "KKKKKKKKKKKK",
+    "KFFFFFFFFFFK",
+    "KFYYFFFFFFFK",
+    "KYFFYYYYYYFK",
+    "KFYYFFFYFYFK",
+    "KFFFFFFFFFFK",
+    "KFKKKKKKKKFK",
+    "KFFFFFFFFFFK",
+    "KFKKKKKKFFFK",
+    "KFFFFFFFFFFK",
+    "KKKKKKKKKKKK",
+    "............",
+]
+write_bmp("user.bmp", picture(USER, {"K": BLACK, "S": YELLOW, "B": 12}))
+write_bmp("profile.bmp", picture(PROFILE, {"K": BLACK, "F": SILVER, "Y": YELLOW}))

@@ -144,6 +144,11 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
 }
 
 QVAPI KDMRC QVShutdown(void) {
+    for (HRTM* table : {&S().permTypesTable, &S().assignmentsTable})
+        if (*table) {
+            rtm_delete(*table);
+            *table = 0;
+        }
     if (!S().connected) {
         FreeRegistry();
         return 0;
@@ -311,10 +316,10 @@ KDMRC SetQuorvantRoleName(HQVOBJ repository, const char* role) {
     if (!S().connected) return QV_NOT_CONNECTED;
     if (PlacementOf(S().dbms) != Placement::kSchemas) return QV_NOT_FOUND;
     Db& m = S().master;
-    KDMRC rc = GrantRepositoryRole(repo, role);
-    if (rc != 0) return rc;
+    // The grants and the note commit together: a refused grant leaves none of them.
     Tx tx(m);
-    rc = tx.Status();
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = GrantRepositoryRole(repo, role);
     if (rc == 0) rc = Master::SetRoleName(m, repo->GetRepositoryId(), role);
     if (rc == 0) rc = tx.Commit();
     return rc;

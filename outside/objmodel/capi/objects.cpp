@@ -187,7 +187,13 @@ QVAPI KDMRC QVObjectAllocate(const char* name, const char* className, HQVOBJ lis
 QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ* handle) {
     if (!handle) return QV_BAD_HANDLE;
     *handle = 0;
+    // Given a list, the object joins it (in the list's repository, else the current one).
+    CQVObject* listObject = repositoryOrList ? Obj(repositoryOrList) : nullptr;
+    if (listObject && !listObject->Data()->isList) listObject = nullptr;
     CQVRepository* repo = RepoOf(repositoryOrList);
+    if (listObject)
+        repo =
+            listObject->Data()->repository ? listObject->Data()->repository : CurrentRepository();
     if (!repo) return QV_BAD_HANDLE;
     KDMRC rc = UseRepository(repo);
     if (rc != 0) return LogFailure(rc, "Allocate");
@@ -204,6 +210,10 @@ QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ*
     o->Data()->repository = repo;
     LoadHeader(o);
     MakePrimary(o);
+    if (listObject) {
+        o->AddUse();
+        listObject->Data()->elements.push_back(o);
+    }
     *handle = Own(o);
     return 0;
 }
@@ -544,10 +554,15 @@ QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
     c->Data()->isList = o->Data()->isList;
     c->Data()->elementClass = o->Data()->elementClass;
     c->Data()->repository = o->Data()->repository;
+    // Assignments of permission objects go with every copy.
+    c->Data()->hasAssignments = o->Data()->hasAssignments;
+    c->Data()->assignments = o->Data()->assignments;
     for (CQVObject* e : o->Data()->elements) {
         CQVObject* ec = MakeObject(e->GetClassId(), e->GetName(), e->GetId(), nullptr);
         if (!ec) continue;
         ec->Data()->repository = e->Data()->repository;
+        ec->Data()->hasAssignments = e->Data()->hasAssignments;
+        ec->Data()->assignments = e->Data()->assignments;
         if (flags & 1) {
             ec->Data()->props = e->Data()->props;
             ec->Data()->description = e->Data()->description;

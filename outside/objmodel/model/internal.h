@@ -60,6 +60,15 @@ struct CQVObjectData {
     uint32_t repoId = 0;
     std::string location, ownerLogin;
     std::string tableSpace, indexSpace, roleName; // PostgreSQL placement (174)
+    // Permission objects (model/accounts.h): which user has which profile on the object, by id
+    // and by the list elements last pointed at (checked against the live objects before use).
+    struct Assignment {
+        uint32_t userId = 0, profileId = 0;
+        CQVObject* user = nullptr;
+        CQVObject* profile = nullptr;
+    };
+    bool hasAssignments = false;
+    std::vector<Assignment> assignments;
 };
 
 namespace objmodel {
@@ -86,6 +95,10 @@ struct State {
     int trace = 0;
     CQVApplication* app = nullptr;
     CQVObject* sessionUser = nullptr;
+
+    // Library-owned tables of the security functions, each valid until the function's next
+    // call; freed at shutdown.
+    HRTM permTypesTable = 0, assignmentsTable = 0;
 
     // Registry.
     std::set<CQVObject*> objects;

@@ -8,6 +8,8 @@
 
 #include "model/writes.h"
 
+#include "model/accounts.h"
+
 #include "store/catalogue.h"
 #include "store/deletes.h"
 #include "store/objects.h"
@@ -297,7 +299,9 @@ KDMRC CreateObjectRow(CQVObject* object) {
     CQVObject* context = object->GetContext();
     // A unit, library or list only names its container.
     const uint32_t contextId = context ? context->GetId() : d->containerId;
-    const bool atTop = context && dynamic_cast<CQVRepository*>(context);
+    // Users and profiles (elements of the repository's lists) live at the top as well.
+    const bool atTop =
+        (context && dynamic_cast<CQVRepository*>(context)) || ClassKind(object->GetClassId()) == 5;
     if (!atTop && !contextId) return QV_NOT_FOUND;
     CQVObject* destination = CurrentDestination();
     if (destination && !destination->GetId()) return QV_NOT_FOUND;
@@ -322,9 +326,18 @@ KDMRC CreateObjectRow(CQVObject* object) {
     entry.isTemplate = d->isTemplate;
     uint32_t id = 0;
     StoredPlace place;
-    const KDMRC rc = InsertObject(entry, &id, &place);
+    // A user's or profile's own rows go with its object row.
+    Tx tx(RepoDb());
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = InsertObject(entry, &id, &place);
     if (rc != 0) return rc;
     object->SetId(id);
+    rc = CreateSecurityRows(object);
+    if (rc == 0) rc = tx.Commit();
+    if (rc != 0) {
+        object->SetId(0);
+        return rc;
+    }
     if (!object->GetOriginId()) object->SetOriginId(id);
     object->SetStateWord(object->GetStateWord() | QV_STATE_CREATED);
     d->stored = true;
@@ -342,6 +355,13 @@ KDMRC DeleteObjectRow(CQVObject* object) {
 }
 
 KDMRC WriteObjectProperty(CQVObject* object, const char* name) {
+    // Logins, flags, grants and assignments (the repository's assignments have no object row).
+    if (name && IsSecurityProperty(object, name)) {
+        KDMRC rc = WriteSecurityProperty(object, name);
+        if (rc == 0 && object->GetId() && object->GetClassId() != QV_CLASS_REPOSITORY)
+            rc = TouchObject(object->GetId());
+        return rc;
+    }
     if (!name || !object->GetId()) return QV_NOT_FOUND;
     const CQVObjectData* d = object->Data();
     const bool isName = std::strcmp(name, "Name") == 0;
@@ -472,6 +492,7 @@ KDMRC LoadTextProps(CQVObject* object) {
             rtm_delete(t);
         }
     }
+    if (rc == 0) rc = LoadSecurityProps(object);
     return rc;
 }
 

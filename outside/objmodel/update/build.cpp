@@ -19,6 +19,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "model/accounts.h"
 #include "update/engine.h"
 
 namespace objmodel {
@@ -217,12 +218,24 @@ class Builder {
         if (std::strcmp(source->GetName(), target->GetName()) != 0) property("Name");
         if (source->Data()->description != target->Data()->description) property("Description");
         for (const auto& [name, value] : source->Data()->props) {
+            if (IsSecurityProperty(source, name)) {
+                // Logins, flags and grants of users and profiles.
+                auto theirs = target->Data()->props.find(name);
+                if (theirs == target->Data()->props.end() ||
+                    theirs->second.isText != value.isText ||
+                    theirs->second.number != value.number || theirs->second.text != value.text)
+                    property(name.c_str());
+                continue;
+            }
             if (!value.isText || !IsTextProperty(name)) continue;
             auto theirs = target->Data()->props.find(name);
             if (theirs == target->Data()->props.end() || !theirs->second.isText ||
                 theirs->second.text != value.text)
                 property(name.c_str());
         }
+        // Who has which profile on a permission object.
+        for (const std::string& name : ChangedAssignments(target, source))
+            property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
         if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
             for (int i = 0; i < store->GetStoredCount(); ++i) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "model/accounts.h"
 #include "update/engine.h"
 #include "store/catalogue.h"
 
@@ -61,6 +62,7 @@ std::string PropertyValue(CQVObject* object, const std::string& name) {
     if (!object) return "";
     if (name == "Name") return object->GetName();
     if (name == "Description") return object->Data()->description;
+    if (IsAssignmentProperty(name)) return AssignedProfileName(object, name);
     auto it = object->Data()->props.find(name);
     if (it == object->Data()->props.end()) return "";
     return it->second.isText ? it->second.text : std::to_string(it->second.number);

@@ -219,6 +219,15 @@ KDMRC Pair(CQVUpdateScript* script, CQVObject* target, CQVObject* source, Pairin
     pairer.out = out;
     if (out->lists) {
         out->levels.push_back({target, source});
+        // The repository as a permission object has no object id: its sides pair by class.
+        for (CQVObject* t : target->Data()->elements) {
+            if (t->GetClassId() != QV_CLASS_REPOSITORY || t->GetTwin()) continue;
+            for (CQVObject* s : source->Data()->elements)
+                if (s->GetClassId() == QV_CLASS_REPOSITORY && !s->GetTwin()) {
+                    Link(t, s);
+                    break;
+                }
+        }
         pairer.PairClass(target->Data()->elements, source->Data()->elements, true);
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "outside/modelcore/tests/pg_cluster.h"
 #include "platform/desk/desk.h"
 #include "platform/win/profile.h"
+#include "repoui/admin_entry_points.h"
 #include "repoui/connect_dialog.h"
 #include "repoui/connect_map_ids.h"
 #include "repoui/qv_base_app.h"
@@ -574,6 +575,23 @@ TEST_P(ConnectTest, ServerBufferAndServerTypeIndex) {
                                 static_cast<unsigned short>(ExtGetServerTypeCount())),
               70);
     EXPECT_EQ(QVIsConnected(), 0);
+}
+
+// The host's connect entry point runs the connect dialog and returns its result.
+TEST_P(ConnectTest, ConnectEntryPointRunsTheDialog) {
+    App().WriteProfileString("rqx", "user", server_.login.c_str());
+    desk::QueueDialogHandler([&](const desk::DialogEvent& event) {
+        ASSERT_EQ(event.templateId, IDD_QV_SERVER_CONNECT);
+        desk::Click(Item(event.hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(QVCllbckDoConnect(nullptr, 0), IDCANCEL);
+    EXPECT_FALSE(QVIsConnected());
+    desk::QueueDialogHandler([&](const desk::DialogEvent& event) {
+        FillConnection(event.hwnd, server_, server_.password);
+        ASSERT_TRUE(desk::Click(Item(event.hwnd, IDC_QVCONN_CONNECT)));
+    });
+    EXPECT_EQ(QVCllbckDoConnect(nullptr, 0), IDOK);
+    EXPECT_TRUE(QVIsConnected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ConnectTest, ::testing::Values("SQLite", "PostgreSQL"));
