@@ -1,7 +1,12 @@
 // Raising the engine's automation errors.
 #include "queryrpt/engine_errors.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/mfc/messagebox.h"
+#include "platform/ole/errorinfo.h"
+#include "platform/win/codepage.h"
 #include "queryrpt/dataset_strings.h"
 
 namespace {
@@ -18,9 +23,38 @@ constexpr ERROR_ENTRY kErrorTable[] = {
     {1018, 1021}, {1019, 1022}, {1020, 1023}, {1021, 1024}, {1022, 1025}, {1023, 1026},
     {1024, 1027}, {0, 0}};
 
+// A text for the error information: null for an empty one.
+std::u16string Wide(const CString& text) {
+    return platform::AnsiToWide(std::string_view(text, static_cast<size_t>(text.GetLength())));
+}
+LPOLESTR TextOrNull(std::u16string& text) {
+    return text.empty() ? nullptr : text.data();
+}
+
+// Installs the record as the thread's error information (CreateErrorInfo, then SetErrorInfo)
+// and keeps it as the thread's last error.
 class CRecordingSink : public CEngineErrorSink {
   public:
     HRESULT Install(const ENGINE_ERROR_RECORD& record) override {
+        ICreateErrorInfo* create = nullptr;
+        HRESULT hr = CreateErrorInfo(&create);
+        if (FAILED(hr)) return hr;
+        std::u16string description = Wide(record.description);
+        std::u16string source = Wide(record.source);
+        std::u16string helpFile = Wide(record.helpFile);
+        create->SetGUID(record.guid);
+        create->SetDescription(TextOrNull(description));
+        create->SetSource(TextOrNull(source));
+        create->SetHelpFile(TextOrNull(helpFile));
+        create->SetHelpContext(record.helpContext);
+        IErrorInfo* info = nullptr;
+        hr = create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+        if (SUCCEEDED(hr)) {
+            SetErrorInfo(0, info);
+            info->Release();
+        }
+        create->Release();
+        if (FAILED(hr)) return hr;
         last_ = record;
         has_ = true;
         return S_OK;
