@@ -5,7 +5,6 @@
 
 #include "platform/win/codepage.h"
 #include "platform/win/module.h"
-#include "platform/win/tempfile.h"
 
 IMPLEMENT_DYNAMIC(CDispatchHelper, CCmdTarget)
 
@@ -36,12 +35,11 @@ HRESULT CDispatchHelper::TypeInfo(ITypeInfo** out) {
         HRESULT hr = LoadRegTypeLib(*m_libraryId, static_cast<WORD>(m_major),
                                     static_cast<WORD>(m_minor), 0, &library);
         if (FAILED(hr)) {
-            // Not registered: the type library resource of the module the engine is in.
-            char path[MAX_PATH] = {};
-            const DWORD length = GetModuleFileNameA(platform::ThisModule(), path, MAX_PATH);
-            const std::u16string name =
-                platform::AnsiToWide(std::string_view(path, length < MAX_PATH ? length : 0));
-            hr = LoadTypeLib(name.empty() ? nullptr : name.c_str(), &library);
+            // Not registered: the type library resource of the module the engine is in, by
+            // the module's name.
+            const char* module = platform::ModuleName(platform::ThisModule());
+            const std::u16string name = platform::AnsiToWide(module ? module : "");
+            hr = LoadTypeLib(module ? name.c_str() : nullptr, &library);
             if (FAILED(hr)) return hr;
         }
         hr = library->GetTypeInfoOfGuid(*m_interfaceId, &m_typeInfo);

@@ -67,8 +67,11 @@ class CRecordingSink : public CEngineErrorSink {
     bool has_ = false;
 };
 
-// Error information belongs to the thread that raised it.
-thread_local CRecordingSink t_recording;
+// The thread's error information is the platform's (SetErrorInfo); the engine keeps only the last
+// record it raised, for in-process callers. The engine runs on its clients' thread and locks
+// nothing, so a plain object serves (a thread-local one would be dynamic TLS of the server
+// module, which is loaded and unloaded at run time).
+CRecordingSink g_recording;
 CEngineErrorSink* g_sink = nullptr;
 int32_t g_displayExceptions = 0;
 
@@ -89,11 +92,11 @@ CEngineErrorSink* SetEngineErrorSink(CEngineErrorSink* sink) {
 }
 
 const ENGINE_ERROR_RECORD* LastEngineError() {
-    return t_recording.Last();
+    return g_recording.Last();
 }
 
 void ClearLastEngineError() {
-    t_recording.Clear();
+    g_recording.Clear();
 }
 
 HRESULT SetEngineErrorInfo(const GUID& iid, const char* source, const char* description,
@@ -104,7 +107,7 @@ HRESULT SetEngineErrorInfo(const GUID& iid, const char* source, const char* desc
     record.source = source ? CString(source) : LoadEngineString(IDS_ENGINE_SOURCE);
     if (helpFile) record.helpFile = helpFile;
     record.helpContext = helpContext;
-    CEngineErrorSink* sink = g_sink ? g_sink : &t_recording;
+    CEngineErrorSink* sink = g_sink ? g_sink : &g_recording;
     const HRESULT hr = sink->Install(record);
     if (FAILED(hr)) return hr;
     if (g_displayExceptions) {
