@@ -1,7 +1,12 @@
 // Raising the engine's automation errors.
 #include "queryrpt/engine_errors.h"
 
+#include <string>
+#include <string_view>
+
 #include "platform/mfc/messagebox.h"
+#include "platform/ole/errorinfo.h"
+#include "platform/win/codepage.h"
 #include "queryrpt/dataset_strings.h"
 
 namespace {
@@ -18,9 +23,38 @@ constexpr ERROR_ENTRY kErrorTable[] = {
     {1018, 1021}, {1019, 1022}, {1020, 1023}, {1021, 1024}, {1022, 1025}, {1023, 1026},
     {1024, 1027}, {0, 0}};
 
+// A text for the error information: null for an empty one.
+std::u16string Wide(const CString& text) {
+    return platform::AnsiToWide(std::string_view(text, static_cast<size_t>(text.GetLength())));
+}
+LPOLESTR TextOrNull(std::u16string& text) {
+    return text.empty() ? nullptr : text.data();
+}
+
+// Installs the record as the thread's error information (CreateErrorInfo, then SetErrorInfo)
+// and keeps it as the thread's last error.
 class CRecordingSink : public CEngineErrorSink {
   public:
     HRESULT Install(const ENGINE_ERROR_RECORD& record) override {
+        ICreateErrorInfo* create = nullptr;
+        HRESULT hr = CreateErrorInfo(&create);
+        if (FAILED(hr)) return hr;
+        std::u16string description = Wide(record.description);
+        std::u16string source = Wide(record.source);
+        std::u16string helpFile = Wide(record.helpFile);
+        create->SetGUID(record.guid);
+        create->SetDescription(TextOrNull(description));
+        create->SetSource(TextOrNull(source));
+        create->SetHelpFile(TextOrNull(helpFile));
+        create->SetHelpContext(record.helpContext);
+        IErrorInfo* info = nullptr;
+        hr = create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+        if (SUCCEEDED(hr)) {
+            SetErrorInfo(0, info);
+            info->Release();
+        }
+        create->Release();
+        if (FAILED(hr)) return hr;
         last_ = record;
         has_ = true;
         return S_OK;
@@ -33,8 +67,11 @@ class CRecordingSink : public CEngineErrorSink {
     bool has_ = false;
 };
 
-// Error information belongs to the thread that raised it.
-thread_local CRecordingSink t_recording;
+// The thread's error information is the platform's (SetErrorInfo); the engine keeps only the last
+// record it raised, for in-process callers. The engine runs on its clients' thread and locks
+// nothing, so a plain object serves (a thread-local one would be dynamic TLS of the server
+// module, which is loaded and unloaded at run time).
+CRecordingSink g_recording;
 CEngineErrorSink* g_sink = nullptr;
 int32_t g_displayExceptions = 0;
 
@@ -55,11 +92,11 @@ CEngineErrorSink* SetEngineErrorSink(CEngineErrorSink* sink) {
 }
 
 const ENGINE_ERROR_RECORD* LastEngineError() {
-    return t_recording.Last();
+    return g_recording.Last();
 }
 
 void ClearLastEngineError() {
-    t_recording.Clear();
+    g_recording.Clear();
 }
 
 HRESULT SetEngineErrorInfo(const GUID& iid, const char* source, const char* description,
@@ -70,7 +107,7 @@ HRESULT SetEngineErrorInfo(const GUID& iid, const char* source, const char* desc
     record.source = source ? CString(source) : LoadEngineString(IDS_ENGINE_SOURCE);
     if (helpFile) record.helpFile = helpFile;
     record.helpContext = helpContext;
-    CEngineErrorSink* sink = g_sink ? g_sink : &t_recording;
+    CEngineErrorSink* sink = g_sink ? g_sink : &g_recording;
     const HRESULT hr = sink->Install(record);
     if (FAILED(hr)) return hr;
     if (g_displayExceptions) {

@@ -6,8 +6,10 @@
 // "unknown automation exception" text) and hands it to SetEngineErrorInfo, which fills an error
 // record (interface GUID, source, description, help file and context) and gives it to the error
 // sink, the seam behind which the thread's error information is installed. Without a sink of the
-// caller's the record is kept as the thread's last error (LastEngineError). Both return
-// DISP_E_EXCEPTION, or the sink's failure (nothing is then shown).
+// caller's the record becomes the thread's error information (CreateErrorInfo, SetErrorInfo),
+// where a late-bound caller's EXCEPINFO and an early-bound caller's GetErrorInfo find it, and is
+// kept as the last error raised (LastEngineError). Both return DISP_E_EXCEPTION, or the sink's
+// failure (nothing is then shown).
 //
 // HRESULTs that members return without raising (E_ACCESSDENIED, E_NOTIMPL, E_POINTER, ...) leave
 // the record as it was.
@@ -71,11 +73,11 @@ class CEngineErrorSink {
     virtual ~CEngineErrorSink();
     virtual HRESULT Install(const ENGINE_ERROR_RECORD& record) = 0;
 };
-// Replaces the sink (nullptr: the built-in one that keeps the thread's last error); returns the
+// Replaces the sink (nullptr: the built-in one that installs the record and keeps it); returns the
 // previous sink of the caller's, or nullptr.
 CEngineErrorSink* SetEngineErrorSink(CEngineErrorSink* sink);
 
-// The built-in sink's record of this thread: the last error raised, or null when none was
+// The built-in sink's record: the last error raised, or null when none was
 // raised since the last ClearLastEngineError.
 const ENGINE_ERROR_RECORD* LastEngineError();
 void ClearLastEngineError();

@@ -60,7 +60,24 @@ class CQCalculation : public CDispatchHelper {
     uint16_t m_column = 0;
     CQDataset* m_columnDataset = nullptr; // one reference while the column is read
     int32_t m_caseSensitive = 1;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQCalculation)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Value)(VARIANT* retval) override;
+    STDMETHOD(get_Type)(LONG* retval) override;
+    STDMETHOD(get_Formula)(BSTR* retval) override;
+    STDMETHOD(put_Formula)(BSTR arg0) override;
+    STDMETHOD(get_Name)(BSTR* retval) override;
+    STDMETHOD(put_Name)(BSTR arg0) override;
+    STDMETHOD(get_UserValue)(VARIANT* retval) override;
+    STDMETHOD(put_UserValue)(VARIANT arg0) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQCalculation behind an IQCalculation of this server; null for any other object.
+CQCalculation* ToCQCalculation(IQCalculation* object);
 
 // A new free calculation from the optional formula and name (VariantToString of each present
 // one); DISP_E_PARAMNOTOPTIONAL when neither is present.

@@ -42,6 +42,7 @@ class CQCalculations : public CDispatchHelper {
     bool CompileAll(std::string& message);
     void DropCompiled();
     int32_t CalculationCount() const { return static_cast<int32_t>(m_calculations.size()); }
+    CQCalculation* CalculationAt(int32_t index) const { return m_calculations[size_t(index)]; }
 
   protected:
     ~CQCalculations() override;
@@ -53,7 +54,25 @@ class CQCalculations : public CDispatchHelper {
     CQDataGrouper* m_grouper = nullptr; // no reference: the grouper owns this collection
     uint8_t m_bandKind = BAND_GROUP;
     std::vector<CQCalculation*> m_calculations;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQCalculations)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Count)(LONG* retval) override;
+    STDMETHOD(get__NewEnum)(IUnknown** retval) override;
+    STDMETHOD(Item)(LONG Item, IQCalculation** retval) override;
+    STDMETHOD(Append)(IQCalculation* Object) override;
+    STDMETHOD(Delete)(LONG Item) override;
+    STDMETHOD(IsValidFormula)
+    (BSTR Formula, LONG* ltype, LONG* lattr, LONG* lrange, VARIANT* ErrorMsg,
+     VARIANT_BOOL* retval) override;
+    STDMETHOD(Clear)() override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQCalculations behind an IQCalculations of this server; null for any other object.
+CQCalculations* ToCQCalculations(IQCalculations* object);
 
 // Compiles a calculation's formula for a grouper in a band: CheckFormula over the grouper's
 // compile site. Returns 1 when valid; *root (owned by the caller) may be set either way.

@@ -126,4 +126,45 @@ class CQDataGrouper : public CDispatchHelper {
     FORMATSETTINGS m_settings;
     std::vector<int32_t> m_groupStarts;
     CAccumulatorList m_accumulators;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQDataGrouper)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_BreakActive)(VARIANT_BOOL* retval) override;
+    STDMETHOD(get_BreakLevel)(INT* retval) override;
+    STDMETHOD(get_CurrentRow)(LONG* retval) override;
+    STDMETHOD(get_Dataset)(IQDataset** retval) override;
+    STDMETHOD(get_DetailCalculations)(IQCalculations** retval) override;
+    STDMETHOD(get_EndOfData)(INT* retval) override;
+    STDMETHOD(get_GroupBreaks)(IQGroupBreaks** retval) override;
+    STDMETHOD(get_Page)(INT* retval) override;
+    STDMETHOD(put_Page)(INT arg0) override;
+    STDMETHOD(get_PageCalculations)(IQCalculations** retval) override;
+    STDMETHOD(get_TotalCalculations)(IQCalculations** retval) override;
+    STDMETHOD(Clear)() override;
+    STDMETHOD(CreateGroupBreak)
+    (VARIANT BreakFormula, VARIANT_BOOL bSensitive, IQGroupBreak** retval) override;
+    STDMETHOD(CreateCalculation)(VARIANT Formula, VARIANT Name, IQCalculation** retval) override;
+    STDMETHOD(ExtractDataset)(INT BreakLevel, VARIANT InclRowNumsFlag, IQDataset** retval) override;
+    STDMETHOD(GroupSubset)(INT BreakLevel, IQDataset** retval) override;
+    STDMETHOD(NextRow)() override;
+    STDMETHOD(ReleaseBreak)() override;
+    STDMETHOD(Reset)() override;
+    STDMETHOD(IsValidGenericFormula)
+    (BSTR Formula, LONG* ltype, LONG* lattr, LONG* lrange, VARIANT* ErrorMsg,
+     VARIANT_BOOL* retval) override;
+    STDMETHOD(_SetInternationalFormat)
+    (SHORT nThousandsSep, SHORT nDecimalPoint, BSTR bstrCurrencySymbol,
+     SHORT bNegSignPrecedesNumber, SHORT bNegSignSepBySpace, SHORT bPosCurrencyPrecedesNumber,
+     SHORT bPosCurrencySepBySpace, SHORT bNegCurrencyPrecedesNumber,
+     SHORT bNegCurrencyNegSignPrecedesNumber, SHORT bNegCurrencyNegSignPrecedesCurrency,
+     SHORT bNegCurrencySepBySpace, SHORT bDayMonthHasLeadingZeros) override;
+    STDMETHOD(_SetFormatMagicNums)
+    (SHORT nNumericFormat, SHORT nMoneyFormat, SHORT nDateTimeFormat, SHORT nDateFormat,
+     SHORT nTimeFormat) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQDataGrouper behind an IQDataGrouper of this server; null for any other object.
+CQDataGrouper* ToCQDataGrouper(IQDataGrouper* object);

@@ -143,4 +143,48 @@ class CQDataset : public CDispatchHelper {
     // A subset's parent (one reference) and a parent's living subsets (none).
     CQDataset* m_parent = nullptr;
     std::vector<CQDataset*> m_subsets;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQDataset)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Fields)(IQFields** retval) override;
+    STDMETHOD(get_SortBreaks)(IQSortBreaks** retval) override;
+    STDMETHOD(get_OrigSortBreaks)(IQSortBreaks** retval) override;
+    STDMETHOD(get_Properties)(IQProperties** retval) override;
+    STDMETHOD(get_Row)(LONG* retval) override;
+    STDMETHOD(put_Row)(LONG arg0) override;
+    STDMETHOD(get_Filter)(BSTR* retval) override;
+    STDMETHOD(put_Filter)(BSTR arg0) override;
+    STDMETHOD(get_FilterCaseSensitive)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_FilterCaseSensitive)(VARIANT_BOOL arg0) override;
+    STDMETHOD(get_FilterOut)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_FilterOut)(VARIANT_BOOL arg0) override;
+    STDMETHOD(get_RecordCount)(LONG* retval) override;
+    STDMETHOD(get_RecordCountSafe)(LONG* retval) override;
+    STDMETHOD(get_RecordCountValid)(VARIANT_BOOL* retval) override;
+    STDMETHOD(get_OrigRecordCount)(LONG* retval) override;
+    STDMETHOD(get_Name)(BSTR* retval) override;
+    STDMETHOD(get_FullName)(BSTR* retval) override;
+    STDMETHOD(AddNew)() override;
+    STDMETHOD(Update)() override;
+    STDMETHOD(Subset)(LONG Offset, LONG Size, IQDataset** retval) override;
+    STDMETHOD(Clear)() override;
+    STDMETHOD(CreateField)(IQField** retval) override;
+    STDMETHOD(CreateSortBreak)(IQSortBreak** retval) override;
+    STDMETHOD(CreateProperty)
+    (VARIANT Name, VARIANT Type, VARIANT Value, IQProperty** retval) override;
+    STDMETHOD(Save)() override;
+    STDMETHOD(SaveAs)(BSTR FileName) override;
+    STDMETHOD(Refresh)(VARIANT ForceRefresh) override;
+    STDMETHOD(Close)() override;
+    STDMETHOD(IsValidFilterFormula)
+    (BSTR Formula, LONG* ltype, LONG* lattr, LONG* lrange, VARIANT* ErrorMsg,
+     VARIANT_BOOL* retval) override;
+    STDMETHOD(ExtractUniqueColumnValues)(INT ColumnNumber, IQDataset** retval) override;
+    STDMETHOD(_SetContinueCallback)(LONG Callback, LONG CallbackData) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQDataset behind an IQDataset of this server; null for any other object.
+CQDataset* ToCQDataset(IQDataset* object);

@@ -32,4 +32,17 @@ class CQDatasets : public CDispatchHelper {
 
   private:
     std::vector<CQDataset*> m_datasets;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQDatasets)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Count)(LONG* retval) override;
+    STDMETHOD(get__NewEnum)(IUnknown** retval) override;
+    STDMETHOD(Item)(VARIANT Item, IQDataset** retval) override;
+    STDMETHOD(Close)() override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQDatasets behind an IQDatasets of this server; null for any other object.
+CQDatasets* ToCQDatasets(IQDatasets* object);

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "platform/mfc/olefactory.h"
 #include "platform/ole/storage.h"
 #include "queryrpt/automation_text.h"
 #include "queryrpt/dataset.h"
@@ -15,7 +16,7 @@
 #include "queryrpt/qdataset.h"
 #include "queryrpt/qdatasets.h"
 
-IMPLEMENT_DYNAMIC(CQEngine, CDispatchHelper)
+IMPLEMENT_DYNCREATE(CQEngine, CDispatchHelper)
 
 namespace {
 int32_t g_liveEngines = 0;
@@ -25,11 +26,13 @@ CQEngine::CQEngine() {
     SetDispatchIds(IID_IQEngine);
     m_datasets = new CQDatasets;
     ++g_liveEngines;
+    AfxOleLockApp(); // the server stays loaded while an engine lives
 }
 
 CQEngine::~CQEngine() {
     m_datasets->InternalRelease();
     --g_liveEngines;
+    AfxOleUnlockApp();
 }
 
 int32_t CQEngine::LiveEngineCount() {

@@ -65,4 +65,27 @@ class CQField : public CDispatchHelper {
     int32_t m_largeData = 1;
     // A created field has width 0 until the client sets one.
     int16_t m_displayWidth = 0;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQField)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Value)(VARIANT* retval) override;
+    STDMETHOD(put_Value)(VARIANT arg0) override;
+    STDMETHOD(get_Name)(BSTR* retval) override;
+    STDMETHOD(put_Name)(BSTR arg0) override;
+    STDMETHOD(get_Type)(INT* retval) override;
+    STDMETHOD(put_Type)(INT arg0) override;
+    STDMETHOD(get_DisplayWidth)(SHORT* retval) override;
+    STDMETHOD(put_DisplayWidth)(SHORT arg0) override;
+    STDMETHOD(get_Size)(SHORT* retval) override;
+    STDMETHOD(get_FieldSize)(LONG* retval) override;
+    STDMETHOD(get_LargeData)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_LargeData)(VARIANT_BOOL arg0) override;
+    STDMETHOD(AppendChunk)(BSTR Chunk) override;
+    STDMETHOD(GetChunk)(LONG Offset, SHORT Size, BSTR* retval) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQField behind an IQField of this server; null for any other object.
+CQField* ToCQField(IQField* object);

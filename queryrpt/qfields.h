@@ -48,7 +48,21 @@ class CQFields : public CDispatchHelper {
 
   private:
     std::vector<CQField*> m_fields;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQFields)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Count)(LONG* retval) override;
+    STDMETHOD(get__NewEnum)(IUnknown** retval) override;
+    STDMETHOD(Item)(VARIANT Item, IQField** retval) override;
+    STDMETHOD(GetColumnNumberFromName)(BSTR Name, LONG* retval) override;
+    STDMETHOD(Append)(IQField* Object) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQFields behind an IQFields of this server; null for any other object.
+CQFields* ToCQFields(IQFields* object);
 
 class CQDatasetFields : public CQFields {
   public:

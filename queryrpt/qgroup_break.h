@@ -74,7 +74,22 @@ class CQGroupBreak : public CDispatchHelper {
     uint16_t m_column = 0;
     int32_t m_savedFirstRow = 1;
     CDatum m_savedValue;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQGroupBreak)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Calculations)(IQCalculations** retval) override;
+    STDMETHOD(get_Formula)(BSTR* retval) override;
+    STDMETHOD(put_Formula)(BSTR arg0) override;
+    STDMETHOD(get_CaseSensitive)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_CaseSensitive)(VARIANT_BOOL arg0) override;
+    STDMETHOD(CreateCalculation)(VARIANT Formula, VARIANT Name, IQCalculation** retval) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQGroupBreak behind an IQGroupBreak of this server; null for any other object.
+CQGroupBreak* ToCQGroupBreak(IQGroupBreak* object);
 
 // Compiles a group break formula for a grouper (default band) and checks that it may order rows.
 // Returns 1 when valid; *root (owned by the caller) may be set either way. No grouper or a

@@ -39,4 +39,22 @@ class CQGroupBreaks : public CDispatchHelper {
 
     CQDataGrouper* m_grouper; // no reference: the grouper owns this collection
     std::vector<CQGroupBreak*> m_breaks;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQGroupBreaks)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Count)(LONG* retval) override;
+    STDMETHOD(get__NewEnum)(IUnknown** retval) override;
+    STDMETHOD(Item)(LONG Item, IQGroupBreak** retval) override;
+    STDMETHOD(Append)(IQGroupBreak* Object) override;
+    STDMETHOD(Delete)(LONG Item) override;
+    STDMETHOD(IsValidFormula)
+    (BSTR Formula, LONG* ltype, LONG* lattr, LONG* lrange, VARIANT* ErrorMsg,
+     VARIANT_BOOL* retval) override;
+    STDMETHOD(Clear)() override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQGroupBreaks behind an IQGroupBreaks of this server; null for any other object.
+CQGroupBreaks* ToCQGroupBreaks(IQGroupBreaks* object);

@@ -38,4 +38,19 @@ class CQSortBreak : public CDispatchHelper {
     std::string m_formula;
     int32_t m_ascending = 1;
     int32_t m_caseSensitive = 1;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQSortBreak)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Formula)(BSTR* retval) override;
+    STDMETHOD(put_Formula)(BSTR arg0) override;
+    STDMETHOD(get_SortAscending)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_SortAscending)(VARIANT_BOOL arg0) override;
+    STDMETHOD(get_CaseSensitive)(VARIANT_BOOL* retval) override;
+    STDMETHOD(put_CaseSensitive)(VARIANT_BOOL arg0) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQSortBreak behind an IQSortBreak of this server; null for any other object.
+CQSortBreak* ToCQSortBreak(IQSortBreak* object);

@@ -42,4 +42,23 @@ class CQSortBreaks : public CDispatchHelper {
     CQDataset* m_dataset; // no reference: the dataset owns this collection
     std::vector<CQSortBreak*> m_breaks;
     int32_t m_caseSensitive = 0;
+
+  public:
+    BEGIN_INTERFACE_PART(Dual, IQSortBreaks)
+    DECLARE_DUAL_DISPATCH()
+    STDMETHOD(get_Count)(LONG* retval) override;
+    STDMETHOD(get__NewEnum)(IUnknown** retval) override;
+    STDMETHOD(Item)(LONG Item, IQSortBreak** retval) override;
+    STDMETHOD(Append)(IQSortBreak* Object) override;
+    STDMETHOD(Delete)(LONG Item) override;
+    STDMETHOD(IsValidFormula)
+    (BSTR Formula, LONG* ltype, LONG* lattr, LONG* lrange, VARIANT* ErrorMsg,
+     VARIANT_BOOL* retval) override;
+    STDMETHOD(Clear)() override;
+    STDMETHOD(EnableCaseSensitive)(SHORT bSensitive) override;
+    END_INTERFACE_PART(Dual)
+
+    DECLARE_INTERFACE_MAP()
 };
+// The CQSortBreaks behind an IQSortBreaks of this server; null for any other object.
+CQSortBreaks* ToCQSortBreaks(IQSortBreaks* object);
