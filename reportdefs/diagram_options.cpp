@@ -153,6 +153,12 @@ COptionIterator* SourceTableWalk(REPORTCONTEXT*, COption*) {
             return static_cast<uintptr_t>(uds_row_val(5, static_cast<KDMROW>(c->hDWSource)));
         });
 }
+// The window's data-warehouse rules: a list the core keeps.
+COptionIterator* RuleWalk(REPORTCONTEXT*, COption*) {
+    return KeptRowsWalk(&REPORTCONTEXT::hDWRule, nullptr, [](REPORTCONTEXT*) -> uintptr_t {
+        return KadmoGetDataRules(kdmGetCurrentWindow());
+    });
+}
 COptionIterator* SourceColumnWalk(REPORTCONTEXT*, COption*) {
     return KeptRowsWalk(
         &REPORTCONTEXT::hDWSourceColumn, [](REPORTCONTEXT* c) { return c->hDWSourceTable != 0; },
@@ -164,8 +170,8 @@ COptionIterator* SourceColumnWalk(REPORTCONTEXT*, COption*) {
 const OptionRecord kSubjectArea{"Subject Area",    81,      ROK_SUBREPORT,
                                 ROCT_SUBJECT_AREA, nullptr, SubjectAreaWalk};
 const OptionRecord kDomain{"Domain", 109, ROK_SUBREPORT, ROCT_DOMAIN, nullptr, DomainWalk};
-// Walks the window's data-warehouse rules once that family is built.
-const OptionRecord kDataWarehouseRule{"Data Warehouse Rule", 286, ROK_SUBREPORT, ROCT_DW_RULE};
+const OptionRecord kDataWarehouseRule{"Data Warehouse Rule", 286,     ROK_SUBREPORT,
+                                      ROCT_DW_RULE,          nullptr, RuleWalk};
 const OptionRecord kDataWarehouseSource{"Data Warehouse Source", 291,     ROK_SUBREPORT,
                                         ROCT_DW_SOURCE,          nullptr, SourceWalk};
 const OptionRecord kCurrentSubjectAreaOnly{"Current Subject Area Only", 250, ROK_FLAG, ROCT_PLAIN};

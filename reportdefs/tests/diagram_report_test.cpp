@@ -126,6 +126,22 @@ TEST_F(DiagramReport, SubjectAreasWithTheirTextsDisplaysAndMembers) {
     rtm_delete(t);
 }
 
+TEST_F(DiagramReport, DataWarehouseRulesOfTheWindowWithTheTablesThatUseThem) {
+    Open("mart.json");
+    auto root = Tree(ROCT_DIAGRAM);
+    Select(root.get(), {"Data Warehouse Rule", "Name"});
+    Select(root.get(), {"Data Warehouse Rule", "Type"});
+    Select(root.get(), {"Data Warehouse Rule", "Used by Table", "Name"});
+    HRTM t = Run(root.get());
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(Distinct(t, "Diagram Data Warehouse Rule Name"),
+              (Strings{"Nightly Sales Load", "Keep Three Years"}));
+    EXPECT_EQ(Distinct(t, "Diagram Data Warehouse Rule Type"), (Strings{"Refresh", "Purge"}));
+    EXPECT_EQ(Values(t, "Diagram Data Warehouse Rule Used by Table Name"),
+              (Strings{"SALES_F", "SALES_F", "LOAD_AUDIT"}));
+    rtm_delete(t);
+}
+
 TEST_F(DiagramReport, DataWarehouseSourcesWithTheirTablesAndColumns) {
     Open("mart.json");
     auto root = Tree(ROCT_DIAGRAM);

@@ -1,7 +1,7 @@
 // Copies of a unit as versions (see snapshots.h).
 #include "store/snapshots.h"
+#include "store/cells.h"
 
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -12,12 +12,7 @@ namespace Snapshots {
 namespace {
 
 int64_t Int(HRTM t, int column, HRTMROW row) {
-    if (rtm_is_null(column, row)) return 0;
-    if (rtm_col_type(t, column) == RTM_STRING) {
-        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-        return s ? std::strtoll(s, nullptr, 10) : 0;
-    }
-    return static_cast<int64_t>(rtm_row_val(column, row));
+    return CellInt(t, column, row);
 }
 
 // Rows of a query as integers (NULL reads 0).

@@ -1,26 +1,18 @@
 // The trace table and its switches (see trace.h).
 #include "store/trace.h"
+#include "store/cells.h"
 
-#include <cstdlib>
 
 namespace objmodel {
 namespace TraceRows {
 namespace {
 
 int64_t Int(HRTM t, int column, HRTMROW row) {
-    if (rtm_is_null(column, row)) return 0;
-    if (rtm_col_type(t, column) == RTM_STRING) {
-        const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-        return s ? std::strtoll(s, nullptr, 10) : 0;
-    }
-    return static_cast<int64_t>(rtm_row_val(column, row));
+    return CellInt(t, column, row);
 }
 
 std::string Text(HRTM t, int column, HRTMROW row) {
-    if (rtm_is_null(column, row)) return "";
-    if (rtm_col_type(t, column) != RTM_STRING) return std::to_string(Int(t, column, row));
-    const char* s = reinterpret_cast<const char*>(rtm_row_val(column, row));
-    return s ? s : "";
+    return CellText(t, column, row);
 }
 
 } // namespace
