@@ -11,7 +11,7 @@ namespace {
 
 // A repository name split into its parts: on PostgreSQL with tablespaces "table;index;role"
 // names the table tablespace (the repository's name), the index tablespace and a role.
-struct Spec {
+struct NameParts {
     std::string name, indexSpace, role;
 };
 
@@ -21,36 +21,36 @@ std::string Lower(std::string s) {
     return s;
 }
 
-KDMRC ParseName(const char* text, Spec* spec, std::string* why) {
+KDMRC ParseName(const char* text, NameParts* parts, std::string* why) {
     if (!text || !*text) {
         *why = "a repository needs a name";
         return QV_BAD_HANDLE;
     }
-    spec->name = text;
+    parts->name = text;
     const Placement placement = PlacementOf(S().dbms);
-    const size_t first = spec->name.find(';');
+    const size_t first = parts->name.find(';');
     if (first != std::string::npos) {
         if (placement != Placement::kSchemas) {
-            *why = "the repository name '" + spec->name +
+            *why = "the repository name '" + parts->name +
                    "' has the form table;index;role, which only PostgreSQL takes";
             return QV_BAD_HANDLE;
         }
-        const std::string rest = spec->name.substr(first + 1);
-        spec->name.resize(first);
+        const std::string rest = parts->name.substr(first + 1);
+        parts->name.resize(first);
         const size_t second = rest.find(';');
-        spec->indexSpace = rest.substr(0, second);
-        if (second != std::string::npos) spec->role = rest.substr(second + 1);
-        if (spec->indexSpace.empty()) spec->indexSpace = spec->name;
-        if (spec->name.empty()) {
+        parts->indexSpace = rest.substr(0, second);
+        if (second != std::string::npos) parts->role = rest.substr(second + 1);
+        if (parts->indexSpace.empty()) parts->indexSpace = parts->name;
+        if (parts->name.empty()) {
             *why = "the repository name '" + std::string(text) + "' names no table tablespace";
             return QV_BAD_HANDLE;
         }
     }
     if (placement == Placement::kDirectory) {
-        const std::string lower = Lower(spec->name);
-        if (!Sql::IsPlainName(spec->name) || lower == "master" || lower == Lower(S().masterName) ||
+        const std::string lower = Lower(parts->name);
+        if (!Sql::IsPlainName(parts->name) || lower == "master" || lower == Lower(S().masterName) ||
             lower.rfind("qvbuild_", 0) == 0) {
-            *why = "the repository name '" + spec->name +
+            *why = "the repository name '" + parts->name +
                    "' is not allowed on a SQLite directory server: it becomes a database name, "
                    "which is letters, digits and '_' (at most 63, starting with a letter), and "
                    "neither 'master', the master's name nor one starting with 'qvbuild_'";
@@ -87,10 +87,10 @@ KDMRC ReadRow(Db& db, const std::string& table, const std::string& name, Row* ro
     return rc;
 }
 
-KDMRC WriteRow(Db& db, const std::string& table, const Row& row, const Spec& spec,
+KDMRC WriteRow(Db& db, const std::string& table, const Row& row, const NameParts& parts,
                const std::string& location) {
-    const std::string indexSpace = spec.indexSpace.empty() ? row.indexSpace : spec.indexSpace;
-    const std::string role = spec.role.empty() ? row.role : spec.role;
+    const std::string indexSpace = parts.indexSpace.empty() ? row.indexSpace : parts.indexSpace;
+    const std::string role = parts.role.empty() ? row.role : parts.role;
     const Param index = indexSpace.empty() ? Param::Null() : Param::Text(indexSpace);
     const Param grantee = role.empty() ? Param::Null() : Param::Text(role);
     if (row.found)
@@ -102,7 +102,7 @@ KDMRC WriteRow(Db& db, const std::string& table, const Row& row, const Spec& spe
     return db.Exec("INSERT INTO " + table +
                        " (repo_id, name, location, index_space, role_name, owner_login, "
                        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                   {Param::Int(row.repoId), Param::Text(spec.name), Param::Text(location), index,
+                   {Param::Int(row.repoId), Param::Text(parts.name), Param::Text(location), index,
                     grantee, Param::Text(S().login), Param::Int(NowSeconds())});
 }
 
@@ -124,18 +124,18 @@ class Building {
 
 // Creates the tables and fills them, inside the caller's transaction on the repository
 // connection.
-KDMRC Fill(const Spec& spec, const Row& row, const std::string& tableSpace,
+KDMRC Fill(const NameParts& parts, const Row& row, const std::string& tableSpace,
            const RepositoryFill& fill) {
     Building building(row.repoId);
-    const std::string indexSpace = spec.indexSpace.empty() ? row.indexSpace : spec.indexSpace;
-    KDMRC rc = CreateRepositoryTables(S().repo, {spec.name, S().login, tableSpace, indexSpace});
+    const std::string indexSpace = parts.indexSpace.empty() ? row.indexSpace : parts.indexSpace;
+    KDMRC rc = CreateRepositoryTables(S().repo, {parts.name, S().login, tableSpace, indexSpace});
     if (rc == 0 && fill) rc = fill();
     return rc;
 }
 
 // SQLite directory: the build is a database of its own, made and filled under the master's write
 // lock, registered with a "swap:" entry at the commit point and then moved into place.
-KDMRC BuildInDirectory(const Spec& spec, bool replace, const RepositoryFill& fill, Row* row,
+KDMRC BuildInDirectory(const NameParts& parts, bool replace, const RepositoryFill& fill, Row* row,
                        std::string* why) {
     Db& m = S().master;
     Db& r = S().repo;
@@ -151,13 +151,13 @@ KDMRC BuildInDirectory(const Spec& spec, bool replace, const RepositoryFill& fil
         *why = "what an interrupted operation left on the server could not be settled";
         return rc;
     }
-    if ((rc = ReadRow(m, "qvm_repository", spec.name, row)) != 0) return rc;
+    if ((rc = ReadRow(m, "qvm_repository", parts.name, row)) != 0) return rc;
     if (row->found && !replace) {
-        *why = "the repository '" + spec.name + "' exists";
+        *why = "the repository '" + parts.name + "' exists";
         return QV_NAME_EXISTS;
     }
-    if (!row->found && HasDatabase(ServerDatabases(), spec.name)) {
-        *why = "the server has a database named '" + spec.name + "' already";
+    if (!row->found && HasDatabase(ServerDatabases(), parts.name)) {
+        *why = "the server has a database named '" + parts.name + "' already";
         return QV_NAME_EXISTS;
     }
     const std::string build = BuildDatabaseName(row->repoId);
@@ -166,16 +166,16 @@ KDMRC BuildInDirectory(const Spec& spec, bool replace, const RepositoryFill& fil
     if (rc == 0) {
         Tx tx(r);
         rc = tx.Status();
-        if (rc == 0) rc = Fill(spec, *row, "", fill);
+        if (rc == 0) rc = Fill(parts, *row, "", fill);
         if (rc == 0) rc = tx.Commit();
     }
     // The repository connection lets go of the build before it moves.
     r.Proc().OpenDatabase(S().masterName.c_str());
-    if (rc == 0) rc = WriteRow(m, "qvm_repository", *row, spec, spec.name);
+    if (rc == 0) rc = WriteRow(m, "qvm_repository", *row, parts, parts.name);
     if (rc == 0)
         rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, ?)",
                     {Param::Text(std::string(kSwapKey) + build),
-                     Param::Text((row->found ? "replace:" : "create:") + spec.name)});
+                     Param::Text((row->found ? "replace:" : "create:") + parts.name)});
     if (rc == 0) rc = lock.Commit(); // the commit point
     if (rc != 0) {
         m.ExecScript(("DROP DATABASE IF EXISTS " + build).c_str());
@@ -187,41 +187,41 @@ KDMRC BuildInDirectory(const Spec& spec, bool replace, const RepositoryFill& fil
     if (rc == 0) rc = SettleDirectory();
     if (rc == 0) rc = again.Commit();
     if (rc != 0)
-        *why = "the repository '" + spec.name +
+        *why = "the repository '" + parts.name +
                "' is registered but not yet in place; the next start finishes it";
     return rc;
 }
 
 // PostgreSQL: one transaction makes the schema, fills it and registers it; a replace builds
 // qvr_<id>_new beside the old schema, drops that and takes its name.
-KDMRC BuildInSchemas(const Spec& spec, bool replace, const RepositoryFill& fill, Row* row,
+KDMRC BuildInSchemas(const NameParts& parts, bool replace, const RepositoryFill& fill, Row* row,
                      std::string* why) {
     Db& r = S().repo;
     if (AppServerInstallProcedures(S().master.Connection()) != 0) return KDMRC_SERVER_CALL_FAILED;
     RecoverRepositories();
     Tx tx(r);
     KDMRC rc = tx.Status();
-    if (rc == 0) rc = ReadRow(r, "qv_master.qvm_repository", spec.name, row);
+    if (rc == 0) rc = ReadRow(r, "qv_master.qvm_repository", parts.name, row);
     if (rc != 0) return rc;
     if (row->found && !replace) {
-        *why = "the repository '" + spec.name + "' exists";
+        *why = "the repository '" + parts.name + "' exists";
         return QV_NAME_EXISTS;
     }
     const std::string place = "qvr_" + std::to_string(row->repoId);
     const std::string build = row->found ? place + "_new" : place;
     const bool inTablespace =
-        !(spec.indexSpace.empty() ? row->indexSpace : spec.indexSpace).empty();
+        !(parts.indexSpace.empty() ? row->indexSpace : parts.indexSpace).empty();
     rc = r.ExecScript(("CREATE SCHEMA " + Sql::Ident(build)).c_str());
     if (rc == 0) rc = r.ExecScript(("SET LOCAL search_path TO " + Sql::Ident(build)).c_str());
-    if (rc == 0) rc = Fill(spec, *row, inTablespace ? spec.name : "", fill);
+    if (rc == 0) rc = Fill(parts, *row, inTablespace ? parts.name : "", fill);
     if (rc == 0 && row->found) {
         rc = r.ExecScript(("DROP SCHEMA " + Sql::Ident(place) + " CASCADE").c_str());
         if (rc == 0)
             rc = r.ExecScript(
                 ("ALTER SCHEMA " + Sql::Ident(build) + " RENAME TO " + Sql::Ident(place)).c_str());
     }
-    if (rc == 0) rc = WriteRow(r, "qv_master.qvm_repository", *row, spec, place);
-    const std::string role = spec.role.empty() ? row->role : spec.role;
+    if (rc == 0) rc = WriteRow(r, "qv_master.qvm_repository", *row, parts, place);
+    const std::string role = parts.role.empty() ? row->role : parts.role;
     if (rc == 0 && !role.empty()) rc = GrantSchemaRole(r, place, role);
     if (rc == 0) rc = tx.Commit();
     return rc;
@@ -229,7 +229,7 @@ KDMRC BuildInSchemas(const Spec& spec, bool replace, const RepositoryFill& fill,
 
 // SQLite single file: the file holds one repository; one transaction on the repository
 // connection (a replace drops the old tables first) makes, fills and registers it.
-KDMRC BuildInSingleFile(const Spec& spec, bool replace, const RepositoryFill& fill, Row* row,
+KDMRC BuildInSingleFile(const NameParts& parts, bool replace, const RepositoryFill& fill, Row* row,
                         std::string* why) {
     Db& r = S().repo;
     RecoverRepositories();
@@ -238,21 +238,21 @@ KDMRC BuildInSingleFile(const Spec& spec, bool replace, const RepositoryFill& fi
     std::string other;
     if (rc == 0)
         rc = r.QueryText("SELECT name FROM qvm_repository WHERE name <> ?",
-                         {Param::Text(spec.name)}, &other);
+                         {Param::Text(parts.name)}, &other);
     if (rc == 0 && !other.empty()) {
         *why = "a single-file server holds one repository, and it has '" + other + "'";
         return QV_NAME_EXISTS;
     }
-    if (rc == 0) rc = ReadRow(r, "qvm_repository", spec.name, row);
+    if (rc == 0) rc = ReadRow(r, "qvm_repository", parts.name, row);
     if (rc != 0) return rc;
     if (row->found && !replace) {
-        *why = "the repository '" + spec.name + "' exists";
+        *why = "the repository '" + parts.name + "' exists";
         return QV_NAME_EXISTS;
     }
     if (row->found) rc = DropRepositoryTables(r);
-    if (rc == 0) rc = Fill(spec, *row, "", fill);
+    if (rc == 0) rc = Fill(parts, *row, "", fill);
     const std::string location = S().masterName.empty() ? "main" : S().masterName;
-    if (rc == 0) rc = WriteRow(r, "qvm_repository", *row, spec, location);
+    if (rc == 0) rc = WriteRow(r, "qvm_repository", *row, parts, location);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -266,8 +266,8 @@ KDMRC BuildRepository(const char* name, bool replace, const RepositoryFill& fill
     why->clear();
     *out = nullptr;
     if (!S().connected) return QV_NOT_CONNECTED;
-    Spec spec;
-    KDMRC rc = ParseName(name, &spec, why);
+    NameParts parts;
+    KDMRC rc = ParseName(name, &parts, why);
     if (rc == 0) rc = EnsureMasterTables(true);
     if (rc != 0) return rc;
     // The repository connection is pointed afresh once the build is in.
@@ -275,19 +275,19 @@ KDMRC BuildRepository(const char* name, bool replace, const RepositoryFill& fill
     Row row;
     switch (PlacementOf(S().dbms)) {
     case Placement::kDirectory:
-        rc = BuildInDirectory(spec, replace, fill, &row, why);
+        rc = BuildInDirectory(parts, replace, fill, &row, why);
         break;
     case Placement::kSchemas:
-        rc = BuildInSchemas(spec, replace, fill, &row, why);
+        rc = BuildInSchemas(parts, replace, fill, &row, why);
         break;
     case Placement::kSingleFile:
-        rc = BuildInSingleFile(spec, replace, fill, &row, why);
+        rc = BuildInSingleFile(parts, replace, fill, &row, why);
         break;
     }
     S().repoInUse = 0;
     if (rc != 0) {
         if (why->empty())
-            *why = "building the repository '" + spec.name + "' failed (" + std::to_string(rc) +
+            *why = "building the repository '" + parts.name + "' failed (" + std::to_string(rc) +
                    "): " + Db::LastError();
         return rc;
     }
