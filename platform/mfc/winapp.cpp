@@ -127,6 +127,10 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     ::WinHelpA(nullptr, m_pszHelpFilePath, nCmd, dwData);
 }
 
+void CWinApp::SetDialogBkColor(COLORREF, COLORREF) {
+    // Stand-in until dialogs take colours: the request is accepted and changes nothing yet.
+}
+
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     FreeName(m_pszRegistryKey);
     if (lpszRegistryKey) m_pszRegistryKey = Duplicate(lpszRegistryKey);
