@@ -7,7 +7,7 @@
 
 class CWizardResult;
 
-class CWizardDialog : public CDialog {
+class SUITE_EXPORT CWizardDialog : public CDialog {
   public:
     // clientFlag: the FW_Start flag (0 version-3 client, 1 version-4 client).
     CWizardDialog(int clientFlag, CWnd* pParent);
