@@ -21,6 +21,7 @@
 #include "repoui/profile_table.h"
 #include "repoui/profiles_dialog.h"
 #include "repoui/security_ids.h"
+#include "repoui/users_ids.h"
 
 namespace pickertest {
 namespace {
@@ -116,7 +117,7 @@ TEST_P(SecurityManagerTest, ProfilesAndDraggedAssignmentsAreWrittenThroughTheRev
     CPermissionsDlg dialog(nullptr, "Repository Map To Diagrams");
     std::vector<std::string> atStart, onSales, afterProfiles, afterDrag, afterDragBack, onRepo;
     std::vector<std::string> profileLines, permissionLines;
-    std::string label;
+    std::string label, designerGrants;
     bool okAtStart = true, okAfterProfiles = false, defaultButtonAfter = true;
     Review declined, written;
     desk::QueueAnswers({IDOK});
@@ -161,6 +162,14 @@ TEST_P(SecurityManagerTest, ProfilesAndDraggedAssignmentsAreWrittenThroughTheRev
                 ASSERT_TRUE(desk::SelectLine(permissions, ListLine(permissions, right)));
             desk::Click(::GetDlgItem(p.hwnd, IDC_QVPROF_DEFAULT));
             defaultButtonAfter = ::IsWindowEnabled(::GetDlgItem(p.hwnd, IDC_QVPROF_DEFAULT));
+            // Another profile shows its grants for the class chosen before.
+            ASSERT_TRUE(desk::SelectLine(list, 1));
+            for (int i = 0; i < static_cast<int>(::SendMessageA(permissions, LB_GETCOUNT, 0, 0));
+                 ++i)
+                designerGrants +=
+                    ::SendMessageA(permissions, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 ? "1"
+                                                                                          : "0";
+            ASSERT_TRUE(desk::SelectLine(list, 3));
             if (!platform::SaveWindowPng(p.hwnd, PngName("profile_manager", GetParam()).c_str()))
                 ADD_FAILURE();
             desk::Click(::GetDlgItem(p.hwnd, IDOK));
@@ -215,6 +224,7 @@ TEST_P(SecurityManagerTest, ProfilesAndDraggedAssignmentsAreWrittenThroughTheRev
     EXPECT_EQ(permissionLines,
               (std::vector<std::string>{"Read", "Update", "Create", "Delete", "Lock"}));
     EXPECT_FALSE(defaultButtonAfter);
+    EXPECT_EQ(designerGrants, "11101") << "Read, Update, Create and Lock, no Delete";
     EXPECT_TRUE(okAfterProfiles);
     EXPECT_EQ(afterProfiles, (std::vector<std::string>{"Default", "Designer", "  Alice", "Reader",
                                                        "  Bob", "Writer *"}));
@@ -317,6 +327,53 @@ TEST_P(SecurityManagerTest, AUserWithoutDeleteSeesTheDeleteProhibitedAndNothingG
         unit->Drop();
     }
     QVObjectDrop(library);
+}
+
+// A user renamed in the users dialog: the check that no other session holds the user gives its
+// lock back at once, and the new name is written with the update.
+TEST_P(SecurityManagerTest, ARenamedUserIsCheckedWithoutKeepingALock) {
+    const std::string bob = Rows("SELECT id FROM qv_object WHERE name = 'Bob'");
+    ASSERT_FALSE(bob.empty());
+    CPermissionsDlg dialog(nullptr, "Repository Map To Diagrams");
+    std::string lockAfterUsers = "?";
+    std::vector<std::string> users;
+    Review shown;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& u) {
+            const HWND logins = ::GetDlgItem(u.hwnd, IDC_QVUSERS_LOGINS);
+            const HWND name = ::GetDlgItem(u.hwnd, IDC_QVUSERS_NAME);
+            int line = -1;
+            for (int i = 0; i < static_cast<int>(::SendMessageA(logins, LB_GETCOUNT, 0, 0)); ++i) {
+                ASSERT_TRUE(desk::SelectLine(logins, i));
+                if (desk::TextOf(name) == "Bob") line = i;
+            }
+            ASSERT_GE(line, 0);
+            ASSERT_TRUE(desk::SelectLine(logins, line));
+            ASSERT_TRUE(desk::SetText(name, "Robert"));
+            desk::Click(::GetDlgItem(u.hwnd, IDOK));
+        });
+        desk::Click(::GetDlgItem(e.hwnd, IDC_QVPERM_EDIT_USERS));
+        lockAfterUsers = LockHolder(static_cast<uint32_t>(std::stoul(bob)));
+        const HWND list = ::GetDlgItem(e.hwnd, IDC_QVPERM_USERS);
+        for (int i = 0; i < static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+            char text[64] = {};
+            ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
+            users.push_back(text);
+        }
+        desk::QueueDialogHandler([&](const desk::DialogEvent& r) {
+            shown = ReadReview(r.hwnd);
+            EXPECT_TRUE(desk::ClickToolbarButton(r.hwnd, kContinue));
+        });
+        desk::Click(::GetDlgItem(e.hwnd, IDOK));
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(lockAfterUsers, "") << "the check gave its lock back";
+    EXPECT_EQ(users, (std::vector<std::string>{"Alice", "Robert"}));
+    EXPECT_TRUE(Has(shown.lines, "{\\bUpdate\\} User 'Robert'"))
+        << ::testing::PrintToString(shown.lines);
+    EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE id = " + bob), "Robert");
+    EXPECT_TRUE(desk::MessageBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SecurityManagerTest, ::testing::Values("SQLite", "PostgreSQL"));
