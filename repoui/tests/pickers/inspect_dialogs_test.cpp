@@ -1,7 +1,7 @@
 // The inspection dialogs at the desk on the seeded repository: the object list filled with the
-// objects this client holds and filtered by class, the contents window of a double-clicked
-// object (one window, refilled), the row-table list and its title, and the place and class the
-// object list keeps in the profile.
+// repository's objects (as this client holds them) and filtered by class, the contents window of a
+// double-clicked object (one window, refilled), the row-table list and its title, and the place and
+// class the object list keeps in the profile.
 #include <string>
 #include <vector>
 
