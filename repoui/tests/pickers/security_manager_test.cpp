@@ -376,6 +376,85 @@ TEST_P(SecurityManagerTest, ARenamedUserIsCheckedWithoutKeepingALock) {
     EXPECT_TRUE(desk::MessageBoxes().empty());
 }
 
+// Drags the tree refuses change nothing: a profile line does not start a drag, a user line
+// dropped on the tree itself or a user dropped on a user line is refused, and OK stays off.
+TEST_P(SecurityManagerTest, RefusedDragsChangeNothing) {
+    CPermissionsDlg dialog(nullptr, "Repository Map To Diagrams");
+    std::vector<std::string> onSales;
+    std::vector<std::vector<std::string>> after;
+    bool ok = true;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        const HWND users = ::GetDlgItem(e.hwnd, IDC_QVPERM_USERS);
+        const HWND tree = ::GetDlgItem(e.hwnd, IDC_QVPERM_PROFILE_TREE);
+        ASSERT_TRUE(desk::SelectLine(::GetDlgItem(e.hwnd, IDC_QVPERM_OBJECT_TREE),
+                                     LineNamed(dialog.m_objectTree, "Sales")));
+        onSales = TreeLines(dialog.m_profileTree);
+        CProfileTree& t = dialog.m_profileTree;
+        Drag(tree, LineNamed(t, "Designer"), users, 0);
+        after.push_back(TreeLines(t));
+        Drag(tree, LineNamed(t, "Alice"), tree, LineNamed(t, "Reader"));
+        after.push_back(TreeLines(t));
+        Drag(users, ListLine(users, "Alice"), tree, LineNamed(t, "Bob"));
+        after.push_back(TreeLines(t));
+        ok = ::IsWindowEnabled(::GetDlgItem(e.hwnd, IDOK));
+        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(after.size(), 3u);
+    for (const std::vector<std::string>& lines : after)
+        EXPECT_EQ(lines, onSales);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(StoredAssignments(seeded_->repository.salesId), "Designer=Alice\nReader=Bob");
+}
+
+// The profile manager refuses a rename onto another profile's name, ignores a rename that only
+// changes letter case, beeps for a delete without a selection, and Cancel discards its edits.
+TEST_P(SecurityManagerTest, TheProfileManagerRefusesDuplicatesAndCancelDiscards) {
+    CPermissionsDlg dialog(nullptr, "Repository Map To Diagrams");
+    std::vector<std::string> lines, before, after;
+    int beeps = -1;
+    bool ok = true;
+    desk::QueueAnswers({IDOK});
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        before = TreeLines(dialog.m_profileTree);
+        desk::QueueDialogHandler([&](const desk::DialogEvent& p) {
+            const HWND list = ::GetDlgItem(p.hwnd, IDC_QVPROF_PROFILES);
+            const HWND name = ::GetDlgItem(p.hwnd, IDC_QVPROF_NAME);
+            const int beepsBefore = desk::BeepCount();
+            ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            ::SendMessageA(p.hwnd, WM_COMMAND, MAKEWPARAM(IDC_QVPROF_DELETE, BN_CLICKED), 0);
+            beeps = desk::BeepCount() - beepsBefore;
+            ASSERT_TRUE(desk::SelectLine(list, ListLine(list, "Reader")));
+            ASSERT_TRUE(desk::SetText(name, "READER"));
+            desk::Click(::GetDlgItem(p.hwnd, IDC_QVPROF_UPDATE));
+            ASSERT_TRUE(desk::SetText(name, "designer"));
+            desk::Click(::GetDlgItem(p.hwnd, IDC_QVPROF_UPDATE));
+            ASSERT_TRUE(desk::SelectLine(list, ListLine(list, "Designer")));
+            desk::Click(::GetDlgItem(p.hwnd, IDC_QVPROF_DELETE));
+            for (int i = 0; i < static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+                char text[64] = {};
+                ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(text));
+                lines.push_back(text);
+            }
+            desk::Click(::GetDlgItem(p.hwnd, IDCANCEL));
+        });
+        desk::Click(::GetDlgItem(e.hwnd, IDC_QVPERM_EDIT_PROFILES));
+        after = TreeLines(dialog.m_profileTree);
+        ok = ::IsWindowEnabled(::GetDlgItem(e.hwnd, IDOK));
+        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u) << "only the rename onto Designer is refused";
+    EXPECT_EQ(desk::MessageBoxes()[0].text,
+              "The profile 'designer' already exists.  Please choose a unique name for the "
+              "profile.");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Default", "Reader"}));
+    EXPECT_EQ(after, before) << "Cancel discards the edited copy";
+    EXPECT_FALSE(ok);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SecurityManagerTest, ::testing::Values("SQLite", "PostgreSQL"));
 
 } // namespace
