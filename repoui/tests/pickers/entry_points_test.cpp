@@ -24,6 +24,8 @@
 #include "repoui/permissions_dialog.h"
 #include "repoui/picker_ids.h"
 #include "repoui/qv_base_app.h"
+#include "repoui/save_as_dialog.h"
+#include "repoui/save_as_ids.h"
 #include "repoui/save_entry_points.h"
 #include "repoui/save_ids.h"
 #include "repoui/security_ids.h"
@@ -75,6 +77,10 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
     DWORD_PTR outDiagram = 7;
     unsigned short access = 0, flags = 0, disposition = 0xFFFF, lockDisposition = 0xFFFF;
     char buffer[QV_MASTER_BUFFER] = "unchanged";
+    HQVOBJ savedRepository = 0;
+    uint32_t savedLibrary = sales;
+    char savedName[64] = "unchanged";
+    int savedTemplate = 7;
     const std::vector<Call> calls = {
         {"QVCllbckDoConnect", IDD_QV_SERVER_CONNECT, End::kCancel,
          [] { return QVCllbckDoConnect(nullptr, 0); }, IDCANCEL},
@@ -97,6 +103,13 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
          [&] {
              return QVCllbckDoOpenDiagram(&outRepository, &outLibrary, &outDiagram, &access, &flags,
                                           "Repository Map To Diagrams", nullptr);
+         },
+         IDCANCEL},
+        {"QVCllbckDoSaveServerDgmAs", IDD_QV_SAVE_AS, End::kCancel,
+         [&] {
+             savedRepository = repository_;
+             return QVCllbckDoSaveServerDgmAs(nullptr, &savedRepository, &savedLibrary, savedName,
+                                              sizeof savedName, &savedTemplate);
          },
          IDCANCEL},
         {"QVCllbckDoSaveVersionDlg", IDD_QV_SAVE_VERSION, End::kCancel,
@@ -199,6 +212,10 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
     EXPECT_NE(repouitest::App().GetCurrentRepository(), 0u) << "a cancelled connect keeps it";
     EXPECT_EQ(std::string(buffer), "") << "a cancelled choice leaves no path";
     EXPECT_NE(disposition, 0xFFFF) << "written whatever the dialog ended with";
+    EXPECT_EQ(savedRepository, repository_);
+    EXPECT_EQ(savedLibrary, sales) << "the preset library stays chosen";
+    EXPECT_EQ(std::string(savedName), "");
+    EXPECT_EQ(savedTemplate, 0);
     EXPECT_NE(lockDisposition, 0xFFFF);
     bool statusShown = false;
     for (const std::string& text : repouitest::App().statusTexts)
@@ -221,6 +238,53 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
     QVObjectDrop(work);
     QVObjectClose(read);
     QVObjectDrop(read);
+}
+
+// The save-as dialog: a name typed before the library changes stays; OK fills the library, the
+// name and the template flag; a model this session has open cannot be overwritten.
+TEST_P(EntryPointsTest, SaveAsChoosesALibraryAndANameAndRefusesAModelInUse) {
+    ASSERT_NE(OpenObject(seeded_->repository.ordersId, QV_OPEN_READWRITE), 0u);
+    HQVOBJ repository = repository_;
+    uint32_t library = seeded_->repository.salesId;
+    char name[8] = {};
+    int asTemplate = 0;
+    std::string typedAfterChange, firstLibrary;
+    bool okWithoutName = true;
+    desk::QueueAnswers({IDOK});
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        EXPECT_EQ(e.caption, "Save Quorvant Diagram As");
+        const HWND libraries = ::GetDlgItem(e.hwnd, IDC_STD_LIBRARY_LIST);
+        const HWND combo = ::GetDlgItem(e.hwnd, IDC_STD_DIAGRAM_LIST);
+        okWithoutName = ::IsWindowEnabled(::GetDlgItem(e.hwnd, IDOK));
+        // Orders is open in this session: refused.
+        const HWND edit = ::GetWindow(combo, GW_CHILD) ? ::GetWindow(combo, GW_CHILD) : combo;
+        ASSERT_TRUE(desk::Type(edit, "Orders"));
+        desk::Click(::GetDlgItem(e.hwnd, IDOK));
+        ASSERT_TRUE(::IsWindow(e.hwnd));
+        // A new name, kept across a change of library; the last library chosen, as a template.
+        ASSERT_TRUE(desk::SetText(edit, ""));
+        ASSERT_TRUE(desk::Type(edit, "Forecast Model"));
+        const int count = static_cast<int>(::SendMessageA(libraries, LB_GETCOUNT, 0, 0));
+        ASSERT_GE(count, 2);
+        ASSERT_TRUE(desk::SelectLine(libraries, 0));
+        char first[64] = {};
+        ::SendMessageA(libraries, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+        firstLibrary = first;
+        typedAfterChange = desk::TextOf(edit);
+        ::SendMessageA(::GetDlgItem(e.hwnd, IDC_QVSAVEAS_TEMPLATE), BM_SETCHECK, BST_CHECKED, 0);
+        desk::Click(::GetDlgItem(e.hwnd, IDOK));
+    });
+    EXPECT_EQ(
+        QVCllbckDoSaveServerDgmAs(nullptr, &repository, &library, name, sizeof name, &asTemplate),
+        IDOK);
+    EXPECT_FALSE(okWithoutName);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].text,
+              "You can not overwrite this diagram while it is being accessed.");
+    EXPECT_EQ(typedAfterChange, "Forecast Model");
+    EXPECT_EQ(std::string(name), "Forecas") << "cut to the caller's buffer";
+    EXPECT_EQ(asTemplate, 1);
+    EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE id = " + Id(library)), firstLibrary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EntryPointsTest, ::testing::Values("SQLite", "PostgreSQL"));
