@@ -74,6 +74,13 @@ class SUITE_EXPORT CWinApp : public CWinThread {
     void SetCurrentHandles();
 
   protected:
+    // Gives every dialog of the process (CDialog) this background and text colour: the dialog
+    // itself, its static texts, buttons and the edit part of drop-down combo boxes; edits, list
+    // boxes, scroll bars and message boxes keep theirs. A later call replaces the colours; they
+    // last until this application object is destroyed. Throws a resource exception when the
+    // brush cannot be made.
+    void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192),
+                          COLORREF clrCtlText = RGB(0, 0, 0));
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     void SetRegistryKey(UINT nIDRegistryKey);
 
