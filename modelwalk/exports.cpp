@@ -11,6 +11,18 @@ namespace {
     { 0, "_" #name "@" #bytes, reinterpret_cast<FARPROC>(&name) }
 
 const platform::ModuleExport kExports[] = {
+    FW_EXPORT(FW_Start, 8),
+    FW_EXPORT(FW_Done, 0),
+    FW_EXPORT(FW_GetFirstEntity, 8),
+    FW_EXPORT(FW_GetNextEntity, 8),
+    FW_EXPORT(FW_GetFirstAttribute, 12),
+    FW_EXPORT(FW_GetNextAttribute, 12),
+    FW_EXPORT(FW_GetFirstLink, 8),
+    FW_EXPORT(FW_GetNextLink, 8),
+    FW_EXPORT(FW_GetFirstLinkAttrib, 12),
+    FW_EXPORT(FW_GetNextLinkAttrib, 12),
+    FW_EXPORT(FW_GetFirstProperty, 28),
+    FW_EXPORT(FW_GetNextProperty, 28),
     FW_EXPORT(GetOleString, 4),
 };
 

@@ -1,4 +1,5 @@
-// The wizard dialog's life: the result is made with it and deleted with it.
+// The wizard dialog's life: the result is made with it (and becomes the module's current result)
+// and deleted with it.
 #include "modelwalk/wizard_dialog.h"
 
 #include "modelwalk/wizard_result.h"

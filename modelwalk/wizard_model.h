@@ -40,7 +40,8 @@ class CWizardDiagram : public CWizardItem {
 class CWizardModelAttribute : public CWizardItem {
     DECLARE_DYNAMIC(CWizardModelAttribute)
   public:
-    CWizardModelAttribute(const CAttributeReader& reader, CHNPropertySet* set);
+    // entityId: the owning entity's "ID".
+    CWizardModelAttribute(const CAttributeReader& reader, LONG entityId, CHNPropertySet* set);
     ~CWizardModelAttribute() override;
 
     LONG Diagram() const { return m_diagram; }

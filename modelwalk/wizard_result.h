@@ -24,8 +24,10 @@ class CWizardDisplayStyle : public CObject {
 
 class CWizardResult {
   public:
-    // Makes the two display styles ("FREEFORM", then "GRID" with the client's grid name).
+    // Makes the two display styles ("FREEFORM", then "GRID" with the client's grid name) and
+    // becomes the module's current result, the one the FW_Get* walks walk.
     explicit CWizardResult(int clientFlag);
+    // Deletes everything the walks handed out; the module then has no current result.
     ~CWizardResult();
     CWizardResult(const CWizardResult&) = delete;
     CWizardResult& operator=(const CWizardResult&) = delete;
