@@ -22,7 +22,7 @@ constexpr int kReaderEnd = -63;
 
 // What the item-reading readers share: the first-call flag and the modeller's object handle of
 // the current item, and the publish-and-read step.
-class CModelReader {
+class SUITE_EXPORT CModelReader {
   public:
     virtual ~CModelReader() = default;
     CModelReader() = default;
@@ -40,7 +40,7 @@ class CModelReader {
     DWORD m_object = 0;
 };
 
-class CDiagramReader : public CModelReader {
+class SUITE_EXPORT CDiagramReader : public CModelReader {
   public:
     void Start();
     // Accepted when "ID" is not -1 and "NAME" is not empty.
@@ -58,7 +58,7 @@ class CDiagramReader : public CModelReader {
     LONG m_id = -1;
 };
 
-class CEntityReader : public CModelReader {
+class SUITE_EXPORT CEntityReader : public CModelReader {
   public:
     void Start(LONG diagram);
     // Accepted when "ID" is not 0 and "LOGICAL_NAME" is not empty. An entity that is not
@@ -79,7 +79,7 @@ class CEntityReader : public CModelReader {
     std::string m_physicalName;
 };
 
-class CAttributeReader : public CModelReader {
+class SUITE_EXPORT CAttributeReader : public CModelReader {
   public:
     void Start(LONG diagram, LONG entity);
     // Accepted when "ID" is not 0 and "BASE_NAME" is not empty.
@@ -115,7 +115,7 @@ class CAttributeReader : public CModelReader {
     int m_ordinal = -1;
 };
 
-class CRelationshipReader : public CModelReader {
+class SUITE_EXPORT CRelationshipReader : public CModelReader {
   public:
     void Start(LONG diagram, LONG parentId);
     // Passes over relationships of other parents (without publishing them); accepted when the
@@ -140,7 +140,7 @@ class CRelationshipReader : public CModelReader {
     std::string m_name;
 };
 
-class CRelationAttribReader {
+class SUITE_EXPORT CRelationAttribReader {
   public:
     void Start(LONG diagram, LONG relation);
     // 0 with the next attribute id of the relationship, or kReaderEnd.

@@ -24,7 +24,7 @@ struct IKadmoModelServer;
 
 namespace modelwalk {
 
-struct ModellerConnection {
+struct SUITE_EXPORT ModellerConnection {
     HMODULE library = nullptr;
     IKadmoModelServer* server = nullptr;
     HANDLE mapping = nullptr;
@@ -32,16 +32,16 @@ struct ModellerConnection {
 };
 
 // The module's connection state.
-ModellerConnection& Connection();
+SUITE_EXPORT ModellerConnection& Connection();
 
 // 1 connected (also at once when a connection is open), 0 not connected, after the message box
 // that says why. The library name is the installed model access library's (tests name others).
-int ConnectToModeller(int clientFlag, HWND owner,
-                      const char* libraryName = MODELWALK_MODELAPI_LIBRARY);
+SUITE_EXPORT int ConnectToModeller(int clientFlag, HWND owner,
+                                   const char* libraryName = MODELWALK_MODELAPI_LIBRARY);
 // Disconnects from the server and releases it, unmaps the block and frees the library; nothing
 // when the library is not loaded.
-void DisconnectFromModeller();
-int MapSharedBlock();
-void UnmapSharedBlock();
+SUITE_EXPORT void DisconnectFromModeller();
+SUITE_EXPORT int MapSharedBlock();
+SUITE_EXPORT void UnmapSharedBlock();
 
 } // namespace modelwalk

@@ -14,20 +14,22 @@ class CHNPropertySet;
 namespace modelwalk {
 
 // The format id of the named group, or nullptr for a name the table lacks.
-const GUID* GroupFormatId(const char* group);
+SUITE_EXPORT const GUID* GroupFormatId(const char* group);
 // The name of the group with that format id, or nullptr.
-const char* GroupName(const GUID& formatId);
+SUITE_EXPORT const char* GroupName(const GUID& formatId);
 
 // Whether the property's value is text.
-bool IsTextProperty(const CHNProperty* property);
+SUITE_EXPORT bool IsTextProperty(const CHNProperty* property);
 // The first 32 bits of the value (fewer bytes, zero-extended); 0 without a value.
-LONG PropertyNumber(const CHNProperty* property);
+SUITE_EXPORT LONG PropertyNumber(const CHNProperty* property);
 // The value's text; empty without a value.
-std::string PropertyText(CHNProperty* property);
+SUITE_EXPORT std::string PropertyText(CHNProperty* property);
 
 // The named property of the named group's section, read into the field when the set has it; the
 // field keeps its value otherwise.
-void ReadNumber(const CHNPropertySet* set, const char* group, const char* name, LONG* field);
-void ReadText(const CHNPropertySet* set, const char* group, const char* name, std::string* field);
+SUITE_EXPORT void ReadNumber(const CHNPropertySet* set, const char* group, const char* name,
+                             LONG* field);
+SUITE_EXPORT void ReadText(const CHNPropertySet* set, const char* group, const char* name,
+                           std::string* field);
 
 } // namespace modelwalk

@@ -20,7 +20,7 @@ class CWizardRelationshipList;
 class CWizardDisplayStyle;
 class CWizardLink;
 
-class CWizardAttribute : public CWizardItem {
+class SUITE_EXPORT CWizardAttribute : public CWizardItem {
     DECLARE_DYNAMIC(CWizardAttribute)
   public:
     explicit CWizardAttribute(CWizardModelAttribute* attribute);
@@ -38,7 +38,7 @@ class CWizardAttribute : public CWizardItem {
     CWizardModelAttribute* m_pAttribute; // not owned
 };
 
-class CWizardEntity : public CWizardItem {
+class SUITE_EXPORT CWizardEntity : public CWizardItem {
     DECLARE_DYNAMIC(CWizardEntity)
   public:
     CWizardEntity(CWizardModelEntity* entity, CWizardDisplayStyle* style);
@@ -86,7 +86,7 @@ class CWizardEntity : public CWizardItem {
     CObArray m_attributes; // CWizardAttribute, owned
 };
 
-class CWizardLink : public CWizardItem {
+class SUITE_EXPORT CWizardLink : public CWizardItem {
     DECLARE_DYNAMIC(CWizardLink)
   public:
     CWizardLink(CWizardEntity* parent, CWizardEntity* child, int candidates);
@@ -112,7 +112,7 @@ class CWizardLink : public CWizardItem {
     CDWordArray m_attributeIds;
 };
 
-class CWizardInstanceList {
+class SUITE_EXPORT CWizardInstanceList {
   public:
     CWizardInstanceList() = default;
     ~CWizardInstanceList();

@@ -9,7 +9,7 @@
 
 class CWizardItemList;
 
-class CWizardItem : public CObject {
+class SUITE_EXPORT CWizardItem : public CObject {
     DECLARE_DYNAMIC(CWizardItem)
   public:
     CWizardItem() = default;
@@ -31,7 +31,7 @@ class CWizardItem : public CObject {
     CString m_name;
 };
 
-class CWizardItemList {
+class SUITE_EXPORT CWizardItemList {
   public:
     void Clear();
     void Add(CObject* object, const char* text);

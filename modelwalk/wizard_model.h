@@ -18,7 +18,7 @@
 class CHNPropertySet;
 class CWizardEntity;
 
-class CWizardDiagram : public CWizardItem {
+class SUITE_EXPORT CWizardDiagram : public CWizardItem {
     DECLARE_DYNAMIC(CWizardDiagram)
   public:
     // Takes the reader's current item and its set (owned from now on).
@@ -37,7 +37,7 @@ class CWizardDiagram : public CWizardItem {
     CHNPropertySet* m_set;
 };
 
-class CWizardModelAttribute : public CWizardItem {
+class SUITE_EXPORT CWizardModelAttribute : public CWizardItem {
     DECLARE_DYNAMIC(CWizardModelAttribute)
   public:
     // entityId: the owning entity's "ID".
@@ -81,7 +81,7 @@ class CWizardModelAttribute : public CWizardItem {
     CHNPropertySet* m_set;
 };
 
-class CWizardRelationship : public CWizardItem {
+class SUITE_EXPORT CWizardRelationship : public CWizardItem {
     DECLARE_DYNAMIC(CWizardRelationship)
   public:
     CWizardRelationship(const CRelationshipReader& reader, CHNPropertySet* set);
@@ -111,7 +111,7 @@ class CWizardRelationship : public CWizardItem {
     CHNPropertySet* m_set;
 };
 
-class CWizardModelEntity : public CWizardItem {
+class SUITE_EXPORT CWizardModelEntity : public CWizardItem {
     DECLARE_DYNAMIC(CWizardModelEntity)
   public:
     CWizardModelEntity(const CEntityReader& reader, CHNPropertySet* set);
@@ -155,7 +155,7 @@ class CWizardModelEntity : public CWizardItem {
     CHNPropertySet* m_set;
 };
 
-class CWizardEntityList {
+class SUITE_EXPORT CWizardEntityList {
   public:
     CWizardEntityList() = default;
     ~CWizardEntityList();
@@ -181,7 +181,7 @@ class CWizardEntityList {
     BOOL m_bLoaded = FALSE;
 };
 
-class CWizardRelationshipList {
+class SUITE_EXPORT CWizardRelationshipList {
   public:
     CWizardRelationshipList() = default;
     ~CWizardRelationshipList();

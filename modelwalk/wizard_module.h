@@ -14,7 +14,7 @@
 class CWizardDialog;
 class CWizardResult;
 
-class CWizardApp : public CWinApp {
+class SUITE_EXPORT CWizardApp : public CWinApp {
   public:
     CWizardApp();
     // Dialog colours and OLE; FALSE when OLE could not be initialised.
@@ -26,8 +26,8 @@ class CWizardApp : public CWinApp {
     BOOL m_bOleInitialised = FALSE;
 };
 
-AFX_MODULE_STATE* WizardModuleState();
-CWizardApp& WizardApp();
+SUITE_EXPORT AFX_MODULE_STATE* WizardModuleState();
+SUITE_EXPORT CWizardApp& WizardApp();
 
 struct WizardModule {
     CWizardDialog* dialog = nullptr; // owned; deleted by FW_Done and the next FW_Start
@@ -36,7 +36,7 @@ struct WizardModule {
     BOOL showPhysicalNames = TRUE;   // names of model objects made from now on
 };
 
-WizardModule& Wizard();
+SUITE_EXPORT WizardModule& Wizard();
 
 // A string of the library's own resources.
-CString WizardString(UINT id);
+SUITE_EXPORT CString WizardString(UINT id);

@@ -55,9 +55,12 @@ void CWizardPropertyList::AddFromPropertySet(const CHNPropertySet* set) {
             std::snprintf(numbered, sizeof numbered, "KdmPropGroup%d", ++unknownGroups);
             group = numbered;
         }
-        HNPOSITION propertyAt = section->Properties().GetHeadPosition();
+        // A section lists its properties newest first; the records follow the order in which
+        // the modeller gave them (the block's order), so that lists such as valid values keep
+        // their order.
+        HNPOSITION propertyAt = section->Properties().GetTailPosition();
         while (propertyAt) {
-            auto* property = static_cast<CHNProperty*>(section->Properties().GetNext(propertyAt));
+            auto* property = static_cast<CHNProperty*>(section->Properties().GetPrev(propertyAt));
             const char* name = property->GetName() ? property->GetName() : "";
             const BOOL added =
                 modelwalk::IsTextProperty(property)

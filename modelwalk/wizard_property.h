@@ -11,7 +11,7 @@
 
 class CHNPropertySet;
 
-class CWizardProperty : public CObject {
+class SUITE_EXPORT CWizardProperty : public CObject {
     DECLARE_DYNAMIC(CWizardProperty)
   public:
     static constexpr char kText = 'S';
@@ -35,7 +35,7 @@ class CWizardProperty : public CObject {
     std::string m_text; // empty in an 'N' record
 };
 
-class CWizardPropertyList : public CObject {
+class SUITE_EXPORT CWizardPropertyList : public CObject {
     DECLARE_DYNAMIC(CWizardPropertyList)
   public:
     CWizardPropertyList() = default;
@@ -45,7 +45,8 @@ class CWizardPropertyList : public CObject {
     BOOL AddText(const char* group, const char* name, const char* text);
     // Appends an 'N' record; FALSE when it could not be made.
     BOOL AddNumber(const char* group, const char* name, LONG value);
-    // Appends one record per property of the set, section by section: the group is the name of
+    // Appends one record per property of the set, section by section, each section's properties
+    // in the order the modeller gave them (oldest first): the group is the name of
     // the section's modeller group, or "KdmPropGroup" with a running number for a section of no
     // known group; text properties give 'S' records, all others 'N' records with the first 32
     // bits of the value. Stops at the first record that cannot be made, keeping those made.

@@ -9,7 +9,7 @@
 #include "modelwalk/wizard_choice.h"
 #include "modelwalk/wizard_model.h"
 
-class CWizardDisplayStyle : public CObject {
+class SUITE_EXPORT CWizardDisplayStyle : public CObject {
     DECLARE_DYNAMIC(CWizardDisplayStyle)
   public:
     CWizardDisplayStyle(const char* displayText, const char* styleName)
@@ -22,7 +22,7 @@ class CWizardDisplayStyle : public CObject {
     CString m_styleName;
 };
 
-class CWizardResult {
+class SUITE_EXPORT CWizardResult {
   public:
     // Makes the two display styles ("FREEFORM", then "GRID" with the client's grid name) and
     // becomes the module's current result, the one the FW_Get* walks walk.
