@@ -75,7 +75,7 @@ BOOL CWizardBitmapButton::LoadBitmaps(UINT nIDBitmap, COLORREF crTransparent) {
         imageDC.SelectObject(oldImage);
         return FALSE;
     }
-    m_pOldBitmap = m_memDC.SelectObject(&m_faces);
+    m_hOldBitmap = m_memDC.SelectObject(m_faces.GetSafeHandle());
     m_nWidth = w;
     m_nHeight = h;
 
@@ -124,9 +124,9 @@ BOOL CWizardBitmapButton::LoadBitmaps(UINT nIDBitmap, COLORREF crTransparent) {
 }
 
 void CWizardBitmapButton::FreeFaces() {
-    if (m_pOldBitmap) {
-        m_memDC.SelectObject(m_pOldBitmap);
-        m_pOldBitmap = nullptr;
+    if (m_hOldBitmap) {
+        m_memDC.SelectObject(m_hOldBitmap);
+        m_hOldBitmap = nullptr;
     }
     m_faces.DeleteObject();
     m_nWidth = 0;

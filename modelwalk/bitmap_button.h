@@ -57,7 +57,8 @@ class SUITE_EXPORT CWizardBitmapButton : public CButton {
 
     CBitmap m_faces;
     CDC m_memDC;
-    CBitmap* m_pOldBitmap = nullptr;
+    // A handle, not an object: the object the context gave back may be a temporary one.
+    HGDIOBJ m_hOldBitmap = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
     UINT m_nBitmapId = 0;

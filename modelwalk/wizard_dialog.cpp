@@ -25,10 +25,11 @@ const COLORREF kArrowTransparent = RGB(255, 255, 255);
 struct StepTexts {
     UINT title, description;
 };
-const StepTexts kStepTexts[CWizardDialog::kStepCount] = {
-    {IDS_WIZ_STEP0_TITLE, IDS_WIZ_STEP0_TEXT}, {IDS_WIZ_STEP1_TITLE, IDS_WIZ_STEP1_TEXT},
-    {IDS_WIZ_STEP2_TITLE, IDS_WIZ_STEP2_TEXT}, {IDS_WIZ_STEP3_TITLE, IDS_WIZ_STEP3_TEXT},
-    {IDS_WIZ_STEP4_TITLE, IDS_WIZ_STEP4_TEXT}};
+const StepTexts kStepTexts[CWizardDialog::kStepCount] = {{IDS_WIZ_STEP0_TITLE, IDS_WIZ_STEP0_TEXT},
+                                                         {IDS_WIZ_STEP1_TITLE, IDS_WIZ_STEP1_TEXT},
+                                                         {IDS_WIZ_STEP2_TITLE, IDS_WIZ_STEP2_TEXT},
+                                                         {IDS_WIZ_STEP3_TITLE, IDS_WIZ_STEP3_TEXT},
+                                                         {IDS_WIZ_STEP4_TITLE, IDS_WIZ_STEP4_TEXT}};
 
 // The labels each step sets (0: the label keeps its text).
 struct StepLabels {
@@ -133,8 +134,7 @@ BOOL CWizardDialog::OnInitDialog() {
     m_removeAll.LoadBitmaps(IDB_WIZ_REMOVE_ALL, kArrowTransparent);
     ReadDiagrams();
     MakeLayout();
-    m_nPhysical =
-        GetPrivateProfileIntA(kProfileSection, kProfileKey, 1, kProfileFile) != 0 ? 1 : 0;
+    m_nPhysical = GetPrivateProfileIntA(kProfileSection, kProfileKey, 1, kProfileFile) != 0 ? 1 : 0;
     Wizard().showPhysicalNames = m_nPhysical;
     m_physicalBox.SetCheck(m_nPhysical ? BST_CHECKED : BST_UNCHECKED);
     ShowStep(kSelectEntities);
@@ -357,6 +357,7 @@ void CWizardDialog::UpdateButtons() {
 
 void CWizardDialog::SaveStep() {
     UpdateData(TRUE);
+    if (m_nStep != kSelectAttributes && m_nStep != kConfigureEntities) return;
     auto* instance = static_cast<CWizardEntity*>(TopSelection());
     if (!instance) return;
     if (m_nStep == kSelectAttributes) {
@@ -366,7 +367,8 @@ void CWizardDialog::SaveStep() {
     } else if (m_nStep == kConfigureEntities) {
         const int style = m_styleBox.GetCurSel();
         if (style >= 0)
-            instance->m_pStyle = static_cast<CWizardDisplayStyle*>(m_styleBox.GetItemDataPtr(style));
+            instance->m_pStyle =
+                static_cast<CWizardDisplayStyle*>(m_styleBox.GetItemDataPtr(style));
         instance->m_nVisible = m_nVisible;
     }
 }

@@ -31,8 +31,14 @@ class CWizardLink;
 
 class SUITE_EXPORT CWizardDialog : public CDialog {
   public:
-    enum { kSelectEntities, kDeclareRelationships, kSelectRelationship, kSelectAttributes,
-           kConfigureEntities, kStepCount };
+    enum {
+        kSelectEntities,
+        kDeclareRelationships,
+        kSelectRelationship,
+        kSelectAttributes,
+        kConfigureEntities,
+        kStepCount
+    };
 
     // clientFlag: the FW_Start flag (0 version-3 client, 1 version-4 client).
     CWizardDialog(int clientFlag, CWnd* pParent);
@@ -89,9 +95,9 @@ class SUITE_EXPORT CWizardDialog : public CDialog {
     CWizardResult* m_pResult;
     int m_nStep = kSelectEntities;
 
-    CObArray m_items;           // CWizardLayoutItem, owned
+    CObArray m_items; // CWizardLayoutItem, owned
     CWizardStep* m_steps[kStepCount] = {};
-    CObArray m_diagrams;        // CWizardDiagram, owned
+    CObArray m_diagrams; // CWizardDiagram, owned
     CDiagramReader m_diagramReader;
     CWizardItemList m_entityItems; // the current diagram's entities, sorted by name
     CString m_currentDiagramName;
