@@ -265,7 +265,10 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 
 HBRUSH CDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     LRESULT reflected = 0;
-    if (pWnd && pWnd->m_hWnd != m_hWnd && ReflectLastMsg(pWnd->m_hWnd, &reflected))
+    CWnd* control = pWnd ? CWnd::FromHandlePermanent(pWnd->m_hWnd) : nullptr;
+    if (control && control != this && pDC &&
+        control->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->m_hDC),
+                               reinterpret_cast<LPARAM>(pWnd->m_hWnd), &reflected))
         return reinterpret_cast<HBRUSH>(reflected);
     const afx::DialogColors& colors = afx::DialogColorState();
     if (!colors.brush || !pDC || !pWnd || !TakesDialogColors(pWnd->m_hWnd, nCtlColor))
