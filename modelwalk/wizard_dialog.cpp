@@ -636,8 +636,6 @@ void CWizardDialog::WriteSetting() {
 }
 
 void CWizardDialog::OnOK() {
-    // Enter reaches here also while OK is disabled (before the attribute step).
-    if (!m_ok.IsWindowEnabled()) return;
     CWaitCursor wait;
     SaveStep();
     WriteSetting();

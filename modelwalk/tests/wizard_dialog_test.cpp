@@ -235,6 +235,9 @@ TEST_F(WizardDialogTest, FiveStepsThenTheResultWalks) {
         EXPECT_EQ(s.Lines(IDC_WIZ_TOP_LIST), (Lines{"CUSTOMER, ORDERS, <no relationship>"}));
         EXPECT_EQ(s.Lines(IDC_WIZ_RELATIONSHIPS), (Lines{"pays for", "places"}));
         EXPECT_EQ(s.Selection(IDC_WIZ_RELATIONSHIPS), "");
+        // A pair without a relationship opens the relationship box's list.
+        EXPECT_EQ(GetFocus(), s.Item(IDC_WIZ_RELATIONSHIPS));
+        EXPECT_TRUE(SendMessageA(s.Item(IDC_WIZ_RELATIONSHIPS), CB_GETDROPPEDSTATE, 0, 0));
         EXPECT_FALSE(s.Enabled(IDC_WIZ_NEXT));
         EXPECT_FALSE(s.Visible(IDC_WIZ_AVAILABLE));
         ASSERT_TRUE(s.Select(IDC_WIZ_RELATIONSHIPS, "places"));
@@ -327,6 +330,11 @@ TEST_F(WizardDialogTest, UnrelatedEntitiesSkipToTheAttributesAndFinishThere) {
     const int result = Run([](const Screen& s) {
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "CUSTOMER", IDC_WIZ_ADD));
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "PRODUCT", IDC_WIZ_ADD));
+        // Enter before the attribute step does not finish: OK is not available yet.
+        SetFocus(s.Item(IDC_WIZ_SELECTED));
+        desk::PressKey(VK_RETURN);
+        EXPECT_EQ(s.Title(), "Select Entities");
+        EXPECT_TRUE(IsWindowVisible(s.Item(IDOK)));
         ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
         EXPECT_EQ(s.Title(), "Select Attributes");
         ASSERT_TRUE(s.Click(IDC_WIZ_BACK));
