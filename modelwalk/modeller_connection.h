@@ -25,6 +25,11 @@ struct IKadmoModelServer;
 namespace modelwalk {
 
 struct SUITE_EXPORT ModellerConnection {
+    ModellerConnection() = default;
+    // One connection per module: its handles are never shared by a copy.
+    ModellerConnection(const ModellerConnection&) = delete;
+    ModellerConnection& operator=(const ModellerConnection&) = delete;
+
     HMODULE library = nullptr;
     IKadmoModelServer* server = nullptr;
     HANDLE mapping = nullptr;

@@ -30,6 +30,10 @@ SUITE_EXPORT AFX_MODULE_STATE* WizardModuleState();
 SUITE_EXPORT CWizardApp& WizardApp();
 
 struct WizardModule {
+    WizardModule() = default;
+    WizardModule(const WizardModule&) = delete;
+    WizardModule& operator=(const WizardModule&) = delete;
+
     CWizardDialog* dialog = nullptr; // owned; deleted by FW_Done and the next FW_Start
     CWizardResult* result = nullptr; // the dialog's result
     LONG currentDiagram = -1;        // the diagram whose model is read

@@ -93,6 +93,20 @@ CWizardEntity* CWizardResult::AddInstance(CWizardModelEntity* entity) {
     return m_instances.AddInstance(entity, DefaultStyle());
 }
 
+void CWizardResult::GetInstanceEntityIds(CDWordArray& out) const {
+    out.RemoveAll();
+    const CObArray& instances = m_instances.Instances();
+    for (int i = 0; i < instances.GetSize(); ++i)
+        out.Add(static_cast<DWORD>(
+            static_cast<CWizardEntity*>(instances.GetAt(i))->ModelEntity()->Id()));
+}
+
+void CWizardResult::LoadRelationships() {
+    CDWordArray ids;
+    GetInstanceEntityIds(ids);
+    m_relationships.Load(ids, Wizard().currentDiagram, m_instances.Instances());
+}
+
 void CWizardResult::Clear() {
     m_links.RemoveAll();
     m_ambiguousLinks.RemoveAll();

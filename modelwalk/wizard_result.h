@@ -43,6 +43,13 @@ class SUITE_EXPORT CWizardResult {
     // A new instance of the entity with the default style (see CWizardInstanceList).
     CWizardEntity* AddInstance(CWizardModelEntity* entity);
 
+    // The model entities' "ID"s of all instances, in instance order (an entity put on the form
+    // twice is given twice).
+    void GetInstanceEntityIds(CDWordArray& out) const;
+    // Loads the relationships of the instances' entities over the module's current diagram and
+    // gives each instance's entity its relationships as parent.
+    void LoadRelationships();
+
     // Deletes the instances (with links and chosen attributes), then the model entities, then
     // the relationships: for a new diagram or a new name setting.
     void Clear();

@@ -38,15 +38,6 @@ class ModelClassesTest : public ModellerTest {
         return entity;
     }
     CWizardEntity* Add(LONG id) { return result_->AddInstance(Entity(id)); }
-    // Loads the relationships of the instances' entities, as leaving the first step does.
-    void LoadRelationships() {
-        CDWordArray ids;
-        const CObArray& instances = result_->Instances().Instances();
-        for (int i = 0; i < instances.GetSize(); ++i)
-            ids.Add(static_cast<DWORD>(
-                static_cast<CWizardEntity*>(instances.GetAt(i))->ModelEntity()->Id()));
-        result_->Relationships().Load(ids, Wizard().currentDiagram, instances);
-    }
 
     std::unique_ptr<CWizardResult> result_;
 };
@@ -138,7 +129,7 @@ TEST_F(ModelClassesTest, RelationshipsCandidatesAndLinks) {
     CWizardEntity* order = Add(202);
     CWizardEntity* secondOrder = Add(202);
     CWizardEntity* line = Add(203);
-    LoadRelationships();
+    result_->LoadRelationships();
 
     // Order is given twice, its relationships are kept once; the recursive one never.
     CString dump;
@@ -149,6 +140,10 @@ TEST_F(ModelClassesTest, RelationshipsCandidatesAndLinks) {
                        "form_item: contains\nrel_info: parent: 202 child: 203 verb: contains\n");
 
     CDWordArray ids;
+    result_->GetInstanceEntityIds(ids);
+    EXPECT_EQ(ids.GetSize(), 4); // Order twice
+    EXPECT_TRUE(result_->Relationships().JoinsAny(ids));
+    ids.RemoveAll();
     ids.Add(201);
     ids.Add(203);
     EXPECT_FALSE(result_->Relationships().JoinsAny(ids));

@@ -89,14 +89,6 @@ class WalksTest : public ModellerTest {
                     chosen.Add(all.GetObject(i), all.GetText(i));
         instance->SetChosenAttributes(chosen);
     }
-    void LoadRelationships() {
-        CDWordArray ids;
-        const CObArray& instances = result_->Instances().Instances();
-        for (int i = 0; i < instances.GetSize(); ++i)
-            ids.Add(static_cast<DWORD>(
-                static_cast<CWizardEntity*>(instances.GetAt(i))->ModelEntity()->Id()));
-        result_->Relationships().Load(ids, Wizard().currentDiagram, instances);
-    }
     // Customer, Order and Order Line with some attributes chosen; Customer is the parent of
     // Order through "places" (chosen among two), Order of Order Line through "contains".
     void ChooseAndBuild() {
@@ -106,7 +98,7 @@ class WalksTest : public ModellerTest {
         Choose(customer_, {"CUST_NAME", "REGION"});
         Choose(order_, {"ORDER_DATE", "BUYER_ID"});
         Choose(line_, {"QTY"});
-        LoadRelationships();
+        result_->LoadRelationships();
         CWizardLink* link = customer_->AddLink(order_, result_->Relationships());
         CObArray candidates;
         result_->Relationships().GetCandidates(customer_, order_, candidates);
