@@ -380,12 +380,9 @@ void CWizardDialog::OnNext() {
         if (m_nStep != kConfigureEntities) ++m_nStep;
         if (m_nStep == kDeclareRelationships) {
             if (m_bSelectionChanged) {
+                m_pResult->LoadRelationships();
                 CDWordArray ids;
-                const CObArray& instances = m_pResult->Instances().Instances();
-                for (int i = 0; i < instances.GetSize(); ++i)
-                    ids.Add(static_cast<DWORD>(
-                        static_cast<CWizardEntity*>(instances.GetAt(i))->ModelEntity()->Id()));
-                m_pResult->Relationships().Load(ids, m_nLoadedDiagram, instances);
+                m_pResult->GetInstanceEntityIds(ids);
                 m_steps[kDeclareRelationships]->m_bSkip = !m_pResult->Relationships().JoinsAny(ids);
             }
             if (!m_steps[kDeclareRelationships]->m_bSkip) break;
