@@ -254,9 +254,10 @@ TEST_F(WizardDialogTest, FiveStepsThenTheResultWalks) {
         EXPECT_TRUE(s.Enabled(IDC_WIZ_ADD_ALL));
         EXPECT_FALSE(s.Enabled(IDC_WIZ_REMOVE_ALL));
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "CUST_NAME", IDC_WIZ_ADD));
+        ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "CUST_ID", IDC_WIZ_ADD));
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "REGION", IDC_WIZ_ADD));
-        ASSERT_TRUE(s.Move(IDC_WIZ_SELECTED, "REGION", IDC_WIZ_REMOVE));
-        EXPECT_EQ(s.Lines(IDC_WIZ_SELECTED), (Lines{"CUST_NAME"}));
+        ASSERT_TRUE(s.Move(IDC_WIZ_SELECTED, "CUST_ID", IDC_WIZ_REMOVE));
+        EXPECT_EQ(s.Lines(IDC_WIZ_SELECTED), (Lines{"CUST_NAME", "REGION"}));
         // Two attributes of one display name show as one.
         ASSERT_TRUE(s.Select(IDC_WIZ_TOP_LIST, "ORDERS"));
         EXPECT_EQ(s.Lines(IDC_WIZ_AVAILABLE),
@@ -266,11 +267,12 @@ TEST_F(WizardDialogTest, FiveStepsThenTheResultWalks) {
                   (Lines{"ORDER_NO", "ORDER_DATE", "BUYER_ID", "STATUS"}));
         EXPECT_FALSE(s.Enabled(IDC_WIZ_ADD_ALL));
         EXPECT_TRUE(s.Enabled(IDC_WIZ_REMOVE_ALL));
-        EXPECT_TRUE(s.Picture("wizard_select_attributes.png"));
         // Back at the first instance, its choice was kept.
         ASSERT_TRUE(s.Select(IDC_WIZ_TOP_LIST, "CUSTOMER"));
-        EXPECT_EQ(s.Lines(IDC_WIZ_SELECTED), (Lines{"CUST_NAME"}));
-        EXPECT_EQ(s.Lines(IDC_WIZ_AVAILABLE), (Lines{"CUST_ID", "REGION"}));
+        EXPECT_EQ(s.Lines(IDC_WIZ_SELECTED), (Lines{"CUST_NAME", "REGION"}));
+        EXPECT_EQ(s.Lines(IDC_WIZ_AVAILABLE), (Lines{"CUST_ID"}));
+        ASSERT_TRUE(s.Select(IDC_WIZ_AVAILABLE, "CUST_ID"));
+        EXPECT_TRUE(s.Picture("wizard_select_attributes.png"));
 
         // Configure Entities: the styles of a version-4 client.
         ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
@@ -306,7 +308,15 @@ TEST_F(WizardDialogTest, FiveStepsThenTheResultWalks) {
     EXPECT_EQ(Record(entities[0].records, "ENT_PROP", "VISIBLE"), "1");
     EXPECT_EQ(Record(entities[2].records, "ENT_PROP", "ID"), "3");
     // Chosen attributes in order, then the keys and the link's migrating attributes, required.
-    EXPECT_EQ(Attributes(entities[0].entity), (Lines{"Customer Name 0", "Customer Id 1"}));
+    EXPECT_EQ(Attributes(entities[0].entity),
+              (Lines{"Customer Name 0", "Region 0", "Customer Id 1"}));
+    // The modeller's records come first: the region's list of valid values in its order.
+    CWizardAttribute* region = nullptr;
+    CWizardPropertyList* regionRecords = nullptr;
+    ASSERT_EQ(FW_GetFirstAttribute(entities[0].entity, &region, &regionRecords), FW_DELIVERED);
+    ASSERT_EQ(FW_GetNextAttribute(entities[0].entity, &region, &regionRecords), FW_DELIVERED);
+    EXPECT_EQ(Records(regionRecords, "COL_VLD_VALUE"),
+              (Lines{"COL_VLD_VALUE/North=N", "COL_VLD_VALUE/South=S"}));
     EXPECT_EQ(Attributes(entities[1].entity),
               (Lines{"Order No 1", "Order Date 0", "Buyer Id 0", "Status 0"}));
     EXPECT_EQ(Attributes(entities[2].entity), (Lines{"Line Order No 1", "Line No 1"}));
@@ -365,8 +375,9 @@ TEST_F(WizardDialogTest, PairsWithOneRelationshipSkipTheRelationshipStepBothWays
         EXPECT_EQ(s.Title(), "Declare Relationships");
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "ORDER_LINE", IDC_WIZ_ADD));
         // Removing the child puts it back; adding it again declares the pair once more.
-        ASSERT_TRUE(s.Move(IDC_WIZ_SELECTED, "ORDER_LINE", IDC_WIZ_REMOVE));
+        ASSERT_TRUE(s.DoubleClick(IDC_WIZ_SELECTED, "ORDER_LINE"));
         EXPECT_EQ(s.Lines(IDC_WIZ_AVAILABLE), (Lines{"ORDER_LINE"}));
+        EXPECT_TRUE(s.Lines(IDC_WIZ_SELECTED).empty());
         ASSERT_TRUE(s.Move(IDC_WIZ_AVAILABLE, "ORDER_LINE", IDC_WIZ_ADD));
         ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
         EXPECT_EQ(s.Title(), "Select Attributes");
