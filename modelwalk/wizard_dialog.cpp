@@ -70,7 +70,7 @@ ON_CBN_SELCHANGE(IDC_WIZ_STYLES, OnStyleSelChange)
 END_MESSAGE_MAP()
 
 CWizardDialog::CWizardDialog(int clientFlag, CWnd* pParent)
-    : CDialog(IDD_FORM_WIZARD, pParent), m_nClientFlag(clientFlag), m_pParentWindow(pParent),
+    : CDialog(IDD_FORM_WIZARD, pParent), m_nClientFlag(clientFlag),
       m_pResult(new CWizardResult(clientFlag)) {
     for (int step = 0; step < kStepCount; ++step)
         m_steps[step] = new CWizardStep(kStepTexts[step].title, kStepTexts[step].description);

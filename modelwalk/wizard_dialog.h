@@ -91,7 +91,6 @@ class SUITE_EXPORT CWizardDialog : public CDialog {
     BOOL AskToDiscard(UINT nIDPrompt);
 
     int m_nClientFlag;
-    CWnd* m_pParentWindow;
     CWizardResult* m_pResult;
     int m_nStep = kSelectEntities;
 
