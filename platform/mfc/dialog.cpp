@@ -1,11 +1,13 @@
 // CDialog.
 #include "platform/mfc/dialog.h"
 
+#include "platform/mfc/dc.h"
 #include "platform/mfc/extension.h"
 #include "platform/mfc/gdiobj.h"
 #include "platform/mfc/internal.h"
 #include "platform/mfc/modulestate.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win/nls.h"
 #include "platform/win/resource.h"
 #include "platform/win/window.h"
 
@@ -14,6 +16,7 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
+ON_WM_CTLCOLOR()
 ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 ON_MESSAGE(WM_SETFONT, HandleSetFont)
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
@@ -25,6 +28,25 @@ namespace {
 // dialog's object before the dialog manager sees it, so the manager does its default.
 INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM) {
     return FALSE;
+}
+
+// Whether the application's dialog colours paint a control of this WM_CTLCOLOR kind: the dialog,
+// statics and buttons; of the list kind only the edit part of a drop-down combo box.
+bool TakesDialogColors(HWND hWnd, UINT nCtlColor) {
+    switch (nCtlColor) {
+    case CTLCOLOR_DLG:
+    case CTLCOLOR_STATIC:
+    case CTLCOLOR_BTN:
+        return true;
+    case CTLCOLOR_LISTBOX: {
+        char cls[16] = {};
+        ::GetClassNameA(hWnd, cls, sizeof cls);
+        const DWORD style = static_cast<DWORD>(::GetWindowLongPtrA(hWnd, GWL_STYLE));
+        return lstrcmpiA(cls, "ComboBox") == 0 && (style & 3) == CBS_DROPDOWN;
+    }
+    default:
+        return false;
+    }
 }
 
 // The window that owns a modal dialog: the first ancestor of the parent that is not a child;
@@ -239,6 +261,23 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
                        (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
     if (!input || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))) return FALSE;
     return ::IsDialogMessageA(m_hWnd, pMsg);
+}
+
+HBRUSH CDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    LRESULT reflected = 0;
+    CWnd* control = pWnd ? CWnd::FromHandlePermanent(pWnd->m_hWnd) : nullptr;
+    if (control && control != this && pDC &&
+        control->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->m_hDC),
+                               reinterpret_cast<LPARAM>(pWnd->m_hWnd), &reflected))
+        return reinterpret_cast<HBRUSH>(reflected);
+    const afx::DialogColors& colors = afx::DialogColorState();
+    if (!colors.brush || !pDC || !pWnd || !TakesDialogColors(pWnd->m_hWnd, nCtlColor))
+        return reinterpret_cast<HBRUSH>(Default());
+    LOGBRUSH logBrush{};
+    ::GetObjectA(colors.brush, sizeof logBrush, &logBrush);
+    pDC->SetBkColor(logBrush.lbColor);
+    pDC->SetTextColor(colors.text);
+    return colors.brush;
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -15,7 +15,8 @@
 // IDOK calls OnOK: UpdateData(TRUE), then EndDialog(IDOK) when the data passed. IDCANCEL calls
 // OnCancel: EndDialog(IDCANCEL). Commands and command-update requests the dialog does not handle
 // go on to the window that owns it (its parent, for a child dialog) and then, for ids from 0x8000
-// up to 0xEFFF, to the application.
+// up to 0xEFFF, to the application. The colours an application set with SetDialogBkColor paint
+// the dialog and its static texts and buttons.
 #pragma once
 
 #include <string>
@@ -66,6 +67,10 @@ class SUITE_EXPORT CDialog : public CWnd {
     virtual void OnOK();
     virtual void OnCancel();
 
+    // A control's own colours (reflection) first; else the application's dialog colours
+    // (CWinApp::SetDialogBkColor) for the dialog, its statics, buttons and drop-down combo boxes;
+    // else the default.
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT HandleSetFont(WPARAM wParam, LPARAM lParam);
     // WM_COMMANDHELP: help for the dialog's help context (HID_BASE_RESOURCE + its help id).

@@ -54,6 +54,11 @@ ThreadState& State() {
     return *state;
 }
 
+DialogColors& DialogColorState() {
+    static DialogColors* const colors = new DialogColors; // lives as long as the process
+    return *colors;
+}
+
 void DeleteTemporaries() {
     WindowMap().DeleteTemporaries();
     DcMap().DeleteTemporaries();

@@ -80,6 +80,15 @@ BOOL UnhookWindowCreate();
 // PreTranslateMessage; done once, when the library is loaded.
 void InstallPlatformPreTranslator();
 
+// The colours that CWinApp::SetDialogBkColor gives every dialog of the process: the background
+// brush (null when none was set) and the text colour, and the application that set them.
+struct DialogColors {
+    HBRUSH brush = nullptr;
+    COLORREF text = 0;
+    const void* setBy = nullptr;
+};
+DialogColors& DialogColorState();
+
 // A message text of the framework (AFX_IDP_*): from the resource chain when a module has it,
 // else the built-in English text.
 CString FrameworkString(UINT nID);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/mfc/diag.h"
+#include "platform/mfc/exception.h"
+#include "platform/mfc/internal.h"
 #include "platform/mfc/modulestate.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win/module.h"
@@ -65,6 +67,11 @@ CWinApp::~CWinApp() {
     if (state->m_pCurrentWinApp == this) {
         state->m_pCurrentWinApp = nullptr;
         state->m_lpszCurrentAppName = nullptr;
+    }
+    afx::DialogColors& colors = afx::DialogColorState();
+    if (colors.setBy == this) {
+        ::DeleteObject(colors.brush);
+        colors = afx::DialogColors{};
     }
     FreeName(m_pszAppName);
     FreeName(m_pszExeName);
@@ -127,8 +134,14 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     ::WinHelpA(nullptr, m_pszHelpFilePath, nCmd, dwData);
 }
 
-void CWinApp::SetDialogBkColor(COLORREF, COLORREF) {
-    // Stand-in until dialogs take colours: the request is accepted and changes nothing yet.
+void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
+    afx::DialogColors& colors = afx::DialogColorState();
+    const HBRUSH brush = ::CreateSolidBrush(clrCtlBk);
+    if (!brush) AfxThrowResourceException();
+    if (colors.brush) ::DeleteObject(colors.brush);
+    colors.brush = brush;
+    colors.text = clrCtlText;
+    colors.setBy = this;
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {

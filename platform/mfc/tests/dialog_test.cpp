@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/controls.h"
@@ -317,6 +318,60 @@ TEST_F(Dialogs, ModelessDialogIsCreatedAndDestroyedThroughItsObject) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_EQ(dlg.destroyed, 1);
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+}
+
+// An application that gives its dialogs their colours.
+class CColouredApp : public CWinApp {
+  public:
+    CColouredApp() : CWinApp("Colours") {}
+    void Colour(COLORREF back, COLORREF text) { SetDialogBkColor(back, text); }
+};
+
+// The colours a WM_CTLCOLOR* message of this kind leaves in a context, and its brush's colour.
+struct CtlColors {
+    COLORREF back, text, brush;
+};
+CtlColors AskColors(CDialog& dlg, UINT message, int id) {
+    CClientDC dc(&dlg);
+    const HWND control = id ? ::GetDlgItem(dlg.m_hWnd, id) : dlg.m_hWnd;
+    const auto brush = reinterpret_cast<HBRUSH>(dlg.SendMessage(
+        message, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH logBrush{};
+    ::GetObjectA(brush, sizeof logBrush, &logBrush);
+    return {dc.GetBkColor(), dc.GetTextColor(), logBrush.lbColor};
+}
+
+TEST_F(Dialogs, ApplicationDialogColoursPaintDialogsStaticsAndButtonsOnly) {
+    CCountingDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_OPTIONS));
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), teal = RGB(0, 128, 128);
+    EXPECT_EQ(AskColors(dlg, WM_CTLCOLORDLG, 0).brush, face);
+    {
+        CColouredApp app;
+        app.Colour(RGB(255, 0, 0), RGB(0, 0, 255));
+        app.Colour(teal, RGB(255, 255, 0)); // the later call wins
+        for (const auto& [message, id] :
+             {std::pair{WM_CTLCOLORDLG, 0}, std::pair{WM_CTLCOLORSTATIC, IDC_LOCKED},
+              std::pair{WM_CTLCOLORBTN, IDC_APPLY}}) {
+            const CtlColors c = AskColors(dlg, message, id);
+            EXPECT_EQ(c.brush, teal) << message;
+            EXPECT_EQ(c.back, teal) << message;
+            EXPECT_EQ(c.text, RGB(255, 255, 0)) << message;
+        }
+        // Edits and lists keep the window colours.
+        EXPECT_EQ(AskColors(dlg, WM_CTLCOLOREDIT, IDC_NAME).brush, ::GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(AskColors(dlg, WM_CTLCOLORLISTBOX, IDC_NAME).brush, ::GetSysColor(COLOR_WINDOW));
+        // The dialog's own background is painted with it.
+        dlg.ShowWindow(SW_SHOW);
+        dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CClientDC dc(&dlg);
+        CRect client;
+        dlg.GetClientRect(&client);
+        EXPECT_EQ(dc.GetPixel(client.right - 2, client.bottom - 2), teal);
+    }
+    // The colours end with the application that set them.
+    EXPECT_EQ(AskColors(dlg, WM_CTLCOLORDLG, 0).brush, face);
+    EXPECT_TRUE(dlg.DestroyWindow());
 }
 
 } // namespace
