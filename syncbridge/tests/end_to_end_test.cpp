@@ -261,18 +261,17 @@ TEST_P(SyncBridgeWriteFaults, AFailedWriteRollsEverythingBack) {
 // before the synchronization gets through: the next run finds both models as they were.
 TEST_P(SyncBridgeWriteFaults, AKilledSynchronizationLeavesBothModels) {
     const std::string before = repo_.ModelRows();
-    auto killAt = [&](int n) {
+    int n = 1;
+    for (;; n += 4) {
         const std::string out =
             repo_.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_EXIT_WRITE=" + std::to_string(n));
-        if (!Has(out, kKilled)) return false;
+        if (!Has(out, kKilled)) {
+            ASSERT_TRUE(Has(out, kSynchronized)) << "write " << n << "\n" << out;
+            break;
+        }
         EXPECT_FALSE(Has(out, kSynchronized)) << "write " << n << "\n" << out;
-        EXPECT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
-        return true;
-    };
-    int n = 1;
-    while (killAt(n)) {
+        ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
         ASSERT_LT(n, 2000) << "the synchronization never got through";
-        n += 4;
     }
     ASSERT_GT(n, 1) << "the first write did not end the process";
     // The run at n got through; the writes just before it were passed over by the stride.
