@@ -23,11 +23,9 @@ CSYWriteSeams::CSYWriteSeams() {
     const long exit = Count("SYNCBRIDGE_TEST_EXIT_WRITE");
     if (fail) QVTestFailAfterWrites(fail);
     if (exit) QVTestExitAfterWrites(exit);
-    m_bArmed = fail || exit;
 }
 
 CSYWriteSeams::~CSYWriteSeams() {
-    if (!m_bArmed) return;
     QVTestFailAfterWrites(0);
     QVTestExitAfterWrites(0);
 }

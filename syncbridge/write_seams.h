@@ -19,7 +19,4 @@ class SUITE_EXPORT CSYWriteSeams {
     ~CSYWriteSeams();
     CSYWriteSeams(const CSYWriteSeams&) = delete;
     CSYWriteSeams& operator=(const CSYWriteSeams&) = delete;
-
-  private:
-    bool m_bArmed = false;
 };
