@@ -26,7 +26,6 @@ CString LoadText(UINT id) {
 
 // --- CSYOptionsDlg ---------------------------------------------------------------------------
 BEGIN_MESSAGE_MAP(CSYOptionsDlg, CDialog)
-ON_BN_CLICKED(IDC_SY_HELP, OnHelpButton)
 END_MESSAGE_MAP()
 
 CSYOptionsDlg::CSYOptionsDlg(CWnd* pParent) : CDialog(IDD_SY_OPTIONS, pParent) {}
@@ -41,10 +40,6 @@ BOOL CSYOptionsDlg::OnInitDialog() {
 void CSYOptionsDlg::OnOK() {
     SYGetOptions().matchByName = IsDlgButtonChecked(IDC_SY_MATCH_ID) ? 0 : 1;
     CDialog::OnOK();
-}
-
-void CSYOptionsDlg::OnHelpButton() {
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + IDD_SY_OPTIONS);
 }
 
 // --- CAboutDlg -------------------------------------------------------------------------------
@@ -78,7 +73,6 @@ ON_BN_CLICKED(IDC_SY_BROWSE_TO, OnBrowseTo)
 ON_BN_CLICKED(IDC_SY_OPTIONS, OnOptions)
 ON_BN_CLICKED(IDOK, OnSyncNow)
 ON_BN_CLICKED(IDC_SY_ABOUT, OnAbout)
-ON_BN_CLICKED(IDC_SY_HELP, OnHelpButton)
 END_MESSAGE_MAP()
 
 CZLSyncKDDlg::CZLSyncKDDlg(CWnd* pParent) : CDialog(IDD_SY_MAIN, pParent), m_OptionsDlg(nullptr) {
@@ -239,8 +233,4 @@ void CZLSyncKDDlg::OnSyncNow() {
 void CZLSyncKDDlg::OnAbout() {
     CAboutDlg about;
     about.DoModal();
-}
-
-void CZLSyncKDDlg::OnHelpButton() {
-    if (CWinApp* app = AfxGetApp()) app->WinHelp(0x20000 + IDD_SY_MAIN);
 }

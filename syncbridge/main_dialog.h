@@ -18,7 +18,6 @@ class SUITE_EXPORT CSYOptionsDlg : public CDialog {
 
   protected:
     void OnOK() override;
-    afx_msg void OnHelpButton();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -68,7 +67,6 @@ class SUITE_EXPORT CZLSyncKDDlg : public CDialog {
     afx_msg void OnOptions();
     afx_msg void OnSyncNow();
     afx_msg void OnAbout();
-    afx_msg void OnHelpButton();
     DECLARE_MESSAGE_MAP()
 
   private:

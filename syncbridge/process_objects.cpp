@@ -156,10 +156,16 @@ KDMRC CSYZLEntity::ServerDelete() {
         AddToScript(m_pClassFactory->CreateDoDelete(this));
         return 0;
     }
+    // The orphan marking after the script passes over mirrors whose link is 0, so a linked
+    // mirror is marked here, where its link is cleared; an unlinked one only keeps its 0.
+    const bool linked = GetPhysicalNumber("ZLKDEntityId") != 0;
     const uint32_t id = GetId();
     SetId(m_nInitialId);
     m_bBusy = 1;
-    const KDMRC rc = SetPhysicalNumber("ZLKDEntityId", 0, 1);
+    KDMRC rc = SetPhysicalNumber("ZLKDEntityId", 0, 1);
+    if (linked)
+        for (const char* flag : {"ZLZelmoOnlyFlag", "ZLZelmoGeneratedFlag"})
+            if (const KDMRC r = SetPhysicalNumber(flag, 1, 1); rc == 0) rc = r;
     m_bBusy = 0;
     SetId(id);
     return rc;

@@ -45,7 +45,8 @@ class SUITE_EXPORT CSYZLEntity : public CSYEntity {
     CSYZLEntity(const char* name, CQVObject* context, uint32_t id);
     ~CSYZLEntity() override;
     KDMRC ServerCreate() override;
-    // The partner has gone: only the link is cleared; the mirror stays.
+    // The partner has gone: the link is cleared and the mirror stays. A mirror that was linked
+    // becomes Zelmo-only, as the orphan marking after the script would have made it.
     KDMRC ServerDelete() override;
     KDMRC ServerSetProperty(const char* name) override;
     using CQVObject::ServerSetPhysicalProp;

@@ -29,6 +29,7 @@ CZLSyncKDApp* SYGetApp() {
 }
 
 BEGIN_MESSAGE_MAP(CZLSyncKDApp, CQVBaseApp)
+ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CZLSyncKDApp::CZLSyncKDApp() = default;
@@ -88,6 +89,12 @@ void CZLSyncKDApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
         id -= 0x10000;
     if (id == IDD_SY_MAIN || id == IDD_SY_OPTIONS || id == 20001 || id == 20290)
         CQVBaseApp::WinHelp(id, nCmd);
+}
+
+void CZLSyncKDApp::OnHelp() {
+    // The dialog in front (the last one opened over the main dialog) gives its help context,
+    // which comes back through WinHelp.
+    if (m_pMainWnd) m_pMainWnd->OnHelp();
 }
 
 BOOL CZLSyncKDApp::InitRepository() {

@@ -26,6 +26,9 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     BOOL InitInstance() override;
     int ExitInstance() override;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+    // The framework's help command (ID_HELP), which the Help buttons of the dialogs send: help
+    // for the dialog in front. Having it also keeps those buttons shown.
+    afx_msg void OnHelp();
 
     // The repository start-up: fonts, instance, default access, class factory, base start-up.
     BOOL InitRepository();

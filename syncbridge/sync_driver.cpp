@@ -4,6 +4,7 @@
 #include "platform/mfc/messagebox.h"
 #include "repoui/qv_base_app.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/write_seams.h"
 
 namespace {
 const char kDesignLock[] = "Design";
@@ -86,13 +87,18 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
                                       CQVFactoryContext* toLibrary, CQVFactoryContext* toModel) {
     CSYAbstractAppCallback callback;
     KDMRC result = SY_RC_NOT_OPENED;
-    CSYGenericPersistenceUnit* source = OpenSyncUnit(fromLibrary, fromModel);
-    CSYGenericPersistenceUnit* target = source ? OpenSyncUnit(toLibrary, toModel) : nullptr;
-    if (source && target) {
-        target->PrepareAsTarget(source);
-        source->PrepareAsSource(target);
-        if (CSYPluginRepository* repository = SYCurrentRepository())
-            result = repository->Update(target, source, 1, 0, &callback, 0);
+    CSYGenericPersistenceUnit* source = nullptr;
+    CSYGenericPersistenceUnit* target = nullptr;
+    {
+        const CSYWriteSeams seams;
+        source = OpenSyncUnit(fromLibrary, fromModel);
+        target = source ? OpenSyncUnit(toLibrary, toModel) : nullptr;
+        if (source && target) {
+            target->PrepareAsTarget(source);
+            source->PrepareAsSource(target);
+            if (CSYPluginRepository* repository = SYCurrentRepository())
+                result = repository->Update(target, source, 1, 0, &callback, 0);
+        }
     }
     if (target) CloseSyncUnit(target);
     if (source) CloseSyncUnit(source);

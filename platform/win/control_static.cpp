@@ -21,12 +21,13 @@ bool IsImageType(UINT type) {
     return type == SS_BITMAP || type == SS_ICON;
 }
 
-// The resource a static's title names: "\xFF" and a two-byte ordinal, or a name.
-LPCSTR ResourceName(const std::string& title) {
-    if (title.size() >= 3 && static_cast<unsigned char>(title[0]) == 0xFF)
-        return MAKEINTRESOURCE(static_cast<unsigned char>(title[1]) |
-                               (static_cast<unsigned char>(title[2]) << 8));
-    return title.empty() ? nullptr : title.c_str();
+// The resource a static's title names: "\xFF" and a two-byte ordinal (low byte first), or a
+// name. Either byte of the ordinal may be 0, so the title is read as bytes, not as a string
+// that would end there: the dialog manager always writes the three bytes.
+LPCSTR ResourceName(LPCSTR title) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title);
+    if (bytes[0] == 0xFF) return MAKEINTRESOURCE(bytes[1] | (bytes[2] << 8));
+    return bytes[0] ? title : nullptr;
 }
 
 SIZE ImageSize(HANDLE image, UINT type) {
@@ -168,9 +169,19 @@ void Paint(HWND hwnd, HDC dc) {
     case SS_ICON: {
         const HANDLE image = s->image;
         FillRect(dc, &rc, ControlColor(hwnd, dc, WM_CTLCOLORSTATIC));
-        // Icons have no pixels on this platform; a bitmap is drawn.
-        if (type == SS_BITMAP && image && (s = StateOf<StaticState>(hwnd)) && s->image == image)
+        // The colour answer may have changed the image; only the one still set is drawn.
+        if (!image || !(s = StateOf<StaticState>(hwnd)) || s->image != image) break;
+        if (type == SS_BITMAP) {
             DrawBitmap(dc, static_cast<HBITMAP>(image), rc, (style & SS_CENTERIMAGE) != 0);
+        } else {
+            POINT at{rc.left, rc.top};
+            if (style & SS_CENTERIMAGE) {
+                const SIZE size = ImageSize(image, SS_ICON);
+                at = {rc.left + (rc.right - rc.left - size.cx) / 2,
+                      rc.top + (rc.bottom - rc.top - size.cy) / 2};
+            }
+            DrawIcon(dc, at.x, at.y, static_cast<HICON>(image));
+        }
         break;
     }
     default: {
@@ -209,8 +220,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         const UINT type = TypeOf(StyleOf(hwnd));
         if (s && cs && IsImageType(type) && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
-            const std::string title = cs->lpszName;
-            if (LPCSTR name = ResourceName(title)) {
+            if (LPCSTR name = ResourceName(cs->lpszName)) {
                 HANDLE image = type == SS_BITMAP
                                    ? static_cast<HANDLE>(LoadBitmapA(cs->hInstance, name))
                                    : static_cast<HANDLE>(LoadIconA(cs->hInstance, name));

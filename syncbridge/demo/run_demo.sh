@@ -31,7 +31,7 @@ QV_SEED_PASSWORD="$password" "$bin/qvseed" --server-type SQLite --server "$serve
 database=$(find "$server" -maxdepth 1 -iname 'sync.db' | head -n 1)
 
 # The models' objects as a person reads them: model, class, name, the partner a mirror links to,
-# and the Zelmo-only mark.
+# the Zelmo-only mark, and the definition (an entity's "Definition", a mirror's copy of it).
 contents() {
     sqlite3 -separator ' | ' "$database" "
         SELECT u.name, c.name, o.name,
@@ -43,6 +43,12 @@ contents() {
                                    JOIN qv_property d ON d.prop_id = p.prop_id
                                   WHERE p.object_id = o.id AND d.name = 'ZLZelmoOnlyFlag'
                                     AND p.num_value <> 0) THEN 'Zelmo-only' ELSE '' END,
+               COALESCE((SELECT t.value FROM qv_textprop t
+                           JOIN qv_property d ON d.prop_id = t.prop_id
+                          WHERE t.object_id = o.id AND d.name = 'Definition'),
+                        (SELECT p.text_value FROM qv_physprop p
+                           JOIN qv_property d ON d.prop_id = p.prop_id
+                          WHERE p.object_id = o.id AND d.name = 'ZLDefinitionString'), ''),
                o.id
           FROM qv_object o
           JOIN qv_class c ON c.class_id = o.class_id
@@ -55,7 +61,8 @@ contents() {
 
 show_changes() {
     local before=$1 after=$2
-    echo "-- what changed (+ new or changed row, - row before)   model | class | name | link | mark | id"
+    echo "-- what changed (+ new or changed row, - row before)"
+    echo "   model | class | name | link | mark | definition | id"
     diff "$before" "$after" | sed -n 's/^> /  + /p; s/^< /  - /p' || true
     if diff -q "$before" "$after" >/dev/null; then echo "  (nothing)"; fi
 }
@@ -81,13 +88,13 @@ DESK
     show_changes "$out/$name-before.txt" "$out/$name-after.txt"
 }
 
-echo "-- the models before"
+echo "-- the models before: model | class | name | link | mark | definition | id"
 contents | sed 's/^/  /'
 run zelmo-kadmo zelmo-kadmo 'Design\Billing Process' 'Design\Billing'
 run kadmo-zelmo kadmo-zelmo 'Design\Billing' 'Design\Billing Process'
 run again kadmo-zelmo 'Design\Billing' 'Design\Billing Process'
 echo
-echo "-- the models after"
+echo "-- the models after: model | class | name | link | mark | definition | id"
 contents | sed 's/^/  /'
 echo
 echo "Pictures: $out/*-main.png, $out/*-review.png"

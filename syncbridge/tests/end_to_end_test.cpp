@@ -1,19 +1,29 @@
-// The program end to end on fresh SQLite repositories seeded from samples/sync.json: the diagram
-// "Billing" (Customer, Invoice, Product with a repeated attribute name, the hidden Invoice Line)
-// and the process model "Billing Process" (mirrors of Customer, Invoice and the hidden Invoice
-// Line, an unlinked mirror Payment, two activities with CRUD links; no mirror of Product). Rows
-// are read with sqlite3.
+// The program end to end, on SQLite and on PostgreSQL, in fresh repositories seeded from
+// samples/sync.json: the diagram "Billing" (Customer, Invoice, Product with a repeated attribute
+// name, the hidden Invoice Line) and the process model "Billing Process" (mirrors of Customer,
+// Invoice and the hidden Invoice Line, an unlinked mirror Payment, two activities with CRUD
+// links; no mirror of Product). Rows are read with sqlite3 or psql.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
 
 #include "run.h"
 
 namespace {
 
+using sbtest::Backend;
 using sbtest::Repository;
 using sbtest::Script;
 
 const char kSynchronized[] = "message: Models successfully synchronized";
 const char kCancelled[] = "message: Synchronization attempt cancelled.";
+const char kReviewed[] = "desk: review";
+const char kKilled[] = "exit: 99";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // Objects of a class named in a model: "name" lines in id order.
 std::string Objects(const Repository& r, const std::string& model, const std::string& className) {
@@ -25,7 +35,8 @@ std::string Objects(const Repository& r, const std::string& model, const std::st
 // A physical property of the object of that name and class in a model ("" when absent).
 std::string Prop(const Repository& r, const std::string& model, const std::string& className,
                  const std::string& object, const std::string& property) {
-    return r.Rows("SELECT COALESCE(p.num_value, p.ref_id, p.text_value) FROM qv_physprop p "
+    return r.Rows("SELECT COALESCE(CAST(p.num_value AS TEXT), CAST(p.ref_id AS TEXT), "
+                  "p.text_value) FROM qv_physprop p "
                   "JOIN qv_property d ON d.prop_id = p.prop_id "
                   "JOIN qv_object o ON o.id = p.object_id "
                   "JOIN qv_class c ON c.class_id = o.class_id "
@@ -41,15 +52,19 @@ std::string IdOf(const Repository& r, const std::string& model, const std::strin
                   model + "' AND c.name = '" + className + "' AND o.name = '" + object + "';");
 }
 
-class SyncBridgeEndToEnd : public ::testing::Test {
+class SyncBridgeEndToEnd : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
-    Repository repo_;
+    Repository repo_{GetParam()};
 };
 
-TEST_F(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeEndToEnd,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         sbtest::ParamName);
+
+TEST_P(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
     const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
-    ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
     // The unlinked mirror became an entity with its attributes, and the mirror links to it;
     // Product, which the process model lacks, is gone; the hidden entity stays.
     EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nInvoice\nInvoice Line\nPayment");
@@ -58,7 +73,7 @@ TEST_F(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Amount", "ZLKDAttributeId"),
               IdOf(repo_, "Billing", "Attribute", "Amount"));
     // The activity that gathered an entity became a subject area with its first display.
-    EXPECT_NE(Objects(repo_, "Billing", "Subject Area").find("Collect Payment"), std::string::npos);
+    EXPECT_TRUE(Has(Objects(repo_, "Billing", "Subject Area"), "Collect Payment"));
     // The mirror of the hidden entity keeps its link and is neither created nor orphaned.
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice Line", "ZLKDEntityId"),
               IdOf(repo_, "Billing", "Entity", "Invoice Line"));
@@ -68,9 +83,9 @@ TEST_F(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
               "1");
 }
 
-TEST_F(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions) {
+TEST_P(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions) {
     const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
-    ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
     // A new mirror for Product, with one mirror of its repeated attribute name; definitions
     // reach the existing mirrors.
     EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoEntity"),
@@ -79,10 +94,8 @@ TEST_F(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions)
               IdOf(repo_, "Billing", "Entity", "Product"));
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice", "ZLDefinitionString"),
               "A bill sent to a customer");
-    EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoAttribute").find("Code\nCode"),
-              std::string::npos);
-    EXPECT_NE(Objects(repo_, "Billing Process", "ZLKadmoAttribute").find("Code"),
-              std::string::npos);
+    EXPECT_FALSE(Has(Objects(repo_, "Billing Process", "ZLKadmoAttribute"), "Code\nCode"));
+    EXPECT_TRUE(Has(Objects(repo_, "Billing Process", "ZLKadmoAttribute"), "Code"));
     // The hidden entity's mirror and its attributes keep their links and are not orphaned.
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice Line", "ZLZelmoOnlyFlag"),
               "");
@@ -93,15 +106,15 @@ TEST_F(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions)
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Payment", "ZLZelmoOnlyFlag"), "");
 }
 
-TEST_F(SyncBridgeEndToEnd, RenameAndDefinitionReachTheMirror) {
-    ASSERT_NE(repo_.Sync(Script("kadmo-zelmo", true)).find(kSynchronized), std::string::npos);
+TEST_P(SyncBridgeEndToEnd, RenameAndDefinitionReachTheMirror) {
+    ASSERT_TRUE(Has(repo_.Sync(Script("kadmo-zelmo", true)), kSynchronized));
     const std::string customer = IdOf(repo_, "Billing", "Entity", "Customer");
     repo_.Rows("UPDATE qv_object SET name = 'Client' WHERE id = " + customer +
                ";"
                "UPDATE qv_textprop SET value = 'Someone who buys' WHERE object_id = " +
                customer + ";");
     const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
-    ASSERT_NE(out.find(kSynchronized), std::string::npos) << out;
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
     // The mirror's "Name" is its name: the mirror is renamed and keeps its link.
     EXPECT_EQ(Objects(repo_, "Billing Process", "ZLKadmoEntity"),
               "Client\nInvoice\nInvoice Line\nPayment\nProduct");
@@ -110,25 +123,178 @@ TEST_F(SyncBridgeEndToEnd, RenameAndDefinitionReachTheMirror) {
               "Someone who buys");
 }
 
-TEST_F(SyncBridgeEndToEnd, CancelledReviewWritesNothing) {
+// Invoice is removed from the diagram (its rows deleted, as another client would): its mirror
+// and the mirrors of its attributes stay, lose their links and become Zelmo-only.
+TEST_P(SyncBridgeEndToEnd, RemovedPartnerMarksTheMirrorZelmoOnly) {
+    const std::string invoice = IdOf(repo_, "Billing", "Entity", "Invoice");
+    ASSERT_FALSE(invoice.empty());
+    const std::string tree =
+        "(SELECT id FROM qv_object WHERE id = " + invoice + " OR container_id = " + invoice + ")";
+    repo_.Rows("DELETE FROM qv_member WHERE member_id IN " + tree +
+               "; DELETE FROM qv_feature WHERE object_id IN " + tree +
+               "; DELETE FROM qv_physprop WHERE object_id IN " + tree +
+               "; DELETE FROM qv_textprop WHERE object_id IN " + tree +
+               "; DELETE FROM qv_object WHERE id IN " + tree + ";");
+    ASSERT_EQ(IdOf(repo_, "Billing", "Entity", "Invoice"), "");
+
+    const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
+    EXPECT_TRUE(Has(Objects(repo_, "Billing Process", "ZLKadmoEntity"), "Invoice\n"));
+    for (const auto& [className, name, link] :
+         {std::tuple<const char*, const char*, const char*>{"ZLKadmoEntity", "Invoice",
+                                                            "ZLKDEntityId"},
+          {"ZLKadmoAttribute", "Invoice Number", "ZLKDAttributeId"},
+          {"ZLKadmoAttribute", "Total", "ZLKDAttributeId"}}) {
+        EXPECT_EQ(Prop(repo_, "Billing Process", className, name, link), "0") << name;
+        EXPECT_EQ(Prop(repo_, "Billing Process", className, name, "ZLZelmoOnlyFlag"), "1") << name;
+        EXPECT_EQ(Prop(repo_, "Billing Process", className, name, "ZLZelmoGeneratedFlag"), "1")
+            << name;
+    }
+    // The partners that are still there keep their mirrors' links.
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Customer", "ZLKDEntityId"),
+              IdOf(repo_, "Billing", "Entity", "Customer"));
+    EXPECT_NE(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Customer", "ZLZelmoOnlyFlag"), "1");
+
+    // Zelmo-only mirrors are left out both ways: the same run again changes nothing, and the
+    // run into the diagram (which adds Payment) does not bring Invoice back.
+    const std::string before = repo_.ModelRows();
+    const std::string again = repo_.Sync(Script("kadmo-zelmo", true));
+    EXPECT_TRUE(Has(again, kSynchronized)) << again;
+    EXPECT_EQ(repo_.ModelRows(), before);
+    const std::string back = repo_.Sync(Script("zelmo-kadmo", true));
+    ASSERT_TRUE(Has(back, kSynchronized)) << back;
+    EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nProduct\nInvoice Line\nPayment");
+    EXPECT_EQ(Objects(repo_, "Billing", "Attribute").find("Total"), std::string::npos);
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Invoice", "ZLZelmoOnlyFlag"), "1");
+}
+
+TEST_P(SyncBridgeEndToEnd, CancelledReviewWritesNothing) {
     for (const char* direction : {"zelmo-kadmo", "kadmo-zelmo"}) {
         const std::string before = repo_.ModelRows();
         const std::string out = repo_.Sync(Script(direction, false));
-        EXPECT_NE(out.find(kCancelled), std::string::npos) << direction << "\n" << out;
+        EXPECT_TRUE(Has(out, kCancelled)) << direction << "\n" << out;
         EXPECT_EQ(repo_.ModelRows(), before) << direction;
     }
 }
 
-TEST_F(SyncBridgeEndToEnd, SecondRunInEitherDirectionChangesNothing) {
-    ASSERT_NE(repo_.Sync(Script("zelmo-kadmo", true)).find(kSynchronized), std::string::npos);
-    ASSERT_NE(repo_.Sync(Script("kadmo-zelmo", true)).find(kSynchronized), std::string::npos);
+TEST_P(SyncBridgeEndToEnd, SecondRunInEitherDirectionChangesNothing) {
+    ASSERT_TRUE(Has(repo_.Sync(Script("zelmo-kadmo", true)), kSynchronized));
+    ASSERT_TRUE(Has(repo_.Sync(Script("kadmo-zelmo", true)), kSynchronized));
     for (const char* direction : {"zelmo-kadmo", "kadmo-zelmo"}) {
         const std::string before = repo_.ModelRows();
         const std::string out = repo_.Sync(Script(direction, true));
-        EXPECT_NE(out.find(kSynchronized), std::string::npos) << direction << "\n" << out;
-        EXPECT_EQ(out.find("desk: review"), std::string::npos) << "nothing to review\n" << out;
+        EXPECT_TRUE(Has(out, kSynchronized)) << direction << "\n" << out;
+        EXPECT_FALSE(Has(out, kReviewed)) << "nothing to review\n" << out;
         EXPECT_EQ(repo_.ModelRows(), before) << direction << "\n" << out;
     }
+}
+
+// The login left a session detached with a model locked (the program went without closing
+// it): the connection offers to resume it, and the resumed session is the program's current
+// one, so the synchronization runs in it.
+TEST_P(SyncBridgeEndToEnd, ResumedSessionLeavesTheProgramConnected) {
+    const std::string process =
+        repo_.Rows("SELECT id FROM qv_object WHERE name = 'Billing Process' AND id = unit_id;");
+    const std::string helper = repo_.SessionHelper("lock " + process + " shutdown");
+    ASSERT_TRUE(Has(helper, "exit: 0")) << helper;
+    const std::string session = helper.substr(0, helper.find('\n'));
+    ASSERT_EQ(repo_.Rows("SELECT connected_at FROM qv_session WHERE session_id = " + session + ";"),
+              "0")
+        << "the helper's session is detached";
+
+    const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
+    EXPECT_TRUE(Has(out, "from a previous session")) << "the resume was offered\n" << out;
+    EXPECT_FALSE(Has(out, "desk: could not")) << out;
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
+    EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nInvoice\nInvoice Line\nPayment");
+    // No second session was started: the run went on in the resumed one.
+    EXPECT_EQ(repo_.Rows("SELECT session_id FROM qv_session;"), session);
+}
+
+// Runs that stop at each write of a synchronization in turn, in both directions on both back
+// ends.
+class SyncBridgeWriteFaults : public ::testing::TestWithParam<std::tuple<Backend, std::string>> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Backend backend_ = std::get<0>(GetParam());
+    std::string direction_ = std::get<1>(GetParam());
+    Repository repo_{backend_};
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SyncBridgeWriteFaults,
+    ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                       ::testing::Values(std::string("zelmo-kadmo"), std::string("kadmo-zelmo"))),
+    [](const ::testing::TestParamInfo<std::tuple<Backend, std::string>>& info) {
+        std::string name = sbtest::BackendName(std::get<0>(info.param));
+        for (char c : std::get<1>(info.param))
+            if (c != '-') name += c;
+        return name;
+    });
+
+// The 1st, 2nd, ... write of the synchronization fails until the synchronization gets through:
+// each failure is reported as cancelled and leaves both models and the locks as they were; the
+// run that gets through stores what a run without faults stores.
+TEST_P(SyncBridgeWriteFaults, AFailedWriteRollsEverythingBack) {
+    const std::string before = repo_.ModelRows();
+    bool reviewedThenFailed = false;
+    std::string out;
+    for (int n = 1;; ++n) {
+        out =
+            repo_.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_FAIL_WRITE=" + std::to_string(n));
+        if (Has(out, kSynchronized)) break;
+        ASSERT_TRUE(Has(out, kCancelled)) << "write " << n << "\n" << out;
+        ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
+        ASSERT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0") << "write " << n;
+        reviewedThenFailed = reviewedThenFailed || Has(out, kReviewed);
+        ASSERT_LT(n, 2000) << "the synchronization never got through";
+    }
+    EXPECT_TRUE(reviewedThenFailed) << "no fault reached the applied script";
+
+    Repository clean(backend_);
+    ASSERT_TRUE(clean.ready) << clean.error;
+    ASSERT_TRUE(Has(clean.Sync(Script(direction_, true)), kSynchronized));
+    EXPECT_EQ(repo_.ModelRows(), clean.ModelRows());
+}
+
+// The process ends at the 1st, 5th, 9th, ... write, and at each write of the last stretch
+// before the synchronization gets through: the next run finds both models as they were.
+TEST_P(SyncBridgeWriteFaults, AKilledSynchronizationLeavesBothModels) {
+    const std::string before = repo_.ModelRows();
+    int n = 1;
+    for (;; n += 4) {
+        const std::string out =
+            repo_.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_EXIT_WRITE=" + std::to_string(n));
+        if (!Has(out, kKilled)) {
+            ASSERT_TRUE(Has(out, kSynchronized)) << "write " << n << "\n" << out;
+            break;
+        }
+        EXPECT_FALSE(Has(out, kSynchronized)) << "write " << n << "\n" << out;
+        ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
+        ASSERT_LT(n, 2000) << "the synchronization never got through";
+    }
+    ASSERT_GT(n, 1) << "the first write did not end the process";
+    // The run at n got through; the writes just before it were passed over by the stride.
+    // They are ended on a fresh repository, until a run gets through there too.
+    Repository again(backend_);
+    ASSERT_TRUE(again.ready) << again.error;
+    ASSERT_EQ(again.ModelRows(), before);
+    bool through = false;
+    for (int m = n - 3; m < n && !through; ++m) {
+        const std::string out =
+            again.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_EXIT_WRITE=" + std::to_string(m));
+        through = !Has(out, kKilled);
+        if (through) {
+            EXPECT_TRUE(Has(out, kSynchronized)) << out;
+        } else {
+            EXPECT_EQ(again.ModelRows(), before) << "write " << m << "\n" << out;
+        }
+    }
+    // After those ends the synchronization runs as usual and stores what the first one did.
+    if (!through) {
+        EXPECT_TRUE(Has(again.Sync(Script(direction_, true)), kSynchronized));
+    }
+    EXPECT_EQ(again.ModelRows(), repo_.ModelRows());
 }
 
 } // namespace

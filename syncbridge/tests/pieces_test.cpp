@@ -1,15 +1,18 @@
 // The synchronizer's pieces without a repository: the "-m" items, the password variable, the
-// application's help and session answers, and the property writes that must not reach the
-// repository with an unknown name or without a partner.
+// application's help (and the dialogs' Help buttons) and session answers, and the property writes
+// that must not reach the repository with an unknown name or without a partner.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/desk/desk.h"
 #include "syncbridge/class_factory.h"
 #include "syncbridge/connect_args.h"
 #include "syncbridge/data_objects.h"
+#include "syncbridge/main_dialog.h"
+#include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
 
 CZLSyncKDApp theApp;
@@ -112,6 +115,38 @@ TEST(Application, HelpIdsFoldToTheFourTopics) {
     EXPECT_EQ(desk::HelpRequests()[0].data, 102u);
     EXPECT_EQ(desk::HelpRequests()[1].data, 102u);
     EXPECT_EQ(desk::HelpRequests()[2].data, 131u);
+    desk::Reset();
+}
+
+// The Help buttons of the main dialog and the options dialog are shown and ask for their own
+// dialog's topic through the application's help command.
+TEST(Application, HelpButtonsShowAndAskForTheirDialogsTopic) {
+    desk::Reset();
+    desk::SetQuiet(true);
+    std::vector<int> shown;
+    desk::QueueDialogHandler([&shown](const desk::DialogEvent& main) {
+        const HWND help = desk::FindControl(main.hwnd, IDC_SY_HELP);
+        shown.push_back(help && ::IsWindowVisible(help) ? 1 : 0);
+        desk::Click(help);
+        desk::QueueDialogHandler([&shown](const desk::DialogEvent& options) {
+            const HWND help = desk::FindControl(options.hwnd, IDC_SY_HELP);
+            shown.push_back(help && ::IsWindowVisible(help) ? 1 : 0);
+            desk::Click(help);
+            desk::Click(desk::FindControl(options.hwnd, IDCANCEL));
+        });
+        desk::Click(desk::FindControl(main.hwnd, IDC_SY_OPTIONS));
+        desk::Click(desk::FindControl(main.hwnd, IDCANCEL));
+    });
+    {
+        CZLSyncKDDlg dialog(nullptr);
+        theApp.m_pMainWnd = &dialog;
+        dialog.DoModal();
+        theApp.m_pMainWnd = nullptr;
+    }
+    EXPECT_EQ(shown, std::vector<int>({1, 1}));
+    ASSERT_EQ(desk::HelpRequests().size(), 2u);
+    EXPECT_EQ(desk::HelpRequests()[0].data, static_cast<ULONG_PTR>(IDD_SY_MAIN));
+    EXPECT_EQ(desk::HelpRequests()[1].data, static_cast<ULONG_PTR>(IDD_SY_OPTIONS));
     desk::Reset();
 }
 

@@ -1,4 +1,4 @@
-// The end-to-end tests' runs of the program and of sqlite3.
+// The end-to-end tests' repositories, runs of the program and of sqlite3 and psql.
 #include "run.h"
 
 #include <stdio.h>
@@ -9,8 +9,13 @@
 #include <fstream>
 #include <random>
 
+#include "outside/modelcore/appserver.h"
+#include "pg_cluster.h"
+
 namespace sbtest {
 namespace {
+
+const std::string kBin = SB_BIN_DIR;
 
 std::string Quote(const std::string& text) {
     std::string out = "'";
@@ -46,60 +51,172 @@ std::string RandomPassword() {
     return password;
 }
 
-const std::string kBin = SB_BIN_DIR;
+void IgnoreServerReport(void*, char*, unsigned long, unsigned long) {}
+
+// The cluster's superuser connection with the login alice, made at the first use; 0 when the
+// cluster does not start (the reason in *error).
+HAPPCONN PgAdmin(std::string* error) {
+    static HAPPCONN admin = 0;
+    static std::string failure;
+    if (admin || !failure.empty()) {
+        if (!admin) *error = failure;
+        return admin;
+    }
+    pgtest::PgCluster& cluster = pgtest::SharedCluster();
+    if (!cluster.Start()) {
+        failure = "PostgreSQL: " + cluster.Error();
+    } else {
+        InitAppServer(&admin, FindServerTypeByName("PostgreSQL"), IgnoreServerReport,
+                      IgnoreServerReport);
+        if (ConnectAppServer(admin, cluster.Superuser().c_str(), cluster.Password().c_str(),
+                             (cluster.Server() + "/postgres").c_str()) != 0) {
+            failure = "cannot connect to the cluster as its superuser";
+            CloseAppServer(admin);
+            admin = 0;
+        }
+    }
+    *error = failure;
+    return admin;
+}
+
+// The login alice of the cluster, with a password made once for the program.
+const std::string& PgAlicePassword(HAPPCONN admin) {
+    static const std::string password = [admin] {
+        const std::string p = RandomPassword();
+        return AppServerCreateLogin(admin, "alice", p.c_str()) == 0 ? p : std::string();
+    }();
+    return password;
+}
+
+// Stops the cluster when the program's tests are done (it may never have started).
+class ClusterStop : public ::testing::Environment {
+  public:
+    void TearDown() override { pgtest::SharedCluster().Stop(); }
+};
+const auto* const kClusterStop = ::testing::AddGlobalTestEnvironment(new ClusterStop);
 
 } // namespace
 
-Repository::Repository() {
-    char dir[] = "/tmp/syncbridge-test.XXXXXX";
-    if (!mkdtemp(dir)) {
-        error = "mkdtemp failed";
-        return;
+const char* BackendName(Backend backend) {
+    return backend == Backend::kSqlite ? "SQLite" : "PostgreSQL";
+}
+
+Repository::Repository(Backend backend) : backend_(backend) {
+    std::string made;
+    if (backend == Backend::kSqlite) {
+        char dir[] = "/tmp/syncbridge-test.XXXXXX";
+        if (!mkdtemp(dir)) {
+            error = "mkdtemp failed";
+            return;
+        }
+        directory_ = dir;
+        server_ = directory_ + "/server";
+        master_ = "qvmaster";
+        password_ = RandomPassword();
+        ExportPassword();
+        made = Shell(kBin + "/syncbridge_make_server " + Quote(server_) +
+                     " alice SYNCBRIDGE_PASSWORD 2>&1");
+    } else {
+        const HAPPCONN admin = PgAdmin(&error);
+        if (!admin) return;
+        password_ = PgAlicePassword(admin);
+        if (password_.empty()) {
+            error = "cannot create the login alice";
+            return;
+        }
+        static int counter = 0;
+        database_ = "sbt_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+        if (ExecuteAppServerCommand(
+                admin, ("CREATE DATABASE " + database_ + " OWNER alice").c_str(), 0) != 0) {
+            error = "cannot create the database " + database_;
+            database_.clear();
+            return;
+        }
+        server_ = pgtest::SharedCluster().Server() + "/" + database_;
+        // psql, run by Rows as the superuser, takes its password from the environment it
+        // inherits, never from its command line.
+        setenv("PGPASSWORD", pgtest::SharedCluster().Password().c_str(), 1);
     }
-    directory = dir;
-    server = directory + "/server";
-    password = RandomPassword();
-    const std::string made =
-        Shell("SB_TEST_PASSWORD=" + Quote(password) + " " + kBin + "/syncbridge_make_server " +
-              Quote(server) + " alice SB_TEST_PASSWORD 2>&1");
+    ExportPassword();
     const std::string seeded =
-        Shell("SB_TEST_PASSWORD=" + Quote(password) + " " + kBin +
-              "/qvseed --server-type SQLite --server " + Quote(server) +
-              " --master qvmaster --login alice --password-env SB_TEST_PASSWORD " +
+        Shell(kBin + "/qvseed --server-type " + BackendName(backend) + " --server " +
+              Quote(server_) + (master_.empty() ? "" : " --master " + master_) +
+              " --login alice --password-env SYNCBRIDGE_PASSWORD " +
               Quote(std::string(SB_SAMPLES_DIR) + "/sync.json") + " 2>&1");
-    for (const auto& entry : std::filesystem::directory_iterator(server)) {
-        std::string stem = entry.path().stem().string();
-        for (char& c : stem)
-            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        if (stem == "sync" && entry.path().extension() == ".db") database = entry.path().string();
+    if (backend == Backend::kSqlite) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(server_, ec)) {
+            std::string stem = entry.path().stem().string();
+            for (char& c : stem)
+                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            if (stem == "sync" && entry.path().extension() == ".db")
+                database_ = entry.path().string();
+        }
+        ready = !database_.empty();
+    } else {
+        schema_ = Rows("SELECT location FROM qv_master.qvm_repository WHERE name = 'Sync';");
+        ready = !schema_.empty() && schema_.find("ERROR") == std::string::npos;
     }
-    ready = !database.empty();
-    if (!ready) error = made + "\n" + seeded;
+    if (!ready) error = made + "\n" + seeded + "\n" + schema_;
 }
 
 Repository::~Repository() {
-    if (!directory.empty()) std::filesystem::remove_all(directory);
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+    std::string ignored;
+    if (backend_ == Backend::kPostgres && !database_.empty())
+        if (const HAPPCONN admin = PgAdmin(&ignored))
+            ExecuteAppServerCommand(
+                admin, ("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str(), 0);
 }
 
-std::string Repository::Sync(const std::string& script) const {
-    const std::string file = directory + "/run.desk";
+void Repository::ExportPassword() const {
+    // Handed over in the environment that the programs inherit: a command line would show it
+    // in the process list.
+    setenv("SYNCBRIDGE_PASSWORD", password_.c_str(), 1);
+}
+
+std::string Repository::Sync(const std::string& script, const std::string& environment) const {
+    char file[] = "/tmp/syncbridge-desk.XXXXXX";
+    const int fd = mkstemp(file);
+    if (fd < 0) return "mkstemp failed";
+    close(fd);
     std::ofstream(file) << script;
-    return Shell("SYNCBRIDGE_PASSWORD=" + Quote(password) +
-                 " SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + kBin + "/syncbridge " +
-                 Quote("-m" + server + ",qvmaster,SQLite,alice,") + " 2>&1");
+    ExportPassword();
+    const std::string out = Shell(
+        "SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + environment + " " + kBin + "/syncbridge " +
+        Quote("-m" + server_ + "," + master_ + "," + BackendName(backend_) + ",alice,") +
+        " 2>&1; echo \"exit: $?\"");
+    unlink(file);
+    return out;
+}
+
+std::string Repository::SessionHelper(const std::string& steps) const {
+    ExportPassword();
+    return Shell(kBin + "/objmodel_session_helper " + Quote(BackendName(backend_)) + " " +
+                 Quote(server_) + " " + Quote(master_.empty() ? "-" : master_) +
+                 " alice SYNCBRIDGE_PASSWORD " + steps + " 2>&1; echo \"exit: $?\"");
 }
 
 std::string Repository::Rows(const std::string& sql) const {
-    return Shell("sqlite3 " + Quote(database) + " " + Quote(sql) + " 2>&1");
+    if (backend_ == Backend::kSqlite)
+        return Shell("sqlite3 " + Quote(database_) + " " + Quote(sql) + " 2>&1");
+    const pgtest::PgCluster& c = pgtest::SharedCluster();
+    const std::string path = schema_.empty() ? "qv_master" : "\"" + schema_ + "\", qv_master";
+    return Shell("psql -X -q -At -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + std::to_string(c.Port()) +
+                 " -U " + c.Superuser() + " -d " + database_ + " -c " +
+                 Quote("SET search_path TO " + path) + " -c " + Quote(sql) + " 2>&1");
 }
 
 std::string Repository::ModelRows() const {
-    return Rows("SELECT id, class_id, name, container_id, unit_id, is_hidden, description "
-                "FROM qv_object ORDER BY id;"
-                "SELECT * FROM qv_physprop ORDER BY object_id, prop_id;"
-                "SELECT * FROM qv_textprop ORDER BY object_id, prop_id;"
-                "SELECT * FROM qv_member ORDER BY sa_id, member_id;"
-                "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id;");
+    std::string rows;
+    for (const char* sql : {"SELECT id, class_id, name, container_id, unit_id, is_hidden, "
+                            "description FROM qv_object ORDER BY id;",
+                            "SELECT * FROM qv_physprop ORDER BY object_id, prop_id;",
+                            "SELECT * FROM qv_textprop ORDER BY object_id, prop_id;",
+                            "SELECT * FROM qv_member ORDER BY sa_id, member_id;",
+                            "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id;"})
+        rows += Rows(sql) + "\n--\n";
+    return rows;
 }
 
 std::string Script(const std::string& direction, bool accept) {

@@ -1,32 +1,64 @@
-// The end-to-end tests' runs: a fresh SQLite server seeded from samples/sync.json, the program
-// run with "-m" and a desk script, and the repository's rows read with sqlite3.
+// The end-to-end tests' runs: a fresh repository seeded from samples/sync.json on a SQLite server
+// directory or in a database of the test program's own PostgreSQL cluster, the program run with
+// "-m" and a desk script, and the repository's rows as an independent client (sqlite3, psql)
+// reads them.
+//
+// The PostgreSQL cluster starts at the first repository made on it and stops when the program
+// ends; each repository gets a database of its own, dropped with it.
 #pragma once
 
+#include <ostream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace sbtest {
 
-struct Repository {
-    std::string directory; // removed by the destructor
-    std::string server;
-    std::string database; // the repository's database file
-    std::string password; // made at random; handed over in environment variables only
-    std::string error;
-    bool ready = false;
+enum class Backend { kSqlite, kPostgres };
 
-    Repository();
+// "SQLite" or "PostgreSQL": the server type name, also the test's parameter name.
+const char* BackendName(Backend backend);
+inline std::string ParamName(const ::testing::TestParamInfo<Backend>& info) {
+    return BackendName(info.param);
+}
+// Test names and messages show the back end by name.
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << BackendName(backend);
+}
+
+class Repository {
+  public:
+    explicit Repository(Backend backend);
     ~Repository();
     Repository(const Repository&) = delete;
     Repository& operator=(const Repository&) = delete;
 
-    // Runs syncbridge with "-m" (password from the environment) and the desk script's lines;
-    // standard output and error of the run.
-    std::string Sync(const std::string& script) const;
-    // sqlite3's answer to the statement: rows on lines, columns joined by "|".
+    // Runs syncbridge with "-m" (the password from the environment) and the desk script's
+    // lines; standard output and error of the run, then "exit: <status>". `environment` is put
+    // before the command ("NAME=value ...").
+    std::string Sync(const std::string& script, const std::string& environment = "") const;
+    // Runs the object-model library's session helper as the login of the "-m" switch with the
+    // given steps (see outside/objmodel/tests/session_helper.cpp); its output and exit status.
+    std::string SessionHelper(const std::string& steps) const;
+    // The client's answer to the statements: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) const;
     // Every row of the model tables (objects, properties, members, features), for comparing a
     // repository before and after a run.
     std::string ModelRows() const;
+
+    bool ready = false;
+    std::string error;
+
+  private:
+    void ExportPassword() const;
+
+    Backend backend_;
+    std::string directory_; // SQLite: the server directory's parent, removed with the repository
+    std::string server_;    // the server item of "-m"
+    std::string master_;    // the master item of "-m"
+    std::string database_;  // SQLite: the repository's database file; PostgreSQL: the database
+    std::string schema_;    // PostgreSQL: the repository's schema
+    std::string password_;  // the login's; handed over in the environment only
 };
 
 // A desk script for one direction ("zelmo-kadmo" or "kadmo-zelmo") that ends the review with

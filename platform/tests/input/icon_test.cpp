@@ -1,5 +1,8 @@
-// DrawIcon paints an icon's colours where its mask is clear and XORs them where it is set.
+// DrawIcon paints an icon's colours where its mask is clear and XORs them where it is set; an
+// icon static (SS_ICON) shows its icon so.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "test_window.h"
 
@@ -34,6 +37,39 @@ TEST(Icons, DrawIconPaintsColoursThroughTheMask) {
     DeleteObject(bitmap);
     DeleteObject(back);
     DeleteDC(dc);
+}
+
+TEST(Icons, AnIconStaticPaintsItsIcon) {
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101));
+    ASSERT_NE(icon, nullptr);
+    const HWND top = inputtest::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 120, 80);
+    ASSERT_NE(top, nullptr);
+    // From the title as a resource ordinal, as a dialog template gives it, and by STM_SETIMAGE
+    // centred in a larger control.
+    const char title[] = {'\xFF', 101, 0, 0};
+    const HWND fromTitle =
+        CreateWindowExA(0, "Static", title, WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 1, 1, top,
+                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    const HWND centred =
+        CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ICON | SS_CENTERIMAGE, 50, 10,
+                        48, 48, top, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(fromTitle, nullptr);
+    ASSERT_NE(centred, nullptr);
+    SendMessageA(centred, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    RECT size{};
+    GetClientRect(fromTitle, &size);
+    EXPECT_EQ(size.right, 32);
+    EXPECT_EQ(size.bottom, 32);
+    UpdateWindow(top);
+    platform::ProcessPendingMessages();
+    for (const auto& [hwnd, x, y] :
+         {std::tuple<HWND, int, int>{fromTitle, 0, 0}, {centred, 8, 8}}) {
+        const HDC dc = GetDC(hwnd);
+        EXPECT_EQ(GetPixel(dc, x + 4, y + 4), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(dc, x + 20, y + 4), RGB(0, 255, 0));
+        ReleaseDC(hwnd, dc);
+    }
+    DestroyWindow(top);
 }
 
 } // namespace
