@@ -30,7 +30,7 @@ class RtmTable;
 constexpr uint16_t kItemRow = 0xAE04;
 constexpr size_t kMaxItemPayload = 0xFFFF;
 // Cells per batch: the rows of a batch are as many as fit this many cells (at least one).
-constexpr size_t kBatchCells = 4096;
+constexpr size_t kBatchCells = 1024;
 
 class RowItemWriter {
   public:
