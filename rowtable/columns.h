@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rowtable/column.h"
+#include "rowtable/uninit_allocator.h"
 
 namespace rtm {
 
@@ -75,7 +76,9 @@ class RtmDateColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
-    std::vector<RTMDATETIME> store_; // its size is the capacity
+    // Its size is the capacity. Every element is written when it comes into being: a record or
+    // zeros, so that a row below the high-water row that was never set reads a zeroed record.
+    std::vector<RTMDATETIME, UninitAllocator<RTMDATETIME>> store_;
 };
 
 class RtmBlobColumn final : public RtmColumn {

@@ -350,14 +350,24 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
 
     // Date columns never live in the row cache: their store index is the row. The store grows in
     // SetValue's steps, to 48 to 63 records past the row that makes it grow.
-    size_t size = store_.size();
+    const size_t before = store_.size();
+    size_t size = before;
     for (size_t i = 0; i < ends.values; ++i)
         if (entries[i].length && first + i >= size) size = (first + i + 64) / 16 * 16;
-    // Grown once to its final size, so that each record is copied straight into place.
-    if (store_.size() < size) store_.resize(size);
-    for (size_t i = 0; i < ends.values; ++i)
+    // Grown once to its final size without a fill, so that each new record is written once:
+    // copied from its entry, or zeroed when no entry gives it a value.
+    if (before < size) store_.resize(size);
+    RTMDATETIME* store = store_.data();
+    for (size_t k = before; k < std::min<size_t>(first, size); ++k)
+        store[k] = RTMDATETIME{};
+    for (size_t i = 0; i < ends.values; ++i) {
         if (entries[i].length)
-            std::memcpy(&store_[first + i], entries[i].bytes, sizeof(RTMDATETIME));
+            std::memcpy(&store[first + i], entries[i].bytes, sizeof(RTMDATETIME));
+        else if (first + i >= before)
+            store[first + i] = RTMDATETIME{};
+    }
+    for (size_t k = std::max<size_t>(before, first + ends.values); k < size; ++k)
+        store[k] = RTMDATETIME{};
     SetNewFlags(first, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;

@@ -367,3 +367,44 @@ TEST_F(TableFile, DateCellsWithoutARecordAreWrittenWithoutValue) {
     EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 0)), 0);
     EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 1)), 1);
 }
+
+// A date cell that the file gives no value, below one that it does, reads the zeroed record that a
+// store grown by setting the later cell holds, and so do rows that later come to lie below the
+// high-water row, whatever the memory held before.
+TEST_F(TableFile, DateCellsWithoutValueBelowReadDatesHoldZeroedRecords) {
+    const HRTM t = rtm_create("d", 0, 1);
+    rtm_col_add(t, RTM_DATETIME, "when");
+    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+    rtm_set_null(t, r0, 0);
+    const RTMDATETIME d{1, 2, 3, 4, 5, 106, 6, 7, 1};
+    rtm_row_set(t, r1, 0, reinterpret_cast<RTM_VAL>(&d));
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    std::vector<uint8_t> bytes = file.Bytes();
+    // Row 0's entry (no value, NULL bit) lies before row 1's item of 4 + 3 + 36 bytes.
+    const size_t nullBit = bytes.size() - 43 - 1;
+    ASSERT_EQ(bytes[nullBit], 1);
+    bytes[nullBit] = 0;
+    file.Replace(bytes);
+
+    const int before = rtm_memory_used();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    // As many records as setting row 1 gives the store: 64.
+    EXPECT_EQ(rtm_memory_used() - before, (1 + 4 + 97) + (4 + 2 + 1 + 69 + 36 * 64));
+    const RTMDATETIME zero{};
+    const auto record = [&](UINT n) {
+        return reinterpret_cast<const RTMDATETIME*>(rtm_row_val(0, rtm_nth_row(back, n)));
+    };
+    ASSERT_NE(record(0), reinterpret_cast<const RTMDATETIME*>(-1));
+    EXPECT_EQ(std::memcmp(record(0), &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(record(1), &d, sizeof d), 0);
+
+    HRTMROW last = 0;
+    for (int i = 0; i < 4; ++i)
+        last = rtm_row_add(back);
+    rtm_row_set(back, last, 0, reinterpret_cast<RTM_VAL>(&d));
+    for (UINT n = 2; n < 5; ++n) {
+        ASSERT_NE(record(n), reinterpret_cast<const RTMDATETIME*>(-1)) << n;
+        EXPECT_EQ(std::memcmp(record(n), &zero, sizeof zero), 0) << n;
+    }
+}
