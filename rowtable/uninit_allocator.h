@@ -12,9 +12,7 @@ namespace rtm {
 
 template <typename T> struct UninitAllocator : std::allocator<T> {
     static_assert(std::is_trivially_copyable_v<T>);
-    template <typename U> struct rebind {
-        using other = UninitAllocator<U>;
-    };
+    template <typename U> struct rebind { using other = UninitAllocator<U>; };
     UninitAllocator() = default;
     template <typename U> UninitAllocator(const UninitAllocator<U>&) noexcept {}
 
