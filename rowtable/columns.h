@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rowtable/column.h"
+#include "rowtable/text_store.h"
 #include "rowtable/uninit_allocator.h"
 
 namespace rtm {
@@ -37,7 +38,7 @@ class RtmStringColumn final : public RtmColumn {
     void SetValue(uint32_t row, RTM_VAL value) override;
     RTM_VAL GetValue(uint32_t row) override;
     int ValueSize(uint32_t row) override;
-    std::string* StringRef(uint32_t row) override;
+    void AppendText(uint32_t row, const char* text) override;
     void EmptyCell(uint32_t row) override;
     int Compare(uint32_t row, RTM_VAL value) override;
     int CompareNoCase(uint32_t row, RTM_VAL value) override;
@@ -54,7 +55,7 @@ class RtmStringColumn final : public RtmColumn {
   private:
     const char* Text(uint32_t row);
     std::string& HeapAt(uint32_t row);
-    std::vector<std::string> store_;
+    TextStore store_;
     // Texts of cached rows that did not fit the string area (cell flag RTM_FLAG_LIBRARY).
     std::vector<std::unique_ptr<std::string>> cacheHeap_;
 };

@@ -45,6 +45,15 @@ RTMDATETIME GetDate(const uint8_t* p) {
     return d;
 }
 
+// The length of a text in an entry's value of n bytes: up to its first NUL. Short values are
+// scanned without a call.
+size_t TextLength(const char* text, size_t n) {
+    if (n > 16) return strnlen(text, n);
+    for (size_t k = 0; k < n; ++k)
+        if (!text[k]) return k;
+    return n;
+}
+
 uint32_t ClampLength(size_t length) {
     return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
 }
@@ -62,26 +71,6 @@ RunEnds EndsOf(const RtmFileEntry* entries, size_t n) {
     for (size_t i = ends.flags; i > 0 && !ends.values; --i)
         if (entries[i - 1].length) ends.values = i;
     return ends;
-}
-
-// Stores the values of a run of new cells at store indexes base, base + 1, ...: the element of an
-// entry with a value is set (or appended) from the entry, elements that come into being without
-// one take `fill`, and the store ends up at least `size` long. Each element is written once.
-template <typename V, typename Set, typename Append>
-void StoreRun(std::vector<V>& store, size_t base, const RtmFileEntry* entries, size_t n,
-              size_t size, const V& fill, Set set, Append append) {
-    for (size_t i = 0; i < n; ++i) {
-        const RtmFileEntry& e = entries[i];
-        if (!e.length) continue;
-        const size_t index = base + i;
-        if (index < store.size()) {
-            set(store[index], e);
-            continue;
-        }
-        if (store.size() < index) store.resize(index, fill);
-        append(store, e);
-    }
-    if (store.size() < size) store.resize(size, fill);
 }
 
 // The flag byte of a new cell after its entry: a value clears the NULL bit, as SetValue does, and
@@ -251,11 +240,11 @@ bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry*
 // RTM_STRING
 
 // Texts in the stores hold no NUL of their own (they are set and extended from C strings), so
-// their size is their strlen.
+// their length is their strlen.
 void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
     const FlagPeek peek = TakeFlagPeek();
-    const std::string* store = store_.data();
-    const size_t stored = store_.size();
+    const char* const* store = store_.Data();
+    const size_t stored = store_.Size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
         const uint8_t flag = peek.Flags(row);
@@ -263,9 +252,9 @@ void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
         uint32_t length = 0;
         if (!peek.HasValue(row, flag)) {
         } else if (row - peek.cached < stored && row >= peek.cached) {
-            const std::string& text = store[row - peek.cached];
-            bytes = reinterpret_cast<const uint8_t*>(text.c_str());
-            length = ClampLength(text.size() + 1);
+            const char* text = store[row - peek.cached];
+            bytes = text ? reinterpret_cast<const uint8_t*>(text) : kZeros;
+            length = text ? ClampLength(size_t(TextStore::Length(text)) + 1) : 1;
         } else if (row < peek.cached) {
             const char* text = Text(row);
             bytes = reinterpret_cast<const uint8_t*>(text);
@@ -279,13 +268,13 @@ void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
 }
 
 bool RtmStringColumn::GetFileSource(RtmFileSource& source) const {
-    source = MakeFileSource(RtmFileSource::kText, 0, store_.data(), store_.size());
+    source = MakeFileSource(RtmFileSource::kText, 0, store_.Data(), store_.Size());
     return true;
 }
 
 void RtmStringColumn::ReserveRows(uint32_t rows) {
     RtmColumn::ReserveRows(rows);
-    if (rows > CachedRows()) store_.reserve(rows - CachedRows());
+    if (rows > CachedRows()) store_.Reserve(rows - CachedRows());
 }
 
 bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
@@ -297,16 +286,12 @@ bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEnt
     if (!ends.flags) return true;
 
     const uint32_t base = StoreIndex(first);
-    const auto text = [](const RtmFileEntry& e) {
-        const char* bytes = reinterpret_cast<const char*>(e.bytes);
-        return std::string_view(bytes, strnlen(bytes, e.length));
-    };
-    StoreRun(
-        store_, base, entries, ends.values, base + ends.values, std::string(),
-        [&](std::string& v, const RtmFileEntry& e) { v = text(e); },
-        [&](std::vector<std::string>& store, const RtmFileEntry& e) {
-            store.emplace_back(text(e));
-        });
+    store_.GrowTo(size_t(base) + ends.values);
+    for (size_t i = 0; i < ends.values; ++i) {
+        if (!entries[i].length) continue;
+        const char* bytes = reinterpret_cast<const char*>(entries[i].bytes);
+        store_.Set(base + i, std::string_view(bytes, TextLength(bytes, entries[i].length)));
+    }
     SetNewFlags(base, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;

@@ -331,3 +331,57 @@ TEST_F(Cells, MemoryEstimateFollowsTheStores) {
     // 1 + 1 + 1 + 69 + 36 * 64 (capacity of row 0).
     EXPECT_EQ(rtm_memory_used(), (3 + 8 + 97) + (1 + 1 + 1 + 81 + 4) + (1 + 1 + 1 + 69 + 36 * 64));
 }
+
+// A text handed out by rtm_row_val stays where it is until its own cell changes: thousands of
+// other rows set, overwritten, appended to and emptied around it do not move it.
+TEST_F(Cells, TextPointersStayValidUntilTheirCellChanges) {
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    const HRTMROW first = rtm_row_add(t);
+    rtm_row_set(t, first, 0, Text("short"));
+    const char* held = reinterpret_cast<const char*>(rtm_row_val(0, first));
+    for (int i = 1; i < 5000; ++i) {
+        const HRTMROW r = rtm_row_add(t);
+        const std::string text(static_cast<size_t>(i % 40), char('a' + i % 26));
+        rtm_row_set(t, r, 0, Text(text.c_str()));
+        if (i % 3 == 0) rtm_row_set(t, r, 0, Text((text + text).c_str()));
+        if (i % 5 == 0) rtm_string_cat(t, r, 0, "tail");
+        if (i % 7 == 0) rtm_truncate(t, 1);
+    }
+    EXPECT_STREQ(held, "short");
+    EXPECT_EQ(reinterpret_cast<const char*>(rtm_row_val(0, first)), held);
+}
+
+// Overwriting, appending (also a cell's own text to itself) and emptying give the texts that
+// strings would, and the memory estimate counts each stored text's length + 4 as before.
+TEST_F(Cells, TextsOverwrittenAppendedAndEmptied) {
+    const HRTM t = rtm_create("t", 0, 1); // name 1, no cache
+    rtm_col_add(t, RTM_STRING, "s");      // name 1
+    const HRTMROW a = rtm_row_add(t), b = rtm_row_add(t);
+    const int empty = rtm_memory_used();
+    rtm_row_set(t, a, 0, Text("a much longer text"));
+    rtm_row_set(t, b, 0, Text("bee"));
+    rtm_row_set(t, a, 0, Text("shorter")); // in place
+    rtm_row_set(t, a, 0, Text("longer than before, somewhere else"));
+    rtm_row_set(t, b, 0, rtm_row_val(0, b)); // from itself
+    EXPECT_EQ(TextOf(0, a), "longer than before, somewhere else");
+    EXPECT_EQ(TextOf(0, b), "bee");
+    std::string expected = "bee";
+    for (int i = 0; i < 12; ++i) {
+        rtm_string_cat(t, b, 0, reinterpret_cast<const char*>(rtm_row_val(0, b)));
+        expected += expected;
+    }
+    rtm_string_cat(t, b, 0, "!");
+    expected += "!";
+    EXPECT_EQ(TextOf(0, b), expected);
+    // Two stored texts: 2 flag bytes more than the empty table, and each text's length + 4.
+    EXPECT_EQ(rtm_memory_used() - empty, 2 + (34 + 4) + static_cast<int>(expected.size() + 4));
+
+    rtm_row_set(t, a, 0, Text(""));
+    EXPECT_EQ(TextOf(0, a), "");
+    rtm_set_empty(t);
+    EXPECT_EQ(TextOf(0, rtm_row_add(t)), "");
+    const HRTMROW again = rtm_row_add(t);
+    rtm_row_set(t, again, 0, Text("again"));
+    EXPECT_EQ(TextOf(0, again), "again");
+}
