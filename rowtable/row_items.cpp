@@ -166,6 +166,50 @@ void PutCleanEntries(const RtmFileSource& s, uint32_t first, size_t n, uint8_t**
     }
 }
 
+// The items of consecutive rows from `first` whose cells form clean runs in every column, laid out
+// row after row from p: each item's head, then its entries in column order, so that the batch's
+// bytes are written once and in order.
+void PutCleanRows(const RtmFileSource* sources, int count, uint32_t first, size_t n,
+                  const size_t* payloads, uint8_t* p) {
+    for (size_t i = 0; i < n; ++i) {
+        PutItemHead(p, kItemRow, payloads[i]);
+        uint8_t* q = p + 4;
+        const uint32_t row = first + static_cast<uint32_t>(i);
+        for (int c = 0; c < count; ++c) {
+            const RtmFileSource& s = sources[c];
+            const size_t index = row - s.cached;
+            switch (s.kind) {
+            case RtmFileSource::kNumber: {
+                const uint8_t* value = static_cast<const uint8_t*>(s.store) + index * 4;
+                PutEntryHead(q, s.size, 0);
+                if (s.size == 2)
+                    std::memcpy(q + 3, value, 2);
+                else
+                    std::memcpy(q + 3, value, 4);
+                q += 3 + s.size;
+                break;
+            }
+            case RtmFileSource::kText: {
+                const char* text = static_cast<const char* const*>(s.store)[index];
+                const uint32_t length = ClampLength(TextLength(text) + 1);
+                PutEntryHead(q, length, 0);
+                CopyValue(q + 3, text ? reinterpret_cast<const uint8_t*>(text) : kZeros, length);
+                q += 3 + length;
+                break;
+            }
+            case RtmFileSource::kDate:
+                PutEntryHead(q, sizeof(RTMDATETIME), 0);
+                std::memcpy(q + 3,
+                            static_cast<const uint8_t*>(s.store) + index * sizeof(RTMDATETIME),
+                            sizeof(RTMDATETIME));
+                q += 3 + sizeof(RTMDATETIME);
+                break;
+            }
+        }
+        p += 4 + payloads[i];
+    }
+}
+
 // Adds the sizes of a source's entries to the rows' payloads.
 void AddSizes(const RtmFileSource& s, const uint32_t* rows, size_t n, size_t* payloads) {
     switch (s.kind) {
@@ -315,11 +359,19 @@ bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t&
         else
             AddSizes(sources_[c], rows, n, payloads_.data());
     }
+    const bool allClean = std::find(clean_.begin(), clean_.end(), false) == clean_.end();
     const size_t fit = RowsThatFit(n);
     for (size_t from = 0; from < fit;) {
         size_t bytes = 0;
         const size_t to = BatchEnd(from, fit, bytes);
         if (!Reserve(bytes)) return false;
+        if (allClean) {
+            PutCleanRows(sources_.data(), count, rows[from], to - from, payloads_.data() + from,
+                         buffer_.get() + size_);
+            if (!EndBatch(rows, from, to, bytes, true, written)) return false;
+            from = to;
+            continue;
+        }
         cursors_.resize(to - from);
         uint8_t* p = buffer_.get() + size_;
         for (size_t i = from; i < to; ++i) {
