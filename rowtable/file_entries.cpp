@@ -45,12 +45,21 @@ RTMDATETIME GetDate(const uint8_t* p) {
     return d;
 }
 
-// The length of a text in an entry's value of n bytes: up to its first NUL. Short values are
-// scanned without a call.
+// Bit 7 of each zero byte of v, and maybe of bytes above the lowest zero byte: the lowest bit
+// set marks the first zero byte exactly.
+uint64_t ZeroBytes(uint64_t v) {
+    return (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+}
+
+// The length of a text in an entry's value of n bytes: up to its first NUL. Values of 8 to 16
+// bytes, the most common texts, are looked at as two 8-byte words that lie within the value.
 size_t TextLength(const char* text, size_t n) {
-    if (n > 16) return strnlen(text, n);
-    for (size_t k = 0; k < n; ++k)
-        if (!text[k]) return k;
+    if (n < 8 || n > 16) return strnlen(text, n);
+    uint64_t head, tail;
+    std::memcpy(&head, text, 8);
+    std::memcpy(&tail, text + n - 8, 8);
+    if (const uint64_t z = ZeroBytes(head)) return size_t(std::countr_zero(z)) / 8;
+    if (const uint64_t z = ZeroBytes(tail)) return n - 8 + size_t(std::countr_zero(z)) / 8;
     return n;
 }
 

@@ -483,3 +483,51 @@ TEST_F(TableFile, StoredColumnsWriteTheirEntriesExactly) {
         }
     }
 }
+
+// A text read from a file ends at the first NUL of its value, wherever that lies, and takes the
+// whole value when it holds none.
+TEST_F(TableFile, TextsEndAtTheirFirstNul) {
+    struct Case {
+        size_t value; // bytes of the entry's value
+        size_t nul;   // where a NUL goes in it; `value` for none at all
+    };
+    std::vector<Case> cases;
+    for (size_t value = 1; value <= 20; ++value)
+        for (size_t nul = 0; nul <= value; ++nul)
+            cases.push_back({value, nul});
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    for (const Case& c : cases)
+        rtm_row_set(t, rtm_row_add(t), 0, Text(std::string(c.value - 1, 'a').c_str()));
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    std::vector<uint8_t> bytes = file.Bytes();
+    // Past the header, name and column items; each row item's value starts 7 bytes in.
+    size_t at = 0;
+    for (int skip = 0; skip < 3; ++skip)
+        at += 4 + (bytes[at + 2] | bytes[at + 3] << 8);
+    for (const Case& c : cases) {
+        uint8_t* value = &bytes[at + 7];
+        value[c.value - 1] = 'z';
+        if (c.nul < c.value) value[c.nul] = 0;
+        at += 4 + (bytes[at + 2] | bytes[at + 3] << 8);
+    }
+    file.Replace(bytes);
+
+    int before = rtm_memory_used();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    const int readMemory = rtm_memory_used() - before;
+    // The same texts set one by one: the memory estimate counts each text's stored length.
+    before = rtm_memory_used();
+    const HRTM same = rtm_create("t", 0, 1);
+    rtm_col_add(same, RTM_STRING, "s");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        std::string expected = std::string(c.value - 1, 'a') + 'z';
+        expected.resize(std::min(c.nul, c.value));
+        EXPECT_EQ(TextOf(0, rtm_nth_row(back, static_cast<UINT>(i))), expected)
+            << c.value << " " << c.nul;
+        rtm_row_set(same, rtm_row_add(same), 0, Text(expected.c_str()));
+    }
+    EXPECT_EQ(readMemory, rtm_memory_used() - before);
+}
