@@ -29,7 +29,9 @@ char* TextStore::NewRecord(size_t capacity) {
         record = chunks_.back().get();
     } else {
         unusedBytes_ += left_;
-        chunkSize_ = std::min(kLargestChunk, std::max(kFirstChunk, 2 * chunkSize_));
+        // Twice the last chunk, and room for the record at least.
+        chunkSize_ =
+            std::max(bytes, std::min(kLargestChunk, std::max(kFirstChunk, 2 * chunkSize_)));
         chunks_.emplace_back(new char[chunkSize_]);
         record = chunks_.back().get();
         next_ = record + bytes;

@@ -4,8 +4,9 @@
 // Each index holds no text (it reads as the empty text) or points at a record in a chunk: a u32
 // capacity, a u32 length, the text and its NUL; the pointer is the text's first byte. Since a chunk
 // never moves or shrinks while a text lives in it, a text's pointer stays valid until its own
-// index is set, appended to or cleared, whatever happens to the other indexes, and the store moves
-// about a third fewer bytes a row than a vector of strings.
+// index is set, appended to or cleared, whatever happens to the other indexes. A text costs its
+// 8-byte pointer and a record 9 bytes longer than the text, packed one after the other, where a
+// vector of strings costs 32 bytes a text and a heap block for texts over 15 bytes.
 //
 // Operations: Set and Append write a text in place when it fits the record's capacity, else into a
 // new record (Append with room to grow, so that repeated appends cost amortised linear time); the

@@ -385,3 +385,17 @@ TEST_F(Cells, TextsOverwrittenAppendedAndEmptied) {
     rtm_row_set(t, again, 0, Text("again"));
     EXPECT_EQ(TextOf(0, again), "again");
 }
+
+// Texts of every length from empty to well past a chunk of the store, set in rising and falling
+// order, each read back whole.
+TEST_F(Cells, TextsOfEveryLengthKeepTheirBytes) {
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    std::vector<std::string> texts;
+    for (size_t length : {1000, 0, 5, 300, 17000, 70000, 255, 256, 16384, 65536, 12})
+        texts.push_back(std::string(length, char('a' + texts.size())));
+    for (const std::string& text : texts)
+        rtm_row_set(t, rtm_row_add(t), 0, Text(text.c_str()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(TextOf(0, rtm_nth_row(t, static_cast<UINT>(i))), texts[i]) << i;
+}
