@@ -399,3 +399,75 @@ TEST_F(Cells, TextsOfEveryLengthKeepTheirBytes) {
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(TextOf(0, rtm_nth_row(t, static_cast<UINT>(i))), texts[i]) << i;
 }
+
+// A long mixed run of sets, appends (also of a cell's own text), sets from a cell's own text,
+// truncations and emptying, on a table with and without a row cache, reads back as the same run
+// on plain strings does. Appends go only to cells that were set, which have a value.
+TEST_F(Cells, TextCellsFollowAModelThroughMixedChanges) {
+    struct Cell {
+        std::string text;
+        bool set = false;
+    };
+    for (UINT cache : {0u, 8u}) {
+        const HRTM t = rtm_create("t", cache, 1);
+        rtm_col_add(t, RTM_STRING, "s");
+        std::vector<Cell> model;
+        uint32_t seed = 12345;
+        const auto next = [&](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (int step = 0; step < 20000; ++step) {
+            if (model.size() < 300 && next(4) == 0) {
+                rtm_row_add(t);
+                model.emplace_back();
+            }
+            if (model.empty()) continue;
+            const UINT row = next(static_cast<uint32_t>(model.size()));
+            const HRTMROW r = rtm_nth_row(t, row);
+            Cell& cell = model[row];
+            switch (next(8)) {
+            case 0:
+            case 1:
+            case 2: {
+                const std::string text(next(60), char('a' + next(26)));
+                rtm_row_set(t, r, 0, Text(text.c_str()));
+                cell = {text, true};
+                break;
+            }
+            case 3:
+                if (!cell.set || cell.text.size() > 2000) break;
+                rtm_string_cat(t, r, 0, "xyz");
+                cell.text += "xyz";
+                break;
+            case 4:
+                if (!cell.set || cell.text.size() > 1000) break;
+                rtm_string_cat(t, r, 0, reinterpret_cast<const char*>(rtm_row_val(0, r)));
+                cell.text += cell.text;
+                break;
+            case 5:
+                if (!cell.set) break;
+                rtm_row_set(t, r, 0, rtm_row_val(0, r));
+                break;
+            case 6:
+                if (next(20) == 0) {
+                    const UINT n = 1 + next(static_cast<uint32_t>(model.size()));
+                    rtm_truncate(t, n);
+                    model.resize(model.size() - n);
+                }
+                break;
+            default:
+                if (next(200) == 0) {
+                    rtm_set_empty(t);
+                    model.clear();
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(rtm_get_nrows(t), model.size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(TextOf(0, rtm_nth_row(t, static_cast<UINT>(i))), model[i].text)
+                << cache << " " << i;
+        rtm_delete(t);
+    }
+}
