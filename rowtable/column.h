@@ -47,7 +47,7 @@ struct RtmFileSource {
     uint32_t highWater; // rows at or past it have no value
     uint32_t flagCount; // flag bytes of store indexes below it; the column flags past it
     const uint8_t* flags;
-    const void* store; // 32-bit numbers, std::string texts or date records, by store index
+    const void* store; // 32-bit numbers, texts (TextStore::Data) or date records, by store index
     size_t stored;
 };
 
@@ -73,8 +73,8 @@ class RtmColumn {
     // A value that SetValue of a like column accepts and owns (blocks and tables duplicated).
     virtual RTM_VAL GetCopy(uint32_t row) { return GetValue(row); }
     virtual int ValueSize(uint32_t row) = 0;
-    // The cell's text as a growable heap string; nullptr for non-string columns and empty cells.
-    virtual std::string* StringRef(uint32_t) { return nullptr; }
+    // Appends to the text of a string cell that has a value; nothing for other cells.
+    virtual void AppendText(uint32_t, const char*) {}
     // Releases what the cell holds; afterwards its flag byte equals the column flags.
     virtual void EmptyCell(uint32_t row) = 0;
     virtual int Compare(uint32_t row, RTM_VAL value) = 0;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "rowtable/column.h"
+#include "rowtable/text_store.h"
+#include "rowtable/uninit_allocator.h"
 
 namespace rtm {
 
@@ -36,7 +38,7 @@ class RtmStringColumn final : public RtmColumn {
     void SetValue(uint32_t row, RTM_VAL value) override;
     RTM_VAL GetValue(uint32_t row) override;
     int ValueSize(uint32_t row) override;
-    std::string* StringRef(uint32_t row) override;
+    void AppendText(uint32_t row, const char* text) override;
     void EmptyCell(uint32_t row) override;
     int Compare(uint32_t row, RTM_VAL value) override;
     int CompareNoCase(uint32_t row, RTM_VAL value) override;
@@ -53,7 +55,7 @@ class RtmStringColumn final : public RtmColumn {
   private:
     const char* Text(uint32_t row);
     std::string& HeapAt(uint32_t row);
-    std::vector<std::string> store_;
+    TextStore store_;
     // Texts of cached rows that did not fit the string area (cell flag RTM_FLAG_LIBRARY).
     std::vector<std::unique_ptr<std::string>> cacheHeap_;
 };
@@ -75,7 +77,9 @@ class RtmDateColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
-    std::vector<RTMDATETIME> store_; // its size is the capacity
+    // Its size is the capacity. Every element is written when it comes into being: a record or
+    // zeros, so that a row below the high-water row that was never set reads a zeroed record.
+    std::vector<RTMDATETIME, UninitAllocator<RTMDATETIME>> store_;
 };
 
 class RtmBlobColumn final : public RtmColumn {

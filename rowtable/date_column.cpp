@@ -45,7 +45,7 @@ void RtmDateColumn::SetValue(uint32_t row, RTM_VAL value) {
         ChangeCellFlags(row, RTM_FLAG_NULL, FlagMode::Or);
         return;
     }
-    if (row >= store_.size()) store_.resize((size_t(row) + 64) / 16 * 16);
+    if (row >= store_.size()) store_.resize((size_t(row) + 64) / 16 * 16, RTMDATETIME{});
     store_[row] = record;
 }
 
@@ -87,7 +87,7 @@ int RtmDateColumn::MemoryUsed() const {
 
 void RtmDateColumn::ClearStores() {
     RtmColumn::ClearStores();
-    std::vector<RTMDATETIME>().swap(store_);
+    decltype(store_)().swap(store_);
 }
 
 } // namespace rtm

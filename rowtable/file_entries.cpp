@@ -45,6 +45,24 @@ RTMDATETIME GetDate(const uint8_t* p) {
     return d;
 }
 
+// Bit 7 of each zero byte of v, and maybe of bytes above the lowest zero byte: the lowest bit
+// set marks the first zero byte exactly.
+uint64_t ZeroBytes(uint64_t v) {
+    return (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+}
+
+// The length of a text in an entry's value of n bytes: up to its first NUL. Values of 8 to 16
+// bytes, the most common texts, are looked at as two 8-byte words that lie within the value.
+size_t TextLength(const char* text, size_t n) {
+    if (n < 8 || n > 16) return strnlen(text, n);
+    uint64_t head, tail;
+    std::memcpy(&head, text, 8);
+    std::memcpy(&tail, text + n - 8, 8);
+    if (const uint64_t z = ZeroBytes(head)) return size_t(std::countr_zero(z)) / 8;
+    if (const uint64_t z = ZeroBytes(tail)) return n - 8 + size_t(std::countr_zero(z)) / 8;
+    return n;
+}
+
 uint32_t ClampLength(size_t length) {
     return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
 }
@@ -62,26 +80,6 @@ RunEnds EndsOf(const RtmFileEntry* entries, size_t n) {
     for (size_t i = ends.flags; i > 0 && !ends.values; --i)
         if (entries[i - 1].length) ends.values = i;
     return ends;
-}
-
-// Stores the values of a run of new cells at store indexes base, base + 1, ...: the element of an
-// entry with a value is set (or appended) from the entry, elements that come into being without
-// one take `fill`, and the store ends up at least `size` long. Each element is written once.
-template <typename V, typename Set, typename Append>
-void StoreRun(std::vector<V>& store, size_t base, const RtmFileEntry* entries, size_t n,
-              size_t size, const V& fill, Set set, Append append) {
-    for (size_t i = 0; i < n; ++i) {
-        const RtmFileEntry& e = entries[i];
-        if (!e.length) continue;
-        const size_t index = base + i;
-        if (index < store.size()) {
-            set(store[index], e);
-            continue;
-        }
-        if (store.size() < index) store.resize(index, fill);
-        append(store, e);
-    }
-    if (store.size() < size) store.resize(size, fill);
 }
 
 // The flag byte of a new cell after its entry: a value clears the NULL bit, as SetValue does, and
@@ -251,11 +249,11 @@ bool RtmIntColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry*
 // RTM_STRING
 
 // Texts in the stores hold no NUL of their own (they are set and extended from C strings), so
-// their size is their strlen.
+// their length is their strlen.
 void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntry* entries) {
     const FlagPeek peek = TakeFlagPeek();
-    const std::string* store = store_.data();
-    const size_t stored = store_.size();
+    const char* const* store = store_.Data();
+    const size_t stored = store_.Size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t row = rows[i];
         const uint8_t flag = peek.Flags(row);
@@ -263,9 +261,9 @@ void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
         uint32_t length = 0;
         if (!peek.HasValue(row, flag)) {
         } else if (row - peek.cached < stored && row >= peek.cached) {
-            const std::string& text = store[row - peek.cached];
-            bytes = reinterpret_cast<const uint8_t*>(text.c_str());
-            length = ClampLength(text.size() + 1);
+            const char* text = store[row - peek.cached];
+            bytes = text ? reinterpret_cast<const uint8_t*>(text) : kZeros;
+            length = text ? ClampLength(size_t(TextStore::Length(text)) + 1) : 1;
         } else if (row < peek.cached) {
             const char* text = Text(row);
             bytes = reinterpret_cast<const uint8_t*>(text);
@@ -279,13 +277,13 @@ void RtmStringColumn::GetFileEntries(const uint32_t* rows, size_t n, RtmFileEntr
 }
 
 bool RtmStringColumn::GetFileSource(RtmFileSource& source) const {
-    source = MakeFileSource(RtmFileSource::kText, 0, store_.data(), store_.size());
+    source = MakeFileSource(RtmFileSource::kText, 0, store_.Data(), store_.Size());
     return true;
 }
 
 void RtmStringColumn::ReserveRows(uint32_t rows) {
     RtmColumn::ReserveRows(rows);
-    if (rows > CachedRows()) store_.reserve(rows - CachedRows());
+    if (rows > CachedRows()) store_.Reserve(rows - CachedRows());
 }
 
 bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry* entries) {
@@ -297,16 +295,12 @@ bool RtmStringColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEnt
     if (!ends.flags) return true;
 
     const uint32_t base = StoreIndex(first);
-    const auto text = [](const RtmFileEntry& e) {
-        const char* bytes = reinterpret_cast<const char*>(e.bytes);
-        return std::string_view(bytes, strnlen(bytes, e.length));
-    };
-    StoreRun(
-        store_, base, entries, ends.values, base + ends.values, std::string(),
-        [&](std::string& v, const RtmFileEntry& e) { v = text(e); },
-        [&](std::vector<std::string>& store, const RtmFileEntry& e) {
-            store.emplace_back(text(e));
-        });
+    store_.GrowTo(size_t(base) + ends.values);
+    for (size_t i = 0; i < ends.values; ++i) {
+        if (!entries[i].length) continue;
+        const char* bytes = reinterpret_cast<const char*>(entries[i].bytes);
+        store_.Set(base + i, std::string_view(bytes, TextLength(bytes, entries[i].length)));
+    }
     SetNewFlags(base, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;
@@ -350,14 +344,24 @@ bool RtmDateColumn::LoadFileEntries(uint32_t first, size_t n, const RtmFileEntry
 
     // Date columns never live in the row cache: their store index is the row. The store grows in
     // SetValue's steps, to 48 to 63 records past the row that makes it grow.
-    size_t size = store_.size();
+    const size_t before = store_.size();
+    size_t size = before;
     for (size_t i = 0; i < ends.values; ++i)
         if (entries[i].length && first + i >= size) size = (first + i + 64) / 16 * 16;
-    // Grown once to its final size, so that each record is copied straight into place.
-    if (store_.size() < size) store_.resize(size);
-    for (size_t i = 0; i < ends.values; ++i)
+    // Grown once to its final size without a fill, so that each new record is written once:
+    // copied from its entry, or zeroed when no entry gives it a value.
+    if (before < size) store_.resize(size);
+    RTMDATETIME* store = store_.data();
+    for (size_t k = before; k < std::min<size_t>(first, size); ++k)
+        store[k] = RTMDATETIME{};
+    for (size_t i = 0; i < ends.values; ++i) {
         if (entries[i].length)
-            std::memcpy(&store_[first + i], entries[i].bytes, sizeof(RTMDATETIME));
+            std::memcpy(&store[first + i], entries[i].bytes, sizeof(RTMDATETIME));
+        else if (first + i >= before)
+            store[first + i] = RTMDATETIME{};
+    }
+    for (size_t k = std::max<size_t>(before, first + ends.values); k < size; ++k)
+        store[k] = RTMDATETIME{};
     SetNewFlags(first, entries, ends.flags);
     if (ends.values) RaiseHighWater(first + static_cast<uint32_t>(ends.values));
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rowtable/table.h"
+#include "rowtable/text_store.h"
 #include "rowtable/warning.h"
 
 namespace rtm {
@@ -59,6 +60,11 @@ uint32_t ClampLength(size_t length) {
     return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
 }
 
+// The length of a text of a store, null being the empty text.
+size_t TextLength(const char* text) {
+    return text ? TextStore::Length(text) : 0;
+}
+
 // The entry of a row's cell in a column source of kind K (the row lies past the column's cache).
 // The loops below take the source by value, so that it stays in registers while they store bytes.
 template <RtmFileSource::Kind K> inline RtmFileEntry SourceEntry(RtmFileSource s, uint32_t row) {
@@ -71,10 +77,11 @@ template <RtmFileSource::Kind K> inline RtmFileEntry SourceEntry(RtmFileSource s
         return RtmFileEntry{bytes, has ? s.size : 0u, flag};
     } else if constexpr (K == RtmFileSource::kText) {
         if (!has) return RtmFileEntry{nullptr, 0, flag};
-        if (index >= s.stored) return RtmFileEntry{kZeros, 1, flag};
-        const std::string& text = static_cast<const std::string*>(s.store)[index];
-        return RtmFileEntry{reinterpret_cast<const uint8_t*>(text.c_str()),
-                            ClampLength(text.size() + 1), flag};
+        const char* text =
+            index < s.stored ? static_cast<const char* const*>(s.store)[index] : nullptr;
+        if (!text) return RtmFileEntry{kZeros, 1, flag};
+        return RtmFileEntry{reinterpret_cast<const uint8_t*>(text),
+                            ClampLength(size_t(TextStore::Length(text)) + 1), flag};
     } else {
         if (!has || index >= s.stored) return RtmFileEntry{nullptr, 0, flag};
         return RtmFileEntry{static_cast<const uint8_t*>(s.store) + size_t(index) * s.size, s.size,
@@ -120,9 +127,9 @@ void AddCleanSizes(const RtmFileSource& s, uint32_t first, size_t n, size_t* pay
             payloads[i] += 3 + size_t(s.size);
         return;
     }
-    const std::string* text = static_cast<const std::string*>(s.store) + (first - s.cached);
+    const char* const* text = static_cast<const char* const*>(s.store) + (first - s.cached);
     for (size_t i = 0; i < n; ++i)
-        payloads[i] += 3 + size_t(ClampLength(text[i].size() + 1));
+        payloads[i] += 3 + size_t(ClampLength(TextLength(text[i]) + 1));
 }
 
 template <uint32_t Size> void PutCleanValues(const uint8_t* values, size_t n, uint8_t** cursors) {
@@ -146,16 +153,60 @@ void PutCleanEntries(const RtmFileSource& s, uint32_t first, size_t n, uint8_t**
         return PutCleanValues<sizeof(RTMDATETIME)>(
             static_cast<const uint8_t*>(s.store) + index * sizeof(RTMDATETIME), n, cursors);
     case RtmFileSource::kText: {
-        const std::string* text = static_cast<const std::string*>(s.store) + index;
+        const char* const* text = static_cast<const char* const*>(s.store) + index;
         for (size_t i = 0; i < n; ++i) {
             uint8_t* q = cursors[i];
-            const uint32_t length = ClampLength(text[i].size() + 1);
+            const uint32_t length = ClampLength(TextLength(text[i]) + 1);
             PutEntryHead(q, length, 0);
-            CopyValue(q + 3, reinterpret_cast<const uint8_t*>(text[i].c_str()), length);
+            CopyValue(q + 3, text[i] ? reinterpret_cast<const uint8_t*>(text[i]) : kZeros, length);
             cursors[i] = q + 3 + length;
         }
         return;
     }
+    }
+}
+
+// The items of consecutive rows from `first` whose cells form clean runs in every column, laid out
+// row after row from p: each item's head, then its entries in column order, so that the batch's
+// bytes are written once and in order.
+void PutCleanRows(const RtmFileSource* sources, int count, uint32_t first, size_t n,
+                  const size_t* payloads, uint8_t* p) {
+    for (size_t i = 0; i < n; ++i) {
+        PutItemHead(p, kItemRow, payloads[i]);
+        uint8_t* q = p + 4;
+        const uint32_t row = first + static_cast<uint32_t>(i);
+        for (int c = 0; c < count; ++c) {
+            const RtmFileSource& s = sources[c];
+            const size_t index = row - s.cached;
+            switch (s.kind) {
+            case RtmFileSource::kNumber: {
+                const uint8_t* value = static_cast<const uint8_t*>(s.store) + index * 4;
+                PutEntryHead(q, s.size, 0);
+                if (s.size == 2)
+                    std::memcpy(q + 3, value, 2);
+                else
+                    std::memcpy(q + 3, value, 4);
+                q += 3 + s.size;
+                break;
+            }
+            case RtmFileSource::kText: {
+                const char* text = static_cast<const char* const*>(s.store)[index];
+                const uint32_t length = ClampLength(TextLength(text) + 1);
+                PutEntryHead(q, length, 0);
+                CopyValue(q + 3, text ? reinterpret_cast<const uint8_t*>(text) : kZeros, length);
+                q += 3 + length;
+                break;
+            }
+            case RtmFileSource::kDate:
+                PutEntryHead(q, sizeof(RTMDATETIME), 0);
+                std::memcpy(q + 3,
+                            static_cast<const uint8_t*>(s.store) + index * sizeof(RTMDATETIME),
+                            sizeof(RTMDATETIME));
+                q += 3 + sizeof(RTMDATETIME);
+                break;
+            }
+        }
+        p += 4 + payloads[i];
     }
 }
 
@@ -308,11 +359,19 @@ bool RowItemWriter::AddDirect(const uint32_t* rows, size_t n, int count, size_t&
         else
             AddSizes(sources_[c], rows, n, payloads_.data());
     }
+    const bool allClean = std::find(clean_.begin(), clean_.end(), false) == clean_.end();
     const size_t fit = RowsThatFit(n);
     for (size_t from = 0; from < fit;) {
         size_t bytes = 0;
         const size_t to = BatchEnd(from, fit, bytes);
         if (!Reserve(bytes)) return false;
+        if (allClean) {
+            PutCleanRows(sources_.data(), count, rows[from], to - from, payloads_.data() + from,
+                         buffer_.get() + size_);
+            if (!EndBatch(rows, from, to, bytes, true, written)) return false;
+            from = to;
+            continue;
+        }
         cursors_.resize(to - from);
         uint8_t* p = buffer_.get() + size_;
         for (size_t i = from; i < to; ++i) {

@@ -5,9 +5,10 @@
 // their stores as sources (RtmFileSource) for rows past the row cache: each column adds the sizes
 // of its entries to the rows' payloads, the item heads are laid out, then each column writes its
 // entries into all the items; a run of consecutive rows whose cells all hold values without the
-// NULL bit skips the checks per cell. Other columns and cached rows go through the entries the
-// columns hand out, laid out row by row. Either way the cost is a few calls per column and batch
-// rather than per cell. Items gather in a buffer that goes to the file in writes of about
+// NULL bit skips the checks per cell, and when every column's cells of a batch form such a run,
+// each item is written whole, row after row. Other columns and cached rows go through the entries
+// the columns hand out, laid out row by row. Either way the cost is a few calls per column and
+// batch rather than per cell. Items gather in a buffer that goes to the file in writes of about
 // 256 KiB; the caller owns the file position while the writer lives.
 //
 // SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
@@ -30,7 +31,7 @@ class RtmTable;
 constexpr uint16_t kItemRow = 0xAE04;
 constexpr size_t kMaxItemPayload = 0xFFFF;
 // Cells per batch: the rows of a batch are as many as fit this many cells (at least one).
-constexpr size_t kBatchCells = 4096;
+constexpr size_t kBatchCells = 1024;
 
 class RowItemWriter {
   public:

@@ -21,8 +21,7 @@ const char* RtmStringColumn::Text(uint32_t row) {
         const uint32_t offset = CellValue(cell);
         return offset ? reinterpret_cast<const char*>(table_.CacheBlock() + offset) : "";
     }
-    const uint32_t index = StoreIndex(row);
-    return index < store_.size() ? store_[index].c_str() : "";
+    return store_.Text(StoreIndex(row));
 }
 
 void RtmStringColumn::SetValue(uint32_t row, RTM_VAL value) {
@@ -31,8 +30,8 @@ void RtmStringColumn::SetValue(uint32_t row, RTM_VAL value) {
     BeginSet(row);
     if (!IsCachedRow(row)) {
         const uint32_t index = StoreIndex(row);
-        GrowStore(store_, index, std::string());
-        store_[index] = text;
+        store_.GrowTo(size_t(index) + 1);
+        store_.Set(index, text);
         return;
     }
     uint8_t* cell = CacheCell(row);
@@ -61,29 +60,30 @@ int RtmStringColumn::ValueSize(uint32_t row) {
     return HasValue(row) ? static_cast<int>(std::strlen(Text(row))) + 1 : 1;
 }
 
-std::string* RtmStringColumn::StringRef(uint32_t row) {
-    if (!HasValue(row)) return nullptr;
+void RtmStringColumn::AppendText(uint32_t row, const char* text) {
+    if (!HasValue(row)) return;
     if (!IsCachedRow(row)) {
         const uint32_t index = StoreIndex(row);
-        GrowStore(store_, index, std::string());
-        return &store_[index];
+        store_.GrowTo(size_t(index) + 1);
+        store_.Append(index, text);
+        return;
     }
     uint8_t* cell = CacheCell(row);
     if (!(cell[0] & RTM_FLAG_LIBRARY)) {
         // The text moves to the heap; its bytes in the string area stay used.
-        std::string text = Text(row);
-        HeapAt(row) = std::move(text);
+        std::string moved = Text(row);
+        HeapAt(row) = std::move(moved);
         SetCellValue(cell, 0);
         cell[0] |= RTM_FLAG_LIBRARY;
     }
-    return &HeapAt(row);
+    HeapAt(row).append(text);
 }
 
 void RtmStringColumn::EmptyCell(uint32_t row) {
     if (row >= HighWater()) return;
     if (!IsCachedRow(row)) {
         const uint32_t index = StoreIndex(row);
-        if (index < store_.size()) std::string().swap(store_[index]);
+        if (index < store_.Size()) store_.Clear(index);
         ResetCellFlags(row);
         return;
     }
@@ -127,8 +127,7 @@ int RtmStringColumn::Order(uint32_t a, uint32_t b) {
 
 int RtmStringColumn::MemoryUsed() const {
     int total = BaseMemory() + 81;
-    for (const std::string& s : store_)
-        total += static_cast<int>(s.size()) + 4;
+    total += static_cast<int>(store_.TextBytes() + 4 * store_.Size());
     for (const auto& s : cacheHeap_)
         if (s) total += static_cast<int>(s->size()) + 4;
     return total;
@@ -136,7 +135,7 @@ int RtmStringColumn::MemoryUsed() const {
 
 void RtmStringColumn::ClearStores() {
     RtmColumn::ClearStores();
-    std::vector<std::string>().swap(store_);
+    store_.Reset();
     std::vector<std::unique_ptr<std::string>>().swap(cacheHeap_);
 }
 

@@ -203,7 +203,7 @@ RTM_API int rtm_row_val_size(int column, HRTMROW row) {
 RTM_API void rtm_string_cat(HRTM table, HRTMROW row, int column, const char* text) {
     RtmColumn* c = ColumnOf(table, column);
     if (!c || !text) return;
-    if (std::string* s = c->StringRef(RowNumber(row))) s->append(text);
+    c->AppendText(RowNumber(row), text);
 }
 
 RTM_API int rtm_set_null(HRTM table, HRTMROW row, int column) {

@@ -331,3 +331,143 @@ TEST_F(Cells, MemoryEstimateFollowsTheStores) {
     // 1 + 1 + 1 + 69 + 36 * 64 (capacity of row 0).
     EXPECT_EQ(rtm_memory_used(), (3 + 8 + 97) + (1 + 1 + 1 + 81 + 4) + (1 + 1 + 1 + 69 + 36 * 64));
 }
+
+// A text handed out by rtm_row_val stays where it is until its own cell changes: thousands of
+// other rows set, overwritten, appended to and emptied around it do not move it.
+TEST_F(Cells, TextPointersStayValidUntilTheirCellChanges) {
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    const HRTMROW first = rtm_row_add(t);
+    rtm_row_set(t, first, 0, Text("short"));
+    const char* held = reinterpret_cast<const char*>(rtm_row_val(0, first));
+    for (int i = 1; i < 5000; ++i) {
+        const HRTMROW r = rtm_row_add(t);
+        const std::string text(static_cast<size_t>(i % 40), char('a' + i % 26));
+        rtm_row_set(t, r, 0, Text(text.c_str()));
+        if (i % 3 == 0) rtm_row_set(t, r, 0, Text((text + text).c_str()));
+        if (i % 5 == 0) rtm_string_cat(t, r, 0, "tail");
+        if (i % 7 == 0) rtm_truncate(t, 1);
+    }
+    EXPECT_STREQ(held, "short");
+    EXPECT_EQ(reinterpret_cast<const char*>(rtm_row_val(0, first)), held);
+}
+
+// Overwriting, appending (also a cell's own text to itself) and emptying give the texts that
+// strings would, and the memory estimate counts each stored text's length + 4 as before.
+TEST_F(Cells, TextsOverwrittenAppendedAndEmptied) {
+    const HRTM t = rtm_create("t", 0, 1); // name 1, no cache
+    rtm_col_add(t, RTM_STRING, "s");      // name 1
+    const HRTMROW a = rtm_row_add(t), b = rtm_row_add(t);
+    const int empty = rtm_memory_used();
+    rtm_row_set(t, a, 0, Text("a much longer text"));
+    rtm_row_set(t, b, 0, Text("bee"));
+    rtm_row_set(t, a, 0, Text("shorter")); // in place
+    rtm_row_set(t, a, 0, Text("longer than before, somewhere else"));
+    rtm_row_set(t, b, 0, rtm_row_val(0, b)); // from itself
+    EXPECT_EQ(TextOf(0, a), "longer than before, somewhere else");
+    EXPECT_EQ(TextOf(0, b), "bee");
+    std::string expected = "bee";
+    for (int i = 0; i < 12; ++i) {
+        rtm_string_cat(t, b, 0, reinterpret_cast<const char*>(rtm_row_val(0, b)));
+        expected += expected;
+    }
+    rtm_string_cat(t, b, 0, "!");
+    expected += "!";
+    EXPECT_EQ(TextOf(0, b), expected);
+    // Two stored texts: 2 flag bytes more than the empty table, and each text's length + 4.
+    EXPECT_EQ(rtm_memory_used() - empty, 2 + (34 + 4) + static_cast<int>(expected.size() + 4));
+
+    rtm_row_set(t, a, 0, Text(""));
+    EXPECT_EQ(TextOf(0, a), "");
+    rtm_set_empty(t);
+    EXPECT_EQ(TextOf(0, rtm_row_add(t)), "");
+    const HRTMROW again = rtm_row_add(t);
+    rtm_row_set(t, again, 0, Text("again"));
+    EXPECT_EQ(TextOf(0, again), "again");
+}
+
+// Texts of every length from empty to well past a chunk of the store, set in rising and falling
+// order, each read back whole.
+TEST_F(Cells, TextsOfEveryLengthKeepTheirBytes) {
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    std::vector<std::string> texts;
+    for (size_t length : {1000, 0, 5, 300, 17000, 70000, 255, 256, 16384, 65536, 12})
+        texts.push_back(std::string(length, char('a' + texts.size())));
+    for (const std::string& text : texts)
+        rtm_row_set(t, rtm_row_add(t), 0, Text(text.c_str()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(TextOf(0, rtm_nth_row(t, static_cast<UINT>(i))), texts[i]) << i;
+}
+
+// A long mixed run of sets, appends (also of a cell's own text), sets from a cell's own text,
+// truncations and emptying, on a table with and without a row cache, reads back as the same run
+// on plain strings does. Appends go only to cells that were set, which have a value.
+TEST_F(Cells, TextCellsFollowAModelThroughMixedChanges) {
+    struct Cell {
+        std::string text;
+        bool set = false;
+    };
+    for (UINT cache : {0u, 8u}) {
+        const HRTM t = rtm_create("t", cache, 1);
+        rtm_col_add(t, RTM_STRING, "s");
+        std::vector<Cell> model;
+        uint32_t seed = 12345;
+        const auto next = [&](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (int step = 0; step < 20000; ++step) {
+            if (model.size() < 300 && next(4) == 0) {
+                rtm_row_add(t);
+                model.emplace_back();
+            }
+            if (model.empty()) continue;
+            const UINT row = next(static_cast<uint32_t>(model.size()));
+            const HRTMROW r = rtm_nth_row(t, row);
+            Cell& cell = model[row];
+            switch (next(8)) {
+            case 0:
+            case 1:
+            case 2: {
+                const std::string text(next(60), char('a' + next(26)));
+                rtm_row_set(t, r, 0, Text(text.c_str()));
+                cell = {text, true};
+                break;
+            }
+            case 3:
+                if (!cell.set || cell.text.size() > 2000) break;
+                rtm_string_cat(t, r, 0, "xyz");
+                cell.text += "xyz";
+                break;
+            case 4:
+                if (!cell.set || cell.text.size() > 1000) break;
+                rtm_string_cat(t, r, 0, reinterpret_cast<const char*>(rtm_row_val(0, r)));
+                cell.text += cell.text;
+                break;
+            case 5:
+                if (!cell.set) break;
+                rtm_row_set(t, r, 0, rtm_row_val(0, r));
+                break;
+            case 6:
+                if (next(20) == 0) {
+                    const UINT n = 1 + next(static_cast<uint32_t>(model.size()));
+                    rtm_truncate(t, n);
+                    model.resize(model.size() - n);
+                }
+                break;
+            default:
+                if (next(200) == 0) {
+                    rtm_set_empty(t);
+                    model.clear();
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(rtm_get_nrows(t), model.size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(TextOf(0, rtm_nth_row(t, static_cast<UINT>(i))), model[i].text)
+                << cache << " " << i;
+        rtm_delete(t);
+    }
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -366,4 +367,167 @@ TEST_F(TableFile, DateCellsWithoutARecordAreWrittenWithoutValue) {
     EXPECT_EQ(rtm_row_val(0, rtm_nth_row(back, 0)), -1);
     EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 0)), 0);
     EXPECT_EQ(rtm_is_null(0, rtm_nth_row(back, 1)), 1);
+}
+
+// A date cell that the file gives no value, below one that it does, reads the zeroed record that a
+// store grown by setting the later cell holds, and so do rows that later come to lie below the
+// high-water row, whatever the memory held before.
+TEST_F(TableFile, DateCellsWithoutValueBelowReadDatesHoldZeroedRecords) {
+    const HRTM t = rtm_create("d", 0, 1);
+    rtm_col_add(t, RTM_DATETIME, "when");
+    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+    rtm_set_null(t, r0, 0);
+    const RTMDATETIME d{1, 2, 3, 4, 5, 106, 6, 7, 1};
+    rtm_row_set(t, r1, 0, reinterpret_cast<RTM_VAL>(&d));
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    std::vector<uint8_t> bytes = file.Bytes();
+    // Row 0's entry (no value, NULL bit) lies before row 1's item of 4 + 3 + 36 bytes.
+    const size_t nullBit = bytes.size() - 43 - 1;
+    ASSERT_EQ(bytes[nullBit], 1);
+    bytes[nullBit] = 0;
+    file.Replace(bytes);
+
+    const int before = rtm_memory_used();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    // As many records as setting row 1 gives the store: 64.
+    EXPECT_EQ(rtm_memory_used() - before, (1 + 4 + 97) + (4 + 2 + 1 + 69 + 36 * 64));
+    const RTMDATETIME zero{};
+    const auto record = [&](UINT n) {
+        return reinterpret_cast<const RTMDATETIME*>(rtm_row_val(0, rtm_nth_row(back, n)));
+    };
+    ASSERT_NE(record(0), reinterpret_cast<const RTMDATETIME*>(-1));
+    EXPECT_EQ(std::memcmp(record(0), &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(record(1), &d, sizeof d), 0);
+
+    HRTMROW last = 0;
+    for (int i = 0; i < 4; ++i)
+        last = rtm_row_add(back);
+    rtm_row_set(back, last, 0, reinterpret_cast<RTM_VAL>(&d));
+    for (UINT n = 2; n < 5; ++n) {
+        ASSERT_NE(record(n), reinterpret_cast<const RTMDATETIME*>(-1)) << n;
+        EXPECT_EQ(std::memcmp(record(n), &zero, sizeof zero), 0) << n;
+    }
+}
+
+// Many rows of every column type the writer reads straight from the stores, in runs where every
+// cell has a value and runs broken by NULL cells and cells never set, go out as an item-by-item
+// encoding of the same cells gives them, and read back the same.
+TEST_F(TableFile, StoredColumnsWriteTheirEntriesExactly) {
+    constexpr int kRows = 3000;
+    const HRTM t = rtm_create("w", 0, 4);
+    rtm_col_add(t, RTM_INT16, "s");
+    rtm_col_add(t, RTM_INT32, "n");
+    rtm_col_add(t, RTM_STRING, "text");
+    rtm_col_add(t, RTM_DATETIME, "when");
+    // The rows' row items, encoded here cell by cell.
+    std::vector<uint8_t> items;
+    const auto put16 = [&](uint32_t v) {
+        items.push_back(static_cast<uint8_t>(v));
+        items.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto putBytes = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        items.insert(items.end(), b, b + n);
+    };
+    for (int i = 0; i < kRows; ++i) {
+        const HRTMROW r = rtm_row_add(t);
+        const int16_t s = static_cast<int16_t>(i * 37 - 20000);
+        const int32_t n = i * 100003 - 7;
+        const std::string text(static_cast<size_t>((i * 7) % 70), char('a' + i % 26));
+        const RTMDATETIME d{i % 60, i % 59, i % 24, 1 + i % 28, i % 12, 100 + i, i % 7, i % 365, 0};
+        const bool nullText = i >= 1000 && i % 250 == 3;
+        const bool noDate = i >= 2000 && i % 400 == 9; // a date without value: NULL
+        rtm_row_set(t, r, 0, s);
+        rtm_row_set(t, r, 1, n);
+        rtm_row_set(t, r, 2, Text(text.c_str()));
+        if (nullText) rtm_set_null(t, r, 2);
+        rtm_row_set(t, r, 3, noDate ? 0 : reinterpret_cast<RTM_VAL>(&d));
+
+        const size_t textEntry = nullText ? 3 : 3 + text.size() + 1;
+        put16(0xAE04);
+        put16(static_cast<uint32_t>(5 + 7 + textEntry + (noDate ? 3 : 39)));
+        put16(2), items.push_back(0), putBytes(&s, 2);
+        put16(4), items.push_back(0), putBytes(&n, 4);
+        put16(nullText ? 0 : static_cast<uint32_t>(text.size() + 1));
+        items.push_back(nullText ? 1 : 0);
+        if (!nullText) putBytes(text.c_str(), text.size() + 1);
+        put16(noDate ? 0 : 36), items.push_back(noDate ? 1 : 0);
+        if (!noDate) putBytes(&d, sizeof d);
+    }
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    const std::vector<uint8_t> bytes = file.Bytes();
+    ASSERT_GE(bytes.size(), items.size());
+    EXPECT_TRUE(std::equal(items.begin(), items.end(), bytes.end() - items.size()));
+
+    file.Rewind();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    ASSERT_EQ(rtm_get_nrows(back), static_cast<UINT>(kRows));
+    for (UINT i = 0; i < kRows; ++i) {
+        const HRTMROW a = rtm_nth_row(t, i), b = rtm_nth_row(back, i);
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(rtm_is_null(c, a), rtm_is_null(c, b)) << i << " " << c;
+            ASSERT_EQ(rtm_row_val_size(c, a), rtm_row_val_size(c, b)) << i << " " << c;
+        }
+        ASSERT_EQ(rtm_row_val(0, a), rtm_row_val(0, b)) << i;
+        ASSERT_EQ(rtm_row_val(1, a), rtm_row_val(1, b)) << i;
+        ASSERT_EQ(TextOf(2, a), TextOf(2, b)) << i;
+        const RTM_VAL da = rtm_row_val(3, a), db = rtm_row_val(3, b);
+        ASSERT_EQ(da == -1, db == -1) << i;
+        if (da != -1) {
+            ASSERT_EQ(std::memcmp(reinterpret_cast<const void*>(da),
+                                  reinterpret_cast<const void*>(db), sizeof(RTMDATETIME)),
+                      0)
+                << i;
+        }
+    }
+}
+
+// A text read from a file ends at the first NUL of its value, wherever that lies, and takes the
+// whole value when it holds none.
+TEST_F(TableFile, TextsEndAtTheirFirstNul) {
+    struct Case {
+        size_t value; // bytes of the entry's value
+        size_t nul;   // where a NUL goes in it; `value` for none at all
+    };
+    std::vector<Case> cases;
+    for (size_t value = 1; value <= 20; ++value)
+        for (size_t nul = 0; nul <= value; ++nul)
+            cases.push_back({value, nul});
+    const HRTM t = rtm_create("t", 0, 1);
+    rtm_col_add(t, RTM_STRING, "s");
+    for (const Case& c : cases)
+        rtm_row_set(t, rtm_row_add(t), 0, Text(std::string(c.value - 1, 'a').c_str()));
+    ASSERT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 1);
+    std::vector<uint8_t> bytes = file.Bytes();
+    // Past the header, name and column items; each row item's value starts 7 bytes in.
+    size_t at = 0;
+    for (int skip = 0; skip < 3; ++skip)
+        at += 4 + (bytes[at + 2] | bytes[at + 3] << 8);
+    for (const Case& c : cases) {
+        uint8_t* value = &bytes[at + 7];
+        value[c.value - 1] = 'z';
+        if (c.nul < c.value) value[c.nul] = 0;
+        at += 4 + (bytes[at + 2] | bytes[at + 3] << 8);
+    }
+    file.Replace(bytes);
+
+    int before = rtm_memory_used();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    const int readMemory = rtm_memory_used() - before;
+    // The same texts set one by one: the memory estimate counts each text's stored length.
+    before = rtm_memory_used();
+    const HRTM same = rtm_create("t", 0, 1);
+    rtm_col_add(same, RTM_STRING, "s");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        std::string expected = std::string(c.value - 1, 'a') + 'z';
+        expected.resize(std::min(c.nul, c.value));
+        EXPECT_EQ(TextOf(0, rtm_nth_row(back, static_cast<UINT>(i))), expected)
+            << c.value << " " << c.nul;
+        rtm_row_set(same, rtm_row_add(same), 0, Text(expected.c_str()));
+    }
+    EXPECT_EQ(readMemory, rtm_memory_used() - before);
 }
