@@ -5,6 +5,7 @@
 
 #include "objmodel/qvapi.h"
 #include "objmodel/qvsecurity.h"
+#include "repoui/hidden_logins.h"
 #include "repoui/profiles_dialog.h"
 #include "repoui/qv_base_app.h"
 #include "repoui/security_ids.h"
@@ -17,8 +18,6 @@ namespace {
 
 const char kDefaultMapQuery[] = "Repository Map To Persistence Units";
 const char kRepositoryClass[] = "Quorvant";
-// Built-in logins of the server that are never repository users.
-const char* const kHiddenLogins[] = {"probe", "guest"};
 
 HQVOBJ CurrentRepository() {
     CQVBaseApp* app = QVGetBaseApp();
@@ -225,10 +224,7 @@ HRTM CPermissionsDlg::BuildLoginTable() {
         const HRTMROW row = rtm_nth_row(logins, r);
         const char* name = reinterpret_cast<const char*>(rtm_row_val(loginName, row));
         if (!name) continue;
-        bool hidden = false;
-        for (const char* builtIn : kHiddenLogins)
-            hidden = hidden || std::strcmp(name, builtIn) == 0;
-        if (hidden) continue;
+        if (QVIsHiddenLogin(name)) continue;
         const HRTMROW out = rtm_row_add(table);
         rtm_row_set(table, out, 0, reinterpret_cast<RTM_VAL>(name));
         rtm_row_set(table, out, 1, rtm_row_val(loginId, row));

@@ -8,6 +8,7 @@
 #include "store/trace.h"
 #include "outside/modelcore/appserver.h"
 #include "platform/win/profile.h"
+#include "session/administrators.h"
 #include "session/repositories.h"
 
 using namespace objmodel;
@@ -135,6 +136,7 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
             ResetConnection();
             return LogFailure(rc, "Create master tables");
         }
+        ListFirstAdministrator();
     }
     // What an interrupted create, replace or drop left is settled before anyone lists it.
     RecoverRepositories();

@@ -6,6 +6,7 @@
 #include "model/internal.h"
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
+#include "session/administrators.h"
 #include "store/catalogue.h"
 #include "store/objects.h"
 #include "store/sessions.h"
@@ -330,6 +331,22 @@ QVAPI KDMRC QVObjectDrop(HQVOBJ handle) {
 QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     CQVObject* o = Obj(handle);
     if (!o) return QV_BAD_HANDLE;
+    // A registered repository goes with everything in it, sessions included, by an
+    // administrator; this process's own session in it ends first.
+    if (CQVRepository* repo = dynamic_cast<CQVRepository*>(o); repo && repo->Data()->repoId) {
+        const std::string name = repo->GetName();
+        KDMRC rc = RequireAdministrator("Delete repository", name.c_str());
+        if (rc != 0) return rc;
+        if (S().sessionId && CurrentRepository() == repo) {
+            rc = UseRepository(repo);
+            if (rc == 0) rc = EndOwnSession(false);
+            if (rc != 0) return LogFailure(rc, "Delete repository", name.c_str());
+        }
+        rc = DropRepository(name);
+        if (rc == 0 && CQVObject::m_pCurrentRepository == repo)
+            CQVObject::m_pCurrentRepository = nullptr;
+        return LogFailure(rc, "Delete repository", name.c_str());
+    }
     if (!o->GetId() || !o->Data()->stored) {
         // A list copy or memory object only leaves its lists.
         for (CQVObject* l : S().objects) {

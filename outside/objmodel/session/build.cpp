@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "outside/modelcore/appserver.h"
+#include "session/administrators.h"
 #include "session/repositories.h"
 
 namespace objmodel {
@@ -156,12 +157,21 @@ KDMRC BuildInDirectory(const NameParts& parts, bool replace, const RepositoryFil
         *why = "the repository '" + parts.name + "' exists";
         return QV_NAME_EXISTS;
     }
+    // An empty database of the server takes the repository: the build gets its room, and its
+    // name at the commit point.
+    bool adopt = false;
+    int64_t room = 0;
     if (!row->found && HasDatabase(ServerDatabases(), parts.name)) {
-        *why = "the server has a database named '" + parts.name + "' already";
-        return QV_NAME_EXISTS;
+        if (HoldsTables(parts.name) != 0) {
+            *why = "the server's database '" + parts.name + "' holds tables already";
+            return QV_NAME_EXISTS;
+        }
+        adopt = true;
+        room = ServerDatabaseRoom(parts.name);
     }
     const std::string build = BuildDatabaseName(row->repoId);
-    rc = m.ExecScript(("CREATE DATABASE " + build).c_str());
+    rc = m.ExecScript(
+        ("CREATE DATABASE " + build + (room > 0 ? " SIZE " + std::to_string(room) : "")).c_str());
     if (rc == 0) rc = r.Proc().OpenDatabase(build.c_str());
     if (rc == 0) {
         Tx tx(r);
@@ -173,9 +183,12 @@ KDMRC BuildInDirectory(const NameParts& parts, bool replace, const RepositoryFil
     r.Proc().OpenDatabase(S().masterName.c_str());
     if (rc == 0) rc = WriteRow(m, "qvm_repository", *row, parts, parts.name);
     if (rc == 0)
-        rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, ?)",
-                    {Param::Text(std::string(kSwapKey) + build),
-                     Param::Text((row->found ? "replace:" : "create:") + parts.name)});
+        rc =
+            m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, ?)",
+                   {Param::Text(std::string(kSwapKey) + build), Param::Text((row->found ? "replace:"
+                                                                             : adopt    ? "adopt:"
+                                                                                     : "create:") +
+                                                                            parts.name)});
     if (rc == 0) rc = lock.Commit(); // the commit point
     if (rc != 0) {
         m.ExecScript(("DROP DATABASE IF EXISTS " + build).c_str());
@@ -270,6 +283,11 @@ KDMRC BuildRepository(const char* name, bool replace, const RepositoryFill& fill
     KDMRC rc = ParseName(name, &parts, why);
     if (rc == 0) rc = EnsureMasterTables(true);
     if (rc != 0) return rc;
+    // Only the master's administrators add repositories.
+    if (!IsAdministrator(S().login)) {
+        *why = "the login '" + S().login + "' is no administrator of the master";
+        return QV_NO_PERMISSION;
+    }
     // The repository connection is pointed afresh once the build is in.
     S().repoInUse = 0;
     Row row;
@@ -304,8 +322,10 @@ KDMRC BuildRepository(const char* name, bool replace, const RepositoryFill& fill
 // tool's drop). Sessions of the repository are gone with it.
 KDMRC DropRepository(const std::string& name) {
     if (!S().connected) return QV_NOT_CONNECTED;
+    KDMRC rc = RequireAdministrator("Delete repository", name.c_str());
+    if (rc != 0) return rc;
     std::vector<CQVRepository*> list;
-    KDMRC rc = LoadRepositoryList(&list);
+    rc = LoadRepositoryList(&list);
     if (rc != 0) return rc;
     CQVRepository* repo = nullptr;
     for (CQVRepository* r : list)

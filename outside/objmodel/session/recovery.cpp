@@ -70,8 +70,8 @@ std::vector<RepoRow> RepoRows(Db& m) {
     return out;
 }
 
-// A repository database holds tables: 1 yes, 0 none, -1 unknown (it cannot be opened or read).
-// Uses the repository connection, which is pointed again by the next UseRepository.
+} // namespace
+
 int HoldsTables(const std::string& database) {
     Db& r = S().repo;
     S().repoInUse = 0;
@@ -82,6 +82,8 @@ int HoldsTables(const std::string& database) {
     r.Proc().OpenDatabase(S().masterName.c_str());
     return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
+
+namespace {
 
 bool DirectoryNeedsSettling() {
     Db& m = S().master;
@@ -198,6 +200,21 @@ std::vector<std::string> ServerDatabases() {
     return out;
 }
 
+int64_t ServerDatabaseRoom(const std::string& name) {
+    const char* command = ExtGetAppServerCommand(S().serverType, 5);
+    HRTM t = 0;
+    if (!command || S().master.Command(command, &t) != 0 || !t) return 0;
+    const int nameColumn = rtm_col_index(t, "name");
+    const int sizeColumn = rtm_col_index(t, "size");
+    int64_t room = 0;
+    for (UINT r = 0; nameColumn >= 0 && sizeColumn >= 0 && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        if (Lower(CellText(t, nameColumn, row)) == Lower(name)) room = CellInt(t, sizeColumn, row);
+    }
+    rtm_delete(t);
+    return room;
+}
+
 bool HasDatabase(const std::vector<std::string>& databases, const std::string& name) {
     const std::string lower = Lower(name);
     for (const std::string& d : databases)
@@ -246,8 +263,11 @@ KDMRC SettleDirectory() {
         const std::string place = colon == std::string::npos ? "" : e.value.substr(colon + 1);
         KDMRC rc = IsBuildDatabase(build) && !place.empty() ? 0 : QV_BAD_HANDLE;
         if (rc == 0 && HasDatabase(databases, build)) {
-            // Only a replace drops what has the name; a create never takes it from another.
-            if (HasDatabase(databases, place) && mode != "replace") rc = QV_NAME_EXISTS;
+            // Only a replace drops what has the name; a create never takes it from another,
+            // and an adopted database gives way only while it holds no table.
+            if (HasDatabase(databases, place) &&
+                (mode == "create" || (mode == "adopt" && HoldsTables(place) != 0)))
+                rc = QV_NAME_EXISTS;
             if (rc == 0 && HasDatabase(databases, place))
                 rc = m.ExecScript(("DROP DATABASE " + Sql::Ident(place)).c_str());
             if (rc == 0)

@@ -30,7 +30,10 @@ namespace objmodel {
 using RepositoryFill = std::function<KDMRC()>;
 
 // Makes the repository `name` ("table;index;role" on PostgreSQL with tablespaces), fills it and
-// registers it: nothing of it stays registered or behind unless all of it is in. With replace,
+// registers it: nothing of it stays registered or behind unless all of it is in. Only the
+// master's administrators build (38). On a SQLite directory an empty database of the server
+// of that name takes the repository (the build gets its room and, at the commit point, its
+// place); one that holds tables is refused (39). With replace,
 // an existing repository of that name stays as it was until the new one is complete, then gives
 // way to it; without, an existing one is refused (39). *out receives the registered repository,
 // in use; *why the reason of a failure.
@@ -49,7 +52,8 @@ struct RepositoryPlace {
 // Creates a repository's tables and catalogue with its repository object, default profile and
 // qv_meta, inside the caller's transaction on db (pointed at the repository's place).
 KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place);
-// Grants a role the use of the master's registry and of a repository schema (PostgreSQL).
+// Grants a role the use of the master's registry and of a repository schema (PostgreSQL);
+// "PUBLIC" grants every login.
 KDMRC GrantSchemaRole(Db& db, const std::string& schema, const std::string& role);
 // A table of a schema (PostgreSQL) or of the connection's database (SQLite).
 bool TableExists(Db& db, const std::string& schema, const char* table);
@@ -57,7 +61,8 @@ bool TableExists(Db& db, const std::string& schema, const char* table);
 KDMRC DropRepositoryTables(Db& db);
 
 // SQLite directory: qvm_meta keys of the steps still due after a commit point
-// ("swap:<build>" = "create:<name>" or "replace:<name>", "drop:<database>" = "").
+// ("swap:<build>" = "create:<name>", "adopt:<name>" (an empty database of the server that the
+// repository takes over) or "replace:<name>", "drop:<database>" = "").
 constexpr const char* kSwapKey = "swap:";
 constexpr const char* kDropKey = "drop:";
 // The database a build of repository repoId is made in: "qvbuild_<hash of the master's
@@ -66,6 +71,11 @@ std::string BuildDatabaseName(int64_t repoId);
 // The server's databases (its list command).
 std::vector<std::string> ServerDatabases();
 bool HasDatabase(const std::vector<std::string>& databases, const std::string& name);
+// The room of a database of the server in MB (its list command's "size"); 0 when not listed.
+int64_t ServerDatabaseRoom(const std::string& name);
+// A database of the server holds tables: 1 yes, 0 none, -1 unknown (it cannot be opened or
+// read). Uses the repository connection, which is pointed again by the next UseRepository.
+int HoldsTables(const std::string& database);
 // Finishes due swaps and drops, drops builds nobody committed and unregisters rows without a
 // usable database; the caller holds the master's write lock (a Tx on the master connection).
 KDMRC SettleDirectory();

@@ -8,6 +8,7 @@
 
 #include "model/internal.h"
 #include "session/repositories.h"
+#include "store/administrators.h"
 
 namespace objmodel::schema {
 extern const char* const kMasterSql;
@@ -82,6 +83,8 @@ KDMRC EnsureMasterTables(bool create) {
     KDMRC rc = tx.Status();
     if (rc == 0) rc = m.ExecScript(schema::kMasterSql);
     if (rc == 0) rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES ('schema', '1')");
+    // The login that makes the master administers it.
+    if (rc == 0) rc = Administrators::List(m, S().login);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -188,7 +191,9 @@ KDMRC GrantRepositoryRole(CQVRepository* repo, const std::string& role) {
 }
 
 KDMRC GrantSchemaRole(Db& db, const std::string& schema, const std::string& role) {
-    const std::string grantee = Sql::Ident(role);
+    // "PUBLIC" (the repository manager's choice of every login) is the server's keyword, not a
+    // role's name; any other role is a quoted identifier.
+    const std::string grantee = role == "PUBLIC" ? std::string("PUBLIC") : Sql::Ident(role);
     const std::string place = Sql::Ident(schema);
     return db.ExecScript(("GRANT USAGE ON SCHEMA qv_master TO " + grantee + ";\n" +
                           "GRANT SELECT ON ALL TABLES IN SCHEMA qv_master TO " + grantee +

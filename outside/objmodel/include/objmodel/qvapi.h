@@ -37,6 +37,17 @@ QVAPI KDMRC QVUseRepositoryDB(HQVOBJ repository);
 // Installing mode: master control tables and missing repository tables are created (set by
 // installing hosts and by the seeding tool before QVStartup).
 QVAPI void QVSetInstalling(int installing);
+// Administrators of the master: the logins that may add logins and repositories and delete
+// repositories (QVObjectCreate and QVObjectDelete of a repository refuse others with 38). The
+// login that makes the master's control tables is the first; a master that lists none takes the
+// owners of its repositories. 1 when the login (NULL: the connected one) is one, 0 otherwise.
+QVAPI int QVIsLoginAdministrator(const char* login);
+// Lists (on 1) or unlists (on 0) a login of the server as administrator. Needs an administrator
+// (38); a login the server does not list gives 36; the last administrator stays (40).
+QVAPI KDMRC QVSetLoginAdministrator(const char* login, int on);
+// Adds a login to the server. Needs an administrator (38); the server may refuse too (its
+// failure). The password goes to the server only and is neither kept nor logged.
+QVAPI KDMRC QVCreateLogin(const char* login, const char* password);
 // The module instance of the host, once before it starts.
 QVAPI void QVSetAppInstance(HINSTANCE instance);
 // Fault and kill tests: the n-th write to the server from now fails (it returns the server-call
@@ -72,12 +83,15 @@ QVAPI KDMRC QVListObjectAllocate(const char* className, const char* listClass, H
 QVAPI KDMRC QVObjectAllocate(const char* name, const char* className, HQVOBJ list, HQVOBJ* handle);
 // A closed object of a stored id in a repository (or a list's repository).
 QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ* handle);
-// Stored at once and locked "Edit". "Quorvant" with parent 0 creates a repository.
+// Stored at once and locked "Edit". "Quorvant" with parent 0 creates a repository (only the
+// master's administrators: 38).
 QVAPI KDMRC QVObjectCreate(const char* name, const char* className, HQVOBJ parent, int reserved,
                            HQVOBJ* handle);
 QVAPI KDMRC QVObjectOpen(HQVOBJ handle, unsigned int mode);
 QVAPI KDMRC QVObjectClose(HQVOBJ handle);
 QVAPI KDMRC QVObjectDrop(HQVOBJ handle);
+// Deletes a stored object with its contents; a registered repository goes whole, with its
+// sessions (only the master's administrators: 38; this process's session in it ends first).
 QVAPI KDMRC QVObjectDelete(HQVOBJ handle);
 QVAPI KDMRC QVObjectRename(HQVOBJ handle, const char* name);
 QVAPI KDMRC QVObjectSetName(HQVOBJ handle, const char* name);
