@@ -61,8 +61,8 @@ class BlockView {
     }
     bool Guid(size_t offset, GUID* out) const {
         if (!Has(offset, 16)) return false;
-        uint32_t d1;
-        uint16_t d2, d3;
+        uint32_t d1 = 0;
+        uint16_t d2 = 0, d3 = 0;
         U32(offset, &d1);
         U16(offset + 4, &d2);
         U16(offset + 6, &d3);

@@ -191,7 +191,7 @@ BOOL CHNPropertySet::ReadFromBlock(const void* block, size_t size) {
     for (uint32_t i = 0; i < count; ++i) {
         const size_t locator = kHeaderBytes + static_cast<size_t>(i) * kLocatorBytes;
         FMTID formatId;
-        uint32_t offset;
+        uint32_t offset = 0;
         view.Guid(locator, &formatId);
         view.U32(locator + 16, &offset);
         std::unique_ptr<CHNPropertySection> section(new (std::nothrow)

@@ -18,7 +18,9 @@ std::string QVNextVersionName(const std::string& base, const std::vector<std::st
         const long number = std::atol(name.substr(1, colon - 1).c_str());
         if (number > highest) highest = number;
     }
-    return "V" + std::to_string(highest + 1) + ": " + base;
+    std::string name = "V";
+    name.append(std::to_string(highest + 1)).append(": ").append(base);
+    return name;
 }
 
 BEGIN_MESSAGE_MAP(CSaveVersionDlg, CQVDialog)

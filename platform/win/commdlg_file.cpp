@@ -304,7 +304,7 @@ void Accept(HWND dialog, FileDialog& d) {
     const size_t nameAt = path.rfind('/') + 1;
     if (nameAt >= path.size()) return;
     if (path.find('.', nameAt) == std::string::npos && ofn.lpstrDefExt && *ofn.lpstrDefExt)
-        path += "." + std::string(ofn.lpstrDefExt);
+        path.append(".").append(ofn.lpstrDefExt);
     const std::string parent = nameAt > 1 ? path.substr(0, nameAt - 1) : std::string("/");
 
     const DWORD flags = ofn.Flags;
@@ -394,7 +394,7 @@ INT_PTR CALLBACK FileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 ListFiles(dialog, *d);
             }
         } else if (id == cmb2 && code == CBN_SELCHANGE) {
-            d->folder = "/";
+            d->folder.assign(1, '/');
             ListFiles(dialog, *d);
         } else {
             return FALSE;

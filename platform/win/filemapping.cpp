@@ -79,7 +79,7 @@ std::string PosixName(const char* name) {
     if (const char* s = std::getenv("SUITE_SESSION"); s && *s)
         session = s;
     else
-        session = "u" + std::to_string(::getuid());
+        session = std::string("u").append(std::to_string(::getuid()));
     std::string out = "/suite." + session + ".";
     for (const unsigned char c : std::string(name)) {
         if (std::isalnum(c) || c == '_' || c == '-' || c == '.') {

@@ -75,7 +75,7 @@ std::string FeatureText(CQVObject* object, unsigned short featureId, CQVObject* 
     if (!f) return "";
     std::string text = std::to_string(f->rect.left) + "," + std::to_string(f->rect.top) + "," +
                        std::to_string(f->rect.right) + "," + std::to_string(f->rect.bottom);
-    if (!f->strTexts.IsEmpty()) text += " " + std::string(static_cast<const char*>(f->strTexts));
+    if (!f->strTexts.IsEmpty()) text.append(" ").append(static_cast<const char*>(f->strTexts));
     return text;
 }
 
