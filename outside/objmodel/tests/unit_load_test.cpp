@@ -12,6 +12,7 @@
 #include "objmodel/qvcallbacks.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvtimer.h"
+#include "units_fixture.h"
 
 namespace omtest {
 namespace {
@@ -135,14 +136,6 @@ class CountingObjectCallback : public CQVPersistenceUnitObjectCallback {
         if (!row) g_notes.push_back("end");
         return taken;
     }
-};
-
-// A plug-in object with a property store, as a host's process-model classes have.
-class StoredPluginObject : public CQVPluginObject, public CQVDefaultPhysPropHandler {
-  public:
-    using CQVPluginObject::CQVPluginObject;
-    CQVProperty* FindProperty(const char* name) override { return DFLTFindProperty(name); }
-    CQVObject* GetPhysPropOwner() override { return this; }
 };
 
 class CallbackFactory : public CQVClassFactory {
