@@ -187,15 +187,6 @@ class UnitLoadTest : public RepoTest {
         repository = nullptr;
     }
 
-    static CQVObject* Find(CQVObject* unit, const char* name) {
-        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
-        CQVObject* found = nullptr;
-        for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
-            if (std::strcmp(o->GetName(), name) == 0) found = o;
-        delete it;
-        return found;
-    }
-
     // What a unit holds in memory, one line per object by id: class, name, container, flags,
     // members, features, physical and text properties.
     static std::string Dump(CQVObject* unit) {

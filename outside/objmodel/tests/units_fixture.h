@@ -1,8 +1,9 @@
 // The fixture of the tests that work on opened units of the seeded library "Sales": a session of
 // a login with the repository object and the library, units opened through the plug-in
 // repository (locked "Design" when asked) and closed again at the end of the test, the pair most
-// updates run on ("Orders" into "Stock"), a factory installed for a scope, and plug-in objects
-// with a property store as hosts' process-model classes have them.
+// updates run on ("Orders" into "Stock"), a factory installed for a scope; and, for any unit
+// test, an object found by name below a unit and plug-in objects with a property store as
+// hosts' process-model classes have them.
 #pragma once
 
 #include <cstring>
@@ -16,6 +17,16 @@
 #include "objmodel/qvrepo.h"
 
 namespace omtest {
+
+// The first object below a unit with that name (null: none).
+inline CQVObject* Find(CQVObject* unit, const char* name) {
+    CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
+    CQVObject* found = nullptr;
+    for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
+        if (std::strcmp(o->GetName(), name) == 0) found = o;
+    delete it;
+    return found;
+}
 
 class UnitsTest : public RepoTest {
   protected:
@@ -74,16 +85,6 @@ class UnitsTest : public RepoTest {
         opened.clear();
         if (library) QVObjectDrop(library);
         library = 0;
-    }
-
-    // The first object of a unit with that name (null: none).
-    static CQVObject* Find(CQVObject* unit, const char* name) {
-        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
-        CQVObject* found = nullptr;
-        for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
-            if (std::strcmp(o->GetName(), name) == 0) found = o;
-        delete it;
-        return found;
     }
 
     // Installs a factory until the end of its scope (declare it after the factory): on leaving,
