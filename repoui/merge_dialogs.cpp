@@ -220,6 +220,8 @@ BOOL CMergeDlg::OnInitDialog() {
             if (id == m_selectedSnapshotId) selected = line;
         }
         if (combo->GetCount() > 0) combo->SetCurSel(selected);
+        // The snapshot chosen is the one shown, also when the user takes it as it is.
+        OnSnapshotSelect();
     }
     return result;
 }

@@ -6,7 +6,9 @@
 //   at the pattern items' places; OK hands them to the library and stores them in the profile
 //   section "RQX Merge Options", Cancel stores nothing and switches merging off.
 // - CMergeDlg (template 20294): whether the changes of a model file are applied to a repository
-//   model, naming the snapshot used as the base; answers IDYES, IDNO or IDCANCEL.
+//   model, naming the snapshot used as the base; answers IDYES, IDNO or IDCANCEL. The combo
+//   shows the preset snapshot, else the first; m_selectedSnapshotId always names the line shown
+//   (0 without snapshots).
 // Each is built on the caller's stack, configured through its members and run once.
 #pragma once
 

@@ -65,13 +65,16 @@ KDMRC CQVBaseApp::GetQVPunitMergeInfo(CWnd* parent, const char* fileName, uint32
             dialog.m_snapshotNames.Add(map.Name(child) ? map.Name(child) : "");
             dialog.m_snapshotIds.Add(map.Id(child));
         }
+    // The file's own snapshot is the one shown first when it is listed.
+    if (versionRow) dialog.m_selectedSnapshotId = versionId;
     const INT_PTR answer = dialog.DoModal();
     if (answer == IDCANCEL) return KDMRC_DECLINED;
     if (answer == IDNO) return KDMRC_NOT_USABLE;
     map.InitializeFactoryContext(unit, unitRow);
     map.InitializeFactoryContext(library, libraryRow);
-    // The base is the snapshot the user chose, else the given version of the unit; without
-    // either the version context is emptied.
+    // The base is the snapshot the dialog showed when the user answered (the file's own when
+    // listed, else the first, unless the user picked another), else, when the unit has no
+    // snapshot, the given version of the unit; without either the version context is emptied.
     if (dialog.m_selectedSnapshotId) versionRow = map.Find(dialog.m_selectedSnapshotId);
     if (version) {
         version->Clear();

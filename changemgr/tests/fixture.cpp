@@ -7,6 +7,7 @@
 #include "changemgr/module_state.h"
 #include "objmodel/qvfactory.h"
 #include "outside/modelcore/tests/pg_cluster.h"
+#include "outside/objmodel/tests/conflicting_versions.h"
 #include "repoui/qv_conventions.h"
 
 namespace cmtest {
@@ -124,19 +125,10 @@ std::string RepositoryTest::Rows(const std::string& sql) {
 }
 
 void RepositoryTest::AddConflictingVersions() {
-    const std::string sales = Id("Sales"), orders = Id("orders"), cust = Id("cust");
-    for (const auto& [version, name] :
-         {std::make_pair(90000, "Client"), std::make_pair(90002, "Buyer")}) {
-        const std::string v = std::to_string(version), e = std::to_string(version + 1);
-        Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, "
-             "parent_id, parent_rel, origin_id, type_code, created_at, change_seq) VALUES (" +
-             v + ", 3, 'V " + name + "', " + sales + ", " + v + ", " + sales + ", " + orders +
-             ", 1, " + orders + ", 6, 0, 1)");
-        Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
-             "parent_id, origin_id, created_at, change_seq) VALUES (" +
-             e + ", 5, '" + name + "', " + v + ", " + v + ", " + sales + ", 1, " + v + ", " + cust +
-             ", 0, 1)");
-    }
+    const std::string sales = Id("Sales");
+    for (const std::string& sql :
+         omtest::ConflictingVersionStatements(sales, Id("orders"), Id("cust")))
+        Rows(sql);
     for (const char* version : {"90000", "90002"})
         Rows(std::string("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, "
                          "library_id, depth, parent_id, origin_id, created_at, change_seq) VALUES "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modelapi/modelapi.h"
+#include "platform/ole/program_class_factory.h"
 
 extern "C" {
 const IID IID_IKadmoModelServer = {
@@ -199,31 +200,12 @@ class ModelServer final : public IKadmoModelServer {
     ULONG refs_ = 1;
 };
 
-class ServerFactory final : public IClassFactory {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        return S_OK;
-    }
-    // The factory lives as long as the program.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto* server = new ModelServer;
-        const HRESULT hr = server->QueryInterface(iid, object);
-        server->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
+HRESULT MakeServer(IUnknown** made) {
+    *made = new ModelServer;
+    return S_OK;
+}
 
-ServerFactory theFactory;
+platform::ProgramClassFactory theFactory(MakeServer);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "outside/morbit/morbit.h"
 #include "outside/morbit/morbit_control.h"
 #include "platform/ole/oleauto.h"
+#include "platform/ole/program_class_factory.h"
 #include "platform/ole/safearray.h"
 #include "platform/win/module.h"
 #include "platform/win/winreg.h"
@@ -328,31 +329,13 @@ class EngineObject final : public Object<IMorbitEngine> {
     bool Answers(REFIID iid) const override { return iid == IID_IMorbitEngine; }
 };
 
-class Factory final : public IClassFactory {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-        *object = this;
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        if (Engine().refuseEngines) return E_OUTOFMEMORY;
-        auto* engine = new EngineObject;
-        const HRESULT hr = engine->QueryInterface(iid, object);
-        engine->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
+HRESULT MakeEngine(IUnknown** made) {
+    if (Engine().refuseEngines) return E_OUTOFMEMORY;
+    *made = new EngineObject;
+    return S_OK;
+}
 
-Factory theFactory;
+platform::ProgramClassFactory theFactory(MakeEngine);
 
 constexpr char kServerKey[] = "CLSID\\{DE665C21-F158-11CF-9544-00A0244D41B4}\\InProcServer32";
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "model/twin_compare.h"
 #include "store/catalogue.h"
 
 using namespace objmodel;
@@ -144,21 +145,7 @@ const QVFEATURE* CQVBaseObject::GetFeature(int index) const {
 int CQVBaseObject::IsModified() {
     CQVObject* twin = GetTwin();
     if (!twin) return 1;
-    if (std::strcmp(GetName(), twin->GetName()) != 0) return 1;
-    if (Data()->description != twin->Data()->description) return 1;
-    for (const auto& [name, value] : Data()->props) {
-        if (!value.isText) continue;
-        auto other = twin->Data()->props.find(name);
-        if (other == twin->Data()->props.end() || other->second.text != value.text) return 1;
-    }
-    for (int i = 0; i < GetStoredCount(); ++i) {
-        const CQVProperty* mine = GetStoredAt(i);
-        if (mine->m_nKind == QV_PHYSPROP_EMPTY) continue;
-        CQVProperty* theirs = twin->FindProperty(mine->m_nId);
-        const bool same = theirs && mine->SameValue(*theirs);
-        delete theirs;
-        if (!same) return 1;
-    }
+    if (ValuesDifferFromTwin(this)) return 1;
     CQVBaseObject* other = dynamic_cast<CQVBaseObject*>(twin);
     for (int i = 0; i < GetFeatureCount(); ++i) {
         const QVFEATURE& f = m_pFeatures->list[static_cast<size_t>(i)];

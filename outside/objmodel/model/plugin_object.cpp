@@ -1,6 +1,8 @@
 // CQVPluginObject: an object of a plug-in class, a child of its owner. Moving it to another
 // container is SetContext (constant time but for the search in the old container's children).
+// IsModified compares its values with its twin's, one look-up per property.
 #include "model/internal.h"
+#include "model/twin_compare.h"
 
 using namespace objmodel;
 
@@ -19,4 +21,8 @@ void CQVPluginObject::SwitchContext(CQVObject* newContext) {
 
 const char* CQVPluginObject::GetDesignationName() {
     return GetName();
+}
+
+int CQVPluginObject::IsModified() {
+    return CQVObject::IsModified() || ValuesDifferFromTwin(this) ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include "objmodel/qvcallbacks.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvtimer.h"
+#include "units_fixture.h"
 
 namespace omtest {
 namespace {
@@ -137,14 +138,6 @@ class CountingObjectCallback : public CQVPersistenceUnitObjectCallback {
     }
 };
 
-// A plug-in object with a property store, as a host's process-model classes have.
-class StoredPluginObject : public CQVPluginObject, public CQVDefaultPhysPropHandler {
-  public:
-    using CQVPluginObject::CQVPluginObject;
-    CQVProperty* FindProperty(const char* name) override { return DFLTFindProperty(name); }
-    CQVObject* GetPhysPropOwner() override { return this; }
-};
-
 class CallbackFactory : public CQVClassFactory {
   public:
     CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
@@ -192,15 +185,6 @@ class UnitLoadTest : public RepoTest {
         if (library) QVObjectDrop(library);
         library = 0;
         repository = nullptr;
-    }
-
-    static CQVObject* Find(CQVObject* unit, const char* name) {
-        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
-        CQVObject* found = nullptr;
-        for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
-            if (std::strcmp(o->GetName(), name) == 0) found = o;
-        delete it;
-        return found;
     }
 
     // What a unit holds in memory, one line per object by id: class, name, container, flags,

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
-#include "objmodel/qvfactory.h"
+#include "conflicting_versions.h"
 #include "objmodel/qvupdate.h"
+#include "units_fixture.h"
 
 namespace omtest {
 namespace {
@@ -80,63 +80,15 @@ std::vector<std::string> Popup(HQVITEM item) {
     return out;
 }
 
-class UpdateTest : public RepoTest {
+class UpdateTest : public UnitsTest {
   protected:
     void SetUp() override {
-        RepoTest::SetUp();
+        UnitsTest::SetUp();
         g_reviews = 0;
     }
     void TearDown() override {
-        CloseAll();
         g_review = nullptr;
-        QVDefaultClassFactory()->m_pfnUpdateCallback = nullptr;
-        RepoTest::TearDown();
-    }
-
-    // A session of the login; the repository object and the library "Sales".
-    void Begin(const char* login, const char* password) {
-        repoHandle = Session(login, password);
-        repository = dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(repoHandle, QV_CLASS_ANY));
-        ASSERT_NE(repository, nullptr);
-        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-    }
-
-    // Opens a seeded unit of "Sales" through the repository (locked "Design" when asked).
-    CQVObject* Open(const std::string& key, bool lock) {
-        CQVFactoryContext context(0, "", ids[key]);
-        CQVPersistenceUnit* unit = nullptr;
-        const KDMRC rc = repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY),
-                                                         &context, QV_OPEN_READWRITE, unit);
-        EXPECT_EQ(rc, 0) << key;
-        CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
-        if (!object) return nullptr;
-        opened.push_back({object, lock});
-        if (lock) {
-            EXPECT_EQ(object->Lock(nullptr, "Design"), 0);
-        }
-        return object;
-    }
-
-  public:
-    void CloseAll() {
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-            if (it->second) it->first->Unlock(nullptr, "Design");
-            it->first->Close(0);
-            it->first->Drop();
-        }
-        opened.clear();
-        if (library) QVObjectDrop(library);
-        library = 0;
-    }
-
-  protected:
-    static CQVObject* Find(CQVObject* unit, const char* name) {
-        CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
-        CQVObject* found = nullptr;
-        for (CQVObject* o = it->GetFirst(0); o && !found; o = it->GetNext())
-            if (std::strcmp(o->GetName(), name) == 0) found = o;
-        delete it;
-        return found;
+        UnitsTest::TearDown();
     }
 
     // Every row the apply could write, as an independent client sees it (session bookkeeping
@@ -179,9 +131,8 @@ class UpdateTest : public RepoTest {
         if (!repository) return 3;
         // Sessions of children killed before hold their locks until ended.
         if (QVEndAllSessions(repoHandle, 0) != 0) return 4;
-        CQVObject* orders = Open("orders", false);
-        CQVObject* stock = Open("stock", true);
-        if (!orders || !stock) return 5;
+        CQVObject *orders = nullptr, *stock = nullptr;
+        if (!OpenOrdersIntoStock(&orders, &stock)) return 5;
         ShapeSource(orders);
         QVTestExitAfterWrites(n);
         return repository->Update(stock, orders, 1, QV_UPDATE_NO_REVIEW, nullptr, nullptr) == 0 ? 0
@@ -189,18 +140,11 @@ class UpdateTest : public RepoTest {
     }
 
     void FailEachWrite(long step);
-
-    HQVOBJ repoHandle = 0;
-    HQVOBJ library = 0;
-    CQVPluginRepository* repository = nullptr;
-    std::vector<std::pair<CQVObject*, bool>> opened;
 };
 
 // --- Pairing with absent partners ---------------------------------------------------------------
 TEST_P(UpdateTest, AbsentPartnersGetStandInsOnEitherSide) {
-    SeedSales();
-    QVShutdown();
-    Begin("alice", kAlicePassword);
+    BeginSeeded();
     CQVObject* orders = Open("orders", true);
     CQVObject* stock = Open("stock", false);
     ASSERT_TRUE(orders && stock);
@@ -248,12 +192,9 @@ TEST_P(UpdateTest, AbsentPartnersGetStandInsOnEitherSide) {
 
 // --- The display --------------------------------------------------------------------------------
 TEST_P(UpdateTest, DisplayShowsTheCauseTreeAndWritesNothing) {
-    SeedSales();
-    QVShutdown();
-    Begin("alice", kAlicePassword);
-    CQVObject* orders = Open("orders", false);
-    CQVObject* stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    BeginSeeded();
+    CQVObject *orders = nullptr, *stock = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     const std::string before = Snapshot();
     std::vector<HQVITEM> earlier;
     g_review = [&](const Review& r) -> KDMURC {
@@ -378,9 +319,8 @@ TEST_P(UpdateTest, TogglesCascadeAndProhibitedUpdatesStay) {
          std::to_string(ids["Reader"]) + ", 6, 1)");
     QVShutdown();
     Begin("alice", kAlicePassword);
-    CQVObject* orders = Open("orders", false);
-    CQVObject* stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    CQVObject *orders = nullptr, *stock = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     ShapeSource(orders);
     g_review = [&](const Review& r) -> KDMURC {
         EXPECT_EQ(r.cancelFlags, 0) << "the owner may do everything";
@@ -433,9 +373,7 @@ TEST_P(UpdateTest, TogglesCascadeAndProhibitedUpdatesStay) {
     // Bob may not create: creates are prohibited, what they cause is off, toggles leave them.
     const std::string before = Snapshot();
     Begin("bob", kBobPassword);
-    orders = Open("orders", false);
-    stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     // "Order Line" was copied by the first update: the copy keeps its origin, so the two pair
     // whatever their names. "Customer" became "Item" only in memory: it is created again.
     CQVObject* renamed = Find(orders, "Order Line");
@@ -533,19 +471,10 @@ TEST_P(UpdateTest, ApplyDispatchesToTheOverriddenVirtualsInOneTransaction) {
     SeedSales();
     QVShutdown();
     RecordingFactory factory;
-    QVInstallClassFactory(&factory);
-    struct Restore {
-        UpdateTest* test;
-        ~Restore() {
-            test->CloseAll();
-            QVShutdown(); // frees what the factory made while it is still alive
-            QVInstallClassFactory(nullptr);
-        }
-    } restore{this};
+    FactoryScope scope(this, &factory);
     Begin("alice", kAlicePassword);
-    CQVObject* orders = Open("orders", false);
-    CQVObject* stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    CQVObject *orders = nullptr, *stock = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     ShapeSource(orders);
     g_calls.clear();
     factory.m_pfnUpdateCallback = ReviewCallback;
@@ -623,19 +552,10 @@ TEST_P(UpdateTest, AnOverrideShowsItsOwnUpdateOrNone) {
     SeedSales();
     QVShutdown();
     KeepingFactory factory;
-    QVInstallClassFactory(&factory);
-    struct Restore {
-        UpdateTest* test;
-        ~Restore() {
-            test->CloseAll();
-            QVShutdown();
-            QVInstallClassFactory(nullptr);
-        }
-    } restore{this};
+    FactoryScope scope(this, &factory);
     Begin("alice", kAlicePassword);
-    CQVObject* orders = Open("orders", false);
-    CQVObject* stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    CQVObject *orders = nullptr, *stock = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     ShapeSource(orders);
     factory.m_pfnUpdateCallback = ReviewCallback;
     g_review = [&](const Review& r) -> KDMURC {
@@ -658,9 +578,7 @@ TEST_P(UpdateTest, AnOverrideShowsItsOwnUpdateOrNone) {
 
     // Against "Orders" itself, Stock's "Item" has no partner: its delete is the override's.
     ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-    orders = Open("orders", false);
-    stock = Open("stock", true);
-    ASSERT_TRUE(orders && stock);
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     CQVObject* item = Find(stock, "Item");
     item->SetName("Kept");
     g_review = [&](const Review& r) -> KDMURC {
@@ -678,9 +596,7 @@ TEST_P(UpdateTest, AnOverrideShowsItsOwnUpdateOrNone) {
 }
 
 TEST_P(UpdateTest, ObjectUpdateWritesTheDifferencesOfTwoLists) {
-    SeedSales();
-    QVShutdown();
-    Begin("alice", kAlicePassword);
+    BeginSeeded();
     HQVOBJ profiles = 0, work = 0;
     ASSERT_EQ(QVListObjectAllocate("Permission Profile", "Permission Profiles", &profiles), 0);
     ASSERT_EQ(QVObjectOpen(profiles, QV_OPEN_CONTENTS | QV_OPEN_READWRITE), 0);
@@ -792,9 +708,8 @@ void UpdateTest::FailEachWrite(long step) {
     const std::string before = Snapshot();
     long n = 1;
     for (; n < 400; n += n < 12 ? 1 : step) {
-        CQVObject* orders = Open("orders", false);
-        CQVObject* stock = Open("stock", true);
-        ASSERT_TRUE(orders && stock);
+        CQVObject *orders = nullptr, *stock = nullptr;
+        ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
         ShapeSource(orders);
         QVTestFailAfterWrites(n);
         const KDMRC rc =
@@ -824,15 +739,7 @@ TEST_P(UpdateTest, AFailedWriteAHostIgnoresRollsBackAllTheSame) {
     SeedSales();
     QVShutdown();
     IgnoringFactory factory;
-    QVInstallClassFactory(&factory);
-    struct Restore {
-        UpdateTest* test;
-        ~Restore() {
-            test->CloseAll();
-            QVShutdown();
-            QVInstallClassFactory(nullptr);
-        }
-    } restore{this};
+    FactoryScope scope(this, &factory);
     FailEachWrite(17);
 }
 
@@ -864,20 +771,10 @@ TEST_P(UpdateTest, AKillDuringTheApplyLeavesTheDatabaseUnchanged) {
 TEST_P(UpdateTest, DiffsShowOnlyAndPairTwoLists) {
     SeedSales();
     // Two versions of "Orders", each renaming "Customer" (same origin) its own way.
-    const std::string sales = std::to_string(ids["Sales"]), orders = std::to_string(ids["orders"]);
-    const std::string cust = std::to_string(ids["cust"]);
-    for (const auto& [version, name] :
-         {std::make_pair(90000, "Client"), std::make_pair(90002, "Buyer")}) {
-        const std::string v = std::to_string(version), e = std::to_string(version + 1);
-        Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, "
-             "parent_id, parent_rel, origin_id, type_code, created_at, change_seq) VALUES (" +
-             v + ", 3, 'V " + name + "', " + sales + ", " + v + ", " + sales + ", " + orders +
-             ", 1, " + orders + ", 6, 0, 1)");
-        Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
-             "parent_id, origin_id, created_at, change_seq) VALUES (" +
-             e + ", 5, '" + name + "', " + v + ", " + v + ", " + sales + ", 1, " + v + ", " + cust +
-             ", 0, 1)");
-    }
+    for (const std::string& sql :
+         ConflictingVersionStatements(std::to_string(ids["Sales"]), std::to_string(ids["orders"]),
+                                      std::to_string(ids["cust"])))
+        Rows(sql);
     QVShutdown();
     Begin("alice", kAlicePassword);
     const std::string before = Snapshot();
@@ -949,9 +846,7 @@ TEST_P(UpdateTest, DiffsShowOnlyAndPairTwoLists) {
 }
 
 TEST_P(UpdateTest, UpdateRefusesUnitsItMayNotWrite) {
-    SeedSales();
-    QVShutdown();
-    Begin("alice", kAlicePassword);
+    BeginSeeded();
     CQVObject* orders = Open("orders", false);
     CQVObject* stock = Open("stock", false);
     ASSERT_TRUE(orders && stock);

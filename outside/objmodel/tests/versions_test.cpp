@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
-#include "objmodel/qvfactory.h"
 #include "objmodel/qvupdate.h"
 #include "trace/archive_file.h"
+#include "units_fixture.h"
 
 namespace omtest {
 namespace {
@@ -47,49 +46,8 @@ uint32_t Le32(const std::string& b, size_t at) {
     return v;
 }
 
-class VersionsTest : public RepoTest {
+class VersionsTest : public UnitsTest {
   protected:
-    void TearDown() override {
-        CloseAll();
-        QVDefaultClassFactory()->m_pfnUpdateCallback = nullptr;
-        RepoTest::TearDown();
-    }
-
-    void Begin() {
-        SeedSales();
-        QVShutdown();
-        repoHandle = Session("alice", kAlicePassword);
-        repository = dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(repoHandle, QV_CLASS_ANY));
-        ASSERT_NE(repository, nullptr);
-        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-    }
-
-    CQVObject* OpenUnit(uint32_t id, bool lock) {
-        CQVFactoryContext context(0, "", id);
-        CQVPersistenceUnit* unit = nullptr;
-        EXPECT_EQ(repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
-                                                  QV_OPEN_READWRITE, unit),
-                  0);
-        CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
-        if (!object) return nullptr;
-        opened.push_back({object, lock});
-        if (lock) {
-            EXPECT_EQ(object->Lock(nullptr, "Design"), 0);
-        }
-        return object;
-    }
-
-    void CloseAll() {
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-            if (it->second) it->first->Unlock(nullptr, "Design");
-            it->first->Close(0);
-            it->first->Drop();
-        }
-        opened.clear();
-        if (library) QVObjectDrop(library);
-        library = 0;
-    }
-
     // A snapshot of a seeded unit through the C API.
     uint32_t Snapshot(uint32_t unitId, const char* name) {
         HQVOBJ h = 0;
@@ -105,15 +63,10 @@ class VersionsTest : public RepoTest {
         return Rows("SELECT name FROM qv_object WHERE unit_id = " + std::to_string(unit) +
                     " AND class_id = " + std::to_string(classId) + " ORDER BY name");
     }
-
-    HQVOBJ repoHandle = 0;
-    CQVPluginRepository* repository = nullptr;
-    HQVOBJ library = 0;
-    std::vector<std::pair<CQVObject*, bool>> opened;
 };
 
 TEST_P(VersionsTest, SnapshotHoldsTheObjectsAsTheyWere) {
-    Begin();
+    BeginSeeded();
     const std::string orders = std::to_string(ids["orders"]);
     const uint32_t snap = Snapshot(ids["orders"], "V2: Orders");
     ASSERT_NE(snap, 0u);
@@ -153,7 +106,7 @@ TEST_P(VersionsTest, SnapshotHoldsTheObjectsAsTheyWere) {
     // The original changes; the snapshot opened later still holds what was saved.
     Rows("UPDATE qv_object SET name = 'Client' WHERE id = " + std::to_string(ids["cust"]));
     EXPECT_EQ(Names(snap, 5), "Customer\nOrder\nOrder Line");
-    CQVObject* version = OpenUnit(snap, false);
+    CQVObject* version = Open(snap, false);
     ASSERT_NE(version, nullptr);
     EXPECT_NE(version->GetStateWord() & QV_STATE_READONLY, 0);
     std::vector<std::string> entities;
@@ -179,8 +132,87 @@ TEST_P(VersionsTest, SnapshotHoldsTheObjectsAsTheyWere) {
                                         "'Client'"}));
 }
 
+class StoredPluginFactory : public CQVClassFactory {
+  public:
+    CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
+                                        CQVFactoryContext* context) override {
+        return new StoredPluginObject(classId, context, context->m_strName, owner, context->m_nId);
+    }
+};
+
+TEST_P(VersionsTest, AProcessModelDiffersFromItsSnapshotByWhatChangedSince) {
+    BeginSeeded();
+    const uint32_t model = static_cast<uint32_t>(std::stoul(
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    const uint32_t snap = Snapshot(model, "[alice on Monday]");
+    ASSERT_NE(snap, 0u);
+    // After the snapshot: a mirror entity renamed, a data store added, another removed, a CRUD
+    // flag cleared.
+    auto objectOf = [&](const char* name) {
+        HQVOBJ h = 0;
+        const std::string id =
+            Rows("SELECT id FROM qv_object WHERE unit_id = " + std::to_string(model) +
+                 " AND name = '" + name + "'");
+        EXPECT_FALSE(id.empty()) << name;
+        if (!id.empty()) {
+            EXPECT_EQ(QVObjectAllocateClosed(static_cast<uint32_t>(std::stoul(id)), repoHandle, &h),
+                      0);
+        }
+        return h;
+    };
+    HQVOBJ customer = objectOf("Customer");
+    ASSERT_EQ(QVObjectRename(customer, "Client"), 0);
+    QVObjectDrop(customer);
+    HQVOBJ gone = objectOf("Orders DB");
+    ASSERT_EQ(QVObjectDelete(gone), 0);
+    QVObjectDrop(gone);
+    HQVOBJ unit = objectOf("Order Handling");
+    HQVOBJ added = 0;
+    ASSERT_EQ(QVObjectCreate("Invoices DB", "ZLDatastore", unit, 0, &added), 0);
+    QVObjectUnlock(added, 0, "Edit");
+    QVObjectClose(added);
+    QVObjectDrop(added);
+    QVObjectDrop(unit);
+    Rows("UPDATE qv_physprop SET num_value = 0 WHERE prop_id IN (SELECT prop_id FROM "
+         "qv_property WHERE name = 'ZLCreateFlag') AND object_id IN (SELECT id FROM qv_object "
+         "WHERE unit_id = " +
+         std::to_string(model) + ")");
+
+    // The snapshot still pairs every object it kept with the unit's, so what it shows is what
+    // changed since; a store of physical properties shows the flag too.
+    const std::vector<std::string> changed = {
+        "{\\bCreate\\} ZLDatastore 'Invoices DB'",
+        "{\\bUpdate\\} ZLKadmoEntity 'Client': {\\uName\\} 'Customer' -> 'Client'",
+        "{\\bDelete\\} ZLDatastore 'Orders DB'"};
+    StoredPluginFactory stored;
+    FactoryScope scope(this, nullptr);
+    for (CQVClassFactory* factory :
+         {QVDefaultClassFactory(), static_cast<CQVClassFactory*>(&stored)}) {
+        QVInstallClassFactory(factory);
+        std::vector<std::string> expected = changed;
+        if (factory == &stored)
+            expected.insert(
+                expected.begin() + 2,
+                "{\\bUpdate\\} ZLCRUD 'Association.CRUD': {\\uZLCreateFlag\\} '1' -> '0'");
+        g_descriptions.clear();
+        EXPECT_EQ(QVDiagramDiff(model, snap, Collect, 0, 0, 0, nullptr), 0);
+        EXPECT_EQ(g_descriptions, expected);
+        // The plug-in Diff of the two units opened read-only shows the same.
+        g_descriptions.clear();
+        factory->m_pfnUpdateCallback = Collect;
+        CQVObject* first = Open(model, false);
+        CQVObject* second = Open(snap, false);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(repository->Diff(first, second, 0, nullptr), 0);
+        EXPECT_EQ(g_descriptions, expected);
+        factory->m_pfnUpdateCallback = nullptr;
+        CloseAll();
+        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+    }
+}
+
 TEST_P(VersionsTest, MergeKeepsTheTargetsChangesAndFollowsTheOptions) {
-    Begin();
+    BeginSeeded();
     const uint32_t base = Snapshot(ids["orders"], "[alice on base]");
     const uint32_t client = Snapshot(ids["orders"], "client");
     ASSERT_NE(base, 0u);
@@ -206,9 +238,9 @@ TEST_P(VersionsTest, MergeKeepsTheTargetsChangesAndFollowsTheOptions) {
         Rows("UPDATE qv_object SET name = 'Purchase' WHERE id = " + std::to_string(ids["order"]));
         CloseAll();
         ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-        CQVObject* target = OpenUnit(ids["orders"], true);
-        CQVObject* changed = OpenUnit(client, false);
-        CQVObject* baseUnit = c.withBase ? OpenUnit(base, false) : nullptr;
+        CQVObject* target = Open(ids["orders"], true);
+        CQVObject* changed = Open(client, false);
+        CQVObject* baseUnit = c.withBase ? Open(base, false) : nullptr;
         ASSERT_TRUE(target && changed);
         QVSetCurrentMergeOption(QV_CLASS_ENTITY, c.entityOption);
         EXPECT_EQ(repository->Merge(target, changed, baseUnit, nullptr, nullptr), 0) << c.what;
@@ -235,8 +267,8 @@ TEST_P(VersionsTest, MergeKeepsTheTargetsChangesAndFollowsTheOptions) {
     QVSetMerging(0);
     CloseAll();
     ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-    CQVObject* target = OpenUnit(ids["orders"], true);
-    CQVObject* changed = OpenUnit(client, false);
+    CQVObject* target = Open(ids["orders"], true);
+    CQVObject* changed = Open(client, false);
     EXPECT_EQ(repository->Merge(target, changed, nullptr, nullptr, nullptr), QV_DECLINED);
     HRTM info = QVGetMergeOptionInfo();
     ASSERT_NE(info, 0u);
@@ -253,7 +285,7 @@ TEST_P(VersionsTest, MergeKeepsTheTargetsChangesAndFollowsTheOptions) {
 }
 
 TEST_P(VersionsTest, TraceIsWrittenArchivedAndPurged) {
-    Begin();
+    BeginSeeded();
     unsigned long count = 0;
     struct tm first {
     }, last{};

@@ -143,6 +143,22 @@ std::string PickersTest::MyAccess(uint32_t id) {
                 " AND session_id = " + Id(QVSessionId(repository_)));
 }
 
+std::vector<std::string> ReadReviewAndContinue(HWND review) {
+    constexpr int kReviewList = 3160;
+    constexpr UINT kContinue = 8035;
+    std::vector<std::string> lines;
+    const HWND list = desk::FindControl(review, kReviewList);
+    const int count = list ? static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        const auto item = static_cast<HQVITEM>(::SendMessageA(list, LB_GETITEMDATA, i, 0));
+        char text[512] = {};
+        if (item) QVUpdateDisplayGetDescription(item, text, sizeof text);
+        lines.push_back(text);
+    }
+    EXPECT_TRUE(desk::ClickToolbarButton(review, kContinue)) << "the review's Continue";
+    return lines;
+}
+
 std::string PickersTest::LockHolder(uint32_t id) {
     return Rows("SELECT lock_session FROM qv_object WHERE id = " + Id(id) +
                 " AND lock_session IS NOT NULL");

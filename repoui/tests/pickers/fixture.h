@@ -55,4 +55,8 @@ class PickersTest : public ::testing::TestWithParam<std::string> {
 
 std::string PngName(const std::string& what, const std::string& kind);
 
+// What the change-control review window lists (each item's description, in order), read as
+// the user sees it; then the review's Continue is pressed.
+std::vector<std::string> ReadReviewAndContinue(HWND review);
+
 } // namespace pickertest

@@ -105,52 +105,65 @@ TEST_P(MergeDialogsTest, OptionsAreShownPerClassAndStored) {
 }
 
 TEST_P(MergeDialogsTest, SnapshotQuestionNamesTheBaseAndTakesTheChoice) {
+    const char* kWithout =
+        "Apply Changes to \nSales..Orders?\nNo snapshot of the Diagram was taken when it was saved "
+        "in file C:\\work\\orders.dgm, so changes made by other users since you saved it may be "
+        "wiped out.\n";
+    const char* kUsing = "Using Snapshot:\n[alice on Monday]\nApply Changes to Quorvant Diagram:\n"
+                         "Sales..Orders?\n";
     struct Case {
+        const char* what;
         const char* snapshot;
         uint32_t preset;
+        bool listed; // the two snapshots are offered
+        int pick;    // the line the user picks, -1 none
         const char* question;
+        int shown;       // the line shown at first
+        uint32_t chosen; // the snapshot reported after Yes
     };
+    // What is shown is what is chosen, from the first moment: a preset that is not listed shows
+    // and chooses the first line.
     for (const Case& c :
-         {Case{"", 77,
-               "Apply Changes to \nSales..Orders?\nNo snapshot of the Diagram was taken when it "
-               "was saved in file C:\\work\\orders.dgm, so changes made by other users since you "
-               "saved it may be wiped out.\n"},
-          Case{"[alice on Monday]", 12,
-               "Using Snapshot:\n[alice on Monday]\nApply Changes to Quorvant Diagram:\n"
-               "Sales..Orders?\n"}}) {
+         {Case{"unlisted preset, taken as shown", "", 77, true, -1, kWithout, 0, 11},
+          Case{"unlisted preset, other line picked", "", 77, true, 1, kWithout, 0, 12},
+          Case{"listed preset, taken as shown", "[alice on Monday]", 12, true, -1, kUsing, 1, 12},
+          Case{"listed preset, other line picked", "[alice on Monday]", 12, true, 0, kUsing, 1, 11},
+          Case{"no snapshots", "", 77, false, -1, kWithout, -1, 0}}) {
         CMergeDlg dialog(nullptr);
         dialog.m_strFileName = "C:\\work\\orders.dgm";
         dialog.m_strLibraryName = "Sales";
         dialog.m_strDiagramName = "Orders";
         dialog.m_strClassName = "Diagram";
         dialog.m_strSnapshotName = c.snapshot;
-        dialog.m_snapshotNames.Add("[alice on Sunday]");
-        dialog.m_snapshotIds.Add(11);
-        dialog.m_snapshotNames.Add("[alice on Monday]");
-        dialog.m_snapshotIds.Add(12);
+        if (c.listed) {
+            dialog.m_snapshotNames.Add("[alice on Sunday]");
+            dialog.m_snapshotIds.Add(11);
+            dialog.m_snapshotNames.Add("[alice on Monday]");
+            dialog.m_snapshotIds.Add(12);
+        }
         dialog.m_selectedSnapshotId = c.preset;
         std::string createdFrom, question;
-        int line = -1;
-        uint32_t before = 0;
+        int line = -2;
+        uint32_t shownId = 0;
         desk::QueueDialogHandler([&](const desk::DialogEvent& event) {
             createdFrom = desk::TextOf(::GetDlgItem(event.hwnd, IDC_QVMERGE_CREATED_FROM));
             question = desk::TextOf(::GetDlgItem(event.hwnd, IDC_QVMERGE_QUESTION));
             const HWND combo = ::GetDlgItem(event.hwnd, IDC_QVMERGE_SNAPSHOT);
             line = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
-            before = dialog.m_selectedSnapshotId;
-            if (*c.snapshot &&
+            shownId = dialog.m_selectedSnapshotId;
+            if (c.pick < 0 && *c.snapshot &&
                 !platform::SaveWindowPng(event.hwnd, PngName("merge_snapshot", GetParam()).c_str()))
                 ADD_FAILURE();
-            desk::SelectLine(combo, line == 0 ? 1 : 0);
+            if (c.pick >= 0) desk::SelectLine(combo, c.pick);
             desk::Click(::GetDlgItem(event.hwnd, IDYES));
         });
-        EXPECT_EQ(dialog.DoModal(), IDYES);
-        EXPECT_EQ(createdFrom, "orders.dgm Created from Quorvant Diagram");
-        EXPECT_EQ(question, c.question);
-        // A preset that is not listed shows the first line and keeps the preset until a pick.
-        EXPECT_EQ(line, c.preset == 12 ? 1 : 0);
-        EXPECT_EQ(before, c.preset);
-        EXPECT_EQ(dialog.m_selectedSnapshotId, line == 0 ? 12u : 11u);
+        EXPECT_EQ(dialog.DoModal(), IDYES) << c.what;
+        EXPECT_EQ(createdFrom, "orders.dgm Created from Quorvant Diagram") << c.what;
+        EXPECT_EQ(question, c.question) << c.what;
+        EXPECT_EQ(line, c.shown) << c.what;
+        const uint32_t ids[] = {11, 12};
+        EXPECT_EQ(shownId, c.shown >= 0 ? ids[c.shown] : 0u) << c.what;
+        EXPECT_EQ(dialog.m_selectedSnapshotId, c.chosen) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 // the version manager saves a unit's version through the unit's version dialog, compares a unit
 // with its snapshot in the review and opens a unit for the host.
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "objmodel/qvapi.h"
@@ -20,7 +21,6 @@ namespace {
 using repouitest::App;
 
 constexpr const char kPunitVersions[] = "Repository Map To Punit Versions";
-constexpr UINT kContinue = 8035;
 
 class PunitDialogsTest : public PickersTest {
   protected:
@@ -114,6 +114,7 @@ TEST_P(PunitDialogsTest, TheVersionManagerSavesComparesAndOpensUnits) {
     Rows("UPDATE qv_object SET name = 'Client' WHERE name = 'Customer' AND unit_id = " +
          Id(unitId));
     std::string proposal, caption, comparedAccess = "?";
+    std::vector<std::string> review;
     RunManager([&](HWND hwnd, CQVSelectDiffDlg& dialog) {
         Select(dialog, {"Order Handling"});
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hwnd, IDC_STD_VERSION)));
@@ -126,12 +127,11 @@ TEST_P(PunitDialogsTest, TheVersionManagerSavesComparesAndOpensUnits) {
         desk::Click(::GetDlgItem(hwnd, IDC_STD_VERSION));
         dialog.m_tree.OpenAll(1);
         dialog.m_tree.Update();
-        // The unit and its snapshot compared (the review opens when they differ).
+        // The unit and its snapshot compared in the review.
         Select(dialog, {"Order Handling", "Before renaming"});
         desk::QueueDialogHandler([&](const desk::DialogEvent& r) {
             caption = r.caption;
-            EXPECT_NE(caption.find("Differences between"), std::string::npos) << caption;
-            EXPECT_TRUE(desk::ClickToolbarButton(r.hwnd, kContinue));
+            review = ReadReviewAndContinue(r.hwnd);
         });
         desk::Click(::GetDlgItem(hwnd, IDC_STD_DIFF));
         // What was opened for the comparison is closed again.
@@ -140,6 +140,12 @@ TEST_P(PunitDialogsTest, TheVersionManagerSavesComparesAndOpensUnits) {
         Select(dialog, {"Order Handling"});
         desk::Click(::GetDlgItem(hwnd, IDC_STD_OPEN));
     });
+    // The review showed the rename of the unit's entity since the snapshot, and only that.
+    EXPECT_NE(caption.find("Differences between"), std::string::npos) << caption;
+    ASSERT_EQ(review.size(), 1u);
+    EXPECT_NE(review[0].find("{\\uName\\}"), std::string::npos) << review[0];
+    EXPECT_NE(review[0].find("'Customer'"), std::string::npos) << review[0];
+    EXPECT_NE(review[0].find("'Client'"), std::string::npos) << review[0];
     EXPECT_EQ(proposal, "V1: Order Handling");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE name = 'V1: Order Handling' AND "
                    "parent_id = " +

@@ -30,8 +30,15 @@ class PunitTest : public PickersTest {
     }
     // Runs the merge information with the user's answer (and chosen snapshot, "" none).
     KDMRC MergeInfo(uint32_t unitId, uint32_t versionId, int answer, std::string snapshot) {
-        desk::QueueDialogHandler([=](const desk::DialogEvent& e) {
+        shown_.clear();
+        desk::QueueDialogHandler([=, this](const desk::DialogEvent& e) {
             const HWND combo = ::GetDlgItem(e.hwnd, IDC_QVMERGE_SNAPSHOT);
+            const auto current = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+            char text[256] = "";
+            if (current >= 0)
+                ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(current),
+                               reinterpret_cast<LPARAM>(text));
+            shown_ = text;
             if (!snapshot.empty()) {
                 const auto line = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                  reinterpret_cast<LPARAM>(snapshot.c_str()));
@@ -47,6 +54,7 @@ class PunitTest : public PickersTest {
                                          &version_, &library_);
     }
     CQVFactoryContext unit_, version_, library_;
+    std::string shown_; // the snapshot the question showed selected
 };
 
 TEST_P(PunitTest, FindsAUnitByItsNameInItsLibrary) {
@@ -81,12 +89,18 @@ TEST_P(PunitTest, MergeInfoGivesTheUnitItsLibraryAndTheChosenBase) {
     EXPECT_EQ(unit_.m_nId, orders);
     EXPECT_EQ(library_.m_nId, IdOf("Sales"));
     EXPECT_EQ(version_.m_nId, first);
-    // Yes without a choice: the given version of the unit is the base.
+    // Yes as shown: the file's own snapshot is shown, though not the first line, and is the
+    // base.
     EXPECT_EQ(MergeInfo(orders, first, IDYES, ""), KDMRC_OK);
+    EXPECT_EQ(shown_, "[alice on Monday]");
     EXPECT_EQ(version_.m_nId, first);
-    // A version of no unit of this one is no base.
-    EXPECT_EQ(MergeInfo(orders, IdOf("Sales"), IDYES, ""), KDMRC_OK);
-    EXPECT_EQ(version_.m_nId, 0u);
+    // A version of no unit of this one, or none, names no snapshot: the first line (the map
+    // lists by name) is shown, and is the base the user agreed to.
+    for (uint32_t given : {IdOf("Sales"), 0u}) {
+        EXPECT_EQ(MergeInfo(orders, given, IDYES, ""), KDMRC_OK);
+        EXPECT_EQ(shown_, "[02: alice on Tuesday]");
+        EXPECT_EQ(version_.m_nId, second) << given;
+    }
     // No rules the unit out, Cancel declines; neither fills anything.
     EXPECT_EQ(MergeInfo(orders, first, IDNO, ""), KDMRC_NOT_USABLE);
     EXPECT_EQ(MergeInfo(orders, first, IDCANCEL, ""), KDMRC_DECLINED);

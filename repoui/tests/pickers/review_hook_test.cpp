@@ -15,9 +15,6 @@
 namespace pickertest {
 namespace {
 
-constexpr int kReviewList = 3160;
-constexpr UINT kContinue = 8035;
-
 CQVClassFactory* FactoryInForce() {
     return CQVObject::m_pClassFactory ? CQVObject::m_pClassFactory : QVDefaultClassFactory();
 }
@@ -69,15 +66,7 @@ TEST_P(ReviewHookTest, ComparingTwoVersionsOpensTheReviewWithTheirDifference) {
     std::vector<std::string> lines;
     desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
         caption = e.caption;
-        const HWND list = desk::FindControl(e.hwnd, kReviewList);
-        const int count = list ? static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
-        for (int i = 0; i < count; ++i) {
-            const auto item = static_cast<HQVITEM>(::SendMessageA(list, LB_GETITEMDATA, i, 0));
-            char text[512] = {};
-            if (item) QVUpdateDisplayGetDescription(item, text, sizeof text);
-            lines.push_back(text);
-        }
-        EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, kContinue));
+        lines = ReadReviewAndContinue(e.hwnd);
     });
     EXPECT_EQ(QVDiagramDiff(first, second, factory->m_pfnUpdateCallback, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(caption, "Differences between V1: Orders and V2: Orders");

@@ -23,8 +23,6 @@ namespace {
 using repouitest::App;
 
 constexpr const char kVersions[] = "Repository Map To Versions";
-constexpr int kReviewList = 3160;
-constexpr UINT kContinue = 8035;
 
 TEST(VersionNaming, ProposesOneAboveTheModelsHighestNumber) {
     struct Case {
@@ -125,15 +123,7 @@ TEST_P(VersionManagerTest, TwoComparableLinesStaySelectedAndDiffShowsTheirDiffer
             ADD_FAILURE();
         desk::QueueDialogHandler([&](const desk::DialogEvent& r) {
             caption = r.caption;
-            const HWND list = desk::FindControl(r.hwnd, kReviewList);
-            const int count = list ? static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
-            for (int i = 0; i < count; ++i) {
-                const auto item = static_cast<HQVITEM>(::SendMessageA(list, LB_GETITEMDATA, i, 0));
-                char text[512] = {};
-                if (item) QVUpdateDisplayGetDescription(item, text, sizeof text);
-                review.push_back(text);
-            }
-            EXPECT_TRUE(desk::ClickToolbarButton(r.hwnd, kContinue));
+            review = ReadReviewAndContinue(r.hwnd);
         });
         desk::Click(::GetDlgItem(hwnd, IDC_STD_DIFF));
 

@@ -26,6 +26,10 @@ class SUITE_EXPORT CQVPluginObject : public CQVObject {
     virtual void SwitchContext(CQVObject* newContext);
     // The name the review shows (by default the object's name).
     virtual const char* GetDesignationName();
+    // Non-zero without a twin, when changed in memory, or when its name, description, a text
+    // property or (with a property store mixed in) a stored physical property differs from the
+    // twin's: a pair of plug-in objects compares its values, as model objects do.
+    int IsModified() override;
 };
 
 // A feature of a model object held in memory: its id and name, the display it belongs to, its
