@@ -19,7 +19,7 @@
 namespace modelapi_test {
 
 inline std::string SampleModel() {
-    return std::string(SUITE_SAMPLES) + "/models/kadmo_orders.json";
+    return std::string(SUITE_SAMPLES) + "/kadmo/kadmo_orders.json";
 }
 
 class HostTest : public ::testing::Test {

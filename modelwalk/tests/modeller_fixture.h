@@ -24,7 +24,7 @@
 namespace modelwalk_test {
 
 inline std::string Model(const char* name) {
-    return std::string(SUITE_SAMPLES) + "/models/" + name;
+    return std::string(SUITE_SAMPLES) + "/kadmo/" + name;
 }
 
 // An IKadmoModelServer that answers Connect and CheckDiagrams as told and counts the calls; its

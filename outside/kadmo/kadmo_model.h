@@ -1,6 +1,6 @@
 // The data modeller host's model: diagrams with their entities, attributes and relationships,
 // each with typed property entries, and named lists of valid values that attributes share. It is
-// loaded from a JSON model file (samples/models/kadmo_orders.json shows the form) and lives in
+// loaded from a JSON model file (samples/kadmo/kadmo_orders.json shows the form) and lives in
 // the host's legacyapi library, whose six functions make model items from it.
 //
 // Slots matter: a null in the file's diagram, entity or relationship list is an empty slot, so

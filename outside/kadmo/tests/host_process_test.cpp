@@ -33,7 +33,7 @@ class HostProcess {
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
         std::string program = std::string(self, n > 0 ? static_cast<size_t>(n) : 0);
         program = program.substr(0, program.rfind('/')) + "/kadmo";
-        const std::string model = std::string(SUITE_SAMPLES) + "/models/kadmo_orders.json";
+        const std::string model = std::string(SUITE_SAMPLES) + "/kadmo/kadmo_orders.json";
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         pid_ = ::fork();

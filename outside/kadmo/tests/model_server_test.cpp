@@ -49,7 +49,7 @@ class ModelServerTest : public ::testing::TestWithParam<const CLSID*> {
         desk::SetQuiet(true);
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         std::string error;
-        ASSERT_TRUE(host_.Open(std::string(SUITE_SAMPLES) + "/models/kadmo_orders.json", &error))
+        ASSERT_TRUE(host_.Open(std::string(SUITE_SAMPLES) + "/kadmo/kadmo_orders.json", &error))
             << error;
     }
     void TearDown() override { CoUninitialize(); }
