@@ -37,8 +37,10 @@ class ByteWriter {
   public:
     explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
     void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        out_.insert(out_.end(), p, p + size);
+        if (size == 0) return;
+        const size_t at = out_.size();
+        out_.resize(at + size);
+        std::memcpy(out_.data() + at, data, size);
     }
     void U8(uint8_t v) { out_.push_back(v); }
     void U16(uint16_t v) {

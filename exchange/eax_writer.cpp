@@ -101,6 +101,7 @@ eax_writer* eax_open(HWND owner, const char* target, int* status, short mode) {
     writer->temporary = temporary;
     writer->target = target;
     std::vector<uint8_t> header;
+    header.reserve(kEaxMagicSize + 2 + 4 + 4);
     ByteWriter w(header);
     w.Bytes(mode == 0 ? "EAtoZL" : "AAtoZL", kEaxMagicSize);
     w.U16(kEaxVersion);

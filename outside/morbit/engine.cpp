@@ -270,7 +270,8 @@ class Table final : public Object<IMorbitTable> {
 
 class Model final : public Object<IMorbitModel> {
   public:
-    explicit Model(size_t model) : Object("Model", "#" + std::to_string(model)), model_(model) {}
+    explicit Model(size_t model)
+        : Object("Model", std::string("#").append(std::to_string(model))), model_(model) {}
 
     HRESULT STDMETHODCALLTYPE PutDatabaseType(BSTR v) override {
         return Text(9, v, &ModelData::databaseType);

@@ -86,8 +86,8 @@ int KDM_AppendCreateRelation(SchemaCommands* commands, HWND window, KDMHANDLE ch
     if (columns.empty()) return 1;
     std::string foreign, referenced;
     for (size_t i = 0; i < columns.size(); ++i) {
-        foreign += (i ? ", " : "") + ColumnName(columns[i]);
-        referenced += (i ? ", " : "") + ColumnName(columns[i]->source);
+        foreign.append(i ? ", " : "").append(ColumnName(columns[i]));
+        referenced.append(i ? ", " : "").append(ColumnName(columns[i]->source));
     }
     std::string text = "ALTER TABLE " + Qualified(r->child, w->dbms) + "\n       ADD CONSTRAINT " +
                        FkName(r, w->dbms) + " FOREIGN KEY (" + foreign + ")\n       REFERENCES " +

@@ -75,7 +75,7 @@ char* trigger_append(int, KDMHANDLE table, KDMROW trigger, int dbms, int) {
     if (Microsoft(dbms)) {
         text += " ON " + name + " FOR " + Events(trigger, dbms) + " AS\r\n";
     } else {
-        text += " " + Fire(trigger) + " " + Events(trigger, dbms);
+        text.append(" ").append(Fire(trigger)).append(" ").append(Events(trigger, dbms));
         const auto columns = RowsOf(static_cast<HUDS>(RowNumber(kTrigUpdateColumns, trigger)));
         for (size_t i = 0; i < columns.size(); ++i)
             text += std::string(i ? ", " : " OF ") + RowText(2, columns[i]);
@@ -87,7 +87,7 @@ char* trigger_append(int, KDMHANDLE table, KDMROW trigger, int dbms, int) {
             if (!oldName.empty()) text += " OLD AS " + oldName;
             if (!newName.empty()) text += " NEW AS " + newName;
         }
-        text += " " + Scope(trigger) + "\r\n";
+        text.append(" ").append(Scope(trigger)).append("\r\n");
     }
     return CopyText(text + RowText(kTrigBody, trigger));
 }
