@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -26,6 +27,72 @@ std::string ColumnList(const std::vector<std::string>& columns) {
     for (size_t i = 0; i < columns.size(); ++i)
         out += (i ? ", " : "") + QuoteName(columns[i]);
     return out;
+}
+
+// A table's change as statements by its primary key: a key both removed and added is one UPDATE
+// of the other columns, a key only removed one DELETE, a key only added one INSERT (the changes a
+// synchronization makes, made the way it makes them). sql[i] runs once for each of rows[i].
+struct KeyedWrites {
+    std::vector<std::string> sql;
+    std::vector<std::vector<Row>> rows;
+};
+
+// False when the table has no primary key or a key repeats among the removed rows; mark(n) is the
+// client's n-th parameter marker.
+bool PlanByKey(const std::string& table, const TableChange& change,
+               const std::vector<std::string>& keys, const std::function<std::string(int)>& mark,
+               KeyedWrites* out) {
+    std::vector<size_t> keyAt, restAt;
+    for (const std::string& key : keys) {
+        const auto at = std::find(change.columns.begin(), change.columns.end(), key);
+        if (at == change.columns.end()) return false;
+        keyAt.push_back(size_t(at - change.columns.begin()));
+    }
+    if (keyAt.empty()) return false;
+    for (size_t i = 0; i < change.columns.size(); ++i)
+        if (std::find(keyAt.begin(), keyAt.end(), i) == keyAt.end()) restAt.push_back(i);
+    const auto pick = [](const Row& row, const std::vector<size_t>& at) {
+        Row picked;
+        for (size_t i : at)
+            picked.push_back(row[i]);
+        return picked;
+    };
+    std::map<Row, bool> removed; // key -> still to delete
+    for (const Row& row : change.removed)
+        if (!removed.emplace(pick(row, keyAt), true).second) return false;
+    std::vector<Row> deletes, updates, inserts;
+    for (const Row& row : change.added) {
+        const auto found = removed.find(pick(row, keyAt));
+        if (found == removed.end() || !found->second) {
+            inserts.push_back(row);
+            continue;
+        }
+        found->second = false;
+        Row params = pick(row, restAt);
+        for (const Cell& cell : pick(row, keyAt))
+            params.push_back(cell);
+        updates.push_back(std::move(params));
+    }
+    for (const auto& [key, left] : removed)
+        if (left) deletes.push_back(key);
+    const auto where = [&](int first) {
+        std::string text;
+        for (size_t i = 0; i < keyAt.size(); ++i)
+            text += (i ? " AND " : "") + QuoteName(change.columns[keyAt[i]]) + " = " +
+                    mark(first + int(i));
+        return text;
+    };
+    std::string set, marks;
+    for (size_t i = 0; i < restAt.size(); ++i)
+        set += (i ? ", " : "") + QuoteName(change.columns[restAt[i]]) + " = " + mark(int(i) + 1);
+    for (size_t i = 0; i < change.columns.size(); ++i)
+        marks += (i ? ", " : "") + mark(int(i) + 1);
+    out->sql = {"DELETE FROM " + table + " WHERE " + where(1),
+                "UPDATE " + table + " SET " + set + " WHERE " + where(int(restAt.size()) + 1),
+                "INSERT INTO " + table + " (" + ColumnList(change.columns) + ") VALUES (" + marks +
+                    ")"};
+    out->rows = {std::move(deletes), std::move(updates), std::move(inserts)};
+    return true;
 }
 
 // --- SQLite ------------------------------------------------------------------------------------
@@ -61,6 +128,15 @@ class SqliteClient : public RepositoryClient {
     bool Write(const Changes& changes) override {
         if (!Exec("BEGIN IMMEDIATE")) return false;
         for (const auto& [table, change] : changes) {
+            KeyedWrites plan;
+            if (PlanByKey(
+                    QuoteName(table), change, KeyColumns(table),
+                    [](int) { return std::string("?"); }, &plan)) {
+                for (size_t i = 0; i < plan.sql.size(); ++i)
+                    if (!plan.rows[i].empty() && !Run(plan.sql[i], plan.rows[i])) return Rollback();
+                continue;
+            }
+            // Without a key: rows deleted by all their cells.
             if (!change.removed.empty()) {
                 std::string where;
                 for (size_t i = 0; i < change.columns.size(); ++i)
@@ -130,6 +206,18 @@ class SqliteClient : public RepositoryClient {
         default:
             sqlite3_bind_null(st, index);
         }
+    }
+
+    std::vector<std::string> KeyColumns(const std::string& table) {
+        std::vector<std::string> keys;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return keys;
     }
 
     std::vector<std::string> Tables() {
@@ -215,9 +303,19 @@ class PostgresClient : public RepositoryClient {
         if (!Command("BEGIN")) return false;
         int statement = 0;
         for (const auto& [table, change] : changes) {
-            // One row each, also when equal rows repeat; "=" for the cells with a value (so the
-            // table's indexes find the row) and IS NULL for the others: a statement for each
-            // pattern of null cells.
+            KeyedWrites plan;
+            if (PlanByKey(
+                    Qualified(table), change, KeyColumns(table),
+                    [](int n) { return "$" + std::to_string(n); }, &plan)) {
+                for (size_t i = 0; i < plan.sql.size(); ++i)
+                    if (!plan.rows[i].empty() &&
+                        !Run("s" + std::to_string(++statement), plan.sql[i], plan.rows[i]))
+                        return Rollback();
+                continue;
+            }
+            // Without a key: one row each, also when equal rows repeat; "=" for the cells with a
+            // value (so the table's indexes find the row) and IS NULL for the others: a statement
+            // for each pattern of null cells.
             std::map<std::vector<bool>, std::vector<Row>> byNulls;
             for (const Row& row : change.removed) {
                 std::vector<bool> nulls;
@@ -254,6 +352,22 @@ class PostgresClient : public RepositoryClient {
   private:
     std::string Qualified(const std::string& table) const {
         return QuoteName(schema_) + "." + QuoteName(table);
+    }
+
+    std::vector<std::string> KeyColumns(const std::string& table) {
+        std::vector<std::string> keys;
+        const std::string qualified = Qualified(table);
+        const char* params[] = {qualified.c_str()};
+        PGresult* r = PQexecParams(
+            conn_,
+            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+            "a.attnum = ANY(i.indkey) WHERE i.indrelid = $1::regclass AND i.indisprimary "
+            "ORDER BY array_position(i.indkey::int2[], a.attnum)",
+            1, nullptr, params, nullptr, nullptr, 0);
+        for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+            keys.emplace_back(PQgetvalue(r, i, 0));
+        PQclear(r);
+        return keys;
     }
 
     std::vector<std::string> Tables() {

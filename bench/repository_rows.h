@@ -5,12 +5,13 @@
 //
 // Operations: Open a client on a repository (false with the reason in Error()); Read a snapshot
 // of its tables (all of them, or the ones named); Diff two snapshots; Write a difference in one
-// transaction (the removed rows deleted one each, the added rows inserted, one prepared
-// statement a table and kind). Snapshots hold every cell typed as the client reads it, so a
-// difference written back through the same client stores the same values.
+// transaction, by each table's primary key: a changed row is one UPDATE, a removed row one
+// DELETE, a new row one INSERT (a table without a key: rows deleted by all their cells and
+// inserted), one prepared statement a table and kind. Snapshots hold every cell typed as the
+// client reads it, so a difference written back through the same client stores the same values.
 //
 // Costs: Read is one SELECT a table and copies every cell; Diff sorts nothing (snapshots are kept
-// sorted) and walks both once; Write is one statement execution a row.
+// sorted) and walks both once; Write is one statement execution a row written.
 #pragma once
 
 #include <map>
