@@ -157,17 +157,10 @@ void CSYKadmoPersistenceUnit::TrimScript(CQVUpdateScript* script, int dropAllPro
         }
         return dropAllProperties == 1 && u->m_nKind == CQVRepository::m_nDoSetPhysicalProp;
     };
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        CPtrList& list = script->GetUpdateList();
-        for (POSITION pos = list.GetHeadPosition(); pos;) {
-            CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
-            if (drop(update)) {
-                RemoveUpdate(script, update);
-                removed = true;
-                break;
-            }
-        }
+    // One pass: the next position is taken before an update goes.
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
+        if (drop(update)) RemoveUpdate(script, update);
     }
 }

@@ -13,19 +13,13 @@ namespace {
 const char kMainSubjectArea[] = "<Main Subject Area>";
 
 // Removes every update for which `drop` answers true, restarting the walk after each removal.
+// One pass: the next position is taken before an update goes, and removing an update takes
+// no other update off the list nor changes what the predicate sees.
 template <typename Drop> void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        CPtrList& list = script->GetUpdateList();
-        for (POSITION pos = list.GetHeadPosition(); pos;) {
-            CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
-            if (drop(update)) {
-                CSYGenericPersistenceUnit::RemoveUpdate(script, update);
-                removed = true;
-                break;
-            }
-        }
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
+        if (drop(update)) CSYGenericPersistenceUnit::RemoveUpdate(script, update);
     }
 }
 

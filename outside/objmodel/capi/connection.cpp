@@ -60,7 +60,7 @@ void ResetConnection() {
     S().sessionId = 0;
     S().userId = 0;
     S().isAdmin = S().isDbo = S().timing = S().trace = 0;
-    S().classes.clear();
+    S().ForgetCatalogue();
     S().app = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "objmodel/qvapi.h"
@@ -118,6 +119,17 @@ struct State {
         int isPlugin = 0;
     };
     std::map<unsigned short, ClassInfo> classes;
+    // Physical property ids found by name, by (repository, class filter, name); only found ids
+    // are kept, as a name may be defined later. A write asks for the same few names for every
+    // object it stores, each a catalogue query without this.
+    std::map<std::tuple<uint32_t, long, std::string>, long> physPropIds;
+
+    // The catalogue of the repository in use may have changed (another repository, new or
+    // upgraded tables, a seed's classes and properties): what was learnt of it goes.
+    void ForgetCatalogue() {
+        classes.clear();
+        physPropIds.clear();
+    }
 };
 State& S();
 

@@ -2,12 +2,15 @@
 // header, access and lock per mode, contents, the repository's hooks), the generic
 // CQVPersistenceUnit::RetrieveFromServer, and read-only copies for diffs.
 //
-// A load runs five queries on the repository connection, each over the unit's rows: objects
+// A load runs five queries on the repository connection (a page of rows at a time, see
+// UnitRows::kPageRows), each over the unit's rows: objects
 // (containers first: depth, sequence, id; each row through the factory's unit object callback),
 // physical properties, text properties, members and features. Objects are found by id in a map
 // of this load, never in the registry, so a unit loaded twice (a diff against a common base)
 // builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
+
+#include <algorithm>
 
 #include "model/writes.h"
 #include "objmodel/qvquery.h"
@@ -39,6 +42,11 @@ void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, const LoadedLookup
     }
 }
 
+// An odd bucket count of about one for every eight rows, at least the map's default.
+UINT IdMapBuckets(UINT rows) {
+    return std::max<UINT>(17, rows / 8) | 1;
+}
+
 } // namespace
 
 CQVObject* InMap(CMapPtrToPtr* map, uint32_t id) {
@@ -67,36 +75,36 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
 }
 
 KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find) {
-    HRTM t = 0;
-    const KDMRC rc = UnitRows::PhysProps(RepoDb(), StoredUnitId(unit), &t);
-    if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        if (CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row))))
-            SetLoadedProperty(owner, t, row, find);
-    }
-    if (t) rtm_delete(t);
-    return 0;
+    const uint32_t unitId = StoredUnitId(unit);
+    return UnitRows::ForEachRow(
+        [unitId](int64_t offset, HRTM* t) {
+            return UnitRows::PhysProps(RepoDb(), unitId, offset, t);
+        },
+        [&find](HRTM t, HRTMROW row) {
+            if (CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row))))
+                SetLoadedProperty(owner, t, row, find);
+            return KDMRC(0);
+        });
 }
 
 KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find) {
-    HRTM t = 0;
-    const KDMRC rc = UnitRows::Features(RepoDb(), StoredUnitId(unit), &t);
-    if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        CQVBaseObject* holder =
-            dynamic_cast<CQVBaseObject*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
-        CQVObject* display = find(static_cast<uint32_t>(CellInt(t, 2, row)));
-        if (!holder || !display) continue;
-        const RECT rect{
-            static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
-            static_cast<LONG>(CellInt(t, 5, row)), static_cast<LONG>(CellInt(t, 6, row))};
-        holder->SetFeature(CellText(t, 1, row).c_str(), CellText(t, 7, row).c_str(), display, rect,
-                           0);
-    }
-    if (t) rtm_delete(t);
-    return 0;
+    const uint32_t unitId = StoredUnitId(unit);
+    return UnitRows::ForEachRow(
+        [unitId](int64_t offset, HRTM* t) {
+            return UnitRows::Features(RepoDb(), unitId, offset, t);
+        },
+        [&find](HRTM t, HRTMROW row) {
+            CQVBaseObject* holder =
+                dynamic_cast<CQVBaseObject*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
+            CQVObject* display = find(static_cast<uint32_t>(CellInt(t, 2, row)));
+            if (!holder || !display) return KDMRC(0);
+            const RECT rect{
+                static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
+                static_cast<LONG>(CellInt(t, 5, row)), static_cast<LONG>(CellInt(t, 6, row))};
+            holder->SetFeature(CellText(t, 1, row).c_str(), CellText(t, 7, row).c_str(), display,
+                               rect, 0);
+            return KDMRC(0);
+        });
 }
 
 KDMRC LoadUnitContents(CQVObject* unit) {
@@ -104,7 +112,14 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     const uint32_t unitId = StoredUnitId(unit);
     if (!unitId) return QV_NOT_FOUND;
     Db& db = RepoDb();
+    // The first page of objects sizes the id map. The map hashes an id by id / 16, so
+    // consecutive ids share a bucket sixteen at a time; a bucket for every eight rows keeps the
+    // chains short however large the unit (its default of 17 buckets made each lookup of a large
+    // unit walk thousands of elements).
+    HRTM first = 0;
+    KDMRC rc = UnitRows::Objects(db, unitId, 0, &first);
     CMapPtrToPtr idMap(500);
+    idMap.InitHashTable(IdMapBuckets(first ? rtm_get_nrows(first) : 0));
     idMap.SetAt(IdKey(unitId), unit);
     const LoadedLookup find = [&idMap](uint32_t id) { return InMap(&idMap, id); };
 
@@ -118,17 +133,23 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     OBJECT_OPEN_WORKAREA work{};
     work.pUnit = pu;
     work.pIdMap = &idMap;
-    HRTM t = 0;
-    KDMRC rc = UnitRows::Objects(db, unitId, &t);
-    for (UINT r = 0; rc == 0 && t && r < rtm_get_nrows(t); ++r) {
-        cb->Filter(rtm_nth_row(t, r), &work);
-        rc = cb->GetFailure();
-    }
+    if (rc == 0)
+        rc = UnitRows::ForEachRow(
+            [&db, unitId, &first](int64_t offset, HRTM* t) {
+                if (offset != 0) return UnitRows::Objects(db, unitId, offset, t);
+                *t = first; // read above; the loop deletes it
+                first = 0;
+                return KDMRC(0);
+            },
+            [cb, &work](HRTM, HRTMROW row) {
+                cb->Filter(row, &work);
+                return cb->GetFailure();
+            });
+    if (first) rtm_delete(first);
     if (rc == 0) {
         cb->Filter(0, &work);
         rc = cb->GetFailure();
     }
-    if (t) rtm_delete(t);
     delete made;
     if (rc != 0) return rc;
 
@@ -137,31 +158,33 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 
     // Text properties: the objects' in-memory values and the unit's handler.
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
-    rc = UnitRows::TextProps(db, unitId, &t);
+    rc = UnitRows::ForEachRow(
+        [&db, unitId](int64_t offset, HRTM* t) {
+            return UnitRows::TextProps(db, unitId, offset, t);
+        },
+        [&find, handler](HRTM t, HRTMROW row) {
+            CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row)));
+            if (!owner) return KDMRC(0);
+            const std::string value = CellText(t, 3, row);
+            CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
+            v.isText = true;
+            v.text = value;
+            if (handler)
+                handler->SetTextProp(owner, static_cast<long>(CellInt(t, 1, row)), value.c_str());
+            return KDMRC(0);
+        });
     if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row)));
-        if (!owner) continue;
-        const std::string value = CellText(t, 3, row);
-        CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
-        v.isText = true;
-        v.text = value;
-        if (handler)
-            handler->SetTextProp(owner, static_cast<long>(CellInt(t, 1, row)), value.c_str());
-    }
-    if (t) rtm_delete(t);
 
-    rc = UnitRows::Members(db, unitId, &t);
+    rc = UnitRows::ForEachRow(
+        [&db, unitId](int64_t offset, HRTM* t) { return UnitRows::Members(db, unitId, offset, t); },
+        [&find](HRTM t, HRTMROW row) {
+            CQVSubjectArea* sa =
+                dynamic_cast<CQVSubjectArea*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
+            CQVObject* member = find(static_cast<uint32_t>(CellInt(t, 1, row)));
+            if (sa && member) sa->AddMember(member);
+            return KDMRC(0);
+        });
     if (rc != 0) return rc;
-    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        CQVSubjectArea* sa =
-            dynamic_cast<CQVSubjectArea*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
-        CQVObject* member = find(static_cast<uint32_t>(CellInt(t, 1, row)));
-        if (sa && member) sa->AddMember(member);
-    }
-    if (t) rtm_delete(t);
 
     return LoadUnitFeatures(unit, find);
 }

@@ -84,11 +84,16 @@ long TextPropId(const char* name) {
 
 long PhysicalPropId(const char* name, long classFilter) {
     if (!name || !S().repoInUse) return 0;
+    auto key =
+        std::make_tuple(S().repoInUse, classFilter < 0 ? -1L : classFilter, std::string(name));
+    if (const auto known = S().physPropIds.find(key); known != S().physPropIds.end())
+        return known->second;
     int64_t id = 0;
     if (classFilter < 0)
         Catalogue::PhysPropIdAnyClass(RepoDb(), name, &id);
     else
         Catalogue::PhysPropIdForClass(RepoDb(), name, classFilter, &id);
+    if (id != 0) S().physPropIds.emplace(std::move(key), static_cast<long>(id));
     return static_cast<long>(id);
 }
 

@@ -213,7 +213,7 @@ KDMRC RegisterProcessModelClasses() {
         }
     }
     if (rc == 0) rc = tx.Commit();
-    S().classes.clear();
+    S().ForgetCatalogue();
     return rc;
 }
 
@@ -595,7 +595,7 @@ KDMRC Builder::Commit(std::map<std::string, uint32_t>* ids) {
     }
     if (rc == 0) rc = w.Finish();
     if (rc == 0) rc = tx.Commit();
-    if (rc != 0) S().classes.clear(); // classes registered by the rolled-back transaction
+    if (rc != 0) S().ForgetCatalogue(); // classes registered by the rolled-back transaction
     if (rc != 0 && m_error.empty())
         m_error = "writing the seed failed (" + std::to_string(rc) + ")";
     return rc;

@@ -113,11 +113,11 @@ class Building {
   public:
     explicit Building(int64_t repoId) {
         S().repoInUse = static_cast<uint32_t>(repoId);
-        S().classes.clear();
+        S().ForgetCatalogue();
     }
     ~Building() {
         S().repoInUse = 0;
-        S().classes.clear();
+        S().ForgetCatalogue();
     }
     Building(const Building&) = delete;
     Building& operator=(const Building&) = delete;

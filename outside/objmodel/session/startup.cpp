@@ -155,7 +155,7 @@ KDMRC UseRepository(CQVRepository* repo) {
     }
     if (rc != 0) return rc;
     S().repoInUse = d->repoId;
-    S().classes.clear();
+    S().ForgetCatalogue();
     if (!TableExists(db, d->location.c_str(), "qv_meta")) {
         if (!S().installing) {
             S().repoInUse = 0;
@@ -217,7 +217,7 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
                     (std::string("ALTER INDEX ") + index + " SET TABLESPACE " + Sql::Ident(indexes))
                         .c_str());
     if (rc == 0) rc = db.ExecScript(schema::kCatalogueSql);
-    S().classes.clear();
+    S().ForgetCatalogue();
     uint32_t objectId = 0, profileId = 0;
     if (rc == 0) {
         NewObject entry;
@@ -253,7 +253,7 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
     std::string schemaName;
     if (rc == 0 && db.IsPostgres()) rc = db.QueryText("SELECT current_schema()", {}, &schemaName);
     if (rc == 0) rc = RunSchemaUpgrades(db, schemaName, indexes);
-    S().classes.clear();
+    S().ForgetCatalogue();
     return rc;
 }
 
@@ -272,7 +272,7 @@ KDMRC CQVRepository::ServerUpdate() {
     if (found) {
         // Tables and catalogue are there: run the upgrade steps newer than the stored schema.
         const KDMRC rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
-        S().classes.clear();
+        S().ForgetCatalogue();
         return rc;
     }
     Tx tx(db);
@@ -281,6 +281,6 @@ KDMRC CQVRepository::ServerUpdate() {
         rc = CreateRepositoryTables(
             db, {GetName(), m_pData->ownerLogin, m_pData->tableSpace, m_pData->indexSpace});
     if (rc == 0) rc = tx.Commit();
-    S().classes.clear();
+    S().ForgetCatalogue();
     return rc;
 }

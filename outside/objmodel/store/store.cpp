@@ -117,6 +117,7 @@ void Db::Close() {
     if (!m_proc) return;
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
+    m_counters.clear();
     m_proc->Close();
     delete m_proc;
     m_proc = nullptr;
@@ -190,6 +191,9 @@ int Db::CountStep(const char*) {
 
 KDMRC Db::ExecScript(const char* text) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    // A script may move the tables (a schema renamed or dropped, another search path): the
+    // counters drawn so far go to their rows first, and later draws read the rows again.
+    if (const KDMRC rc = SettleCounters(); rc != 0) return rc;
     for (const std::string& statement : SplitScript(text ? text : "")) {
         if (!CountWrite()) {
             Doom(KDMRC_SERVER_CALL_FAILED);
@@ -310,6 +314,7 @@ KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* v
 KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
     *table = 0;
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (const KDMRC rc = SettleCounters(); rc != 0) return rc; // as in ExecScript
     CQVServerProc::ResetError(); // the command's result is its own, as in ExecScript
     KDMRC rc = m_proc->ExecuteCommand(text, 0);
     if (rc == 0)
@@ -325,6 +330,7 @@ KDMRC Db::Begin() {
     m_failed = false;
     m_firstFailure = 0;
     m_change = 0;
+    m_counters.clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -334,8 +340,10 @@ KDMRC Db::Begin() {
 
 KDMRC Db::Commit() {
     if (m_depth <= 0) return 0;
+    if (m_depth == 1 && !m_failed && WriteCounters() != 0) m_failed = true;
     if (--m_depth > 0) return 0;
     m_change = 0;
+    m_counters.clear();
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
@@ -354,7 +362,36 @@ KDMRC Db::Rollback() {
     }
     m_failed = false;
     m_change = 0;
+    m_counters.clear();
     return m_proc->Rollback();
+}
+
+int64_t* Db::TxCounter(const std::string& name) {
+    if (m_depth <= 0) return nullptr;
+    const auto found = m_counters.find(name);
+    return found == m_counters.end() ? nullptr : &found->second.next;
+}
+
+void Db::SetTxCounter(const std::string& name, int64_t next) {
+    if (m_depth > 0) m_counters[name] = {next, next};
+}
+
+KDMRC Db::SettleCounters() {
+    const KDMRC rc = WriteCounters();
+    m_counters.clear();
+    if (rc != 0) Doom(rc);
+    return rc;
+}
+
+KDMRC Db::WriteCounters() {
+    for (auto& [name, counter] : m_counters) {
+        if (counter.next == counter.stored) continue;
+        const KDMRC rc = Exec("UPDATE qv_counter SET next_value = ? WHERE name = ?",
+                              {Param::Int(counter.next), Param::Text(name)});
+        if (rc != 0) return rc;
+        counter.stored = counter.next;
+    }
+    return 0;
 }
 
 // --- Tx -----------------------------------------------------------------------------------------
@@ -374,6 +411,14 @@ KDMRC Tx::Commit() {
 namespace Counters {
 KDMRC Next(Db& db, const char* name, int64_t* value) {
     *value = 0;
+    // A transaction that drew from the counter holds its row locked: later draws count on in
+    // memory and the row is written once at commit. Updating the row for every object would
+    // leave one row version per draw, which PostgreSQL walks on each later update of the row
+    // in the same transaction.
+    if (int64_t* next = db.TxCounter(name)) {
+        *value = (*next)++;
+        return 0;
+    }
     Tx tx(db);
     KDMRC rc = tx.Status();
     // The increment comes first: it takes the write lock that the read-back then relies on.
@@ -385,6 +430,7 @@ KDMRC Next(Db& db, const char* name, int64_t* value) {
         rc = db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = ?",
                          {Param::Text(name)}, value, &found);
     if (rc == 0 && !found) rc = KDMRC_SERVER_CALL_FAILED;
+    if (rc == 0) db.SetTxCounter(name, *value + 1);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }

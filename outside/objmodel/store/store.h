@@ -6,11 +6,14 @@
 // Ids are drawn by incrementing a counter row and reading it back inside one transaction: the
 // increment holds the row's write lock (PostgreSQL) or the database's (SQLite BEGIN IMMEDIATE)
 // until the transaction ends, so two writers never draw the same id, and a rolled-back draw is
-// drawn again later.
+// drawn again later. Later draws of the same counter in that transaction count on in memory; the
+// row takes the last value at commit, or before a script or command runs (it may move the
+// tables), after which draws read the row again.
 #pragma once
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,10 @@ class Db {
     // The change number of the open transaction (0 until one is drawn; see Counters::Change).
     int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
     void SetTxChange(int64_t change) { m_change = change; }
+    // Counters drawn in the open transaction (see Counters::Next): the next value to hand out
+    // of a counter whose row this transaction holds locked, null when it has drawn none.
+    int64_t* TxCounter(const std::string& name);
+    void SetTxCounter(const std::string& name, int64_t next);
 
     // The result of the first write that failed inside the open transaction (0: none). A failed
     // write dooms the transaction even when its caller goes on.
@@ -122,6 +129,16 @@ class Db {
     bool m_failed = false;
     KDMRC m_firstFailure = 0;
     int64_t m_change = 0; // the open transaction's change number
+    // The open transaction's counters: the next value to hand out and the one the row holds
+    // (written at commit when they differ).
+    struct DrawnCounter {
+        int64_t next = 0;
+        int64_t stored = 0;
+    };
+    std::map<std::string, DrawnCounter> m_counters;
+    // Writes the counters whose rows are behind; SettleCounters then forgets them all.
+    KDMRC WriteCounters();
+    KDMRC SettleCounters();
 };
 
 // A write transaction: rolled back unless committed.

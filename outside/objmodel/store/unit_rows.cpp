@@ -4,40 +4,46 @@
 namespace objmodel {
 namespace UnitRows {
 
-KDMRC Objects(Db& db, uint32_t unitId, HRTM* table) {
+KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
     return db.Query(
         "SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, "
         "type_code, is_template, is_archive, is_hidden, is_derived, description, change_seq "
-        "FROM qv_object WHERE unit_id = ? AND id <> ? ORDER BY depth, seq, id",
-        {Param::Int(unitId), Param::Int(unitId)}, table, "QV Unit Objects", 256);
+        "FROM qv_object WHERE unit_id = ? AND id <> ? ORDER BY depth, seq, id LIMIT ? OFFSET ?",
+        {Param::Int(unitId), Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
+        "QV Unit Objects", 256);
 }
 
-KDMRC PhysProps(Db& db, uint32_t unitId, HRTM* table) {
+KDMRC PhysProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
     return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
                     "FROM qv_physprop p JOIN qv_object o ON o.id = p.object_id JOIN qv_property d "
-                    "ON d.prop_id = p.prop_id WHERE o.unit_id = ? ORDER BY p.object_id, p.prop_id",
-                    {Param::Int(unitId)}, table, "QV Unit Properties", 256);
+                    "ON d.prop_id = p.prop_id WHERE o.unit_id = ? ORDER BY p.object_id, p.prop_id "
+                    "LIMIT ? OFFSET ?",
+                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
+                    "QV Unit Properties", 256);
 }
 
-KDMRC TextProps(Db& db, uint32_t unitId, HRTM* table) {
+KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
     return db.Query("SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
                     "qv_property p ON p.prop_id = t.prop_id JOIN qv_object o ON o.id = t.object_id "
-                    "WHERE o.unit_id = ? ORDER BY t.object_id, p.prop_id",
-                    {Param::Int(unitId)}, table, "QV Unit Texts", 256);
+                    "WHERE o.unit_id = ? ORDER BY t.object_id, p.prop_id LIMIT ? OFFSET ?",
+                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
+                    "QV Unit Texts", 256);
 }
 
-KDMRC Members(Db& db, uint32_t unitId, HRTM* table) {
+KDMRC Members(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
     return db.Query("SELECT m.sa_id, m.member_id FROM qv_member m JOIN qv_object s ON s.id = "
-                    "m.sa_id WHERE s.unit_id = ? ORDER BY m.sa_id, m.member_id",
-                    {Param::Int(unitId)}, table, "QV Unit Members", 256);
+                    "m.sa_id WHERE s.unit_id = ? ORDER BY m.sa_id, m.member_id LIMIT ? OFFSET ?",
+                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
+                    "QV Unit Members", 256);
 }
 
-KDMRC Features(Db& db, uint32_t unitId, HRTM* table) {
+KDMRC Features(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
     return db.Query("SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts "
                     "FROM qv_feature f JOIN qv_object o ON o.id = f.object_id JOIN qv_feature_def "
                     "d ON d.feature_id = f.feature_id WHERE o.unit_id = ? "
-                    "ORDER BY f.object_id, f.feature_id, f.display_id",
-                    {Param::Int(unitId)}, table, "QV Unit Features", 256);
+                    "ORDER BY f.object_id, f.feature_id, f.display_id LIMIT ? OFFSET ?",
+                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
+                    "QV Unit Features", 256);
 }
 
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table) {

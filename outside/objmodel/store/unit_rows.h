@@ -1,7 +1,8 @@
-// The rows a unit load reads: the unit's contents in five row tables and the look-ups that find
-// a library and a unit to open. Each runs one query on the repository's connection into a new
-// row table (0 when no rows; the caller deletes it) with the columns in the order listed; nothing
-// here writes. Each costs one query over the unit's rows (contents) or one row (look-ups).
+// The rows a unit load reads: the unit's contents in five row tables (a page of them each, see
+// kPageRows) and the look-ups that find a library and a unit to open. Each runs one query on the
+// repository's connection into a new row table (0 when no rows; the caller deletes it) with the
+// columns in the order listed; nothing here writes. Each costs one query over the unit's rows
+// (contents) or one row (look-ups).
 #pragma once
 
 #include <stdint.h>
@@ -12,20 +13,39 @@
 
 namespace objmodel {
 namespace UnitRows {
+// A row table holds at most 65,536 rows, and a large unit has more rows of properties than that:
+// the five contents queries read a page of at most this many rows from an offset, in their
+// order (which ends on unique columns, so pages neither overlap nor leave rows out).
+constexpr int64_t kPageRows = 60000;
+
+// Runs page(offset, &table) from offset 0 on and hands each row of each page to each(table, row)
+// until a page comes back short; 0, or the first failure of a page or of each (nonzero ends it).
+template <typename Page, typename Each> KDMRC ForEachRow(Page page, Each each) {
+    for (int64_t offset = 0;; offset += kPageRows) {
+        HRTM t = 0;
+        KDMRC rc = page(offset, &t);
+        const UINT rows = t ? rtm_get_nrows(t) : 0;
+        for (UINT r = 0; rc == 0 && r < rows; ++r)
+            rc = each(t, rtm_nth_row(t, r));
+        if (t) rtm_delete(t);
+        if (rc != 0 || rows < kPageRows) return rc;
+    }
+}
+
 // id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, type_code,
 // is_template, is_archive, is_hidden, is_derived, description, change_seq of the unit's objects
 // (the unit's own row left out), containers first: by depth, seq, id.
-KDMRC Objects(Db& db, uint32_t unitId, HRTM* table);
+KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 // object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties of the unit
 // and its objects, by object and property.
-KDMRC PhysProps(Db& db, uint32_t unitId, HRTM* table);
+KDMRC PhysProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 // object_id, prop_id, name, value of the text properties, by object and property.
-KDMRC TextProps(Db& db, uint32_t unitId, HRTM* table);
+KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 // sa_id, member_id of the memberships of the unit's subject areas, by area and member.
-KDMRC Members(Db& db, uint32_t unitId, HRTM* table);
+KDMRC Members(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 // object_id, feature name, display_id, x1, y1, x2, y2, texts of the features, by object,
 // feature and display.
-KDMRC Features(Db& db, uint32_t unitId, HRTM* table);
+KDMRC Features(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 
 // The change number every committed write has reached (the counter "change" less one): a write
 // that commits after this read carries a greater one. Reads without a lock.

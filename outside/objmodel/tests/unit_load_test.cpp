@@ -351,6 +351,53 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
     EXPECT_TRUE(linked);
 }
 
+// A row table holds at most 65,536 rows: a unit with more objects and more property rows than
+// that loads whole, page after page, with no row lost or repeated at a page's edge.
+TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
+    SeedSales();
+    const std::string unit =
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256");
+    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(unit));
+    const std::string classId = Rows("SELECT MIN(class_id) FROM qv_object WHERE unit_id = " + unit +
+                                     " AND name = 'Take Order'");
+    const std::string propId =
+        Rows("SELECT MIN(prop_id) FROM qv_property WHERE kind = 1 AND class_id = 0");
+    const std::string propName = Rows("SELECT name FROM qv_property WHERE prop_id = " + propId);
+    const std::string made = Rows(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
+        "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, "
+        "depth, seq, origin_id, created_at, change_seq) SELECT 1000000 + i, " +
+        classId + ", 'Bulk ' || i, " + unit + ", " + unit + ", " + std::to_string(ids["Sales"]) +
+        ", 1, i, 1000000 + i, 0, 0 FROM n; "
+        "INSERT INTO qv_physprop (object_id, prop_id, num_value) SELECT id, " +
+        propId +
+        ", id - 1000000 FROM qv_object WHERE id > 1000000; "
+        "SELECT COUNT(*) FROM qv_object WHERE unit_id = " +
+        unit + " AND id <> unit_id");
+    ASSERT_GT(std::atol(made.substr(made.rfind('\n') + 1).c_str()), 70000) << made;
+    const long stored = std::atol(made.substr(made.rfind('\n') + 1).c_str());
+    QVShutdown();
+    CallbackFactory factory; // its plug-in objects keep their physical properties
+    QVInstallClassFactory(&factory);
+    CQVObject* model = Open("Order Handling");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(lastRc, 0);
+    long objects = 0, bulk = 0, numbered = 0;
+    CQVIterator* it = model->GetIterator(QV_ITER_CONTENTS, -1);
+    for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+        ++objects;
+        if (o->GetId() <= 1000000) continue;
+        ++bulk;
+        CQVProperty* p = o->FindProperty(propName.c_str());
+        if (p && p->m_nNumber == o->GetId() - 1000000) ++numbered;
+        delete p;
+    }
+    delete it;
+    EXPECT_EQ(objects, stored);
+    EXPECT_EQ(bulk, 70000);
+    EXPECT_EQ(numbered, 70000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, UnitLoadTest, AllKinds(), KindName);
 
 } // namespace

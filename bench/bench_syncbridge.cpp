@@ -1,0 +1,583 @@
+// The model synchronizer over a generated repository (sync_seed.h: a pair of models for each
+// direction, 2,000 entities with 20 attributes a side) on SQLite and on a PostgreSQL cluster
+// started for the run, beside the bare client writing the same rows.
+//
+//   BM_FirstRun_syncbridge/<direction>_<db>   the program on a fresh copy of the seeded
+//                                             repository: creates the other side's 42,000
+//                                             objects and links them all
+//   BM_FirstRun_client/<direction>_<db>       the peer: the rows that first run wrote (read back
+//                                             from the synchronized repository) written through
+//                                             sqlite3 / libpq into a fresh copy of the seeded one
+//   BM_SecondRun_syncbridge/<direction>_<db>  the program again on the synchronized repository:
+//                                             nothing to review, nothing written
+//
+// <direction> is kadmo_zelmo (the diagram into the empty process model) or zelmo_kadmo (the
+// process model's unlinked mirrors into the empty diagram); <db> is sqlite or postgres.
+//
+// The program runs as the person at the screen would drive it: `syncbridge -m...` with a desk
+// script that chooses the direction, browses to both models, runs Sync Now and accepts the
+// review. Its time is from start to exit (connection and loading of both models included) and
+// its peak memory the child's maximum resident set (`peak_rss_MiB`). The peer's row shows
+// `sync_speedup`, the peer's time over the program's (below 1: the program spends the rest of its
+// time beyond the writes themselves). Without a PostgreSQL server on the machine the postgres
+// rows are skipped with the reason.
+//
+// Checks (a failure fails the row and makes the program exit with 1): a first run reports success
+// and adds at least one object row and one property row for every object of the source; the
+// peer's tables equal the synchronized repository's row for row; a second run reports success
+// without a review and leaves every table the first run wrote as it was.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "outside/modelcore/appserver.h"
+#include "pair_speedup.h"
+#include "pg_cluster.h"
+#include "repository_rows.h"
+#include "sync_seed.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using syncbench::Changes;
+using syncbench::RepositoryClient;
+using syncbench::Snapshot;
+
+constexpr int kEntities = 2000;
+constexpr int kAttributes = 20;
+const char* const kLogin = "bench";
+const std::string kBin = SB_BIN_DIR;
+
+bool g_failed = false;
+
+void Fail(benchmark::State& state, const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    g_failed = true;
+    state.SkipWithError(what.c_str());
+}
+
+std::string RandomPassword() {
+    static const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    std::string password = "Sb-";
+    for (int i = 0; i < 20; ++i)
+        password += kChars[random() % (sizeof kChars - 1)];
+    return password;
+}
+
+// One run of a program: its exit status, wall time, peak resident set and what it printed.
+struct ProgramRun {
+    int status = -1;
+    double seconds = 0;
+    long peakKiB = 0;
+    std::string output;
+};
+
+// The flag that makes this program the measuring parent of another (see MeasureChild).
+const char kMeasureFlag[] = "--measure-child";
+std::string g_self; // this program's path
+
+// The measuring parent: runs argv as its child and writes the child's peak resident set (KiB)
+// to the file. Linux carries the peak of the image a process replaces into its own, so a
+// program started straight from the benchmark would report the benchmark's memory as its own;
+// started from this small fresh image it reports its own. Returns the child's exit status.
+int MeasureChild(const char* peakFile, char** argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    rusage usage{};
+    int status = 0;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 126;
+    std::ofstream(peakFile) << usage.ru_maxrss << "\n";
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs argv through the measuring parent with the extra environment entries; standard output
+// and error go to outputFile. The time is from start to exit of the measuring parent (a fork
+// and an exec more than the program's own).
+ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               const std::string& outputFile) {
+    ProgramRun run;
+    const std::string peakFile = outputFile + ".peak";
+    std::vector<std::string> measured = {g_self, kMeasureFlag, peakFile};
+    measured.insert(measured.end(), argv.begin(), argv.end());
+    std::vector<char*> args, env;
+    for (const std::string& a : measured)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : extraEnv)
+        env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid)
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream(peakFile) >> run.peakKiB;
+    std::ifstream in(outputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+struct Direction {
+    const char* name; // the desk script's direction
+    const char* from;
+    const char* to;
+};
+const Direction kToProcess{"kadmo-zelmo", "Design\\Data Model", "Design\\Empty Process"};
+const Direction kToDiagram{"zelmo-kadmo", "Design\\Mirror Process", "Design\\Empty Diagram"};
+
+// A server kind holding the seeded repository, and fresh copies of it under tags.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    bool Ready() const { return ready_; }
+    const std::string& Why() const { return why_; }
+    const std::string& Directory() const { return directory_; }
+    const std::string& Password() const { return password_; }
+    // A fresh copy of the seeded repository under the tag (an earlier one is replaced).
+    virtual bool Copy(const std::string& tag) = 0;
+    // syncbridge's "-m" items for the copy (the password item empty).
+    virtual std::string ConnectItems(const std::string& tag) const = 0;
+    virtual std::unique_ptr<RepositoryClient> Client(const std::string& tag,
+                                                     std::string* error) = 0;
+
+    // The seeded repository's rows, read once.
+    const Snapshot& Seeded() {
+        if (!seededRead_) {
+            std::string error;
+            if (Copy("seed-read"))
+                if (auto client = Client("seed-read", &error)) seeded_ = client->Read();
+            seededRead_ = true;
+        }
+        return seeded_;
+    }
+
+  protected:
+    Backend() {
+        char dir[] = "/tmp/bench_syncbridge.XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        directory_ = dir;
+        password_ = RandomPassword();
+        std::ofstream(directory_ + "/seed.json")
+            << syncbench::GeneratedSeed(kLogin, kEntities, kAttributes);
+    }
+    // qvseed on the server; false with its output in why_.
+    bool Seed(const std::string& type, const std::string& server, const std::string& master) {
+        std::vector<std::string> argv = {kBin + "/qvseed", "--server-type", type, "--server",
+                                         server};
+        if (!master.empty()) argv.insert(argv.end(), {"--master", master});
+        argv.insert(argv.end(), {"--login", kLogin, "--password-env", "SB_BENCH_PASSWORD",
+                                 directory_ + "/seed.json"});
+        const ProgramRun seeded =
+            Run(argv, {"SB_BENCH_PASSWORD=" + password_}, directory_ + "/seed.out");
+        if (seeded.status != 0) why_ = "qvseed failed: " + seeded.output;
+        return seeded.status == 0;
+    }
+    void Remove() { fs::remove_all(directory_); }
+
+    bool ready_ = false;
+    std::string why_;
+    std::string directory_;
+    std::string password_;
+    Snapshot seeded_;
+    bool seededRead_ = false;
+};
+
+// A SQLite server directory made by syncbridge_make_server; copies are copies of the directory.
+class SqliteBackend : public Backend {
+  public:
+    SqliteBackend() {
+        const std::string server = Server("seeded");
+        const ProgramRun made =
+            Run({kBin + "/syncbridge_make_server", server, kLogin, "SB_BENCH_PASSWORD"},
+                {"SB_BENCH_PASSWORD=" + password_}, directory_ + "/make.out");
+        if (made.status != 0) {
+            why_ = "syncbridge_make_server failed: " + made.output;
+            return;
+        }
+        ready_ = Seed("SQLite", server, "qvmaster");
+    }
+    ~SqliteBackend() override { Remove(); }
+
+    bool Copy(const std::string& tag) override {
+        std::error_code ec;
+        fs::remove_all(Server(tag), ec);
+        fs::copy(Server("seeded"), Server(tag), fs::copy_options::recursive, ec);
+        return !ec;
+    }
+    std::string ConnectItems(const std::string& tag) const override {
+        return Server(tag) + ",qvmaster,SQLite," + kLogin + ",";
+    }
+    std::unique_ptr<RepositoryClient> Client(const std::string& tag, std::string* error) override {
+        // The repository's database file is named after it, in whatever case.
+        for (const auto& entry : fs::directory_iterator(Server(tag))) {
+            std::string stem = entry.path().stem().string();
+            for (char& c : stem)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (stem == "bench" && entry.path().extension() == ".db")
+                return syncbench::OpenSqlite(entry.path().string(), error);
+        }
+        *error = "no repository database in " + Server(tag);
+        return nullptr;
+    }
+
+  private:
+    std::string Server(const std::string& tag) const { return directory_ + "/" + tag; }
+};
+
+void IgnoreReport(void*, char*, unsigned long, unsigned long) {}
+
+// A cluster of the benchmark's own with the login and the seeded database; copies are databases
+// made from it as a template.
+class PostgresBackend : public Backend {
+  public:
+    PostgresBackend() {
+        if (!cluster_.Start()) {
+            why_ = "PostgreSQL is not available (" + cluster_.Error() +
+                   "); its benchmarks are skipped";
+            return;
+        }
+        InitAppServer(&admin_, FindServerTypeByName("PostgreSQL"), IgnoreReport, IgnoreReport);
+        if (ConnectAppServer(admin_, cluster_.Superuser().c_str(), cluster_.Password().c_str(),
+                             (cluster_.Server() + "/postgres").c_str()) != 0 ||
+            AppServerCreateLogin(admin_, kLogin, password_.c_str()) != 0 ||
+            !Admin(std::string("CREATE DATABASE sb_seeded OWNER ") + kLogin)) {
+            why_ = "cannot prepare the PostgreSQL cluster";
+            return;
+        }
+        if (!Seed("PostgreSQL", cluster_.Server() + "/sb_seeded", "")) return;
+        // Where the registry placed the repository.
+        std::string error;
+        auto client = syncbench::OpenPostgres(ConnInfo("seeded"), "qv_master", &error);
+        schema_ = client ? Location(*client) : "";
+        if (schema_.empty()) {
+            why_ = "the seeded repository is not registered: " + error;
+            return;
+        }
+        ready_ = true;
+    }
+    ~PostgresBackend() override {
+        if (admin_) CloseAppServer(admin_);
+        cluster_.Stop();
+        Remove();
+    }
+
+    bool Copy(const std::string& tag) override {
+        return Admin("DROP DATABASE IF EXISTS sb_" + Name(tag) + " WITH (FORCE)") &&
+               Admin("CREATE DATABASE sb_" + Name(tag) + " TEMPLATE sb_seeded OWNER " + kLogin);
+    }
+    std::string ConnectItems(const std::string& tag) const override {
+        return cluster_.Server() + "/sb_" + Name(tag) + ",,PostgreSQL," + kLogin + ",";
+    }
+    std::unique_ptr<RepositoryClient> Client(const std::string& tag, std::string* error) override {
+        return syncbench::OpenPostgres(ConnInfo(tag), schema_, error);
+    }
+
+  private:
+    static std::string Name(const std::string& tag) {
+        std::string name;
+        for (char c : tag)
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    }
+    std::string ConnInfo(const std::string& tag) const {
+        return "host=127.0.0.1 port=" + std::to_string(cluster_.Port()) + " dbname=sb_" +
+               Name(tag) + " user=" + kLogin + " password=" + password_;
+    }
+    bool Admin(const std::string& command) {
+        return ExecuteAppServerCommand(admin_, command.c_str(), 0) == 0;
+    }
+    static std::string Location(RepositoryClient& master) {
+        const std::set<std::string> registry = {"qvm_repository"};
+        const Snapshot rows = master.Read(&registry);
+        const auto table = rows.find("qvm_repository");
+        if (table == rows.end()) return "";
+        const auto& columns = table->second.columns;
+        size_t name = columns.size(), location = columns.size();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c] == "name") name = c;
+            if (columns[c] == "location") location = c;
+        }
+        for (const auto& row : table->second.rows)
+            if (name < row.size() && location < row.size() &&
+                row[name].bytes == syncbench::SeedNames::kRepository)
+                return row[location].bytes;
+        return "";
+    }
+
+    pgtest::PgCluster cluster_;
+    HAPPCONN admin_ = 0;
+    std::string schema_;
+};
+
+Backend& TheBackend(const std::string& db) {
+    static std::map<std::string, std::unique_ptr<Backend>> backends;
+    auto& backend = backends[db];
+    if (!backend) {
+        if (db == "sqlite")
+            backend = std::make_unique<SqliteBackend>();
+        else
+            backend = std::make_unique<PostgresBackend>();
+        if (!backend->Ready()) std::fprintf(stderr, "%s: %s\n", db.c_str(), backend->Why().c_str());
+    }
+    return *backend;
+}
+
+const char kSynchronized[] = "message: Models successfully synchronized";
+
+// syncbridge on the copy under the tag with the desk script of the direction.
+ProgramRun Synchronize(Backend& backend, const std::string& tag, const Direction& d) {
+    const std::string script = backend.Directory() + "/" + tag + ".desk";
+    std::ofstream(script) << "direction " << d.name << "\nfrom " << d.from << "\nto " << d.to
+                          << "\nreview accept\nsync\nexit\n";
+    return Run({kBin + "/syncbridge", "-m" + backend.ConnectItems(tag)},
+               {"SYNCBRIDGE_PASSWORD=" + backend.Password(), "SYNCBRIDGE_DESK_SCRIPT=" + script},
+               backend.Directory() + "/" + tag + ".out");
+}
+
+// A direction's first run on a backend: the synchronized copy (tag "first-<direction>") and what
+// the run wrote.
+struct FirstRun {
+    bool done = false;
+    std::string problem;
+    Changes written;
+    Snapshot writtenTables; // the synchronized repository's rows of the tables written
+};
+
+std::map<std::string, FirstRun>& FirstRuns() {
+    static std::map<std::string, FirstRun> runs;
+    return runs;
+}
+
+std::string PairName(const Direction& d, const std::string& db) {
+    return std::string(d.name) + "/" + db;
+}
+
+std::string FirstTag(const Direction& d) {
+    return std::string("first-") + d.name;
+}
+
+size_t Added(const Changes& changes, const char* table) {
+    const auto found = changes.find(table);
+    return found == changes.end() ? 0 : found->second.added.size();
+}
+
+// Runs the first synchronization on a fresh copy and records what it wrote; the problem found,
+// empty when it succeeded.
+std::string RunFirst(Backend& backend, const Direction& d, const std::string& db, ProgramRun* run) {
+    FirstRun& first = FirstRuns()[PairName(d, db)];
+    first = FirstRun{};
+    const std::string tag = FirstTag(d);
+    if (!backend.Copy(tag)) return first.problem = "cannot copy the seeded repository";
+    *run = Synchronize(backend, tag, d);
+    if (run->status != 0 || run->output.find(kSynchronized) == std::string::npos)
+        return first.problem = "the first run did not synchronize:\n" + run->output;
+    std::string error;
+    auto client = backend.Client(tag, &error);
+    if (!client) return first.problem = error;
+    first.written = syncbench::Diff(backend.Seeded(), client->Read());
+    const std::set<std::string> tables = syncbench::TablesOf(first.written);
+    first.writtenTables = client->Read(&tables);
+    // Every source object made a partner (an object row) and got or gave a link (a property row).
+    const size_t objects = size_t(kEntities) * (kAttributes + 1);
+    if (Added(first.written, "qv_object") < objects ||
+        Added(first.written, "qv_physprop") < objects)
+        return first.problem = "the first run wrote " +
+                               std::to_string(Added(first.written, "qv_object")) + " objects and " +
+                               std::to_string(Added(first.written, "qv_physprop")) +
+                               " properties, fewer than the " + std::to_string(objects) +
+                               " objects of the source";
+    first.done = true;
+    return "";
+}
+
+FirstRun& EnsureFirst(Backend& backend, const Direction& d, const std::string& db) {
+    FirstRun& first = FirstRuns()[PairName(d, db)];
+    if (!first.done) {
+        ProgramRun run;
+        RunFirst(backend, d, db, &run);
+    }
+    return first;
+}
+
+// What the first run wrote: rows added (new rows and the new values of changed rows) and rows
+// replaced (the old values of changed rows, which the peer deletes).
+void ShowWritten(benchmark::State& state, const Changes& written) {
+    size_t added = 0, replaced = 0;
+    for (const auto& [table, change] : written) {
+        added += change.added.size();
+        replaced += change.removed.size();
+    }
+    state.counters["rows_added"] = double(added);
+    state.counters["rows_replaced"] = double(replaced);
+}
+
+void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db) {
+    Backend& backend = TheBackend(db);
+    if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
+    ProgramRun run;
+    double seconds = 0;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const std::string problem = RunFirst(backend, d, db, &run);
+        if (!problem.empty()) return Fail(state, problem);
+        state.SetIterationTime(run.seconds);
+        seconds += run.seconds;
+        peakKiB = std::max(peakKiB, run.peakKiB);
+    }
+    const FirstRun& first = FirstRuns()[PairName(d, db)];
+    state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+    ShowWritten(state, first.written);
+    bench::RecordOurs(PairName(d, db), seconds / double(state.iterations()));
+}
+
+void BM_FirstRun_client(benchmark::State& state, Direction d, std::string db) {
+    Backend& backend = TheBackend(db);
+    if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
+    const FirstRun& first = EnsureFirst(backend, d, db);
+    if (!first.done) return Fail(state, first.problem);
+    const std::string tag = std::string("peer-") + d.name;
+    std::unique_ptr<RepositoryClient> client;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::string error;
+        client.reset();
+        if (!backend.Copy(tag) || !(client = backend.Client(tag, &error)))
+            return Fail(state, "cannot open a fresh copy: " + error);
+        const bench::PairTimer timer;
+        if (!client->Write(first.written)) return Fail(state, client->Error());
+        const double elapsed = timer.SecondsPerItem(1);
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+    }
+    const std::set<std::string> tables = syncbench::TablesOf(first.written);
+    const Snapshot peer = client->Read(&tables);
+    for (const auto& [table, rows] : first.writtenTables) {
+        const auto mine = peer.find(table);
+        const size_t count = mine == peer.end() ? 0 : mine->second.rows.size();
+        if (count != rows.rows.size())
+            return Fail(state, table + ": " + std::to_string(count) + " rows, the synchronizer's " +
+                                   std::to_string(rows.rows.size()));
+        if (!(mine->second == rows)) return Fail(state, table + ": the rows differ");
+    }
+    ShowWritten(state, first.written);
+    bench::ShowSpeedup(state, "sync_speedup", PairName(d, db),
+                       seconds / double(state.iterations()));
+}
+
+// The changes less the session number every run of the program draws when it starts its
+// session (the counter row "session"), which is no write of a synchronization.
+Changes BeyondTheSession(Changes changes) {
+    const auto counters = changes.find("qv_counter");
+    if (counters == changes.end()) return changes;
+    const auto& columns = counters->second.columns;
+    const size_t name = std::find(columns.begin(), columns.end(), "name") - columns.begin();
+    const auto isSession = [name](const syncbench::Row& row) {
+        return name < row.size() && row[name].bytes == "session";
+    };
+    auto& c = counters->second;
+    c.removed.erase(std::remove_if(c.removed.begin(), c.removed.end(), isSession), c.removed.end());
+    c.added.erase(std::remove_if(c.added.begin(), c.added.end(), isSession), c.added.end());
+    if (c.removed.empty() && c.added.empty()) changes.erase(counters);
+    return changes;
+}
+
+void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string db) {
+    Backend& backend = TheBackend(db);
+    if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
+    const FirstRun& first = EnsureFirst(backend, d, db);
+    if (!first.done) return Fail(state, first.problem);
+    const std::set<std::string> tables = syncbench::TablesOf(first.written);
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const ProgramRun run = Synchronize(backend, FirstTag(d), d);
+        if (run.status != 0 || run.output.find(kSynchronized) == std::string::npos)
+            return Fail(state, "the second run did not synchronize:\n" + run.output);
+        if (run.output.find("desk: review") != std::string::npos)
+            return Fail(state, "the second run found something to review:\n" + run.output);
+        state.SetIterationTime(run.seconds);
+        peakKiB = std::max(peakKiB, run.peakKiB);
+    }
+    std::string error;
+    auto client = backend.Client(FirstTag(d), &error);
+    if (!client) return Fail(state, error);
+    const Changes changed =
+        BeyondTheSession(syncbench::Diff(first.writtenTables, client->Read(&tables)));
+    if (!changed.empty())
+        return Fail(state, "the second run changed " +
+                               std::to_string(syncbench::RowCount(changed)) + " rows of " +
+                               changed.begin()->first);
+    state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+}
+
+// Each benchmark runs its program or its writes once per repetition: a first run needs a fresh
+// copy of the seeded repository, and one run takes long enough to time alone.
+void Once(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_client, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_client, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, kadmo_zelmo_postgres, kToProcess, "postgres")
+    ->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_client, kadmo_zelmo_postgres, kToProcess, "postgres")->Apply(Once);
+BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, kadmo_zelmo_postgres, kToProcess, "postgres")
+    ->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, zelmo_kadmo_postgres, kToDiagram, "postgres")
+    ->Apply(Once);
+BENCHMARK_CAPTURE(BM_FirstRun_client, zelmo_kadmo_postgres, kToDiagram, "postgres")->Apply(Once);
+BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, zelmo_kadmo_postgres, kToDiagram, "postgres")
+    ->Apply(Once);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == kMeasureFlag) return MeasureChild(argv[2], argv + 3);
+    g_self = fs::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
