@@ -11,6 +11,8 @@ namespace rtm {
 
 namespace {
 constexpr size_t kFlushAt = 256 * 1024;
+// Writes end on file offsets that are multiples of this (a power of two).
+constexpr size_t kWriteBoundary = 256 * 1024;
 
 uint16_t Get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -332,7 +334,7 @@ bool RowItemWriter::EndBatch(const uint32_t* rows, size_t from, size_t to, size_
         if (retakeSources) columns_[c]->GetFileSource(sources_[c]);
     }
     written += to - from;
-    return size_ < kFlushAt || Flush();
+    return size_ < kFlushAt || FlushWhole();
 }
 
 bool RowItemWriter::TakeSources(int count, const uint32_t* rows, size_t n) {
@@ -405,8 +407,23 @@ bool RowItemWriter::Flush() {
     const UINT done =
         _lwrite(file_, reinterpret_cast<LPCSTR>(buffer_.get()), static_cast<UINT>(size_));
     const bool ok = done == size_;
+    if (position_ >= 0) position_ += static_cast<int64_t>(size_);
     size_ = 0;
     return ok;
+}
+
+bool RowItemWriter::FlushWhole() {
+    if (position_ < 0) return Flush();
+    const uint64_t end = uint64_t(position_) + size_;
+    const size_t keep = static_cast<size_t>(end % kWriteBoundary);
+    if (keep >= size_) return Flush();
+    const size_t bytes = size_ - keep;
+    const UINT done =
+        _lwrite(file_, reinterpret_cast<LPCSTR>(buffer_.get()), static_cast<UINT>(bytes));
+    position_ += static_cast<int64_t>(bytes);
+    std::memmove(buffer_.get(), buffer_.get() + bytes, keep);
+    size_ = keep;
+    return done == bytes;
 }
 
 std::vector<uint32_t> EntryNeeds(const RtmTable& table) {
