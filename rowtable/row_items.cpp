@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "rowtable/table.h"
 #include "rowtable/text_store.h"
@@ -237,9 +238,35 @@ void PutEntries(const RtmFileSource& s, const uint32_t* rows, size_t n, uint8_t*
 }
 } // namespace
 
+namespace {
+// The buffer of the thread's last writer, kept for the next one: its pages are in memory already
+// and no write of a table grows it again.
+struct KeptBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+};
+thread_local KeptBuffer kept;
+// A write's worth and the batch that crosses it.
+constexpr size_t kFirstCapacity = kFlushAt + kFlushAt / 4;
+} // namespace
+
+RowItemWriter::RowItemWriter(HFILE file, int64_t position)
+    : file_(file), position_(position), buffer_(std::move(kept.data)),
+      capacity_(std::exchange(kept.capacity, 0)) {}
+
+RowItemWriter::~RowItemWriter() {
+    // A buffer grown for an outsized batch is not kept.
+    if (capacity_ <= 2 * kFlushAt && capacity_ > kept.capacity) {
+        kept.data = std::move(buffer_);
+        kept.capacity = capacity_;
+    }
+}
+
 bool RowItemWriter::Reserve(size_t bytes) {
     if (capacity_ - size_ >= bytes) return true;
-    const size_t capacity = std::max(size_ + bytes, std::min<size_t>(2 * capacity_, 2 * kFlushAt));
+    const size_t capacity =
+        std::max(size_ + bytes,
+                 capacity_ == 0 ? kFirstCapacity : std::min<size_t>(2 * capacity_, 2 * kFlushAt));
     std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
     if (!grown) return false;
     if (size_) std::memcpy(grown.get(), buffer_.get(), size_);

@@ -12,7 +12,8 @@
 // 256 KiB; the caller owns the file position while the writer lives. When the writer knows where
 // its first byte lands in the file, each of those writes ends on a 256 KiB boundary of the file
 // (the bytes past it start the next write): the system then keeps the file's pages in large
-// blocks, which costs less to fill, to read back and to drop.
+// blocks, which costs less to fill, to read back and to drop. The buffer outlives the writer: the
+// thread's next writer takes it over (about 320 KiB stay allocated per thread that wrote a table).
 //
 // SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
 // and points an entry at each cell's value, warning as the reader must about the first fault it
@@ -39,7 +40,12 @@ constexpr size_t kBatchCells = 1024;
 class RowItemWriter {
   public:
     // `position` is the file offset where the first item goes, or -1 when unknown.
-    explicit RowItemWriter(HFILE file, int64_t position = -1) : file_(file), position_(position) {}
+    // Takes the buffer the thread's last writer left, if any.
+    explicit RowItemWriter(HFILE file, int64_t position = -1);
+    // Leaves its buffer to the thread's next writer.
+    ~RowItemWriter();
+    RowItemWriter(const RowItemWriter&) = delete;
+    RowItemWriter& operator=(const RowItemWriter&) = delete;
 
     // Appends the items of the rows (row numbers of the table) in order. Stops at a row whose
     // entries exceed an item (false, the rows before it kept), at a table with an empty column
