@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "rowtable/table.h"
 #include "rowtable/text_store.h"
@@ -11,6 +12,8 @@ namespace rtm {
 
 namespace {
 constexpr size_t kFlushAt = 256 * 1024;
+// Writes end on file offsets that are multiples of this (a power of two).
+constexpr size_t kWriteBoundary = 256 * 1024;
 
 uint16_t Get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -235,9 +238,35 @@ void PutEntries(const RtmFileSource& s, const uint32_t* rows, size_t n, uint8_t*
 }
 } // namespace
 
+namespace {
+// The buffer of the thread's last writer, kept for the next one: its pages are in memory already
+// and no write of a table grows it again.
+struct KeptBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+};
+thread_local KeptBuffer kept;
+// A write's worth and the batch that crosses it.
+constexpr size_t kFirstCapacity = kFlushAt + kFlushAt / 4;
+} // namespace
+
+RowItemWriter::RowItemWriter(HFILE file, int64_t position)
+    : file_(file), position_(position), buffer_(std::move(kept.data)),
+      capacity_(std::exchange(kept.capacity, 0)) {}
+
+RowItemWriter::~RowItemWriter() {
+    // A buffer grown for an outsized batch is not kept.
+    if (capacity_ <= 2 * kFlushAt && capacity_ > kept.capacity) {
+        kept.data = std::move(buffer_);
+        kept.capacity = capacity_;
+    }
+}
+
 bool RowItemWriter::Reserve(size_t bytes) {
     if (capacity_ - size_ >= bytes) return true;
-    const size_t capacity = std::max(size_ + bytes, std::min<size_t>(2 * capacity_, 2 * kFlushAt));
+    const size_t capacity =
+        std::max(size_ + bytes,
+                 capacity_ == 0 ? kFirstCapacity : std::min<size_t>(2 * capacity_, 2 * kFlushAt));
     std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
     if (!grown) return false;
     if (size_) std::memcpy(grown.get(), buffer_.get(), size_);
@@ -332,7 +361,7 @@ bool RowItemWriter::EndBatch(const uint32_t* rows, size_t from, size_t to, size_
         if (retakeSources) columns_[c]->GetFileSource(sources_[c]);
     }
     written += to - from;
-    return size_ < kFlushAt || Flush();
+    return size_ < kFlushAt || FlushWhole();
 }
 
 bool RowItemWriter::TakeSources(int count, const uint32_t* rows, size_t n) {
@@ -405,8 +434,23 @@ bool RowItemWriter::Flush() {
     const UINT done =
         _lwrite(file_, reinterpret_cast<LPCSTR>(buffer_.get()), static_cast<UINT>(size_));
     const bool ok = done == size_;
+    if (position_ >= 0) position_ += static_cast<int64_t>(size_);
     size_ = 0;
     return ok;
+}
+
+bool RowItemWriter::FlushWhole() {
+    if (position_ < 0) return Flush();
+    const uint64_t end = uint64_t(position_) + size_;
+    const size_t keep = static_cast<size_t>(end % kWriteBoundary);
+    if (keep >= size_) return Flush();
+    const size_t bytes = size_ - keep;
+    const UINT done =
+        _lwrite(file_, reinterpret_cast<LPCSTR>(buffer_.get()), static_cast<UINT>(bytes));
+    position_ += static_cast<int64_t>(bytes);
+    std::memmove(buffer_.get(), buffer_.get() + bytes, keep);
+    size_ = keep;
+    return done == bytes;
 }
 
 std::vector<uint32_t> EntryNeeds(const RtmTable& table) {

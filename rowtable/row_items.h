@@ -9,7 +9,11 @@
 // each item is written whole, row after row. Other columns and cached rows go through the entries
 // the columns hand out, laid out row by row. Either way the cost is a few calls per column and
 // batch rather than per cell. Items gather in a buffer that goes to the file in writes of about
-// 256 KiB; the caller owns the file position while the writer lives.
+// 256 KiB; the caller owns the file position while the writer lives. When the writer knows where
+// its first byte lands in the file, each of those writes ends on a 256 KiB boundary of the file
+// (the bytes past it start the next write): the system then keeps the file's pages in large
+// blocks, which costs less to fill, to read back and to drop. The buffer outlives the writer: the
+// thread's next writer takes it over (about 320 KiB stay allocated per thread that wrote a table).
 //
 // SplitRowItems checks the row items that lie in the reader's buffer against the table's columns
 // and points an entry at each cell's value, warning as the reader must about the first fault it
@@ -35,7 +39,13 @@ constexpr size_t kBatchCells = 1024;
 
 class RowItemWriter {
   public:
-    explicit RowItemWriter(HFILE file) : file_(file) {}
+    // `position` is the file offset where the first item goes, or -1 when unknown.
+    // Takes the buffer the thread's last writer left, if any.
+    explicit RowItemWriter(HFILE file, int64_t position = -1);
+    // Leaves its buffer to the thread's next writer.
+    ~RowItemWriter();
+    RowItemWriter(const RowItemWriter&) = delete;
+    RowItemWriter& operator=(const RowItemWriter&) = delete;
 
     // Appends the items of the rows (row numbers of the table) in order. Stops at a row whose
     // entries exceed an item (false, the rows before it kept), at a table with an empty column
@@ -47,6 +57,9 @@ class RowItemWriter {
     bool Flush();
 
   private:
+    // Writes the gathered items up to the last write boundary they reach (all of them when the
+    // position is unknown) and keeps the rest; false when the write fails.
+    bool FlushWhole();
     // Room for `bytes` more bytes after the gathered ones.
     bool Reserve(size_t bytes);
     // How many rows from the first have payloads that fit an item.
@@ -67,6 +80,7 @@ class RowItemWriter {
     bool AddDirect(const uint32_t* rows, size_t n, int count, size_t& written);
 
     HFILE file_;
+    int64_t position_;                  // file offset of the buffer's first byte, or -1
     std::unique_ptr<uint8_t[]> buffer_; // the gathered items, not yet written
     size_t size_ = 0, capacity_ = 0;
     std::vector<RtmFileEntry> entries_; // the rows' entries, column after column

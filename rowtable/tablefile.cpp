@@ -334,7 +334,8 @@ int WriteTable(HFILE file, HRTM table, int id, int first, int last, RTMROWFILTER
     // Rows go out in batches. With a filter each row goes out as soon as the filter has kept it,
     // so the filter sees the table and the file as it would row by row.
     RtmWriteState& w = t->Write();
-    RowItemWriter writer(file);
+    // The header, name and column items lie between the table's start and its first row item.
+    RowItemWriter writer(file, int64_t(w.start) + static_cast<int64_t>(w.buffer.size()));
     const size_t capacity =
         filter ? 1 : std::max<size_t>(1, kBatchCells / std::max(1, t->ColumnCount()));
     std::vector<uint32_t> batch;
