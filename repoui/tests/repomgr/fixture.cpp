@@ -11,6 +11,7 @@
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
 #include "repoui/qv_conventions.h"
+#include "repoui/repository_entry_points.h"
 #include "repoui/repository_ids.h"
 
 namespace repomgrtest {
@@ -88,6 +89,20 @@ void Choose(HWND dialog, int comboId, const std::string& text) {
             return;
         }
     FAIL() << "no line '" << text << "'";
+}
+
+ManagerView DeleteInManager() {
+    desk::Reset();
+    desk::SetQuiet(true);
+    ManagerView after;
+    desk::QueueAnswers({IDYES});
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        desk::Click(::GetDlgItem(e.hwnd, IDC_QVREPO_DELETE));
+        after = ReadManager(e.hwnd);
+        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
+    });
+    QVCllbckDoRepositoryMgr(nullptr, 0);
+    return after;
 }
 
 std::string PngName(const std::string& what, const std::string& kind) {
