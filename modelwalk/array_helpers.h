@@ -1,6 +1,7 @@
 // Helpers over the framework's arrays of object pointers or 32-bit values (CObArray, CPtrArray,
-// CDWordArray, ...) and text arrays: finding, removing, copying and appending. Each is linear in
-// the arrays' lengths, except RemoveElementsOf, which is their product.
+// CDWordArray, ...) and text arrays: finding, removing, copying and appending, and handing an
+// object to an array that owns its elements. Each is linear in the arrays' lengths, except
+// RemoveElementsOf, which is their product, and AppendOwned, which is one append.
 #pragma once
 
 #include <type_traits>
@@ -44,6 +45,10 @@ void CopyElements(CArray<TYPE, ARG_TYPE>& destination, const CArray<TYPE, ARG_TY
     destination.RemoveAll();
     AppendElements(destination, source);
 }
+
+// Appends the object to an array that owns its elements; when the object is null or the array
+// cannot grow, deletes the object and answers FALSE, so the caller owns nothing either way.
+BOOL AppendOwned(CObArray& array, CObject* object);
 
 // The index of the first text equal to the given one (exact comparison), -1 when there is none.
 SUITE_EXPORT int IndexOfText(const CStringArray& array, const char* text);

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "modelwalk/array_helpers.h"
 #include "modelwalk/resource_ids.h"
 #include "modelwalk/wizard_model.h"
 #include "modelwalk/wizard_module.h"
@@ -12,22 +13,6 @@
 IMPLEMENT_DYNAMIC(CWizardAttribute, CWizardItem)
 IMPLEMENT_DYNAMIC(CWizardEntity, CWizardItem)
 IMPLEMENT_DYNAMIC(CWizardLink, CWizardItem)
-
-namespace {
-
-BOOL AppendOwned(CObArray& array, CObject* object) {
-    if (!object) return FALSE;
-    try {
-        array.Add(object);
-    } catch (CException* e) {
-        e->Delete();
-        delete object;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
 
 // ---- Chosen attribute -----------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "modelapi/property_set.h"
+#include "modelwalk/array_helpers.h"
 #include "modelwalk/wizard_choice.h"
 #include "modelwalk/wizard_module.h"
 
@@ -14,19 +15,6 @@ IMPLEMENT_DYNAMIC(CWizardRelationship, CWizardItem)
 IMPLEMENT_DYNAMIC(CWizardModelEntity, CWizardItem)
 
 namespace {
-
-// Appends the object; on failure deletes it and answers FALSE.
-BOOL AppendOwned(CObArray& array, CObject* object) {
-    if (!object) return FALSE;
-    try {
-        array.Add(object);
-    } catch (CException* e) {
-        e->Delete();
-        delete object;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 void DeleteAll(CObArray& array) {
     for (int i = 0; i < array.GetSize(); ++i)

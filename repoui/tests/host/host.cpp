@@ -16,6 +16,7 @@
 #include "outside/modelcore/appserver.h"
 #include "outside/objmodel/seed/builder.h"
 #include "pg_cluster.h"
+#include "server_clients.h"
 
 namespace repouitest {
 
@@ -23,31 +24,7 @@ namespace {
 
 HostApp theApp;
 
-void IgnoreServerReport(void*, char*, unsigned long, unsigned long) {}
 void IgnoreStatus(const char*) {}
-
-// A connection to the server as the given login (and database for PostgreSQL); 0 on failure.
-HAPPCONN Open(void* type, const std::string& server, const std::string& login,
-              const std::string& password) {
-    HAPPCONN c = 0;
-    if (InitAppServer(&c, type, IgnoreServerReport, IgnoreServerReport) != 0) return 0;
-    if (ConnectAppServer(c, login.c_str(), password.c_str(), server.c_str()) != 0) {
-        CloseAppServer(c);
-        return 0;
-    }
-    return c;
-}
-
-// The superuser connection of the program's cluster, made once.
-HAPPCONN PgAdmin() {
-    static HAPPCONN admin = 0;
-    if (admin) return admin;
-    pgtest::PgCluster& cluster = pgtest::SharedCluster();
-    if (!cluster.Running()) return 0;
-    admin = Open(FindServerTypeByName("PostgreSQL"), cluster.Server() + "/postgres",
-                 cluster.Superuser(), cluster.Password());
-    return admin;
-}
 
 // PostgreSQL: the role granted the use of the seeded repository, and to the second login.
 constexpr const char* kUsersRole = "qvusers";
@@ -203,7 +180,8 @@ bool CreateServer(const std::string& kind, TestServer* server, std::string* erro
                             server->password.c_str()) != 0)
             return Fail(error, "CreateAppServer failed");
         // The master database is a database of the server directory.
-        const HAPPCONN c = Open(server->type, server->server, server->login, server->password);
+        const HAPPCONN c =
+            OpenConnection(server->type, server->server, server->login, server->password);
         if (!c) return Fail(error, "cannot connect to the new SQLite server");
         const int rc = ExecuteAppServerCommand(c, "CREATE DATABASE qvmaster", 0);
         CloseAppServer(c);
@@ -211,7 +189,7 @@ bool CreateServer(const std::string& kind, TestServer* server, std::string* erro
         return AddLogin(*server, server->otherLogin, server->otherPassword, error);
     }
     if (kind == "PostgreSQL") {
-        const HAPPCONN admin = PgAdmin();
+        const HAPPCONN admin = PgSuperuser();
         if (!admin) return Fail(error, "no PostgreSQL cluster: " + pgtest::SharedCluster().Error());
         // Roles belong to the cluster: made once for the program.
         static bool rolesMade = false;
@@ -241,7 +219,8 @@ bool AddLogin(const TestServer& server, const std::string& login, const std::str
               std::string* error) {
     const bool pg = server.kind == "PostgreSQL";
     const HAPPCONN c =
-        pg ? PgAdmin() : Open(server.type, server.server, server.login, server.password);
+        pg ? PgSuperuser()
+           : OpenConnection(server.type, server.server, server.login, server.password);
     if (!c) return Fail(error, "cannot connect to add a login");
     const int rc = AppServerCreateLogin(c, login.c_str(), password.c_str());
     if (!pg) CloseAppServer(c);
@@ -251,9 +230,9 @@ bool AddLogin(const TestServer& server, const std::string& login, const std::str
 
 void DestroyServer(TestServer* server) {
     if (!server->directory.empty()) std::filesystem::remove_all(server->directory);
-    if (!server->database.empty() && PgAdmin()) {
+    if (!server->database.empty() && PgSuperuser()) {
         const std::string drop = "DROP DATABASE IF EXISTS " + server->database + " WITH (FORCE)";
-        ExecuteAppServerCommand(PgAdmin(), drop.c_str(), 0);
+        ExecuteAppServerCommand(PgSuperuser(), drop.c_str(), 0);
     }
     *server = TestServer{};
 }
@@ -304,9 +283,9 @@ bool SeedSales(const TestServer& server, SeededRepository* seeded, std::string* 
     return true;
 }
 
-KDMRC Connect(const TestServer& server, const std::string& login, const std::string& password) {
+KDMRC StartConnection(const TestServer& server, const std::string& login,
+                      const std::string& password) {
     HostApp& app = App();
-    app.QVExitInstance();
     char master[QV_MASTER_BUFFER] = {};
     std::snprintf(master, sizeof master, "%s", server.master.c_str());
     const KDMRC rc = QVStartup(nullptr, IgnoreStatus, server.server.c_str(), login.c_str(),
@@ -318,6 +297,13 @@ KDMRC Connect(const TestServer& server, const std::string& login, const std::str
     app.m_strMaster = master;
     app.m_hServerType = server.type;
     app.RefreshRepositoryList();
+    return 0;
+}
+
+KDMRC Connect(const TestServer& server, const std::string& login, const std::string& password) {
+    HostApp& app = App();
+    app.QVExitInstance();
+    if (const KDMRC rc = StartConnection(server, login, password); rc != 0) return rc;
     const HQVOBJ repository = app.GetRepositoryAt(0);
     if (repository == 0) return 8;
     if (app.GetQVApplication())
@@ -355,44 +341,11 @@ void DestroySeededServers() {
     SeededServers().clear();
 }
 
-namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-} // namespace
-
 std::string Rows(const TestServer& server, const std::string& sql) {
     if (server.kind == "PostgreSQL") {
-        const pgtest::PgCluster& c = pgtest::SharedCluster();
-        const std::string psql = "PGPASSWORD=" + Quote(c.Password()) +
-                                 " psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
-                                 " -U " + c.Superuser() + " -d " + server.database + " -c ";
-        const std::string schema =
-            Shell(psql +
-                  Quote("SELECT location FROM qv_master.qvm_repository WHERE name = "
-                        "'Main'") +
-                  " 2>&1");
-        return Shell(psql + Quote("SET search_path TO \"" + schema + "\", qv_master; " + sql) +
-                     " 2>&1");
+        const std::string schema = Psql(
+            server.database, "SELECT location FROM qv_master.qvm_repository WHERE name = 'Main'");
+        return Psql(server.database, "SET search_path TO \"" + schema + "\", qv_master; " + sql);
     }
     // The repository "Main" is a database file of the server directory.
     std::string file;
@@ -402,7 +355,7 @@ std::string Rows(const TestServer& server, const std::string& sql) {
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if (stem == "main" && entry.path().extension() == ".db") file = entry.path().string();
     }
-    return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
+    return Sqlite(file, sql);
 }
 
 bool InKilledProcess(const std::function<bool()>& child) {

@@ -156,6 +156,11 @@ std::string Rows(const TestServer& server, const std::string& sql);
 // work.
 bool InKilledProcess(const std::function<bool()>& child);
 
+// Starts the core library's connection as the login (QVStartup) and records it in the
+// application as a connect does, the password left out, with the repository list refreshed; the
+// start's result. Call it with the application disconnected (QVExitInstance).
+KDMRC StartConnection(const TestServer& server, const std::string& login,
+                      const std::string& password);
 // Connects the application to the server's first repository and starts its session, as a
 // connect without stale sessions does (QVStartup, the repository list, binding, the session);
 // the first failing step's result.

@@ -1,12 +1,10 @@
 #include "fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "outside/modelcore/tests/pg_cluster.h"
-#include "platform/win/profile.h"
+#include "profile_environment.h"
 #include "repoui/qv_conventions.h"
 
 namespace pickertest {
@@ -17,35 +15,10 @@ namespace {
 // gone.
 const auto* const kCluster = ::testing::AddGlobalTestEnvironment(new pgtest::ClusterEnvironment);
 
-// ctest runs every test in a process of its own, several at once: each process keeps its profile
-// (merge options, the remembered archive file, window positions) in a folder of its own, so no
-// other process rewrites what a test reads back.
-class ServersEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "repoui_pickers_XXXXXX").string();
-        if (::mkdtemp(folder.data())) {
-            profiles_ = folder;
-            platform::SetWindowsDirectory(profiles_);
-        }
-        repouitest::App().QVInitInstance();
-        repouitest::SetUpFonts();
-    }
-    void TearDown() override {
-        repouitest::Disconnect();
-        repouitest::DestroySeededServers();
-        if (!profiles_.empty()) {
-            platform::SetWindowsDirectory("");
-            std::error_code ec;
-            std::filesystem::remove_all(profiles_, ec);
-        }
-    }
-
-  private:
-    std::string profiles_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServersEnvironment);
+// ctest runs every test in a process of its own, several at once: each keeps its profile in a
+// folder of its own.
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new repouitest::ProfileEnvironment("repoui_pickers"));
 
 } // namespace
 

@@ -2,17 +2,16 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "outside/modelcore/appserver.h"
 #include "outside/modelcore/tests/pg_cluster.h"
-#include "platform/win/profile.h"
+#include "profile_environment.h"
+#include "server_clients.h"
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
 #include "repoui/qv_conventions.h"
+#include "repoui/repository_entry_points.h"
 #include "repoui/repository_ids.h"
 
 namespace repomgrtest {
@@ -20,97 +19,21 @@ namespace repomgrtest {
 namespace {
 
 using repouitest::App;
+using repouitest::OpenConnection;
+using repouitest::PgSuperuser;
+using repouitest::Psql;
+using repouitest::Sqlite;
 
 const auto* const kCluster = ::testing::AddGlobalTestEnvironment(new pgtest::ClusterEnvironment);
 
-// Each test process keeps its profile in a folder of its own.
-class ProfileEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "repoui_repomgr_XXXXXX").string();
-        if (::mkdtemp(folder.data())) {
-            profiles_ = folder;
-            platform::SetWindowsDirectory(profiles_);
-        }
-        App().QVInitInstance();
-        repouitest::SetUpFonts();
-    }
-    void TearDown() override {
-        repouitest::Disconnect();
-        if (!profiles_.empty()) {
-            platform::SetWindowsDirectory("");
-            std::error_code ec;
-            std::filesystem::remove_all(profiles_, ec);
-        }
-    }
-
-  private:
-    std::string profiles_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ProfileEnvironment);
-
-void Ignore(void*, char*, unsigned long, unsigned long) {}
-void IgnoreStatus(const char*) {}
-
-HAPPCONN Open(void* type, const std::string& server, const std::string& login,
-              const std::string& password) {
-    HAPPCONN c = 0;
-    if (InitAppServer(&c, type, Ignore, Ignore) != 0) return 0;
-    if (ConnectAppServer(c, login.c_str(), password.c_str(), server.c_str()) != 0) {
-        CloseAppServer(c);
-        return 0;
-    }
-    return c;
-}
-
-HAPPCONN PgSuperuser() {
-    static HAPPCONN admin = 0;
-    if (admin) return admin;
-    pgtest::PgCluster& cluster = pgtest::SharedCluster();
-    if (!cluster.Running()) return 0;
-    admin = Open(FindServerTypeByName("PostgreSQL"), cluster.Server() + "/postgres",
-                 cluster.Superuser(), cluster.Password());
-    return admin;
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new repouitest::ProfileEnvironment("repoui_repomgr"));
 
 std::string SqlText(const std::string& text) {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("''") : std::string(1, c);
     return quoted + "'";
-}
-
-std::string Psql(const std::string& database, const std::string& sql) {
-    const pgtest::PgCluster& c = pgtest::SharedCluster();
-    setenv("PGPASSWORD", c.Password().c_str(), 1);
-    return Shell("psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) + " -U " +
-                 c.Superuser() + " -d " + database + " -c " + Quote(sql) + " 2>&1");
-}
-
-std::string Sqlite(const std::string& file, const std::string& sql) {
-    return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
 }
 
 std::string ComboText(HWND combo, int line) {
@@ -168,6 +91,20 @@ void Choose(HWND dialog, int comboId, const std::string& text) {
     FAIL() << "no line '" << text << "'";
 }
 
+ManagerView DeleteInManager() {
+    desk::Reset();
+    desk::SetQuiet(true);
+    ManagerView after;
+    desk::QueueAnswers({IDYES});
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        desk::Click(::GetDlgItem(e.hwnd, IDC_QVREPO_DELETE));
+        after = ReadManager(e.hwnd);
+        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
+    });
+    QVCllbckDoRepositoryMgr(nullptr, 0);
+    return after;
+}
+
 std::string PngName(const std::string& what, const std::string& kind) {
     std::string name = what + "_" + kind + ".png";
     for (char& c : name)
@@ -216,16 +153,7 @@ KDMRC RepoMgrTest::ConnectAs(const std::string& login, const std::string& passwo
     repouitest::HostApp& app = App();
     app.QVExitInstance();
     QVSetInstalling(installing ? 1 : 0);
-    char master[QV_MASTER_BUFFER] = {};
-    std::snprintf(master, sizeof master, "%s", server_.master.c_str());
-    const KDMRC rc = QVStartup(nullptr, IgnoreStatus, server_.server.c_str(), login.c_str(),
-                               password.c_str(), master, server_.type, nullptr);
-    if (rc != 0) return rc;
-    app.m_strServer = server_.server.c_str();
-    app.m_strLogin = login.c_str();
-    app.m_strMaster = master;
-    app.m_hServerType = server_.type;
-    app.RefreshRepositoryList();
+    if (const KDMRC rc = repouitest::StartConnection(server_, login, password); rc != 0) return rc;
     const HQVOBJ repository = app.GetRepositoryAt(0);
     if (repository == 0) return 0;
     if (const KDMRC used = QVUseRepositoryDB(repository); used != 0) return used;
@@ -266,7 +194,8 @@ int RepoMgrTest::AdminCommand(const std::string& command) {
         const HAPPCONN admin = PgSuperuser();
         return admin ? ExecuteAppServerCommand(admin, command.c_str(), 0) : -1;
     }
-    const HAPPCONN c = Open(server_.type, server_.server, server_.login, server_.password);
+    const HAPPCONN c =
+        OpenConnection(server_.type, server_.server, server_.login, server_.password);
     if (!c) return -1;
     const int rc = ExecuteAppServerCommand(c, command.c_str(), 0);
     CloseAppServer(c);
@@ -275,7 +204,7 @@ int RepoMgrTest::AdminCommand(const std::string& command) {
 
 uint32_t RepoMgrTest::OpenDatabaseAs(const std::string& login, const std::string& password,
                                      const std::string& database) {
-    const HAPPCONN c = Open(server_.type, server_.server, login, password);
+    const HAPPCONN c = OpenConnection(server_.type, server_.server, login, password);
     if (c && OpenAppServerDatabase(c, database.c_str()) != 0) {
         CloseAppServer(c);
         return 0;

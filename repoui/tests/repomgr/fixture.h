@@ -32,6 +32,10 @@ struct ManagerView {
 ManagerView ReadManager(HWND dialog);
 // Selects the line of the combo whose text is `text`, as the user does.
 void Choose(HWND dialog, int comboId, const std::string& text);
+// Opens the repository manager on a fresh desk, deletes the selected repository answering Yes
+// to the question, and closes the manager; what it showed after the deletion. The message boxes
+// and the dialog stay on the desk for the test to read.
+ManagerView DeleteInManager();
 
 class RepoMgrTest : public ::testing::TestWithParam<std::string> {
   protected:

@@ -109,16 +109,7 @@ TEST_P(ManagerTest, CreatesUpdatesAndDeletesARepositoryInADatabaseOfTheServer) {
 
     // Deleted, with nobody else in it: the plain question, the outcome in the status; the
     // repository is no longer current and its database is gone.
-    desk::Reset();
-    desk::SetQuiet(true);
-    ManagerView after;
-    desk::QueueAnswers({IDYES});
-    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
-        desk::Click(::GetDlgItem(e.hwnd, IDC_QVREPO_DELETE));
-        after = ReadManager(e.hwnd);
-        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
-    });
-    QVCllbckDoRepositoryMgr(nullptr, 0);
+    const ManagerView after = DeleteInManager();
     ASSERT_EQ(desk::MessageBoxes().size(), 1u);
     EXPECT_EQ(desk::MessageBoxes()[0].text, "OK to delete Quorvant 'Sales'?");
     EXPECT_EQ(desk::MessageBoxes()[0].type & MB_DEFMASK, 0u);

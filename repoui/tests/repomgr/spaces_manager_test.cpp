@@ -173,16 +173,7 @@ TEST_P(SpacesManagerTest, CreatesInTheChosenTablespacesForTheRoleAndDeletesWithA
     EXPECT_EQ(ServerRows("SELECT has_schema_privilege('qvusers', " + Literal(place) + ", 'USAGE')"),
               "t");
 
-    desk::Reset();
-    desk::SetQuiet(true);
-    ManagerView after;
-    desk::QueueAnswers({IDYES});
-    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
-        desk::Click(::GetDlgItem(e.hwnd, IDC_QVREPO_DELETE));
-        after = ReadManager(e.hwnd);
-        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
-    });
-    QVCllbckDoRepositoryMgr(nullptr, 0);
+    const ManagerView after = DeleteInManager();
     ASSERT_EQ(desk::MessageBoxes().size(), 1u);
     EXPECT_EQ(desk::MessageBoxes()[0].text.rfind("There appear to be active sessions", 0), 0u);
     EXPECT_EQ(desk::MessageBoxes()[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
@@ -238,14 +229,7 @@ TEST_P(SpacesManagerTest, HostileTablespaceAndRoleNamesCreateNothingElse) {
     EXPECT_EQ(ServerObjects(), expected);
 
     // Its session count takes the name as one bound value: nobody else, the plain question.
-    desk::Reset();
-    desk::SetQuiet(true);
-    desk::QueueAnswers({IDYES});
-    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
-        desk::Click(::GetDlgItem(e.hwnd, IDC_QVREPO_DELETE));
-        desk::Click(::GetDlgItem(e.hwnd, IDCANCEL));
-    });
-    QVCllbckDoRepositoryMgr(nullptr, 0);
+    DeleteInManager();
     ASSERT_EQ(desk::MessageBoxes().size(), 1u);
     EXPECT_EQ(desk::MessageBoxes()[0].text, "OK to delete Quorvant '" + space + "'?");
     EXPECT_EQ(MasterRows("SELECT COUNT(*) FROM qvm_repository"), "0");
