@@ -202,6 +202,39 @@ TEST_F(LargeFile, ARowTooLongStopsTheWriteAfterTheRowsBeforeIt) {
     ExpectRows(back, rows);
 }
 
+// A table whose cells all hold values is laid out row after row; a row too long there stops the
+// write after the rows before it, which go out as they would without it.
+TEST_F(LargeFile, ARowTooLongAmongFullCellsStopsTheWriteAfterTheRowsBeforeIt) {
+    constexpr int kLong = 9000; // past the first write, in the middle of a batch
+    const auto make = [](int rows, bool withLong) {
+        const HRTM t = rtm_create("full", 0, 2);
+        rtm_col_add(t, RTM_INT32, "n");
+        rtm_col_add(t, RTM_STRING, "text");
+        for (int i = 0; i < rows; ++i) {
+            const HRTMROW row = rtm_row_add(t);
+            rtm_row_set(t, row, 0, i * 3);
+            const std::string text(withLong && i == kLong ? kMaxItem : size_t(i % 60),
+                                   char('a' + i % 26));
+            rtm_row_set(t, row, 1, reinterpret_cast<RTM_VAL>(text.c_str()));
+        }
+        return t;
+    };
+    const HRTM t = make(kLong + 500, true);
+    EXPECT_EQ(rtm_write(file.Handle(), t, 1, -1, -1, nullptr, nullptr), 0);
+    ScratchFile shorter;
+    ASSERT_EQ(rtm_write(shorter.Handle(), make(kLong, false), 1, -1, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(file.Bytes(), shorter.Bytes());
+
+    file.Rewind();
+    HRTM back = 0;
+    ASSERT_EQ(rtm_read(file.Handle(), &back, 1, nullptr, nullptr), 1);
+    ASSERT_EQ(rtm_get_nrows(back), static_cast<UINT>(kLong));
+    const HRTMROW last = rtm_nth_row(back, kLong - 1);
+    EXPECT_EQ(rtm_row_val(0, last), (kLong - 1) * 3);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rtm_row_val(1, last))),
+              size_t((kLong - 1) % 60));
+}
+
 // Damage far into a large file: the read fails with the message of the first fault in file order,
 // leaves no table and puts the position back.
 TEST_F(LargeFile, DamageFarIntoTheFileFailsCleanly) {
