@@ -105,27 +105,27 @@ void AutomationTest::DefineDataset(EngineRef<CQDataset>& dataset, EngineRef<CQFi
     ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
 }
 
-void AutomationTest::AppendField(CQDataset* dataset, CQFields* fields, const FieldSpec& spec,
+void AutomationTest::AppendField(CQDataset* dataset, CQFields* fields, const FieldShape& shape,
                                  EngineRef<CQField>* made) {
     EngineRef<CQField> field;
     ASSERT_EQ(dataset->CreateField(field.Out()), S_OK);
-    if (!spec.name.empty()) {
-        ASSERT_EQ(field->put_Name(Bstr(spec.name)), S_OK);
+    if (!shape.name.empty()) {
+        ASSERT_EQ(field->put_Name(Bstr(shape.name)), S_OK);
     }
-    if (spec.type != -1) {
-        ASSERT_EQ(field->put_Type(spec.type), S_OK);
+    if (shape.type != -1) {
+        ASSERT_EQ(field->put_Type(shape.type), S_OK);
     }
     ASSERT_EQ(fields->Append(field.Get()), S_OK);
     if (made) made->Reset(field.Detach());
 }
 
-EngineRef<CQDataset> AutomationTest::MakeDataset(const std::vector<FieldSpec>& fields,
+EngineRef<CQDataset> AutomationTest::MakeDataset(const std::vector<FieldShape>& fields,
                                                  const std::vector<std::vector<Variant>>& rows) {
     EngineRef<CQDataset> dataset;
     EngineRef<CQFields> collection;
     DefineDataset(dataset, collection);
-    for (const FieldSpec& spec : fields)
-        AppendField(dataset.Get(), collection.Get(), spec);
+    for (const FieldShape& shape : fields)
+        AppendField(dataset.Get(), collection.Get(), shape);
     for (const auto& row : rows) {
         EXPECT_EQ(dataset->AddNew(), S_OK);
         for (size_t i = 0; i < row.size(); ++i)

@@ -63,7 +63,7 @@ std::string EngineMessage(int32_t code);
 ::testing::AssertionResult Raised(HRESULT hr, const std::string& message, const GUID& iid);
 ::testing::AssertionResult RaisedCode(HRESULT hr, int32_t code, const GUID& iid);
 
-struct FieldSpec {
+struct FieldShape {
     std::string name;
     int type;
 };
@@ -75,13 +75,13 @@ class AutomationTest : public DatasetTest {
 
     // A new dataset whose fields are still being defined, and its field collection.
     void DefineDataset(EngineRef<CQDataset>& dataset, EngineRef<CQFields>& fields);
-    // A field made by the dataset with the spec's name and type (an empty name and the type -1,
+    // A field made by the dataset with the shape's name and type (an empty name and the type -1,
     // a new field's, are left unset), appended to fields; into *made when asked for.
-    void AppendField(CQDataset* dataset, CQFields* fields, const FieldSpec& spec,
+    void AppendField(CQDataset* dataset, CQFields* fields, const FieldShape& shape,
                      EngineRef<CQField>* made = nullptr);
     // A new dataset with these fields and rows (values as VARIANT-able texts or numbers), its
     // rows ended (readable).
-    EngineRef<CQDataset> MakeDataset(const std::vector<FieldSpec>& fields,
+    EngineRef<CQDataset> MakeDataset(const std::vector<FieldShape>& fields,
                                      const std::vector<std::vector<Variant>>& rows);
     // Rows of text and number columns, as made by MakeDataset: {"A", 1.0}, ...
     EngineRef<CQDataset> TextNumberDataset(const std::vector<std::pair<std::string, double>>& rows,

@@ -53,8 +53,9 @@ TEST_F(AutomationDatasets, RowsAreWrittenThenEndedByTheFirstRead) {
     EngineRef<CQDataset> dataset;
     EngineRef<CQFields> fields;
     ASSERT_NO_FATAL_FAILURE(DefineDataset(dataset, fields));
-    for (const FieldSpec& spec : {FieldSpec{"Name", FIELD_STRING}, FieldSpec{"Qty", FIELD_LONG}})
-        ASSERT_NO_FATAL_FAILURE(AppendField(dataset.Get(), fields.Get(), spec));
+    for (const FieldShape& shape :
+         {FieldShape{"Name", FIELD_STRING}, FieldShape{"Qty", FIELD_LONG}})
+        ASSERT_NO_FATAL_FAILURE(AppendField(dataset.Get(), fields.Get(), shape));
     ASSERT_EQ(dataset->AddNew(), S_OK);
     EXPECT_EQ(dataset->State(), 1);
     ASSERT_EQ(fields->FieldAt(0)->put_Value(Variant(std::string("bolt"))), S_OK);
@@ -87,13 +88,13 @@ TEST_F(AutomationDatasets, AFieldWithoutATypeIsNoColumn) {
 }
 
 TEST_F(AutomationDatasets, OpeningAReportDataFileBuildsFieldsAndArrivalOrder) {
-    HndFileSpec spec;
-    spec.columns = {{10, 12, "Region"}, {8, 3, "Units"}};
-    spec.rows = {{std::string("North"), std::string("5")},
-                 {std::string("South"), std::string("7")}};
-    spec.sortKeys = {{0, 1}};
+    HndFileSpec layout;
+    layout.columns = {{10, 12, "Region"}, {8, 3, "Units"}};
+    layout.rows = {{std::string("North"), std::string("5")},
+                   {std::string("South"), std::string("7")}};
+    layout.sortKeys = {{0, 1}};
     const std::string path = scratch_.File("sales.hnd");
-    WriteFile(path, HndBytes(spec));
+    WriteFile(path, HndBytes(layout));
 
     EngineRef<CQDataset> dataset;
     ASSERT_EQ(engine_->OpenDataset(Bstr(path), dataset.Out()), S_OK);
