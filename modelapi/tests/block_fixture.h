@@ -1,5 +1,6 @@
 // Helpers for tests that build property-set blocks by hand: little-endian words and texts
-// appended to a byte vector, and a set written into a vector of its exact size.
+// appended to a byte vector, a set written into a vector of its exact size, and the shared block
+// read back as another client sees it.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "modelapi/modelapi.h"
 #include "modelapi/property_set.h"
+#include "platform/win/filemapping.h"
 
 namespace modelapi_test {
 
@@ -53,6 +58,18 @@ constexpr FMTID Fmt(uint8_t last) {
 
 inline LONG_PTR Slot(const char* text) {
     return reinterpret_cast<LONG_PTR>(text);
+}
+
+// The first `count` bytes of the shared block as another client of it sees them.
+inline std::vector<uint8_t> SharedBlockBytes(size_t count) {
+    HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, HN_SHARED_BLOCK_NAME);
+    EXPECT_NE(h, nullptr);
+    if (!h) return {};
+    const auto* view = static_cast<const uint8_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
+    std::vector<uint8_t> out(view, view + count);
+    UnmapViewOfFile(view);
+    CloseHandle(h);
+    return out;
 }
 
 } // namespace modelapi_test

@@ -14,6 +14,7 @@
 namespace {
 
 using modelapi_test::HostTest;
+using modelapi_test::SharedBlockBytes;
 
 // Whether the shared block's name can be opened now.
 bool BlockExists() {
@@ -21,17 +22,6 @@ bool BlockExists() {
     if (!h) return false;
     CloseHandle(h);
     return true;
-}
-
-std::vector<uint8_t> BlockBytes(size_t count) {
-    HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, HN_SHARED_BLOCK_NAME);
-    EXPECT_NE(h, nullptr);
-    if (!h) return {};
-    const auto* view = static_cast<const uint8_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
-    std::vector<uint8_t> out(view, view + count);
-    UnmapViewOfFile(view);
-    CloseHandle(h);
-    return out;
 }
 
 TEST_F(HostTest, ClientsShareOneBlockUntilTheLastLeaves) {
@@ -51,7 +41,7 @@ TEST_F(HostTest, ClientsShareOneBlockUntilTheLastLeaves) {
     EXPECT_EQ(host_->Connections(), (std::vector<int>{1, 2, 2}));
     ASSERT_EQ(HN_GetPropertySet(list), HN_OK);
     const std::vector<uint8_t> expected = modelapi_test::Written(*list->GetPropertySet());
-    EXPECT_EQ(BlockBytes(expected.size()), expected);
+    EXPECT_EQ(SharedBlockBytes(expected.size()), expected);
 
     ASSERT_EQ(HN_Disconnect(1, 0x10001), 1);
     EXPECT_EQ(HN_ClientsConnected(), 1);
@@ -83,13 +73,13 @@ TEST_F(HostTest, PublishingRefusesWhatItCannotWrite) {
     small.AddTextEntry("ENT_PROP", "PHYSICAL_NAME", "SMALL");
     small.BuildPropertySet();
     ASSERT_EQ(HN_GetPropertySet(&small), HN_OK);
-    const std::vector<uint8_t> before = BlockBytes(HN_SHARED_BLOCK_SIZE);
+    const std::vector<uint8_t> before = SharedBlockBytes(HN_SHARED_BLOCK_SIZE);
     CHNPropertyList large;
     const std::string text(HN_SHARED_BLOCK_SIZE, 'x');
     large.AddTextEntry("ENT_PROP", "DEFINITION", text.c_str());
     large.BuildPropertySet();
     EXPECT_EQ(HN_GetPropertySet(&large), HN_SET_TOO_LARGE);
-    EXPECT_EQ(BlockBytes(HN_SHARED_BLOCK_SIZE), before);
+    EXPECT_EQ(SharedBlockBytes(HN_SHARED_BLOCK_SIZE), before);
 
     // A set that fills the block exactly is written.
     CHNPropertyList exact;

@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "modelapi/modelapi.h"
+#include "modelapi/tests/block_fixture.h"
 #include "outside/kadmo/kadmo_host.h"
 #include "outside/kadmo/model_server.h"
 #include "platform/desk/desk.h"
 #include "platform/win/filemapping.h"
 
 namespace {
-
-std::vector<uint8_t> BlockFront(size_t count) {
-    HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, HN_SHARED_BLOCK_NAME);
-    EXPECT_NE(h, nullptr);
-    if (!h) return {};
-    const auto* view = static_cast<const uint8_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0));
-    std::vector<uint8_t> out(view, view + count);
-    UnmapViewOfFile(view);
-    CloseHandle(h);
-    return out;
-}
 
 // Publishes the object and compares the block's front with the list's own set.
 void ExpectPublished(IKadmoModelServer* server, DWORD object, CHNPropertyList* list) {
@@ -37,7 +27,7 @@ void ExpectPublished(IKadmoModelServer* server, DWORD object, CHNPropertyList* l
     std::vector<uint8_t> expected(set->GetBlockSize());
     set->WriteToBlock(expected.data());
     ASSERT_EQ(server->PublishObject(object), S_OK);
-    EXPECT_EQ(BlockFront(expected.size()), expected);
+    EXPECT_EQ(modelapi_test::SharedBlockBytes(expected.size()), expected);
 }
 
 class ModelServerTest : public ::testing::TestWithParam<const CLSID*> {
