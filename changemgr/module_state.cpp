@@ -4,33 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "changemgr/resource_ids.h"
-#include "platform/win/module.h"
+#include "platform/mfc/library_app.h"
 
 namespace {
 
-// The application is built in place while the library's module state is current, so that it
-// becomes that state's application and not the host's; it is taken down the same way.
-struct AppInstance {
-    alignas(CScriptEditorApp) unsigned char storage[sizeof(CScriptEditorApp)];
-    CScriptEditorApp* app = nullptr;
-
-    AppInstance() {
-        AFX_MODULE_STATE* state = ScriptEditorModuleState();
-        state->m_hCurrentInstanceHandle = platform::ThisModule();
-        state->m_hCurrentResourceHandle = platform::ThisModule();
-        AFX_MANAGE_STATE(state);
-        app = new (storage) CScriptEditorApp;
-    }
-    ~AppInstance() {
-        AFX_MANAGE_STATE(ScriptEditorModuleState());
-        app->~CScriptEditorApp();
-    }
-    AppInstance(const AppInstance&) = delete;
-    AppInstance& operator=(const AppInstance&) = delete;
-};
+using AppInstance = CLibraryApp<CScriptEditorApp, ScriptEditorModuleState, false>;
 
 AppInstance& Instance() {
     static AppInstance instance;
@@ -48,7 +28,7 @@ AFX_MODULE_STATE* ScriptEditorModuleState() {
 }
 
 CScriptEditorApp& ScriptEditorApp() {
-    return *Instance().app;
+    return Instance().Get();
 }
 
 CScriptFrame*& CurrentReviewWindow() {

@@ -1,42 +1,19 @@
 // The application object "VB_DLL", its module state and the module-wide wizard state.
 #include "modelwalk/wizard_module.h"
 
-#include <new>
-
 #include "platform/ole/objbase.h"
-#include "platform/win/module.h"
+#include "platform/mfc/library_app.h"
 
 namespace {
 
-// The application is built in place while the library's module state is current, so that it
-// becomes that state's application; the initialisation runs at load as a library's entry point
-// would run it, and a failed one refuses the load.
-struct AppInstance {
-    alignas(CWizardApp) unsigned char storage[sizeof(CWizardApp)];
-    CWizardApp* app = nullptr;
-
-    AppInstance() {
-        AFX_MODULE_STATE* state = WizardModuleState();
-        state->m_hCurrentInstanceHandle = platform::ThisModule();
-        state->m_hCurrentResourceHandle = platform::ThisModule();
-        AFX_MANAGE_STATE(state);
-        app = new (storage) CWizardApp;
-        if (!app->InitInstance()) platform::FailModuleStart(platform::ThisModule());
-    }
-    ~AppInstance() {
-        AFX_MANAGE_STATE(WizardModuleState());
-        app->ExitInstance();
-        app->~CWizardApp();
-    }
-    AppInstance(const AppInstance&) = delete;
-    AppInstance& operator=(const AppInstance&) = delete;
-};
+using AppInstance = CLibraryApp<CWizardApp, WizardModuleState, true>;
 
 AppInstance& Instance() {
     static AppInstance instance;
     return instance;
 }
 
+// Made at load time, as the library's one static application.
 const AppInstance& loaded = Instance();
 
 } // namespace
@@ -66,7 +43,7 @@ AFX_MODULE_STATE* WizardModuleState() {
 }
 
 CWizardApp& WizardApp() {
-    return *Instance().app;
+    return Instance().Get();
 }
 
 WizardModule& Wizard() {
