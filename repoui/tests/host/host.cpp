@@ -327,11 +327,14 @@ std::map<std::string, SeededServer>& SeededServers() {
 
 SeededServer& SeededServerOf(const std::string& kind) {
     SeededServer& s = SeededServers()[kind];
-    if (!s.ready && s.error.empty()) {
-        if (!CreateServer(kind, &s.server, &s.error)) return s;
-        if (!SeedSales(s.server, &s.repository, &s.error)) return s;
-        s.ready = true;
+    if (s.ready) {
+        Disconnect();
+        DestroyServer(&s.server);
     }
+    s = SeededServer{};
+    if (!CreateServer(kind, &s.server, &s.error)) return s;
+    if (!SeedSales(s.server, &s.repository, &s.error)) return s;
+    s.ready = true;
     return s;
 }
 

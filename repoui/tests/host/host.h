@@ -134,9 +134,10 @@ struct SeededRepository {
 // connection as the owner login and shuts it down. False with the reason in *error.
 bool SeedSales(const TestServer& server, SeededRepository* seeded, std::string* error);
 
-// A server of the kind with the sample repository seeded: made on a program's first call for
-// that kind and shared by its tests. ready is false, with the reason in error, when it could not
-// be made.
+// A server of the kind with the sample repository seeded, made afresh on each call (a test's
+// set-up): the one an earlier test of the program used is removed first, so that no test sees
+// what another changed, whether the tests run in one program or one program each. ready is
+// false, with the reason in error, when it could not be made.
 struct SeededServer {
     TestServer server;
     SeededRepository repository;
