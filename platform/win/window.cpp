@@ -395,8 +395,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
     auto c = FindClass(name, instance);
-    if (!c || c->system || c->windows > 0) return FALSE;
-    if (!(c->style & CS_GLOBALCLASS) && c->instance != instance) return FALSE;
+    // Only the module that registered a class removes it, a global class included: another
+    // module that names it (a second copy of a library whose registration failed) leaves it.
+    if (!c || c->system || c->windows > 0 || c->instance != instance) return FALSE;
     auto& classes = R().classes;
     classes.erase(std::remove(classes.begin(), classes.end(), c), classes.end());
     return TRUE;

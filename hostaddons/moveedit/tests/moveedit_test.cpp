@@ -167,9 +167,13 @@ TEST_F(MoveEdit, ATwinCannotRegisterTheGlobalClassAgainAndDoesNotLoad) {
     // The control's class is global and already belongs to the loaded library.
     EXPECT_EQ(LoadLibraryA("moveedit_alt"), nullptr);
     EXPECT_EQ(GetModuleHandleA("moveedit_alt"), nullptr);
-    // The popup's classes stay with the library that registered them.
+    // Every class stays with the library that registered them, and controls can still be made.
     WNDCLASSA wc{};
     EXPECT_TRUE(GetClassInfoA(GetModuleHandleA("moveedit"), KADMOEDITCTRL_DLG_CLASS, &wc));
+    ASSERT_TRUE(GetClassInfoA(nullptr, KADMOEDITCTRL_CLASS, &wc));
+    EXPECT_EQ(wc.hInstance, GetModuleHandleA("moveedit"));
+    const HWND c = MakeControl();
+    EXPECT_NE(KadmoEditCtrl_hDlg(c), nullptr);
 }
 
 TEST_F(MoveEdit, ThePopupFloatsOverTheControlWithItsCaptionAndWrapsUnlessScrolling) {

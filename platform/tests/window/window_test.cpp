@@ -199,6 +199,25 @@ TEST_F(Windows, PropertiesAndRegisteredMessages) {
     EXPECT_EQ(GetPropA(w, MAKEINTATOM(a)), data(9));
 }
 
+TEST_F(Windows, OnlyTheRegisteringModuleUnregistersAGlobalClass) {
+    const auto module = [](uintptr_t v) { return reinterpret_cast<HINSTANCE>(v); };
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = module(0x71000);
+    wc.lpszClassName = "SuiteGlobalClass";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    // A second module cannot register the name again, nor remove the first one's class.
+    wc.hInstance = module(0x72000);
+    EXPECT_EQ(RegisterClassA(&wc), 0);
+    EXPECT_FALSE(UnregisterClassA("SuiteGlobalClass", module(0x72000)));
+    WNDCLASSA found{};
+    ASSERT_TRUE(GetClassInfoA(nullptr, "SuiteGlobalClass", &found));
+    EXPECT_EQ(found.hInstance, module(0x71000));
+    EXPECT_TRUE(UnregisterClassA("SuiteGlobalClass", module(0x71000)));
+    EXPECT_FALSE(GetClassInfoA(nullptr, "SuiteGlobalClass", &found));
+}
+
 TEST_F(Windows, TimersFireOnThePlatformClock) {
     const HWND w = MakeLogger(WS_POPUP, 0, 0, 10, 10);
     ASSERT_EQ(SetTimer(w, 10, 1000, nullptr), 10u);
