@@ -141,5 +141,4 @@ class CObjectInfoWnd : public CDialog {
     std::deque<HQVITEM> m_history;
     int m_nNextPropertyId = 1;
     CRect m_rectPlacement;
-    BOOL m_bPlacementRead = FALSE;
 };

@@ -78,8 +78,7 @@ class CPhysicalPropertyColumn : public COptionLeaf {
 class CPhysicalObjectGroup : public COptionTree {
   public:
     CPhysicalObjectGroup(const KDMEPPDEF* definition, const char* label, int ownerKind)
-        : m_definition(definition), m_label(label),
-          m_id(static_cast<short>(definition->propertyId)), m_ownerKind(ownerKind),
+        : m_label(label), m_id(static_cast<short>(definition->propertyId)), m_ownerKind(ownerKind),
           m_type(definition->referencedType) {}
     REPORT_OPTION_KIND GetKind() override { return ROK_GROUP; }
     REPORT_OPTION_CLASS_TYPE GetClassType() override { return ROCT_PHYSICAL_OBJECT; }
@@ -98,7 +97,6 @@ class CPhysicalObjectGroup : public COptionTree {
     }
 
   private:
-    const KDMEPPDEF* m_definition;
     std::string m_label;
     short m_id;
     int m_ownerKind;

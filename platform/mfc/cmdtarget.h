@@ -68,9 +68,9 @@ struct AFX_INTERFACEMAP {
 #define BEGIN_INTERFACE_PART(localClass, baseClass)                                                \
     class X##localClass : public baseClass {                                                       \
       public:                                                                                      \
-        STDMETHOD_(ULONG, AddRef)();                                                               \
-        STDMETHOD_(ULONG, Release)();                                                              \
-        STDMETHOD(QueryInterface)(REFIID iid, LPVOID* ppvObj);
+        STDMETHOD_(ULONG, AddRef)() override;                                                      \
+        STDMETHOD_(ULONG, Release)() override;                                                     \
+        STDMETHOD(QueryInterface)(REFIID iid, LPVOID* ppvObj) override;
 
 #define INIT_INTERFACE_PART(theClass, localClass)
 

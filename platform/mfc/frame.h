@@ -52,6 +52,8 @@ class SUITE_EXPORT CFrameWnd : public CWnd {
     // The rectangle that lets the system place the window (CW_USEDEFAULT).
     static const CRect rectDefault;
 
+    // A frame made as a child window with an id, as any window.
+    using CWnd::Create;
     // A top-level (or owned) frame; lpszMenuName names a menu resource of the resource chain.
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
                         DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,

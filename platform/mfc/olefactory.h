@@ -59,8 +59,8 @@ class SUITE_EXPORT COleObjectFactory : public CCmdTarget {
     void OnFinalRelease() override {}
 
     BEGIN_INTERFACE_PART(ClassFactory, IClassFactory)
-    STDMETHOD(CreateInstance)(LPUNKNOWN pUnkOuter, REFIID riid, LPVOID* ppvObject);
-    STDMETHOD(LockServer)(BOOL fLock);
+    STDMETHOD(CreateInstance)(LPUNKNOWN pUnkOuter, REFIID riid, LPVOID* ppvObject) override;
+    STDMETHOD(LockServer)(BOOL fLock) override;
     END_INTERFACE_PART(ClassFactory)
 
     DECLARE_INTERFACE_MAP()

@@ -124,13 +124,12 @@ HWND MakeButton(HWND sheet, UINT id, const char* text, DWORD style, const CRect&
 
 // ---- CPropertyPage ------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
-    : CDialog(nIDTemplate), m_nIDCaption(nIDCaption) {
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate) {
     if (nIDCaption) m_strCaption.LoadString(nIDCaption);
 }
 
 CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption)
-    : CDialog(lpszTemplateName), m_nIDCaption(nIDCaption) {
+    : CDialog(lpszTemplateName) {
     if (nIDCaption) m_strCaption.LoadString(nIDCaption);
 }
 

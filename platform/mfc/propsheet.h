@@ -71,7 +71,6 @@ class SUITE_EXPORT CPropertyPage : public CDialog {
     // The page's template made a child dialog's (its bytes), and its size in the sheet.
     bool LoadChildTemplate(std::vector<BYTE>* bytes, HINSTANCE* module, std::string* caption);
 
-    UINT m_nIDCaption = 0;
     BOOL m_bFirstSetActive = TRUE;
     BOOL m_bModified = FALSE;
 };
