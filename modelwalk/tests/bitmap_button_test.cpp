@@ -27,29 +27,11 @@ class BitmapButtonTest : public UiTest {
     }
     // What the button draws for an item state, on a magenta background.
     static std::vector<COLORREF> Draw(CWizardBitmapButton& button, UINT state) {
-        CRect client;
-        button.GetClientRect(&client);
-        CClientDC windowDc(&button);
-        CDC memory;
-        memory.CreateCompatibleDC(&windowDc);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(&windowDc, client.Width(), client.Height());
-        CBitmap* old = memory.SelectObject(&bitmap);
-        memory.FillSolidRect(&client, RGB(255, 0, 255));
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_BUTTON;
         item.itemAction = ODA_DRAWENTIRE;
         item.itemState = state;
-        item.hwndItem = button.m_hWnd;
-        item.hDC = memory.m_hDC;
-        item.rcItem = client;
-        button.DrawItem(&item);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < client.Height(); ++y)
-            for (int x = 0; x < client.Width(); ++x)
-                pixels.push_back(memory.GetPixel(x, y));
-        memory.SelectObject(old);
-        return pixels;
+        return desk::DrawnItem(button.m_hWnd, item, RGB(255, 0, 255));
     }
     const COLORREF face_ = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF highlight_ = ::GetSysColor(COLOR_BTNHIGHLIGHT);

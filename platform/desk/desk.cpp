@@ -780,6 +780,35 @@ bool ChooseSystemMenuCommand(HWND window, UINT id) {
     return true;
 }
 
+// ---- Owner-drawn items ----------------------------------------------------------------------
+
+std::vector<COLORREF> DrawnItem(HWND control, const DRAWITEMSTRUCT& item, COLORREF background) {
+    DRAWITEMSTRUCT drawn = item;
+    if (IsRectEmpty(&drawn.rcItem)) GetClientRect(control, &drawn.rcItem);
+    const int width = drawn.rcItem.right, height = drawn.rcItem.bottom;
+    const HDC windowDc = GetDC(control);
+    const HDC memory = CreateCompatibleDC(windowDc);
+    const HBITMAP bitmap = CreateCompatibleBitmap(windowDc, width, height);
+    ReleaseDC(control, windowDc);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT whole{0, 0, width, height};
+    const HBRUSH brush = CreateSolidBrush(background);
+    FillRect(memory, &whole, brush);
+    DeleteObject(brush);
+    drawn.CtlID = static_cast<UINT>(GetDlgCtrlID(control));
+    drawn.hwndItem = control;
+    drawn.hDC = memory;
+    SendMessageA(GetParent(control), WM_DRAWITEM, drawn.CtlID, reinterpret_cast<LPARAM>(&drawn));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
 // ---- Help -----------------------------------------------------------------------------------
 
 const std::vector<HelpRequest>& HelpRequests() {

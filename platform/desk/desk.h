@@ -15,6 +15,8 @@
 
 #include "platform/win/types.h"
 
+struct tagDRAWITEMSTRUCT;
+
 namespace desk {
 
 // ---- Message boxes --------------------------------------------------------------------------
@@ -194,6 +196,16 @@ SUITE_EXPORT std::vector<MenuItem> SystemMenuItems(HWND window);
 // item's command is posted to the window as WM_SYSCOMMAND. False when the item is missing or
 // grayed.
 SUITE_EXPORT bool ChooseSystemMenuCommand(HWND window, UINT id);
+
+// ---- Owner-drawn items ----------------------------------------------------------------------
+
+// What an owner-drawn control draws for one item, looked at pixel by pixel: the item (its control
+// type, id, action, state, data and rectangle; an empty rectangle stands for the control's client
+// area) goes to the control's parent in WM_DRAWITEM, as when the system asks for the drawing, with
+// a memory bitmap of the rectangle's size first filled with the background colour. The bitmap's
+// pixels, row after row.
+SUITE_EXPORT std::vector<COLORREF> DrawnItem(HWND control, const tagDRAWITEMSTRUCT& item,
+                                             COLORREF background);
 
 // ---- Help -----------------------------------------------------------------------------------
 

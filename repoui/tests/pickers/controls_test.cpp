@@ -467,29 +467,11 @@ TEST_F(ControlsTest, HeadingBarLeavesOutALeadingMark) {
 
 // The button drawn into a bitmap first filled with magenta.
 std::vector<COLORREF> DrawButton(CPictureButton& button, UINT action, UINT state) {
-    CRect client;
-    button.GetClientRect(&client);
-    CClientDC windowDc(&button);
-    CDC memory;
-    memory.CreateCompatibleDC(&windowDc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&windowDc, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 0, 255));
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_BUTTON;
     item.itemAction = action;
     item.itemState = state;
-    item.hwndItem = button.m_hWnd;
-    item.hDC = memory.m_hDC;
-    item.rcItem = client;
-    button.DrawItem(&item);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < client.Height(); ++y)
-        for (int x = 0; x < client.Width(); ++x)
-            pixels.push_back(memory.GetPixel(x, y));
-    memory.SelectObject(old);
-    return pixels;
+    return desk::DrawnItem(button.m_hWnd, item, RGB(255, 0, 255));
 }
 
 TEST_F(ControlsTest, PictureButtonIsRaisedSunkenOrLatched) {

@@ -91,26 +91,15 @@ DrawnLine Draw(CSessionList& list, int line, bool selected = false) {
     DrawnLine drawn;
     drawn.width = 400;
     drawn.height = App().m_nTextHeight;
-    CClientDC windowDc(&list);
-    CDC memory;
-    memory.CreateCompatibleDC(&windowDc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&windowDc, drawn.width, drawn.height);
-    CBitmap* old = memory.SelectObject(&bitmap);
     DRAWITEMSTRUCT item{};
     item.CtlType = ODT_LISTBOX;
     item.itemID = static_cast<UINT>(line);
     item.itemAction = ODA_DRAWENTIRE;
     item.itemState = selected ? ODS_SELECTED : 0;
-    item.hwndItem = list.m_hWnd;
-    item.hDC = memory.m_hDC;
     item.rcItem = {0, 0, drawn.width, drawn.height};
     item.itemData = list.GetItemData(line);
-    list.DrawItem(&item);
-    for (int y = 0; y < drawn.height; ++y)
-        for (int x = 0; x < drawn.width; ++x)
-            drawn.pixels.push_back(memory.GetPixel(x, y));
-    memory.SelectObject(old);
+    // A new bitmap holds black until something is drawn.
+    drawn.pixels = desk::DrawnItem(list.m_hWnd, item, RGB(0, 0, 0));
     return drawn;
 }
 
