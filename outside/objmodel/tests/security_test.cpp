@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvsecurity.h"
 #include "objmodel/qvupdate.h"
+#include "units_fixture.h"
 
 namespace omtest {
 namespace {
@@ -54,12 +54,11 @@ struct ListPair {
     }
 };
 
-class SecurityTest : public RepoTest {
+class SecurityTest : public UnitsTest {
   protected:
     void TearDown() override {
         g_securityReview = nullptr;
-        QVDefaultClassFactory()->m_pfnUpdateCallback = nullptr;
-        RepoTest::TearDown();
+        UnitsTest::TearDown();
     }
 };
 
@@ -381,23 +380,9 @@ TEST_P(SecurityTest, AssignmentsAreWrittenAndTheRightsTheyGiveEnforced) {
     QVShutdown();
 
     // Bob makes Stock like Orders: its creates are allowed, its deletes prohibited.
-    const HQVOBJ bobRepo = Session("bob", kBobPassword);
-    auto* repository = dynamic_cast<CQVPluginRepository*>(CQVObject::Deref(bobRepo, QV_CLASS_ANY));
-    ASSERT_NE(repository, nullptr);
-    HQVOBJ library = 0;
-    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], bobRepo, &library), 0);
-    auto open = [&](const char* key) -> CQVObject* {
-        CQVFactoryContext context(0, "", ids[key]);
-        CQVPersistenceUnit* unit = nullptr;
-        EXPECT_EQ(repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
-                                                  QV_OPEN_READWRITE, unit),
-                  0);
-        return unit ? unit->GetUnitObject() : nullptr;
-    };
-    CQVObject* orders = open("orders");
-    CQVObject* stock = open("stock");
-    ASSERT_TRUE(orders && stock);
-    ASSERT_EQ(stock->Lock(nullptr, "Design"), 0);
+    Begin("bob", kBobPassword);
+    CQVObject *orders = nullptr, *stock = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
     std::vector<uint32_t> kept;
     QVDefaultClassFactory()->m_pfnUpdateCallback = SecurityReview;
     g_securityReview = [&](QVDISPLAYLIST* first) -> KDMURC {
@@ -427,12 +412,6 @@ TEST_P(SecurityTest, AssignmentsAreWrittenAndTheRightsTheyGiveEnforced) {
     EXPECT_GT(kept.size(), updated) << "the merge's deletes were shown prohibited";
     for (uint32_t id : kept)
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + std::to_string(id)), "1");
-    stock->Unlock(nullptr, "Design");
-    for (CQVObject* unit : {stock, orders}) {
-        unit->Close(0);
-        unit->Drop();
-    }
-    QVObjectDrop(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SecurityTest, AllKinds(), KindName);
