@@ -1,8 +1,8 @@
 // The desk: the one seam through which tests (and scripted runs of a program) act as the person at
 // the screen. It answers message boxes, is told when a modal dialog opens and drives it (finds
 // controls, types, clicks, selects lines, presses keys, closes), chooses from popup menus, lets
-// time pass on the platform clock, and records message boxes, dialogs, menus, beeps and help
-// requests.
+// time pass on the platform clock, looks at what an owner-drawn control draws, and records message
+// boxes, dialogs, menus, beeps and help requests.
 //
 // Nobody at the desk: a message box takes its default button (and is printed to stderr), a
 // modal dialog is cancelled as if Escape was pressed, a popup menu closes without a choice.
