@@ -85,11 +85,16 @@ bool IndexesFit(const zlx_model& m) {
     return true;
 }
 
+// A present record's text slots say which of its texts follow the array. A record that is not
+// present has no texts in the file, and its slots go back as they were read: they are the
+// process modeller's, carried like every other byte the library does not interpret.
 template <class R> void WriteRecords(ByteWriter& out, const std::vector<R>& records) {
     for (const R& r : records) {
         auto raw = r.raw;
-        for (size_t t = 0; t < R::kTexts; ++t)
-            PutU32(raw.data() + 4 * t, IsPresent(r) && r.texts[t] ? 1u : 0u);
+        if (IsPresent(r)) {
+            for (size_t t = 0; t < R::kTexts; ++t)
+                PutU32(raw.data() + 4 * t, r.texts[t] ? 1u : 0u);
+        }
         out.Bytes(raw.data(), raw.size());
     }
     for (const R& r : records) {

@@ -13,9 +13,11 @@
 // The file is outside input: every count is checked against the bytes left before anything is
 // allocated for it, every text must fit and end in its zero byte, and every record index must be
 // -1 or name a record of its array; anything else makes the file corrupt. The slots of the
-// header and the text slots of records are written as 1 when the thing they stand for is there
-// and 0 when not, never as an address; the header text is always written, so what the writer
-// writes the reader reads. Parsing costs time linear in the file's size.
+// header and the text slots of present records are written as 1 when the thing they stand for
+// is there and 0 when not, never as an address; records that are not present keep the text
+// slots they were read with (no texts follow them either way). The header text is always
+// written, so what the writer writes the reader reads. Parsing costs time linear in the file's
+// size.
 #pragma once
 
 #include <cstddef>

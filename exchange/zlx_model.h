@@ -4,8 +4,9 @@
 // Each record keeps its file bytes as read, so bytes the library does not interpret go back to
 // the file unchanged; the named fields are read and set in place through the accessors. The
 // text slots of the file bytes are not used in memory: a record's texts live beside its bytes,
-// and the writer derives the slots from them. A record is present when its present byte is
-// nonzero; activities and arrows carry their mark in bit 7 of that byte.
+// and the writer derives a present record's slots from them (a record that is not present
+// keeps its slots as read). A record is present when its present byte is nonzero; activities
+// and arrows carry their mark in bit 7 of that byte.
 #pragma once
 
 #include <array>

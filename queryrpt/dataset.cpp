@@ -742,12 +742,6 @@ bool RawValueToVariant(CBinaryFileRowCache& rowCache, const CColumnInfo& columns
     }
     const BYTE* fixed = rowCache.GetFixedValue(column);
     if (!fixed) return true;
-    auto oleDate = [](int year, int month, int day) {
-        return JulianDayFromDate(year, month, day) - CDatumDateTime::kOleDateOffset;
-    };
-    auto oleTime = [](int hour, int minute, int second) {
-        return (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-    };
     switch (c->sourceType) {
     case SQL_BIT:
         value->vt = VT_BOOL;
@@ -777,24 +771,34 @@ bool RawValueToVariant(CBinaryFileRowCache& rowCache, const CColumnInfo& columns
         value->dblVal = f;
         return true;
     }
+    // Dates and times go through the same validation as the values formulas see, so a stored
+    // part out of range (a month 13, a 25th hour) is NULL here too rather than rolled over into
+    // a neighbouring date.
     case SQL_DATE: {
-        const int year = static_cast<int16_t>(Get16(fixed));
-        const int month = Get16(fixed + 2), day = Get16(fixed + 4);
-        if (year == 0 && month == 0 && day == 0) return true;
+        const CDatumDateTime date = CDatumDateTime::Make(static_cast<int16_t>(Get16(fixed)),
+                                                         Get16(fixed + 2), Get16(fixed + 4));
+        if (!date.HasDate()) return true;
         value->vt = VT_DATE;
-        value->date = oleDate(year, month, day);
+        value->date = date.OleDateOfDate();
         return true;
     }
-    case SQL_TIME:
+    case SQL_TIME: {
+        const CDatumTime time = CDatumTime::Make(Get16(fixed), Get16(fixed + 2), Get16(fixed + 4));
+        if (!time.IsValid()) return true;
         value->vt = VT_DATE;
-        value->date = oleTime(Get16(fixed), Get16(fixed + 2), Get16(fixed + 4));
+        value->date = time.AsOleDate();
         return true;
-    case SQL_TIMESTAMP:
+    }
+    case SQL_TIMESTAMP: {
+        // The fraction of a second is not carried.
+        const CDatumDateTime stamp = CDatumDateTime::Make(
+            static_cast<int16_t>(Get16(fixed)), Get16(fixed + 2), Get16(fixed + 4),
+            Get16(fixed + 6), Get16(fixed + 8), Get16(fixed + 10));
+        if (!stamp.HasDate() || !stamp.time.IsValid()) return true;
         value->vt = VT_DATE;
-        value->date =
-            oleDate(static_cast<int16_t>(Get16(fixed)), Get16(fixed + 2), Get16(fixed + 4)) +
-            oleTime(Get16(fixed + 6), Get16(fixed + 8), Get16(fixed + 10));
+        value->date = stamp.OleDate();
         return true;
+    }
     default:
         return true;
     }

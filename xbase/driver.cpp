@@ -130,8 +130,8 @@ codebase::Engine& Engine() {
 }
 
 // After an engine call: whether it failed with an engine error. With `reset` (creating and
-// opening tables) the error code goes back to 0; an error that the stop hook met was reported
-// there, and its code goes back to 0 as well, so that the host can go on.
+// opening tables, and a refused number) the error code goes back to 0; an error that the stop hook
+// met was reported there, and its code goes back to 0 as well, so that the host can go on.
 bool TakeError(bool reset = false) {
     Driver& d = State();
     codebase::Engine& engine = Engine();
@@ -354,8 +354,11 @@ int16_t SetNumColumn(HGLOBAL database, int32_t value) {
         ShowText(IDS_XBASE_SET_NOT_NUMERIC, kCaption, MB_ICONQUESTION);
         return kFail;
     }
-    table->AssignLong(number, value);
-    return TakeError() ? kFail : kOk;
+    // A number too wide for its field is refused by the engine, which reports it: the call
+    // fails, the column keeps what it held and, the error dealt with, the rest of the pending
+    // row still goes out with the next send.
+    const int rc = table->AssignLong(number, value);
+    return TakeError(rc < 0) ? kFail : kOk;
 }
 
 int16_t SetStrColumn(HGLOBAL database, const char* text) {

@@ -13,8 +13,9 @@ texts, arrows (16), entities (32), entity-attributes (64), and the three associa
 the zero. Only present records (present byte nonzero) have texts, for their nonzero slots.
 
 For each input the script also writes what the data modeller writes back: magic "KDtoZL" (or
-"AOtoZL"), every slot 0 or 1 (1 for a header item that is there, and for a text that follows),
-the marks (bit 7 of the present byte of activities and arrows) cleared, the high usage nibble of
+"AOtoZL"), the header slots and the text slots of present records 0 or 1 (1 for a header item
+that is there, and for a text that follows), the text slots of records that are not present as
+they were read, the marks (bit 7 of the present byte of activities and arrows) cleared, the high usage nibble of
 second-array records cleared, that of third-array records filled from the second-array record
 with the same arrow, activity, role letter and owning entity.
 
@@ -107,8 +108,8 @@ def slots(rec, count, written):
     out = []
     for t in range(count):
         text = rec.texts[t]
-        if written:
-            out.append(1 if rec.present and text is not None else 0)
+        if written and rec.present:
+            out.append(1 if text is not None else 0)
         elif rec.present:
             out.append(STALE + 16 * t if text is not None else 0)
         else:

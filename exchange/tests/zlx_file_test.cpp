@@ -70,6 +70,27 @@ TEST_F(ZlxFile, MarksAreWrittenAndClearedWhenReadAgain) {
     EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture("orders.written.zlx")));
 }
 
+// A record that is not present keeps the text slots it was read with (the round trip above);
+// once a mark makes it present it has no texts, so its slots go out as 0 and the file it is
+// written to reads again.
+TEST_F(ZlxFile, AMarkedRecordThatWasNotPresentIsWrittenWithoutTexts) {
+    const std::string path = Copy("orders.zlx", "orders.zlx");
+    Model model = Read(path);
+    ASSERT_TRUE(model);
+    mark_arrow(model.get(), 3); // the arrow that is not present
+    write_zlx(nullptr, model.get(), path.c_str());
+    EXPECT_TRUE(Messages().empty());
+
+    Bytes written = ReadBytes(path);
+    std::copy_n("ZLtoKD", 7, written.begin());
+    WriteBytes(path, written);
+    Model again = Read(path);
+    ASSERT_TRUE(again) << "the marked arrow promises no texts the file does not hold";
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(get_arrowname(again.get(), 3), nullptr);
+    EXPECT_STREQ(get_arrowname(again.get(), 2), "Invoice");
+}
+
 TEST_F(ZlxFile, NamesThatAreNotZlxFilesAreRefused) {
     const std::string accepted = Copy("plain.zlx", "UPPER.ZLX");
     EXPECT_TRUE(Read(accepted));

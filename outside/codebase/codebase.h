@@ -44,6 +44,7 @@ constexpr int kData = -200;
 constexpr int kFieldName = -210;
 constexpr int kFieldType = -220;
 constexpr int kRecordLength = -230;
+constexpr int kValueWidth = -240; // a value that does not fit its field
 constexpr int kIndex = -310;
 constexpr int kTagName = -330;
 constexpr int kExpression = -400;

@@ -29,6 +29,8 @@ const char* ErrorText(int code) {
         return "Invalid Field Type";
     case Error::kRecordLength:
         return "Record Length too Large";
+    case Error::kValueWidth:
+        return "Value too Wide for Field";
     case Error::kIndex:
         return "Not a Correct Index File";
     case Error::kTagName:

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "outside/codebase/bytes.h"
 #include "platform/win/clock.h"
@@ -28,13 +30,20 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 // An integer as a numeric field shows it: right-aligned, with `decimals` zeros after the point;
-// asterisks when it does not fit.
-std::string FormatInteger(int32_t value, int width, int decimals) {
+// nothing when it does not fit the width.
+std::optional<std::string> FormatInteger(int32_t value, int width, int decimals) {
     char text[48];
     int n = decimals > 0 ? std::snprintf(text, sizeof text, "%d.%0*d", value, decimals, 0)
                          : std::snprintf(text, sizeof text, "%d", value);
-    if (n < 0 || n > width) return std::string(size_t(width), '*');
+    if (n < 0 || n > width) return std::nullopt;
     return std::string(size_t(width - n), ' ') + std::string(text, size_t(n));
+}
+
+// "AMOUNT N(10,2)": a field as a refusal names it.
+std::string FieldShape(const Field& f) {
+    std::string shape = f.name + " " + f.type + "(" + std::to_string(f.width);
+    if (f.decimals > 0) shape += "," + std::to_string(f.decimals);
+    return shape + ")";
 }
 
 } // namespace
@@ -184,9 +193,15 @@ int Table::AssignLong(int field, int32_t value) {
     const Field* f = FieldAt(field);
     if (!f) return FailWith(Error::kParameter, "No such field");
     if (f->type == 'M') return AssignMemo(field, std::to_string(value));
-    const std::string text =
+    const std::optional<std::string> text =
         FormatInteger(value, f->width, f->type == 'N' || f->type == 'F' ? f->decimals : 0);
-    record_.replace(size_t(f->offset), size_t(f->width), text);
+    // A value too wide is refused rather than stored as asterisks, which would lose it without a
+    // word; the field keeps what it held.
+    if (!text) {
+        const std::string detail = FieldShape(*f) + " cannot hold " + std::to_string(value);
+        return FailWith(Error::kValueWidth, detail.c_str());
+    }
+    record_.replace(size_t(f->offset), size_t(f->width), *text);
     return 0;
 }
 

@@ -69,6 +69,8 @@ class Table {
     int Go(uint32_t number);
 
     void BlankPending();
+    // An integer right-aligned in its field (with the field's decimals as zeros); a value too
+    // wide for the field is refused with kValueWidth and the field keeps what it held.
     int AssignLong(int field, int32_t value);
     int AssignText(int field, std::string_view text);
     int AssignChar(int field, char c);

@@ -1,6 +1,7 @@
 // Faults the drivers mend: an engine error never ends the host process (the error is reported
-// and the call fails), a column read into a host buffer stays within the size the host gives,
-// and listing an index leaves the tables open in the driver's engine usable.
+// and the call fails), a number too wide for its column is refused instead of being stored as
+// asterisks, a column read into a host buffer stays within the size the host gives, and listing
+// an index leaves the tables open in the driver's engine usable.
 #include <unistd.h>
 
 #include "driver_fixture.h"
@@ -57,6 +58,62 @@ TEST_P(Faults, AnErrorLeftPendingIsReportedWithTheExitTextAndFailsTheNextCall) {
     ASSERT_EQ(api.serverCloseTable(db), 0);
     MakeTable("u.dbf", 2);
     EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// A number too wide for its N column: the call fails with the engine's message naming the
+// column and the number, nothing is stored for that column, and the rest of the row (what was
+// set before and after) is sent and read back whole.
+TEST_P(Faults, ANumberTooWideForItsColumnFailsAndStoresNothing) {
+    const auto columns = ColumnArray({{XBASE_CHARACTER, 10, 0, "NAME"},
+                                      {XBASE_NUMERIC, 4, 0, "QTY"},
+                                      {XBASE_NUMERIC, 6, 2, "PRICE"},
+                                      {XBASE_MEMO, 10, 0, "NOTE"}});
+    ASSERT_EQ(api.serverCreateTable(db, "wide.dbf", columns.data(), 4), 0);
+    EXPECT_EQ(api.serverSetStrColumn(db, "bolt"), 0);
+    EXPECT_EQ(api.serverSetNumColumn(db, 12345), 2);
+    EXPECT_EQ(api.serverSetNumColumn(db, 1000), 2); // 1000.00 is seven characters
+    EXPECT_EQ(api.serverSetLongColumn(db, "kept"), 0);
+    EXPECT_EQ(api.serverSendRow(db), 0);
+    EXPECT_EQ(api.serverSetStrColumn(db, "nut"), 0);
+    EXPECT_EQ(api.serverSetNumColumn(db, -999), 0);
+    EXPECT_EQ(api.serverSetNumColumn(db, 999), 0);
+    EXPECT_EQ(api.serverSetLongColumn(db, "fits"), 0);
+    EXPECT_EQ(api.serverSendRow(db), 0);
+    const std::string table = path("wide.dbf");
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Value too Wide for Field " + table + " QTY N(4) cannot hold 12345 ",
+                  "Value too Wide for Field " + table + " PRICE N(6,2) cannot hold 1000 "}));
+    for (const auto& box : desk::MessageBoxes()) {
+        EXPECT_EQ(box.caption, "Kadmo");
+        EXPECT_EQ(box.type, MB_ICONERROR);
+    }
+    ASSERT_EQ(api.serverCloseTable(db), 0);
+
+    ASSERT_EQ(api.serverOpenTable(db, "wide.dbf", nullptr, nullptr), 0);
+    char buffer[32];
+    ASSERT_EQ(api.serverFetchRow(db), 0);
+    ASSERT_EQ(api.serverGetStrColumn(db, 0, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "bolt");
+    EXPECT_EQ(api.serverGetNumColumn(db, 1), 0) << "a blank column";
+    ASSERT_EQ(api.serverGetStrColumn(db, 3, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "kept");
+    ASSERT_EQ(api.serverFetchRow(db), 0);
+    EXPECT_EQ(api.serverGetNumColumn(db, 1), -999);
+    EXPECT_EQ(api.serverGetNumColumn(db, 2), 999);
+    EXPECT_EQ(api.serverFetchRow(db), 1);
+    ASSERT_EQ(api.serverCloseTable(db), 0);
+    EXPECT_EQ(Boxes().size(), 2u) << "no error was left pending";
+
+    // An independent reader sees no value in the refused columns: blanks, not asterisks.
+    TableSeen seen;
+    std::string error;
+    ASSERT_TRUE(ReadTable(Reader::kDbfread, table, &seen, &error)) << error;
+    ASSERT_EQ(seen.records.size(), 2u);
+    EXPECT_EQ(seen.records[0], (std::vector<std::optional<std::string>>{
+                                   Hex("bolt"), std::nullopt, std::nullopt, Hex("kept")}));
+    EXPECT_EQ(seen.records[1], (std::vector<std::optional<std::string>>{Hex("nut"), Number(-999),
+                                                                        Number(999), Hex("fits")}));
 }
 
 TEST_P(Faults, AColumnReadIsBoundedByTheHostsSize) {

@@ -34,7 +34,7 @@ std::vector<Row> SampleRows() {
     return {{"Anna", 1250, "first memo", "19991231", 'T'},
             {"Bj\xF6rn \xE9t\xE9", -3, std::string(1500, 'x') + "end", "20240229", 'F'},
             {"", 0, "", "        ", ' '},
-            {std::string(25, 'Z'), 99999999, "line one\r\nline two", "18000101", 'Y'}};
+            {std::string(25, 'Z'), 9999999, "line one\r\nline two", "18000101", 'Y'}};
 }
 
 TEST_P(Tables, CreateFillReopenAndRead) {
@@ -69,8 +69,7 @@ TEST_P(Tables, CreateFillReopenAndRead) {
         ASSERT_LT(n, rows.size());
         const Row& r = rows[n];
         EXPECT_EQ(std::string(t->Text(1)), (r.name + std::string(20, ' ')).substr(0, 20));
-        EXPECT_EQ(t->Long(2), r.amount == 99999999 ? 0 : r.amount)
-            << "a value too wide is stored as asterisks";
+        EXPECT_EQ(t->Long(2), r.amount) << "the widest value N(10,2) holds";
         ASSERT_NE(t->Memo(3), nullptr);
         EXPECT_EQ(*t->Memo(3), r.note);
         EXPECT_EQ(t->MemoLength(3), long(r.note.size()));
@@ -81,6 +80,53 @@ TEST_P(Tables, CreateFillReopenAndRead) {
     EXPECT_EQ(n, rows.size());
     EXPECT_EQ(std::string(engine->Find(again)->Text(2)), std::string(10, ' ')) << "past the end";
     EXPECT_TRUE(reported.empty());
+}
+
+// An integer whose text (with the field's decimals) is wider than the field is refused with
+// the field and the value named, and the field keeps what it held; nothing is written as
+// asterisks. The other fields of the row are untouched and the row can still be appended.
+TEST_P(Tables, AValueTooWideIsRefusedAndTheFieldKeepsWhatItHeld) {
+    const auto id = engine->Create(
+        path("wide.dbf"),
+        {{"AMOUNT", 'N', 10, 2}, {"QTY", 'N', 4, 0}, {"RATE", 'F', 6, 2}, {"CODE", 'C', 3, 0}});
+    ASSERT_NE(id, 0u);
+    codebase::Table* t = engine->Find(id);
+    const struct {
+        int field;
+        int32_t held; // assigned first, and fits
+        int32_t wide; // one character too many
+        const char* detail;
+    } cases[] = {
+        {1, 9999999, 10000000, "AMOUNT N(10,2) cannot hold 10000000"},
+        {2, 9999, 10000, "QTY N(4) cannot hold 10000"},
+        {2, -999, -1000, "QTY N(4) cannot hold -1000"},
+        {3, 999, 1000, "RATE F(6,2) cannot hold 1000"},
+        {4, 123, 1234, "CODE C(3) cannot hold 1234"},
+    };
+    t->BlankPending();
+    ASSERT_EQ(t->AssignText(4, "abc"), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        ASSERT_EQ(t->AssignLong(c.field, c.held), 0);
+        const std::string before(t->Text(c.field));
+        reported.clear();
+        EXPECT_EQ(t->AssignLong(c.field, c.wide), Error::kValueWidth);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].code, Error::kValueWidth);
+        EXPECT_EQ(reported[0].detail1, path("wide.dbf"));
+        EXPECT_EQ(reported[0].detail2, c.detail);
+        EXPECT_EQ(std::string(t->Text(c.field)), before);
+        EXPECT_EQ(t->Long(c.field), c.held);
+        engine->settings.errorCode = 0; // dealt with
+    }
+    EXPECT_STREQ(codebase::ErrorText(Error::kValueWidth), "Value too Wide for Field");
+    ASSERT_EQ(t->Append(), 0);
+    ASSERT_EQ(t->Top(), 0);
+    EXPECT_EQ(std::string(t->Text(1)), "9999999.00");
+    EXPECT_EQ(std::string(t->Text(2)), "-999");
+    EXPECT_EQ(std::string(t->Text(3)), "999.00");
+    EXPECT_EQ(std::string(t->Text(4)), "123");
+    EXPECT_TRUE(stopped.empty());
 }
 
 TEST_P(Tables, HeaderOfEachFormat) {

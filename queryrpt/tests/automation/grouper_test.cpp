@@ -2,7 +2,10 @@
 // errors.
 #include <functional>
 
+#include "../datasets/hnd_writer.h"
 #include "automation_fixture.h"
+#include "queryrpt/qfield.h"
+#include "queryrpt/qfields.h"
 #include "queryrpt/engine_errors.h"
 #include "queryrpt/qcalculation.h"
 #include "queryrpt/qcalculations.h"
@@ -301,6 +304,37 @@ TEST_F(AutomationGrouper, CalculationsSeeTheGroupersRowAndPage) {
     EXPECT_EQ(ValueOf(year), "1998");
     EXPECT_EQ(ValueOf(record), "1");
     EXPECT_EQ(ValueOf(page), "3");
+}
+
+// A report data file's date of month 13, day 40: formulas see no value, and neither do clients,
+// through the field or through a calculation that reads the column.
+TEST_F(AutomationGrouper, AStoredDateThatIsNoDateIsNullToClientsAsToFormulas) {
+    HndFileSpec layout;
+    layout.columns = {{8, 6, "Day"}};
+    layout.rows = {{std::string("19980123")}, {std::string("19981340")}};
+    const std::string path = scratch_.File("days.hnd");
+    WriteFile(path, HndBytes(layout));
+    EngineRef<CQDataset> dataset;
+    ASSERT_EQ(engine_->OpenDataset(Bstr(path), dataset.Out()), S_OK);
+    EngineRef<CQFields> fields;
+    ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    EngineRef<CQCalculations> details;
+    ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+    CQCalculation* column = AddCalculation(details.Get(), "Day");
+    CQCalculation* year = AddCalculation(details.Get(), "Year(Day)");
+    const auto shown = [](const VARIANT& value) {
+        return value.vt == VT_DATE ? "date " + std::to_string(value.date) : Show(value);
+    };
+    const auto visit = [&] {
+        Variant field, read;
+        if (fields->FieldAt(0)->get_Value(field.Out()) != S_OK) return std::string("failed");
+        if (column->get_Value(read.Out()) != S_OK) return std::string("failed");
+        return shown(field) + ", " + shown(read) + ", " + ValueOf(year);
+    };
+    EXPECT_EQ(Walk(grouper.Get(), visit),
+              (std::vector<std::string>{"d0 date 35818.000000, date 35818.000000, 1998",
+                                        "d1 null, null, null", "b0@1 null, null, null"}));
 }
 
 TEST_F(AutomationGrouper, CreatingBreaksAndCalculationsFromOptionalArguments) {

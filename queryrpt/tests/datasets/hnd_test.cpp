@@ -170,6 +170,48 @@ TEST_F(HndTest, ValueTexts) {
     EXPECT_EQ(date.day, 0);
 }
 
+// A stored date or time with a part out of range is no value: formulas see NULL, and so do
+// clients, instead of a date rolled over from the parts (month 13, day 40 of 1998 would be
+// 30 November 1997).
+TEST_F(HndTest, DatesThatAreNoDatesAreNullToClientsAsToFormulas) {
+    constexpr double k1998Jan23 = 35818.0; // as an OLE date
+    constexpr double kClock = (18 * 3600 + 30 * 60 + 5) / 86400.0;
+    const struct {
+        const char* day;
+        const char* clock;
+        const char* stamp;
+        std::optional<double> expected[3]; // nullopt: NULL
+    } cases[] = {
+        {"19980123", "183005", "19980123183005", {k1998Jan23, kClock, k1998Jan23 + kClock}},
+        {"19981340", "256199", "19981340183005", {std::nullopt, std::nullopt, std::nullopt}},
+        {"19980230", "235960", "19980230000000", {std::nullopt, std::nullopt, std::nullopt}},
+        {"00000000", "000000", "00000000000000", {std::nullopt, 0.0, std::nullopt}},
+    };
+    HndFileSpec spec;
+    spec.columns = {{8, 6, "Day"}, {6, 7, "Clock"}, {14, 8, "Stamp"}};
+    for (const auto& c : cases)
+        spec.rows.push_back({std::string(c.day), std::string(c.clock), std::string(c.stamp)});
+    CDataSet dataset;
+    ASSERT_TRUE(Open(spec, dataset));
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        for (uint16_t column = 0; column < 3; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            const std::optional<double>& expected = cases[row].expected[column];
+            EXPECT_EQ(Show(*dataset.GetRowValue(row, column)) == "null", !expected.has_value())
+                << "what formulas see";
+            VARIANT v;
+            VariantInit(&v);
+            ASSERT_TRUE(dataset.GetRowValueAsVariant(row, column, &v));
+            if (!expected) {
+                EXPECT_EQ(v.vt, VT_NULL) << "a client got the OLE date " << v.date;
+                continue;
+            }
+            ASSERT_EQ(v.vt, VT_DATE);
+            EXPECT_NEAR(v.date, *expected, 1e-9);
+        }
+    }
+}
+
 // Long values: number texts are looked at through a bounded area, and texts longer than a value
 // holds are cut, never wrapped.
 TEST_F(HndTest, LongValuesStayInBounds) {
