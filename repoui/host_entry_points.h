@@ -21,7 +21,8 @@ extern "C" SUITE_EXPORT int QVCllbckDoOpenDiagram(HQVOBJ* repository, HQVOBJ* li
 // QV_SERVER_PATH_MAX + 1 characters. A path holds three names (library, model, subject area) of at
 // most 128 characters each (the repository dialogs' name fields take no more), the repository's
 // name (a database, tablespace or file name of the server: at most 255), three ids of at most 11
-// characters and nine separators, so a repository's paths stay below 700 characters.
+// characters and nine characters of separators (".." and "^"), so a repository's paths stay below
+// 700 characters.
 #define QV_SERVER_PATH_MAX 1023
 
 // The diagram chooser with the current repository; 1 with the chosen server path in the buffer
