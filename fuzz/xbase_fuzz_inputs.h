@@ -1,5 +1,5 @@
-// The fuzz inputs of the xBase engine's readers, shared by the fuzz targets and by the test that
-// replays every seed and finding in `make test` (outside/codebase/tests/fuzz_replay_test.cpp).
+// The fuzz inputs of the xBase engine's readers, shared by fuzz_xbase_table and fuzz_xbase_index
+// (and their layout by fuzz_xbase_driver's table inputs).
 //
 // A table input: one byte choosing the format (FoxPro, dBase IV, Clipper by its value mod 3),
 // two bytes (little-endian) giving the data file's length, the data file, and the memo file
