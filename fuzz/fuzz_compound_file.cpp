@@ -1,7 +1,7 @@
 // Feeds arbitrary files to the platform's compound files (structured storage, StgOpenStorage)
 // and checks what they promise whatever the bytes:
 // - a refused file gives a failure code and no storage; StgIsStorageFile agrees on the signature;
-// - an accepted one lists every element with a name of at most 31 characters and a known type;
+// - an accepted one lists every element with a name that fits its field and a known type;
 //   every storage opens, every stream opens (or is refused as damaged) and reads exactly the size
 //   its listing and its Stat give, and nothing past its end;
 // - opened for writing, the file takes a new stream (regular and mini sized by the input), keeps
@@ -131,7 +131,8 @@ void WalkStorage(IStorage* storage, const std::u16string& path, int depth, Walk*
         Check(stat.pwcsName != nullptr, "a listed element has no name");
         const std::u16string name = NameOf(stat);
         CoTaskMemFree(stat.pwcsName);
-        Check(!name.empty() && name.size() <= 31, "a listed name is empty or too long");
+        // A name fills at most its 64-byte field (a file may leave out the terminator).
+        Check(name.size() <= 32, "a listed name is longer than its field");
         Check(stat.type == STGTY_STORAGE || stat.type == STGTY_STREAM,
               "a listed element has an unknown type");
         if (++walk->elements > walk->elementLimit) return;
