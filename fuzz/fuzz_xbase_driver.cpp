@@ -9,6 +9,7 @@
 // buffer is bounded by the size it gives), every text a block holds is terminated inside it, a
 // column reads as its type allows, the blocks handed out are freed by the host without a leak,
 // and the table closes so that the next input opens afresh. Errors are message boxes at the desk.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -149,12 +150,15 @@ std::vector<Column> TakeColumns(HGLOBAL block, int32_t count) {
 
 // Reads one column of the current row with every read call.
 void ReadColumn(const Driver& d, HGLOBAL db, int32_t i, const Column& c) {
+    // A memo's size is its text's: -1 when the memo file cannot give it (reported at the desk).
     const int32_t size = d.serverGetColumnSize(db, i);
-    Check(size >= 0, "a column has no size");
-    if (c.type != XBASE_MEMO) Check(size == c.width, "a column's size is not its width");
+    if (c.type == XBASE_MEMO)
+        Check(size >= -1, "a memo has a negative size");
+    else
+        Check(size == c.width, "a column's size is not its width");
     if (c.type == XBASE_NUMERIC) d.serverGetNumColumn(db, i);
     // A buffer of the size the host would give, and a small one, both fenced.
-    for (const int32_t room : {std::min(size, kTextRoom) + 1, 3}) {
+    for (const int32_t room : {std::max(std::min(size, kTextRoom), 0) + 1, 3}) {
         std::string buffer(size_t(room) + 8, '\x5A');
         const int16_t rc = d.serverGetStrColumn(db, i, buffer.data(), room);
         const bool text =
