@@ -314,9 +314,14 @@ HRESULT CompoundFile::CheckChainsApart() {
         return STG_E_DOCFILECORRUPT;
     for (uint32_t id = 1; id < entries_.size(); ++id) {
         if (entries_[id].type != kStream) continue;
-        // A stream whose own chain is damaged is refused when it is opened.
+        // A stream whose own chain is damaged is refused when it is opened; a file opened for
+        // writing must be whole, since its free sectors may be such a chain's and a write there
+        // would tie the two together.
         const std::vector<uint32_t>* chain;
-        if (FAILED(Chain(id, &chain))) continue;
+        if (const HRESULT hr = Chain(id, &chain); FAILED(hr)) {
+            if (writable_) return hr;
+            continue;
+        }
         if (!claim(IsMini(id) ? claimedMini : claimed, *chain)) return STG_E_DOCFILECORRUPT;
     }
     return S_OK;

@@ -9,8 +9,9 @@
 //
 // Loading checks the file as it goes: a header outside the format, a table or chain that loops or
 // points past the file, a directory tree that loops, a storage holding two elements of one name,
-// or a sector that two of the tables, the directory and the streams claim makes Load fail (a
-// stream whose own chain is damaged is refused when it is opened). Costs: loading walks every
+// or a sector that two of the tables, the directory and the streams claim makes Load fail. A
+// stream whose own chain is damaged is refused when it is opened; for writing, such a file is
+// refused whole (a write could tie the damaged chain to new sectors). Costs: loading walks every
 // chain once and each stream keeps the list of its sectors, so reads and writes are direct;
 // neighbouring sectors are read and written together.
 #pragma once
