@@ -26,6 +26,11 @@ function(suite_fuzz_target name)
         suite_module(${name}_replay EXECUTABLE ${FUZZ_RC_ARGS}
             SOURCES ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
             LIBS ${FUZZ_LIBS})
+        # The sanitizer option hooks of fuzz/fuzz_support.h reach the build's shared sanitizer
+        # runtimes only when the program exports them.
+        target_link_options(${name}_replay PRIVATE
+            -Wl,--export-dynamic-symbol=__asan_default_options
+            -Wl,--export-dynamic-symbol=__ubsan_default_options)
         add_test(NAME ${name}_replay
                  COMMAND ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:${name}_replay>
                          -DSEEDS=${CMAKE_SOURCE_DIR}/fuzz/seeds/${name}

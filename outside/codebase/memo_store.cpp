@@ -52,4 +52,10 @@ long MemoStore::ReadBytes(uint64_t offset, void* data, size_t size) {
     return file_.ReadAt(offset, data, size);
 }
 
+bool MemoStore::Holds(uint64_t offset, uint64_t size) const {
+    const uint64_t end =
+        std::max<uint64_t>(file_.Size(), uint64_t(pendingStart_) * blockSize_ + pending_.size());
+    return offset <= end && size <= end - offset;
+}
+
 } // namespace codebase
