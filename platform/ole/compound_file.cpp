@@ -194,6 +194,12 @@ HRESULT CompoundFile::LoadTables() {
     }
     // Entries past the file's sectors describe nothing.
     fat_.resize(size_t(sectorCount_), kFreeSector);
+    // The sectors holding the FAT and the DIFAT are taken, whatever a damaged FAT says of them:
+    // nothing may be placed over them before Flush lays the tables out anew.
+    for (uint32_t s : fatSectors_)
+        if (fat_[s] == kFreeSector) fat_[s] = kFatSector;
+    for (uint32_t s : difatSectors_)
+        if (fat_[s] == kFreeSector) fat_[s] = kDifatSector;
 
     directoryStart_ = Get32(header + 48);
     if (FAILED(hr = WalkChain(fat_, directoryStart_, fat_.size(), &directoryChain_))) return hr;
