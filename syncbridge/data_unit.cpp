@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,25 @@ namespace {
 // The key of an object id in a load's id map.
 void* IdKey(uint32_t id) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+}
+
+// An integer column of the diagram's property row (0 when it is not there or null).
+size_t PropertyCount(HRTM properties, const char* column) {
+    const int index = properties ? rtm_col_index(properties, column) : -1;
+    if (index < 0 || rtm_get_nrows(properties) == 0) return 0;
+    const HRTMROW row = rtm_nth_row(properties, 0);
+    if (rtm_is_null(index, row)) return 0;
+    const long long value = static_cast<long long>(rtm_row_val(index, row));
+    return value > 0 ? static_cast<size_t>(value) : 0;
+}
+
+// Gives an empty id map a bucket for every eight of the objects it will hold. The map hashes an
+// id by id / 16, so ids drawn one after another share a bucket sixteen at a time; with the map's
+// default of 17 buckets every look-up of a large diagram walked thousands of elements.
+void SizeIdMap(CMapPtrToPtr& map, size_t objects) {
+    if (!map.IsEmpty()) return;
+    const size_t buckets = std::min<size_t>(std::max<size_t>(17, objects / 8), 1u << 24) | 1;
+    if (buckets != map.GetHashTableSize()) map.InitHashTable(static_cast<UINT>(buckets));
 }
 
 } // namespace
@@ -50,25 +71,32 @@ KDMRC CSYKadmoPersistenceUnit::LoadDiagram(int modifiedOnly, CMapPtrToPtr& ids,
     rc = CQVObject::ServerExecuteQuery("Diagram Get Properties", nullptr, &properties, 1, this,
                                        nullptr, nullptr, nullptr, nullptr);
     if (rc == 0) rc = CheckDiagramProperties(properties);
+    const size_t entityCount = PropertyCount(properties, "Entity_Count");
+    const size_t attributeCount = PropertyCount(properties, "Attribute_Count");
     if (properties) rtm_delete(properties);
     if (rc != 0) return rc;
 
     // Every object of the diagram's library and the unit itself are found by id by the row
-    // callbacks; a load of modified objects also finds the objects the unit holds.
-    auto add = [&ids](CQVObject* o) { ids.SetAt(IdKey(o->GetId()), o); };
+    // callbacks; a load of modified objects also finds the objects the unit holds. The maps are
+    // sized for those and the diagram's entities and attributes before the first goes in.
+    std::vector<CQVObject*> known;
     if (library) {
         CQVIterator* it = library->GetIterator(QV_ITER_CONTENTS, -1);
         for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
-            add(o);
+            known.push_back(o);
         delete it;
     }
-    add(this);
+    known.push_back(this);
     if (modifiedOnly) {
         CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
         for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
-            add(o);
+            known.push_back(o);
         delete it;
     }
+    SizeIdMap(ids, known.size() + entityCount + attributeCount);
+    SizeIdMap(second, attributeCount);
+    for (CQVObject* o : known)
+        ids.SetAt(IdKey(o->GetId()), o);
     ShowTiming(timer, "Open Diagram");
 
     OBJECT_OPEN_WORKAREA work;

@@ -7,7 +7,8 @@
 // reach or leave the data model.
 //
 // The load runs one query per kind of object with an id map of the library's objects (each row
-// a map look-up); preparation walks the unit's objects once (attribute names per entity in a
+// a map look-up; the maps are sized from the diagram's property row, a bucket for every eight
+// objects); preparation walks the unit's objects once (attribute names per entity in a
 // list); trimming restarts after each removal.
 #pragma once
 
