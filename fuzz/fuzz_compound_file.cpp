@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/ole/com_ref.h"
 #include "platform/ole/storage.h"
 
 namespace {
@@ -27,26 +28,7 @@ constexpr int kDepth = 8;
 constexpr size_t kElements = 400;
 constexpr uint64_t kBytes = 4u << 20;
 
-template <typename T> class Com {
-  public:
-    Com() = default;
-    ~Com() { Reset(); }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T** operator&() {
-        Reset();
-        return &p_;
-    }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    void Reset() {
-        if (p_) p_->Release();
-        p_ = nullptr;
-    }
-
-  private:
-    T* p_ = nullptr;
-};
+template <typename T> using Com = ComRef<T>;
 
 std::u16string W(const std::string& text) {
     return std::u16string(text.begin(), text.end());

@@ -11,29 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ole/com_ref.h"
 #include "platform/ole/storage.h"
 
-template <typename T> class Com {
-  public:
-    Com() = default;
-    ~Com() { Reset(); }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T** operator&() {
-        Reset();
-        return &p_;
-    }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    void Reset() {
-        if (p_) p_->Release();
-        p_ = nullptr;
-    }
-
-  private:
-    T* p_ = nullptr;
-};
+template <typename T> using Com = ComRef<T>;
 
 inline std::u16string W(const std::string& text) {
     return std::u16string(text.begin(), text.end());
