@@ -11,6 +11,7 @@ CFormDesc::~CFormDesc() {
 
 int CFormDesc::Init(void* formWindow, void* formObject, FORMMGROBJDESC* record, CClntDesc* client,
                     unsigned short version) {
+    if (const int status = CForm::Init(); status != 0) return status;
     m_pClient = client;
     if (!m_pFormObjects) {
         m_pFormObjects = new (std::nothrow) CMapPtrToPtr(10);

@@ -1,25 +1,29 @@
-// The descriptor of one Visual Basic form: the form window and the registered objects of an
-// existing form, the client adapter of its process and the Visual Basic version it is for, and
-// its name.
+// The descriptor of one Visual Basic form. It is the model root of the form (the chosen entities,
+// relations and valid-value lists) and adds the form window and the registered objects of an
+// existing form, the client adapter of its process, the Visual Basic version it is for, and its
+// name.
 #pragma once
 
+#include "formbuilder/form.h"
 #include "platform/mfc/mfc.h"
 
 class CClntDesc;
 struct FORMMGROBJDESC;
 
-class SUITE_EXPORT CFormDesc {
+class SUITE_EXPORT CFormDesc : public CForm {
   public:
     CFormDesc() = default;
-    virtual ~CFormDesc();
+    ~CFormDesc() override;
     CFormDesc(const CFormDesc&) = delete;
     CFormDesc& operator=(const CFormDesc&) = delete;
 
-    // Binds the descriptor to its client and version and enters the first form object (null in
-    // forward engineering, which has none); the reference count becomes 1. 0, 1 when out of
-    // memory.
-    virtual int Init(void* formWindow, void* formObject, FORMMGROBJDESC* record, CClntDesc* client,
-                     unsigned short version);
+    // The model root's initialisation is part of the one below.
+    int Init() override { return 0; }
+    // Makes the model root's lists, binds the descriptor to its client and version and enters the
+    // first form object (null in forward engineering, which has none); the reference count
+    // becomes 1. 0, 1 when out of memory.
+    int Init(void* formWindow, void* formObject, FORMMGROBJDESC* record, CClntDesc* client,
+             unsigned short version);
 
     // Another registered object of the same form: the reference count rises by one. 0, 1 when out
     // of memory.
