@@ -14,7 +14,10 @@ const platform::ModuleExport kExports[] = {
     FB_EXPORT(RegisterClient, 4),        FB_EXPORT(UnRegisterClient, 4),
     FB_EXPORT(RegisterObj, 20),          FB_EXPORT(UnRegisterObj, 4),
     FB_EXPORT(IsObjRegistered, 4),       FB_EXPORT(GetFormRefCount, 4),
-    FB_EXPORT(AllocateVB3Visualizer, 8), FB_EXPORT(AllocateVB4Visualizer, 8),
+    FB_EXPORT(AddDataControl, 20),       FB_EXPORT(AddControl, 24),
+    FB_EXPORT(AddProperty, 24),          FB_EXPORT(SetControlName, 8),
+    FB_EXPORT(SetControlHandle, 8),      FB_EXPORT(AllocateVB3Visualizer, 8),
+    FB_EXPORT(AllocateVB4Visualizer, 8),
 };
 
 const bool kRegistered =

@@ -8,9 +8,12 @@
 // call; none throws.
 #pragma once
 
+#include "platform/ole/oleauto.h"
 #include "platform/win/types.h"
 
 class CClntDesc;
+class CCtrlDesc;
+class CFormDesc;
 
 extern "C" {
 // Registers a client adapter for its process (CClntDesc::GetProcess): makes its data reader and
@@ -34,13 +37,26 @@ SUITE_EXPORT int WINAPI IsObjRegistered(void* formObject);
 // The number of registered objects of the form window, 0 when none.
 SUITE_EXPORT unsigned short WINAPI GetFormRefCount(HWND formWindow);
 
+// Reverse-engineering callbacks: a client describes the controls of a form being read back.
+// AddDataControl enters a new data control of the form; AddControl a new control of the form
+// (parentIsForm nonzero) or a new child of a container control. Both store the control through
+// the out argument: 0; 1 out of memory; 2 a null argument or a client handle another control of
+// the form holds already; the status of the control's initialisation.
+SUITE_EXPORT int WINAPI AddDataControl(CFormDesc* form, char* className, unsigned short version,
+                                       void* handle, CCtrlDesc** control);
+SUITE_EXPORT int WINAPI AddControl(void* parent, int parentIsForm, char* className,
+                                   unsigned short version, void* handle, CCtrlDesc** control);
+// Adds or replaces a property of the control (at the front): 0, 1 out of memory, 2 no control.
+SUITE_EXPORT int WINAPI AddProperty(CCtrlDesc* control, VARIANT value, char* name);
+// Names the control: 0, 2 no control. Sets its client handle: 0.
+SUITE_EXPORT int WINAPI SetControlName(CCtrlDesc* control, char* name);
+SUITE_EXPORT int WINAPI SetControlHandle(CCtrlDesc* control, void* handle);
+
 // The visualizer factories for Visual Basic 3 and 4 clients: make the visualizer of a kind (an
 // attribute's edit style, or 3 for an entity grid) for a model object and return its status.
 SUITE_EXPORT UINT WINAPI AllocateVB3Visualizer(int kind, void* object);
 SUITE_EXPORT UINT WINAPI AllocateVB4Visualizer(int kind, void* object);
 }
-
-class CFormDesc;
 
 // The client registered for a process, null when none.
 SUITE_EXPORT CClntDesc* FindClientOfProcess(HANDLE process);
