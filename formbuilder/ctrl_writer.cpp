@@ -7,26 +7,12 @@
 #include "formbuilder/event_desc.h"
 #include "formbuilder/form_desc.h"
 #include "formbuilder/format_ids.h"
+#include "formbuilder/property_lines.h"
 #include "modelapi/variant_helpers.h"
 
 namespace {
 
-constexpr int kNameColumn = 20;
-
-void AppendTabs(CString& text, int count) {
-    for (int i = 0; i < count; ++i)
-        text += '\t';
-}
-
-// A text as a Visual Basic string literal: in double quotes, an embedded double quote doubled.
-void AppendQuoted(CString& text, const char* value) {
-    text += '"';
-    for (const char* c = value; c && *c; ++c) {
-        text += *c;
-        if (*c == '"') text += '"';
-    }
-    text += '"';
-}
+using formbuilder::AppendTabs;
 
 // Calls the action for each active child of the container, in the order added.
 template <typename Action> void ForEachActiveChild(const CPtrList* children, Action action) {
@@ -47,27 +33,7 @@ int CCtrlDesc::WriteCtrlToFile(CString& text, int indent) {
     text += GetCtrlName() ? GetCtrlName() : "";
     text += "\r\n";
 
-    if (CHNPropertySection* section =
-            m_pProperties ? m_pProperties->GetSection(FMTID_CONTROL) : nullptr) {
-        const DWORD count = section->GetPropertyCount();
-        for (DWORD id = 3; id < 3 + count; ++id) {
-            CHNProperty* property = section->GetProperty(id);
-            if (!property) continue;
-            AppendTabs(text, indent + 1);
-            const CString name = property->GetName() ? property->GetName() : "";
-            text += name;
-            for (int pad = name.GetLength(); pad < kNameColumn; ++pad)
-                text += ' ';
-            text += "=    ";
-            std::unique_ptr<VARIANT> value{PropertyToVariant(property)};
-            const char* valueText = value ? property->GetValueText() : nullptr;
-            if (property->GetType() == VT_BSTR)
-                AppendQuoted(text, valueText);
-            else
-                text += valueText ? valueText : "";
-            text += "\r\n";
-        }
-    }
+    formbuilder::AppendPropertyLines(text, m_pProperties, FMTID_CONTROL, indent + 1);
 
     ForEachActiveChild(m_pGroupList, [&](CCtrlDesc* child) {
         child->WriteCtrlToFile(text, indent + 1);

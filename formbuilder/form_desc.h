@@ -14,6 +14,9 @@
 
 class CClntDesc;
 class CCtrlDesc;
+
+// GenerateForm: the form file could not be written.
+#define FORM_FILE_NOT_WRITTEN 7
 class CCtrlGroup;
 class CEventDesc;
 struct FORMMGROBJDESC;
@@ -115,6 +118,22 @@ class SUITE_EXPORT CFormDesc : public CForm {
     const char* ReadFormName();
     int ReadFormCtrls();
     int ReadCtrlList(void** handles, unsigned short count, CCtrlDesc* container);
+
+    // Writes the form: as form text to its file (toFile) or built inside the client (inClient).
+    // 0; 1 out of memory; 2 a property the scroll panel needs is missing; 3 an event the scroll
+    // panel needs could not be had; 4 client mode without a client that builds forms; 5 file
+    // mode without file output allowed; FORM_FILE_NOT_WRITTEN when the file could not be
+    // written (an existing file of that name is left as it was); a status of the client.
+    int GenerateForm(int toFile, int inClient);
+    // The parts of the form text: the form's property lines at the indent, the module-level
+    // declarations, the procedures and the form's events. 0.
+    int WritePropertiesToFile(CString& text, int indent);
+    int WriteGlobalDeclarationsToFile(CString& text, int unused);
+    int WriteProceduresToFile(CString& text, int unused);
+    int WriteEventsToFile(CString& text, int unused);
+    // The file the form text goes to: the file specification when not empty, else the form name
+    // (its first 8 characters) and ".FRM".
+    CString GetFormFileName() const;
 
     CClntDesc* GetClntDesc() const { return m_pClient; }
     unsigned short GetVersion() const { return m_nVersion; }

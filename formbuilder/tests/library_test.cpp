@@ -50,12 +50,12 @@ TEST(FormBuilderLibrary, TextsComeFromItsOwnResources) {
 TEST(FormBuilderLibrary, EntryPointsAreBoundByTheirDecoratedNames) {
     HMODULE module = LoadLibraryA("formbuilder");
     ASSERT_NE(module, nullptr);
-    const char* names[] = {"_RegisterClient@4",        "_UnRegisterClient@4",
-                           "_RegisterObj@20",          "_UnRegisterObj@4",
-                           "_IsObjRegistered@4",       "_GetFormRefCount@4",
-                           "_AllocateVB3Visualizer@8", "_AllocateVB4Visualizer@8",
-                           "_AddDataControl@20", "_AddControl@24", "_AddProperty@24",
-                           "_SetControlName@8", "_SetControlHandle@8"};
+    const char* names[] = {
+        "_RegisterClient@4",        "_UnRegisterClient@4",      "_RegisterObj@20",
+        "_UnRegisterObj@4",         "_IsObjRegistered@4",       "_GetFormRefCount@4",
+        "_AllocateVB3Visualizer@8", "_AllocateVB4Visualizer@8", "_AddDataControl@20",
+        "_AddControl@24",           "_AddProperty@24",          "_SetControlName@8",
+        "_SetControlHandle@8"};
     for (const char* name : names)
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
     FreeLibrary(module);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +23,16 @@ class RecordingClient : public CClntDesc {
         SetProcess(process);
     }
 
+    void AllowFiles(int flag) { m_bCanWriteToFile = flag; }
+
     std::vector<std::string> calls;
     std::map<std::string, UINT> statuses;
+    // The window GenerateForm reports: a made-up handle counted like the others, the given one,
+    // or none at all (the out argument left unwritten) when writeWindow is false.
+    HWND window = nullptr;
+    bool writeWindow = true;
+    // The code text InsertCode was given (read from the file it names).
+    std::string insertedCode;
 
     UINT Init() override { return Record("Init"); }
     UINT GetFormName(void*, void**) override { return Record("GetFormName"); }
@@ -44,9 +54,9 @@ class RecordingClient : public CClntDesc {
     UINT LoadCodeWindow(void*, void**) override { return Record("LoadCodeWindow"); }
     UINT PasteCode(void*, void*) override { return Record("PasteCode"); }
     UINT RunProj() override { return Record("RunProj"); }
-    UINT GenerateForm(void** form, HWND* window) override {
+    UINT GenerateForm(void** form, HWND* out) override {
         if (form) *form = NextHandle();
-        if (window) *window = static_cast<HWND>(NextHandle());
+        if (out && writeWindow) *out = window ? window : static_cast<HWND>(NextHandle());
         return Record("GenerateForm");
     }
     UINT AddFormProperty(char* name, VARIANT*, void*) override {
@@ -62,7 +72,11 @@ class RecordingClient : public CClntDesc {
     UINT CtrlNameToHandle(void*, char* name, void**) override {
         return Record("CtrlNameToHandle", name);
     }
-    UINT InsertCode(void*, char*) override { return Record("InsertCode"); }
+    UINT InsertCode(void*, char* path) override {
+        std::ifstream file(path, std::ios::binary);
+        insertedCode.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return Record("InsertCode");
+    }
     UINT SendKeys(char* keys, int) override { return Record("SendKeys", keys); }
     UINT AddGridBindingInfo(char* grid, char*) override {
         return Record("AddGridBindingInfo", grid);
