@@ -75,36 +75,38 @@ class FormTextTest : public ::testing::Test {
         fs::remove_all(dir_);
     }
 
-    CCtrlDesc* Control(const char* className, const char* name, std::uintptr_t handle) {
+    static CCtrlDesc* Control(CFormDesc& form, const char* className, const char* name,
+                              std::uintptr_t handle) {
         auto* control = new CCtrlDesc;
-        EXPECT_EQ(control->Init(className, 4, &form_, nullptr), 0u);
+        EXPECT_EQ(control->Init(className, 4, &form, nullptr), 0u);
         control->SetCtrlName(name);
         control->AddProperty(Text(name), "Name", CTRLPROP_FRONT);
         control->SetCtrlHandle(reinterpret_cast<void*>(handle));
-        EXPECT_EQ(form_.SetCtrl(control), 0);
+        EXPECT_EQ(form.SetCtrl(control), 0);
         return control;
     }
 
     // The form of the golden files: Customer with a label, a text box and its data control
     // (handles 2, 1, 0), a control already drawn, declarations, a procedure and the Load event.
-    void BuildForm(RecordingClient* client) {
-        ASSERT_EQ(form_.Init(nullptr, nullptr, nullptr, client, 4), 0);
-        form_.SetFormName("frmCustomer");
-        form_.SetFormCaptionString("Customer \"Orders\"");
-        form_.AddProperty(Single(3600), "Height");
-        form_.AddProperty(Single(6000), "Width");
-        form_.AddProperty(Long(static_cast<LONG>(ColorNameToRGB("Silver"))), "BackColor");
-        form_.AddGlobalDeclaration("Dim sE1_Select As String\r\n");
-        form_.GetEvent("Load")->AddSubEventCode("\tdatE1.Connect = kdmDBConn.Connect\r\n", 0, 1,
-                                                SUBEVENT_LAST, SUBEVENT_APPEND);
-        form_.GetProcedure("E1_Reset")
+    void BuildForm(RecordingClient* client) { BuildForm(client, form_); }
+    static void BuildForm(RecordingClient* client, CFormDesc& form) {
+        ASSERT_EQ(form.Init(nullptr, nullptr, nullptr, client, 4), 0);
+        form.SetFormName("frmCustomer");
+        form.SetFormCaptionString("Customer \"Orders\"");
+        form.AddProperty(Single(3600), "Height");
+        form.AddProperty(Single(6000), "Width");
+        form.AddProperty(Long(static_cast<LONG>(ColorNameToRGB("Silver"))), "BackColor");
+        form.AddGlobalDeclaration("Dim sE1_Select As String\r\n");
+        form.GetEvent("Load")->AddSubEventCode("\tdatE1.Connect = kdmDBConn.Connect\r\n", 0, 1,
+                                               SUBEVENT_LAST, SUBEVENT_APPEND);
+        form.GetProcedure("E1_Reset")
             ->AddSubEventCode("\tdatE1.Refresh\r\n", 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
 
-        CCtrlDesc* label = Control("Label", "lblE1CUST_NAME", 2);
+        CCtrlDesc* label = Control(form, "Label", "lblE1CUST_NAME", 2);
         label->AddProperty(Text("Customer \"Name\""), "Caption", CTRLPROP_FRONT);
         label->AddProperty(Single(100), "Left", CTRLPROP_FRONT);
         label->AddProperty(Single(540), "Top", CTRLPROP_FRONT);
-        CCtrlDesc* text = Control("TextBox", "txtE1CUST_NAME", 1);
+        CCtrlDesc* text = Control(form, "TextBox", "txtE1CUST_NAME", 1);
         text->AddProperty(Single(1600), "Left", CTRLPROP_FRONT);
         text->AddProperty(Single(540), "Top", CTRLPROP_FRONT);
         text->AddProperty(Single(2800), "Width", CTRLPROP_FRONT);
@@ -115,14 +117,14 @@ class FormTextTest : public ::testing::Test {
         text->GetEvent("KeyPress")
             ->AddSubEventCode("\tKeyAscii = kd_Upper(KeyAscii)\r\n", 0, 1, SUBEVENT_LAST,
                               SUBEVENT_APPEND);
-        CCtrlDesc* data = Control("Data", "datE1", 0);
+        CCtrlDesc* data = Control(form, "Data", "datE1", 0);
         data->AddProperty(Text("SELECT CUST_NAME,[CONTACT NAME],CUST_ID FROM CUSTOMER"),
                           "RecordSource", CTRLPROP_FRONT);
         data->AddProperty(Short(0), "Visible", CTRLPROP_FRONT);
         data->GetEvent("Validate")
             ->AddSubEventCode("\tIf Action = 0 Then Exit Sub\r\n", 0, 1, SUBEVENT_LAST,
                               SUBEVENT_APPEND);
-        Control("CommandButton", "cmdDrawn", 3)->SetDrawFlag(0);
+        Control(form, "CommandButton", "cmdDrawn", 3)->SetDrawFlag(0);
     }
 
     void ExpectGolden(const std::string& written, const char* golden) {
@@ -301,6 +303,30 @@ TEST_F(FormTextTest, ClientModeWithoutAWindowSkipsTheTitle) {
     EXPECT_EQ(form_.GenerateForm(0, 1), 0);
     EXPECT_EQ(form_.GetFormWindowHandle(), nullptr);
     EXPECT_NE(client.calls.back(), "BindGrids");
+}
+
+TEST_F(FormTextTest, EveryFailingClientCallLeavesNothingBehind) {
+    // The calls of a whole client-mode run, then each one failing in turn on a fresh form: only
+    // the failure of GenerateForm ends the run, with its status; nothing is left in the
+    // temporary folder and nothing leaks.
+    size_t total = 0;
+    {
+        RecordingClient client(4, nullptr, 1);
+        CFormDesc form;
+        BuildForm(&client, form);
+        ASSERT_EQ(form.GenerateForm(0, 1), 0);
+        total = client.calls.size();
+    }
+    ASSERT_GT(total, 20u);
+    for (size_t n = 1; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        RecordingClient client(4, nullptr, 1);
+        client.failCall = static_cast<int>(n);
+        CFormDesc form;
+        BuildForm(&client, form);
+        EXPECT_EQ(form.GenerateForm(0, 1), n == 1 ? 5 : 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+    }
 }
 
 TEST_F(FormTextTest, StatusesOfTheModesAndTheClient) {

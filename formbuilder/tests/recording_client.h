@@ -31,6 +31,8 @@ class RecordingClient : public CClntDesc {
     // or none at all (the out argument left unwritten) when writeWindow is false.
     HWND window = nullptr;
     bool writeWindow = true;
+    // When nonzero, the call of that number (counted from 1 over every operation) fails with 5.
+    int failCall = 0;
     // The code text InsertCode was given (read from the file it names).
     std::string insertedCode;
 
@@ -90,6 +92,7 @@ class RecordingClient : public CClntDesc {
   private:
     UINT Record(const char* operation, const char* text = nullptr) {
         calls.push_back(text ? std::string(operation) + " " + text : std::string(operation));
+        if (failCall != 0 && static_cast<int>(calls.size()) == failCall) return 5;
         const auto scripted = statuses.find(operation);
         return scripted == statuses.end() ? 0 : scripted->second;
     }
