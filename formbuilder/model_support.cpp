@@ -1,0 +1,78 @@
+// Helpers shared by the model classes.
+#include "formbuilder/model_support.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "formbuilder/builder_app.h"
+#include "formbuilder/resource_ids.h"
+#include "modelapi/variant_helpers.h"
+#include "platform/win/msgbox.h"
+
+namespace formbuilder {
+
+LONG_PTR VariantSlot(const VARIANT& value) {
+    if (value.vt == VT_BSTR || value.vt == HN_VT_BLOB)
+        return reinterpret_cast<LONG_PTR>(value.byref);
+    DWORD word = 0;
+    std::memcpy(&word, &value.lVal, sizeof word);
+    return static_cast<LONG_PTR>(word);
+}
+
+bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id, const VARIANT& value,
+                      const char* name) {
+    if (!set || !name) return false;
+    std::unique_ptr<CHNProperty> property(new (std::nothrow)
+                                              CHNProperty(id, VariantSlot(value), value.vt, name));
+    if (!property || property->GetName() == nullptr) return false;
+    if (!set->GetSection(section)) return false;
+    set->RemovePropertyByName(section, name);
+    set->AddProperty(section, property.release(), 0);
+    return true;
+}
+
+VARIANT* GetNamedProperty(const CHNPropertySet* set, const FMTID& section, const char* name) {
+    if (!set || !name) return nullptr;
+    CHNProperty* property = set->GetPropertyByName(section, name);
+    return property ? PropertyToVariant(property) : nullptr;
+}
+
+const char* VariantText(const VARIANT* value) {
+    if (!value || value->vt != VT_BSTR) return nullptr;
+    return static_cast<const char*>(value->byref);
+}
+
+char* CopyText(const char* text) {
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void ReportReadFailure(UINT textId) {
+    const CString text = FormBuilderString(textId);
+    const CString caption = FormBuilderString(IDS_WIZARD_ERROR);
+    MessageBox(nullptr, text, caption, MB_OK);
+}
+
+} // namespace formbuilder
+
+namespace formbuilder {
+
+const char kForbiddenChars[] = " /-+=()*&^%$#@!~`{}[]:;\"'|\\<,>.?/";
+
+std::string QuoteSqlName(const char* name) {
+    if (!name) return std::string();
+    if (std::strpbrk(name, kForbiddenChars) == nullptr) return name;
+    std::string quoted = "[";
+    for (const char* c = name; *c; ++c) {
+        quoted += *c;
+        if (*c == ']') quoted += ']';
+    }
+    quoted += ']';
+    return quoted;
+}
+
+} // namespace formbuilder

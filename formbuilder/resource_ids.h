@@ -1,0 +1,36 @@
+// The ids of the forms generator library's texts.
+#pragma once
+
+// Reading the model.
+#define IDS_RELATION_IDS_FAILED 51021 // building a relationship's attribute id list failed
+#define IDS_WIZARD_ERROR 51022        // caption of the model readers' failures
+#define IDS_READ_ATTRIBUTES_FAILED 51030
+#define IDS_READ_ENTITY_PROPERTIES_FAILED 51032
+#define IDS_READ_ENTITIES_FAILED 51034
+#define IDS_READ_RELATIONS_FAILED 51035
+
+// The form-information dialog.
+#define IDS_SPECIFY_FILE_FORM 51041
+#define IDS_SPECIFY_CLIENT_FORM 51042
+
+// Generation.
+#define IDS_ATTRIBUTE_FAILED 51050
+#define IDS_ATTRIBUTE_FAILED_CAPTION 51051
+#define IDS_ENTITY_FAILED 51052
+#define IDS_ENTITY_FAILED_CAPTION 51053
+#define IDS_NO_ENTITIES 51054
+#define IDS_NO_ENTITIES_CAPTION 51055
+
+// Reverse engineering.
+#define IDS_REVERSE_ENGINEERING 51056
+
+// Form names and files.
+#define IDS_SAVE_FORM_FILE_AS 51057
+#define IDS_FORM_NAME_MISSING 51058
+#define IDS_PARAMETER_ENTRY_ERROR 51059
+#define IDS_FORM_NAME_REQUIRED 51060
+#define IDS_FORM_NAME_DIGIT 51061
+
+// A form larger than the screen.
+#define IDS_FORM_TOO_WIDE 51062
+#define IDS_FORM_TOO_HIGH 51063
