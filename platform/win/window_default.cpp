@@ -1,6 +1,7 @@
 // DefWindowProc: what a window does with a message its procedure leaves alone. And WinHelp,
 // whose requests go to the desk.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "platform/desk/desk.h"
@@ -39,6 +40,12 @@ void SendHelp(HWND hwnd) {
     SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+// The window whose close box the left button went down on.
+HWND& ClosePressed() {
+    static HWND pressed = nullptr;
+    return pressed;
+}
+
 } // namespace
 } // namespace platform::win
 
@@ -64,7 +71,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCHITTEST:
         return DefaultHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONUP:
+        // The close box acts when the button that was pressed on it is released on it.
+        if (wParam == HTCLOSE && std::exchange(ClosePressed(), nullptr) == hwnd)
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
     case WM_NCLBUTTONDOWN:
+        ClosePressed() = wParam == HTCLOSE ? hwnd : nullptr;
+        if (wParam == HTCAPTION) {
+            // A press on the caption moves the window for as long as the button is held.
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            return 0;
+        }
         // A click on the window's own scroll bar scrolls as the arrow or the track says.
         if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
             const int code = platform::ctl::ScrollCodeOfClick(
@@ -112,6 +130,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_MOVE:
+            if (!(w->style & WS_CHILD))
+                RunMoveLoop(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             break;
         default:
             break;

@@ -1,0 +1,225 @@
+// The display back end under a virtual X server of the test's own: a dialog shows on the X
+// screen and waits for the person; real X input (xdotool) types into it, moves between its
+// controls with Tab, ends it with Return, Escape or a click; and the X screen's picture of the
+// dialog (xwd) equals the platform's own picture of it, pixel by pixel.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/desk/desk.h"
+#include "platform/screen/screen.h"
+#include "platform/win/window.h"
+#include "platform/win/windows.h"
+#include "screen_ids.h"
+#include "x_server.h"
+
+// The message bus client that the display library loads keeps a block for the life of the
+// process; it is not the platform's to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+// Ends a dialog that the input never reached, so that a fault fails the test instead of hanging.
+constexpr UINT_PTR kWatchdogTimer = 1;
+constexpr UINT kWatchdogMillis = 90'000;
+// Acts once the dialog is up on the screen.
+constexpr UINT_PTR kShownTimer = 2;
+constexpr UINT kShownMillis = 300;
+constexpr INT_PTR kTimedOut = -2;
+
+struct DialogRun {
+    std::function<void(HWND)> onShown;
+    std::string name, town; // the edits' texts when the dialog ended
+};
+DialogRun* g_run = nullptr;
+
+INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, kWatchdogTimer, kWatchdogMillis, nullptr);
+        if (g_run->onShown) SetTimer(dialog, kShownTimer, kShownMillis, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) EndDialog(dialog, kTimedOut);
+        if (wParam == kShownTimer) {
+            KillTimer(dialog, kShownTimer);
+            g_run->onShown(dialog);
+        }
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            g_run->name = desk::TextOf(GetDlgItem(dialog, IDC_NAME));
+            g_run->town = desk::TextOf(GetDlgItem(dialog, IDC_TOWN));
+            EndDialog(dialog, LOWORD(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class Screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << server_.error();
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SUITE_SCREEN_SIZE");
+        std::string reason;
+        ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+        desk::Reset();
+        g_run = &run_;
+    }
+    void TearDown() override {
+        g_run = nullptr;
+        platform::screen::Close();
+        unsetenv("DISPLAY");
+    }
+
+    INT_PTR RunTypingDialog() {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), nullptr,
+                               TypingProc, 0);
+    }
+
+    // Keys for the dialog once it is on the screen and has the keyboard (a UTF-8 locale, so that
+    // xdotool types the accented letters).
+    pid_t Keys(const std::string& xdotoolCommands) {
+        return xtest::StartInputScript(
+            server_.display(), "export LC_ALL=C.UTF-8\n"
+                               "xdotool search --sync --name '^Typing test$' windowfocus --sync\n" +
+                                   xdotoolCommands);
+    }
+
+    xtest::XServer server_;
+    DialogRun run_;
+};
+
+TEST(ScreenWithoutDisplay, OpeningSaysWhyInOneLine) {
+    const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string reason;
+    EXPECT_FALSE(platform::screen::Open(&reason));
+    EXPECT_FALSE(platform::screen::IsOpen());
+    EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    EXPECT_FALSE(platform::screen::OpenForPerson("screen_tests"));
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+TEST_F(Screen, DesktopTakesTheScreensSizeUnlessPinned) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    platform::screen::Close();
+    setenv("SUITE_SCREEN_SIZE", "800x600", 1);
+    std::string reason;
+    ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, 800);
+    EXPECT_EQ(desktop.bottom, 600);
+    platform::SetScreenSize(1024, 768);
+}
+
+struct KeyCase {
+    const char* name;
+    const char* keys; // xdotool commands after the dialog has the keyboard
+    INT_PTR result;
+    const char* nameText; // code page 1252
+    const char* townText;
+};
+
+class ScreenKeys : public Screen, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ScreenKeys, TypeIntoTheDialogAndEndIt) {
+    const KeyCase& c = GetParam();
+    const pid_t input = Keys(c.keys);
+    EXPECT_EQ(RunTypingDialog(), c.result);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+    EXPECT_EQ(run_.name, c.nameText);
+    EXPECT_EQ(run_.town, c.townText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenKeys,
+    ::testing::Values(
+        // Escape cancels; the accented letter arrives as its code page 1252 byte.
+        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Zoë'\nxdotool key Escape", IDCANCEL,
+                "Zo\xEB", ""},
+        // Tab moves to the next edit; Return presses the default button.
+        KeyCase{"TabAndReturn",
+                "xdotool type --delay 30 'Ann'\nxdotool key Tab\n"
+                "xdotool type --delay 30 'Köln'\nxdotool key Return",
+                IDOK, "Ann", "K\xF6ln"},
+        // Shift gives capitals, Backspace takes the last letter back.
+        KeyCase{"ShiftAndBackspace",
+                "xdotool key shift+a b c BackSpace\nxdotool key Tab\nxdotool key Escape", IDCANCEL,
+                "Ab", ""}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Screen, ClickOnOkWithTheMouse) {
+    pid_t input = -1;
+    run_.onShown = [&](HWND dialog) {
+        RECT ok;
+        GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+        input = xtest::StartInput(server_.display(),
+                                  "mousemove " + std::to_string((ok.left + ok.right) / 2) + " " +
+                                      std::to_string((ok.top + ok.bottom) / 2) + " click 1");
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+}
+
+TEST_F(Screen, TheCloseBoxCancels) {
+    pid_t input = -1;
+    run_.onShown = [&](HWND dialog) {
+        RECT r;
+        GetWindowRect(dialog, &r);
+        // The close box at the right end of the caption.
+        const int x = r.right - platform::kDialogFrameWidth - 10;
+        const int y = r.top + platform::kDialogFrameWidth + platform::kCaptionHeight / 2;
+        input = xtest::StartInput(server_.display(), "mousemove " + std::to_string(x) + " " +
+                                                         std::to_string(y) + " click 1");
+    };
+    EXPECT_EQ(RunTypingDialog(), IDCANCEL);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+}
+
+TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
+    int compared = 0, different = 0;
+    std::string error, firstDifference;
+    run_.onShown = [&](HWND dialog) {
+        xtest::ScreenPicture screen;
+        if (xtest::TakeScreenPicture(server_.display(), &screen, &error)) {
+            RECT r;
+            GetWindowRect(dialog, &r);
+            const HDC dc = GetWindowDC(dialog);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+                    const COLORREF own = GetPixel(dc, x - r.left, y - r.top);
+                    const uint32_t rgb =
+                        (GetRValue(own) << 16) | (GetGValue(own) << 8) | GetBValue(own);
+                    ++compared;
+                    if (screen.At(x, y) != rgb && different++ == 0)
+                        firstDifference = "at " + std::to_string(x) + "," + std::to_string(y) +
+                                          ": screen " + std::to_string(screen.At(x, y)) +
+                                          ", platform " + std::to_string(rgb);
+                }
+            ReleaseDC(dialog, dc);
+        }
+        EndDialog(dialog, IDOK);
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+    EXPECT_EQ(error, "") << "display " << server_.display();
+    EXPECT_GT(compared, 190 * 66); // the whole dialog lies on the screen
+    EXPECT_EQ(different, 0) << firstDifference;
+}
+
+} // namespace
