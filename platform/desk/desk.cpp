@@ -695,6 +695,8 @@ UINT ChoosePopupMenuItem(PopupMenuEvent event) {
     } else if (s.menuHandler) {
         auto handler = s.menuHandler;
         chosen = handler(event);
+    } else if (platform::screen::Current()) {
+        chosen = platform::win::TrackPopupOnScreen(event.menu, event.point); // the person
     }
     event.chosen = chosen;
     TheScreen().menus.push_back(std::move(event));

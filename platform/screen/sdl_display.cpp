@@ -30,8 +30,8 @@ using win::Find;
 using win::Input;
 using win::Window;
 
-bool IsToolTip(const Window* w) {
-    return w->cls && win::EqualNoCase(w->cls->name, "tooltips_class32");
+bool IsModifier(UINT vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
 }
 
 // A popup without a caption: shown as a popup window that the window manager leaves alone.
@@ -84,6 +84,9 @@ class SdlDisplay final : public Display {
         for (auto it = shown_.begin(); it != shown_.end();) {
             const Window* w = Find(it->first);
             if (!w || !Showable(w)) {
+                // The keyboard that a popup (a drop-down list) may have taken goes back to the
+                // active window.
+                if (it->second.popup || SDL_GetKeyboardFocus() == it->second.sdl) raised_ = nullptr;
                 byId_.erase(SDL_GetWindowID(it->second.sdl));
                 SDL_DestroyWindow(it->second.sdl);
                 it = shown_.erase(it);
@@ -125,7 +128,7 @@ class SdlDisplay final : public Display {
         RECT rect{};
         std::string title;
         uint64_t generation = ~0ull;
-        HWND owner = nullptr;
+        bool popup = false;
     };
 
     static bool Showable(const Window* w) {
@@ -139,9 +142,10 @@ class SdlDisplay final : public Display {
         const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
         if (found == shown_.end()) {
             Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-            if (IsBarePopup(w))
-                flags |= SDL_WINDOW_SKIP_TASKBAR |
-                         (IsToolTip(w) ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU);
+            // A bare popup never takes the keyboard (the menu loop and the drop-down list read
+            // the keys from the queue of the focus window, as on Windows): shown as SDL shows a
+            // tool tip, which the window manager leaves alone and never focuses.
+            if (IsBarePopup(w)) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_TOOLTIP;
             SDL_Window* sdl = SDL_CreateWindow(TextAsUtf8(w->text).c_str(), w->rect.left,
                                                w->rect.top, width, height, flags);
             if (!sdl) return;
@@ -149,13 +153,14 @@ class SdlDisplay final : public Display {
             s.sdl = sdl;
             s.rect = w->rect;
             s.title = w->text;
+            s.popup = IsBarePopup(w);
             found = shown_.emplace(hwnd, s).first;
             byId_[SDL_GetWindowID(sdl)] = hwnd;
             if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
                 SDL_SetWindowModalFor(sdl, owner->second.sdl);
             // Shown before its pixels go up: an unmapped window keeps none.
             SDL_ShowWindow(sdl);
-            if (IsBarePopup(w)) SDL_RaiseWindow(sdl);
+            // With no window manager SDL gives every window it shows the keyboard.
             w = Find(hwnd);
             if (!w) return;
         }
@@ -232,6 +237,12 @@ class SdlDisplay final : public Display {
         SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
+    bool IsPopupWindow(Uint32 id) const {
+        const HWND hwnd = WindowOf(id);
+        auto it = shown_.find(hwnd);
+        return it != shown_.end() && it->second.popup;
+    }
+
     HWND WindowOf(Uint32 id) const {
         auto it = byId_.find(id);
         return it == byId_.end() || !Find(it->second) ? nullptr : it->second;
@@ -282,6 +293,12 @@ class SdlDisplay final : public Display {
     void Key(const SDL_KeyboardEvent& k, bool down) {
         const UINT vk = VirtualKeyOf(k.keysym);
         if (!vk) return;
+        // A popup never has the keyboard under a window manager; without one, SDL gives it the
+        // keyboard when it shows it and then reports the modifiers that the server holds as
+        // pressed anew, which the person did not do: a modifier pressed there is left out, and
+        // so is a key released that was never pressed.
+        if (down && IsModifier(vk) && IsPopupWindow(k.windowID)) return;
+        if (!down && !(GetAsyncKeyState(static_cast<int>(vk)) & 0x8000)) return;
         win::CloseKeyText();
         win::PostScreenKey(vk, down);
     }

@@ -2,9 +2,11 @@
 // whose requests go to the desk.
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <cstring>
 
 #include "platform/desk/desk.h"
+#include "platform/screen/display.h"
 #include "platform/win/control_internal.h"
 #include "platform/win/window_internal.h"
 
@@ -38,6 +40,54 @@ void SendHelp(HWND hwnd) {
     info.dwContextId = 0;
     GetCursorPos(&info.MousePos);
     SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// Whether the Alt key that is down has been pressed alone so far.
+bool& AltAlone() {
+    static bool alone = false;
+    return alone;
+}
+
+// SC_KEYMENU (`key`: the mnemonic typed with Alt, 0 for Alt or F10 alone, a space for the system
+// menu) and SC_MOUSEMENU (`key`: the point of the click on the bar): the menu opens on the screen
+// and the command chosen is posted. Nothing happens without a display.
+void MenuFromScreen(HWND hwnd, WPARAM command, LPARAM key) {
+    if (!platform::screen::Current()) return;
+    Window* w = Find(hwnd);
+    if (!w) return;
+    const HWND top = TopLevelOf(w)->hwnd;
+    if (command == SC_KEYMENU && key == ' ') {
+        if (HMENU system = GetSystemMenu(top, FALSE)) {
+            RECT r;
+            GetWindowRect(top, &r);
+            const UINT id = static_cast<UINT>(
+                TrackPopupMenu(system, TPM_RETURNCMD, r.left + kDialogFrameWidth,
+                               r.top + kDialogFrameWidth + kCaptionHeight, 0, top, nullptr));
+            if (id && IsWindow(top)) PostMessageA(top, WM_SYSCOMMAND, id, 0);
+        }
+        return;
+    }
+    if (!GetMenu(top)) {
+        if (command == SC_KEYMENU && key) MessageBeep(0);
+        return;
+    }
+    int index = 0;
+    if (command == SC_MOUSEMENU) {
+        const POINT p{GET_X_LPARAM(key), GET_Y_LPARAM(key)};
+        const std::vector<RECT> items = MenuBarItemRects(top);
+        index = -1;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (p.x >= items[i].left - 6 && p.x < items[i].right + 6) index = static_cast<int>(i);
+        if (index < 0) return;
+    } else if (key) {
+        index = MenuBarItemOfMnemonic(top, static_cast<unsigned char>(key));
+        if (index < 0) {
+            MessageBeep(0);
+            return;
+        }
+    }
+    const UINT id = TrackMenuBarOnScreen(top, index);
+    if (id && IsWindow(top)) PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 // The window whose close box the left button went down on.
@@ -78,6 +128,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCLBUTTONDOWN:
         ClosePressed() = wParam == HTCLOSE ? hwnd : nullptr;
+        if (wParam == HTMENU) {
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+            return 0;
+        }
         if (wParam == HTCAPTION) {
             // A press on the caption moves the window for as long as the button is held.
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
@@ -130,6 +184,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            MenuFromScreen(hwnd, wParam & 0xFFF0, lParam);
             break;
         case SC_MOVE:
             if (!(w->style & WS_CHILD))
@@ -193,8 +251,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F1) SendHelp(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
+        AltAlone() = wParam == VK_MENU && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && std::exchange(AltAlone(), false) && platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a letter: the menu of the bar with that mnemonic (with a display).
+        AltAlone() = false;
+        if (platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w))
+                SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         }
         return 0;
     case WM_HELP:

@@ -225,6 +225,8 @@ void ResizeSurfaceOf(Window* w);
 LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 LRESULT DefaultCtlColor(UINT message, HDC dc);
 void DefaultNcPaint(HWND hwnd);
+// The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
+std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
 // ---- Moving a window with the mouse (window_move.cpp) ----------------------------------------
 // The window follows the pointer from `start` (screen) until the left button is released, or
@@ -238,6 +240,15 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
 
 // ---- Menus ----------------------------------------------------------------------------------
 HMENU CreateSystemMenu();
+// Menus for a person at a display (menu_window.cpp). The menu of the menu bar at `index` opens as
+// a popup window under its item; the arrows move through it and to the neighbouring menus of
+// the bar, Return or the item's mnemonic chooses, Escape, Alt or a click elsewhere closes it.
+// Returns the command chosen (0 for none); nothing happens without a display.
+UINT TrackMenuBarOnScreen(HWND top, int index);
+// The popup menu of the menu loop that is open now, shown at a screen point; the command chosen.
+UINT TrackPopupOnScreen(HMENU menu, POINT at);
+// The menu bar item whose mnemonic is `ch` (case folded), -1 for none.
+int MenuBarItemOfMnemonic(HWND top, unsigned char ch);
 
 // ---- Dialogs (dialog*.cpp) ------------------------------------------------------------------
 void DialogWindowGone(HWND hwnd);

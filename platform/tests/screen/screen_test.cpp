@@ -1,12 +1,14 @@
 // The display back end under a virtual X server of the test's own: a dialog shows on the X
 // screen and waits for the person; real X input (xdotool) types into it, moves between its
-// controls with Tab, ends it with Return, Escape or a click; and the X screen's picture of the
-// dialog (xwd) equals the platform's own picture of it, pixel by pixel.
+// controls with Tab, ends it with Return, Escape, a click on OK or on the close box; menus of a
+// menu bar open with Alt and a letter or F10 and are gone through with keys; and the X screen's
+// picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/desk/desk.h"
 #include "platform/screen/screen.h"
@@ -190,6 +192,95 @@ TEST_F(Screen, TheCloseBoxCancels) {
     EXPECT_EQ(RunTypingDialog(), IDCANCEL);
     EXPECT_EQ(xtest::FinishInput(input), 0);
 }
+
+// A window with a menu bar; the commands that reach it end its message loop.
+struct MenuRun {
+    std::vector<UINT> commands;
+    std::vector<UINT> initialised; // WM_INITMENUPOPUP's position in the bar
+};
+MenuRun* g_menuRun = nullptr;
+
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        g_menuRun->commands.push_back(LOWORD(wParam));
+        PostQuitMessage(0);
+        return 0;
+    case WM_INITMENUPOPUP:
+        g_menuRun->initialised.push_back(LOWORD(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) PostQuitMessage(1);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+struct MenuCase {
+    const char* name;
+    const char* keys; // xdotool commands once the window has the keyboard
+    UINT command;
+    UINT opened; // the position in the bar of the menu that opened last
+};
+
+class ScreenMenus : public Screen, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ScreenMenus, AltWithAKeyOpensAMenuOfTheBar) {
+    const MenuCase& c = GetParam();
+    MenuRun menuRun;
+    g_menuRun = &menuRun;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ScreenTestEditor";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassExA(&wc);
+    const HWND editor = CreateWindowExA(
+        0, "ScreenTestEditor", "Menu test", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
+        LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_EDITOR_MENU)), nullptr, nullptr);
+    ASSERT_NE(editor, nullptr);
+    ShowWindow(editor, SW_SHOW);
+    SetTimer(editor, kWatchdogTimer, kWatchdogMillis, nullptr);
+    const pid_t input = xtest::StartInputScript(
+        server_.display(),
+        std::string(
+            "xdotool search --sync --onlyvisible --name '^Menu test$' windowfocus --sync\n") +
+            c.keys);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+    DestroyWindow(editor);
+    UnregisterClassA("ScreenTestEditor", GetModuleHandleA(nullptr));
+    g_menuRun = nullptr;
+    ASSERT_EQ(menuRun.commands.size(), 1u);
+    EXPECT_EQ(menuRun.commands[0], c.command);
+    ASSERT_FALSE(menuRun.initialised.empty());
+    EXPECT_EQ(menuRun.initialised.back(), c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenMenus,
+    ::testing::Values(
+        // Alt+F opens File; S, its item's mnemonic, chooses Save.
+        MenuCase{"AltFThenMnemonic", "xdotool key alt+f\nsleep 0.3\nxdotool key s", IDM_FILE_SAVE,
+                 0},
+        // Alt+E opens Edit; Return chooses its first item.
+        MenuCase{"AltEThenReturn", "xdotool key alt+e\nsleep 0.3\nxdotool key Return",
+                 IDM_EDIT_COPY, 1},
+        // F10 opens the first menu; Down and Return choose its second item.
+        MenuCase{"F10ThenArrows", "xdotool key F10\nsleep 0.3\nxdotool key Down Return",
+                 IDM_FILE_SAVE, 0},
+        // Escape closes the menu without a choice; Alt+F and N then choose New.
+        MenuCase{"EscapeClosesTheMenu",
+                 "xdotool key alt+f\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"
+                 "xdotool key alt+f\nsleep 0.3\nxdotool key n",
+                 IDM_FILE_NEW, 0}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
     int compared = 0, different = 0;
