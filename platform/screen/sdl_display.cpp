@@ -160,7 +160,6 @@ class SdlDisplay final : public Display {
                 SDL_SetWindowModalFor(sdl, owner->second.sdl);
             // Shown before its pixels go up: an unmapped window keeps none.
             SDL_ShowWindow(sdl);
-            // With no window manager SDL gives every window it shows the keyboard.
             w = Find(hwnd);
             if (!w) return;
         }

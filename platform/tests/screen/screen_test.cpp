@@ -5,6 +5,7 @@
 // picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <string>
@@ -281,6 +282,144 @@ INSTANTIATE_TEST_SUITE_P(
                  "xdotool key alt+f\nsleep 0.3\nxdotool key n",
                  IDM_FILE_NEW, 0}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+// A window that records what the mouse does to it; its loop ends once the person's input is
+// done and has arrived.
+struct PadRun {
+    std::vector<std::string> seen; // "down", "up", "double", "wheel <delta>"
+    pid_t input = -1;
+    int inputStatus = -1; // the input script's exit status once it has ended
+    int quietTicks = 0;
+};
+PadRun* g_padRun = nullptr;
+constexpr UINT_PTR kInputDoneTimer = 3;
+
+LRESULT CALLBACK PadProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        g_padRun->seen.push_back("down");
+        return 0;
+    case WM_LBUTTONUP:
+        g_padRun->seen.push_back("up");
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        g_padRun->seen.push_back("double");
+        return 0;
+    case WM_MOUSEWHEEL:
+        g_padRun->seen.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(wParam))));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) PostQuitMessage(1);
+        // Once the input script has ended, a few ticks more for its events to arrive.
+        if (wParam == kInputDoneTimer && g_padRun->input > 0) {
+            int status = 0;
+            if (g_padRun->quietTicks == 0 && waitpid(g_padRun->input, &status, WNOHANG) > 0)
+                g_padRun->inputStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            if (g_padRun->inputStatus >= 0 && ++g_padRun->quietTicks >= 4) PostQuitMessage(0);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+class ScreenPad : public Screen {
+  protected:
+    // Shows the pad at (100, 100), 300 x 200, runs the input script (its points in the
+    // placeholders X and Y stand for the pad's client centre) and the pad's loop until the
+    // input is done. The pad's window rectangle afterwards.
+    RECT Run(const std::string& script) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = PadProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ScreenTestPad";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        RegisterClassExA(&wc);
+        const HWND pad = CreateWindowExA(0, "ScreenTestPad", "Pad", WS_OVERLAPPEDWINDOW, 100, 100,
+                                         300, 200, nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(pad, SW_SHOW);
+        SetFocus(pad);
+        RECT client;
+        GetClientRect(pad, &client);
+        POINT centre{client.right / 2, client.bottom / 2};
+        ClientToScreen(pad, &centre);
+        RECT frame;
+        GetWindowRect(pad, &frame);
+        std::string text =
+            "X=" + std::to_string(centre.x) + " Y=" + std::to_string(centre.y) +
+            " CX=" + std::to_string((frame.left + frame.right) / 2) +
+            " CY=" + std::to_string(frame.top + 10) + "\n" +
+            "xdotool search --sync --onlyvisible --name '^Pad$' windowfocus --sync\n" + script;
+        run.input = xtest::StartInputScript(server_.display(), text);
+        SetTimer(pad, kWatchdogTimer, kWatchdogMillis, nullptr);
+        SetTimer(pad, kInputDoneTimer, 100, nullptr);
+        g_padRun = &run;
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        g_padRun = nullptr;
+        RECT after;
+        GetWindowRect(pad, &after);
+        DestroyWindow(pad);
+        UnregisterClassA("ScreenTestPad", GetModuleHandleA(nullptr));
+        return after;
+    }
+
+    std::string Seen() const {
+        std::string out;
+        for (const std::string& s : run.seen)
+            out += (out.empty() ? "" : ",") + s;
+        return out;
+    }
+
+    PadRun run;
+};
+
+struct PadCase {
+    const char* name;
+    const char* script;
+    const char* seen;
+};
+
+class ScreenPadCases : public ScreenPad, public ::testing::WithParamInterface<PadCase> {};
+
+TEST_P(ScreenPadCases, TheMouseAsWindowsReportsIt) {
+    Run(GetParam().script);
+    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(Seen(), GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenPadCases,
+    ::testing::Values(
+        // A second press within the double-click time and rectangle is a double-click.
+        PadCase{"DoubleClick", "xdotool mousemove $X $Y click --repeat 2 --delay 60 1",
+                "down,up,double,up"},
+        // Too far from the first press, or too late, it is a press of its own.
+        PadCase{"ClicksTooFarApart",
+                "xdotool mousemove $X $Y click 1 mousemove $((X + 8)) $Y click 1",
+                "down,up,down,up"},
+        PadCase{"ClicksTooFarInTime", "xdotool mousemove $X $Y click 1\nsleep 0.8\nxdotool click 1",
+                "down,up,down,up"},
+        // The wheel, a notch away from the person and a notch towards.
+        PadCase{"Wheel", "xdotool mousemove $X $Y click 4\nsleep 0.2\nxdotool click 5",
+                "wheel 120,wheel -120"}),
+    [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenPad, TheCaptionMovesTheWindow) {
+    const RECT after =
+        Run("xdotool mousemove $CX $CY mousedown 1\nsleep 0.2\n"
+            "xdotool mousemove $((CX + 20)) $((CY + 10))\nsleep 0.2\n"
+            "xdotool mousemove $((CX + 50)) $((CY + 30))\nsleep 0.2\nxdotool mouseup 1");
+    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(after.left, 150);
+    EXPECT_EQ(after.top, 130);
+    EXPECT_EQ(after.right - after.left, 300);
+}
 
 TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
     int compared = 0, different = 0;
