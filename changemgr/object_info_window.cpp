@@ -421,6 +421,12 @@ void CObjectInfoWnd::FillSide(int side, CScriptOperationList* list, int line) {
     }
 }
 
+HQVITEM CObjectInfoWnd::ShownItemOf(const CScriptOperationList* list) const {
+    for (int side = 0; side < 2; ++side)
+        if (list && list == m_pLists[side]) return m_items[side];
+    return 0;
+}
+
 BOOL CObjectInfoWnd::ShowLine(CScriptOperationList* list, int line) {
     if (!list) return FALSE;
     if (line < 0) {
@@ -429,9 +435,11 @@ BOOL CObjectInfoWnd::ShowLine(CScriptOperationList* list, int line) {
             if (list->GetSel(i) > 0) line = i;
         if (line < 0) return FALSE;
     }
-    if (list == m_pShownList && line == m_nShownLine) return TRUE;
-    Empty();
     const int side = list == m_pLists[1] ? 1 : 0;
+    // A refill can put another operation on the line shown last.
+    if (list == m_pShownList && line == m_nShownLine && list->ItemAt(line) == m_items[side])
+        return TRUE;
+    Empty();
     FillSide(side, list, line);
     if (CScriptOperationList* other = m_pLists[1 - side])
         if (line < other->GetCount()) FillSide(1 - side, other, line);

@@ -74,6 +74,9 @@ class CObjectInfoWnd : public CDialog {
     HRTM GetTable(int side) const { return m_tables[side]; }
     HRTM GetMap() const { return m_hMap; }
     HQVITEM GetShownItem(int side) const { return m_items[side]; }
+    // The operation shown from the list (0 when the list is neither side's or its side shows
+    // none).
+    HQVITEM ShownItemOf(const CScriptOperationList* list) const;
     CScriptInfoMapList& MapList() { return m_map; }
     CColumnHeaderBar& Header() { return m_header; }
     int GetColumnWidth(int index) const { return m_widths[index]; }

@@ -247,6 +247,10 @@ void CScriptOperationList::Refresh(BOOL refill) {
         return;
     }
     const int top = GetTopIndex();
+    // The information window keeps showing its operation: this list's, or the one beside it.
+    const BOOL info = m_pOwner && m_pOwner->IsInfoWindowOpen();
+    const HQVITEM shown = info ? m_pOwner->InfoWindowItem(this) : 0;
+    const HQVITEM shownOpposite = info && m_pOpposite ? m_pOwner->InfoWindowItem(m_pOpposite) : 0;
     Empty();
     if (m_pOpposite) m_pOpposite->Empty();
     Fill();
@@ -255,11 +259,16 @@ void CScriptOperationList::Refresh(BOOL refill) {
         SetTopIndex(top);
         if (m_pOpposite) m_pOpposite->SetTopIndex(top);
     }
-    if (m_pOwner && m_pOwner->IsInfoWindowOpen() && GetCount() > 0) {
-        SetSel(-1, FALSE);
-        SetSel(0, TRUE);
-        m_pOwner->ShowLineInInfoWindow(this, 0);
-    }
+    if (!info || GetCount() == 0) return;
+    int line = shown ? LineOf(shown) : -1;
+    if (line < 0 && shownOpposite) line = m_pOpposite->LineOf(shownOpposite);
+    if (line < 0) line = 0; // the operation is no longer in the list
+    // A filler line is never selected: its partner beside it is.
+    CScriptOperationList* selected = ItemAt(line) || !m_pOpposite ? this : m_pOpposite;
+    selected->SetSel(-1, FALSE);
+    selected->SetSel(line, TRUE);
+    selected->CheckToggle();
+    m_pOwner->ShowLineInInfoWindow(this, line);
 }
 
 int CScriptOperationList::BringIntoList(HQVITEM item) {

@@ -68,7 +68,9 @@ class CScriptOperationList : public CNameTipListBox {
     void Empty();
     // Adds and removes lines so that exactly the shown operations of the chain stand in the list.
     void Fill();
-    // Repaints (refill false), or empties and fills both lists keeping the top line (refill true).
+    // Repaints (refill false), or empties and fills both lists keeping the top line (refill true);
+    // an open information window's operation is selected again and shown (line 0 when it is
+    // gone from the list).
     void Refresh(BOOL refill);
     void InsertItem(HQVITEM item, int line);
     void DeleteItemLine(HQVITEM item, int line);

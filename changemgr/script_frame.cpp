@@ -268,6 +268,10 @@ void CScriptFrame::ShowLineInInfoWindow(CScriptOperationList* list, int line) {
     if (m_pInfoWnd) m_pInfoWnd->ShowLine(list, line);
 }
 
+HQVITEM CScriptFrame::InfoWindowItem(const CScriptOperationList* list) const {
+    return m_pInfoWnd ? m_pInfoWnd->ShownItemOf(list) : 0;
+}
+
 void CScriptFrame::ToggleMainSelection() {
     CScriptOperationList* main = MainList();
     if (!main) return;

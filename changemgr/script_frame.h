@@ -105,6 +105,7 @@ class CScriptFrame : public CFrameWnd, public CScriptListOwner {
     void ListFilled(CScriptOperationList* list) override;
     BOOL IsInfoWindowOpen() const override { return m_pInfoWnd != nullptr; }
     void ShowLineInInfoWindow(CScriptOperationList* list, int line) override;
+    HQVITEM InfoWindowItem(const CScriptOperationList* list) const override;
 
     // Calls the toggle function, recounts and repaints: the window after toggles.
     void BringUpToDate();

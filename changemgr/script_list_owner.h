@@ -3,6 +3,7 @@
 // events (activation, focus, toggles, fills). The review frames implement it; so can a test.
 #pragma once
 
+#include "objmodel/qvtypes.h"
 #include "platform/win/types.h"
 
 class CScriptFilter;
@@ -33,4 +34,7 @@ class CScriptListOwner {
     // The information window, which shows one line of a list.
     virtual BOOL IsInfoWindowOpen() const = 0;
     virtual void ShowLineInInfoWindow(CScriptOperationList* list, int line) = 0;
+    // The operation of the list that the information window shows; 0 when it shows none of that
+    // list's (closed, the statistics, or a filler line on that list's side).
+    virtual HQVITEM InfoWindowItem(const CScriptOperationList* list) const = 0;
 };

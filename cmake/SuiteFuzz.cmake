@@ -8,7 +8,8 @@
 # The fuzz preset (SUITE_FUZZ) links it with libFuzzer as fuzz/<name>, which `make fuzz` runs over
 # fuzz/seeds/<name>/. A build with tests links the same source with fuzz/replay_main.cpp as
 # <name>_replay and adds the test <name>_replay, which feeds every file of fuzz/seeds/<name>/ (the
-# seeds and every kept finding) through the target once under the build's sanitizers.
+# seeds and every kept finding) through the target once under the build's sanitizers, with
+# TMPDIR set to a fresh folder that must be empty afterwards (fuzz/replay_in_fresh_tmpdir.cmake).
 function(suite_fuzz_target name)
     cmake_parse_arguments(FUZZ "" "RC" "SOURCES;LIBS" ${ARGN})
     set(FUZZ_RC_ARGS)
@@ -25,8 +26,16 @@ function(suite_fuzz_target name)
         suite_module(${name}_replay EXECUTABLE ${FUZZ_RC_ARGS}
             SOURCES ${FUZZ_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp
             LIBS ${FUZZ_LIBS})
+        # The sanitizer option hooks of fuzz/fuzz_support.h reach the build's shared sanitizer
+        # runtimes only when the program exports them.
+        target_link_options(${name}_replay PRIVATE
+            -Wl,--export-dynamic-symbol=__asan_default_options
+            -Wl,--export-dynamic-symbol=__ubsan_default_options)
         add_test(NAME ${name}_replay
-                 COMMAND ${name}_replay ${CMAKE_SOURCE_DIR}/fuzz/seeds/${name})
+                 COMMAND ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:${name}_replay>
+                         -DSEEDS=${CMAKE_SOURCE_DIR}/fuzz/seeds/${name}
+                         -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}_replay_tmp
+                         -P ${CMAKE_SOURCE_DIR}/fuzz/replay_in_fresh_tmpdir.cmake)
         set_tests_properties(${name}_replay PROPERTIES TIMEOUT 900)
     endif()
 endfunction()

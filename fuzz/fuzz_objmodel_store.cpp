@@ -3,14 +3,13 @@
 // and a new name. Whatever the bytes (quotes, semicolons, backslashes, comment marks, 8-bit
 // characters), a create is stored or refused as a duplicate, what is read back (the handle, the
 // library's contents query, the text-property query) equals what was written, a rename likewise,
-// and the delete leaves the library as it was. Any broken promise aborts.
-#include <unistd.h>
+// and the delete leaves the library as it was. Any broken promise aborts. The server lives in the
+// target's scratch folder under $TMPDIR.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,10 +38,8 @@ Store& TheStore() {
         auto* s = new Store;
         desk::Reset();
         desk::SetQuiet(true);
-        char dir[] = "/tmp/fuzz_objmodel.XXXXXX";
-        Check(mkdtemp(dir) != nullptr, "no temporary directory");
-        s->directory = dir;
-        const std::string server = s->directory + "/server";
+        s->directory = fuzz::ScratchFolder("fuzz_objmodel.");
+        const std::string server = s->directory + "server";
         void* type = ExtFindServerTypeByName("SQLite");
         Check(type != nullptr, "no SQLite server type");
         Check(CreateAppServer(type, server.c_str(), "fuzz", "fuzz-pw") == 0, "server");
@@ -68,11 +65,9 @@ Store& TheStore() {
     return *store;
 }
 
+// The scratch folder goes after this (its exit handler was registered first).
 void TearDown() {
-    Store& s = TheStore();
     QVShutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(s.directory, ignored);
 }
 
 // The names of the library's contents.

@@ -4,7 +4,6 @@
 // written past the caller's buffer, a string is terminated inside it and its length returned, a
 // list ends in two NULs inside it. Undefined behaviour stops the run as a crash does. Any broken
 // promise aborts.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,10 +28,9 @@ void Check(bool ok, const char* what) {
 // The folder the profiles go to, made once per run.
 const std::string& Folder() {
     static const std::string folder = [] {
-        char dir[] = "/tmp/fuzz_profile.XXXXXX";
-        Check(mkdtemp(dir) != nullptr, "no temporary folder");
+        const std::string dir = fuzz::ScratchFolder("fuzz_profile.");
         platform::SetWindowsDirectory(dir);
-        return std::string(dir);
+        return dir;
     }();
     return folder;
 }

@@ -1,4 +1,5 @@
-// What every fuzz target shares: UBSan stops at the first report, a broken promise aborts with
+// What every fuzz target shares: UBSan stops at the first report, ASan at an allocation above
+// 256 MiB, a broken promise aborts with
 // the target's name and what broke, and a scratch folder of the process's own for targets that
 // go through files. Included once by each target's single source.
 #pragma once
@@ -13,8 +14,15 @@
 
 #include "platform/win/tempfile.h"
 
-extern "C" const char* __ubsan_default_options() {
+extern "C" __attribute__((visibility("default"))) const char* __ubsan_default_options() {
     return "halt_on_error=1:print_stacktrace=1";
+}
+
+// No input of a few kilobytes has a reason to ask for a quarter of a gigabyte at once: a length
+// taken from damaged bytes and allocated before it is checked is a finding (in the replays as
+// under libFuzzer, whose own limit is far higher).
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "max_allocation_size_mb=256";
 }
 
 namespace fuzz {

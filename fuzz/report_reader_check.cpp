@@ -10,6 +10,7 @@
 
 #include "platform/desk/desk.h"
 #include "platform/win/crtheap.h"
+#include "platform/win/tempfile.h"
 #include "reportdefs/report_classes.h"
 #include "reportdefs/report_files.h"
 #include "reportdefs/report_lists.h"
@@ -44,8 +45,11 @@ void CheckReportReaders(const uint8_t* data, size_t size) {
     --size;
     try {
         if (mode == 0) {
-            static const std::string path =
-                "/tmp/report_reader_check_" + std::to_string(::getpid()) + ".rpt";
+            static const std::string path = [] {
+                char folder[MAX_PATH] = {};
+                GetTempPathA(sizeof folder, folder);
+                return folder + ("report_reader_check_" + std::to_string(::getpid()) + ".rpt");
+            }();
             FILE* f = std::fopen(path.c_str(), "wb");
             Check(f != nullptr, "cannot write the input file");
             if (size) std::fwrite(data, 1, size, f);

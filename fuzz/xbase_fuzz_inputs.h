@@ -1,5 +1,5 @@
-// The fuzz inputs of the xBase engine's readers, shared by the fuzz targets and by the test that
-// replays every seed and finding in `make test` (outside/codebase/tests/fuzz_replay_test.cpp).
+// The fuzz inputs of the xBase engine's readers, shared by fuzz_xbase_table and fuzz_xbase_index
+// (and their layout by fuzz_xbase_driver's table inputs).
 //
 // A table input: one byte choosing the format (FoxPro, dBase IV, Clipper by its value mod 3),
 // two bytes (little-endian) giving the data file's length, the data file, and the memo file
@@ -22,14 +22,20 @@
 
 namespace xbasefuzz {
 
+// A folder under $TMPDIR of the process's own, made on first use and removed at exit.
 inline const std::string& Folder() {
-    static const std::string folder = [] {
+    // Never destroyed, so that the exit handler can still use it.
+    static const std::string* folder = [] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "xbase-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*folder, ignored);
+        });
+        return new std::string(pattern);
     }();
-    return folder;
+    return *folder;
 }
 
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {

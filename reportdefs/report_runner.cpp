@@ -315,8 +315,10 @@ void AddListRows(HRTM table, CMapStringToPtr* list, const CString& prefix, int c
         void* value = nullptr;
         list->GetNextAssoc(pos, name, value);
         const HRTMROW row = rtm_row_add(table);
-        // The whole key is the name: a name may itself contain "^".
-        rtm_row_set(table, row, 0, reinterpret_cast<RTM_VAL>(static_cast<LPCTSTR>(name)));
+        // The browser lists a report under the last part of its key; the path keeps the whole.
+        const int caret = name.ReverseFind('^');
+        const CString shown = caret < 0 ? name : name.Mid(caret + 1);
+        rtm_row_set(table, row, 0, reinterpret_cast<RTM_VAL>(static_cast<LPCTSTR>(shown)));
         const CString path = prefix + name;
         rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(static_cast<LPCTSTR>(path)));
         rtm_row_set(table, row, 2, canEdit);

@@ -62,14 +62,13 @@ extern "C" int QVCllbckDoOpenDiagram(HQVOBJ* repository, HQVOBJ* library, DWORD_
     return outcome;
 }
 
-extern "C" int QVCllbckDoSelectSvrDiagForSync(char* buffer, int size, CWnd* parent) {
-    if (buffer && size > 0) buffer[0] = '\0';
+extern "C" int QVCllbckDoSelectSvrDiagForSync(char* buffer, CWnd* parent) {
+    if (buffer) buffer[0] = '\0';
     CSelectDgmDlg dialog(parent);
     dialog.m_hRepository = CurrentRepository();
     if (dialog.DoModal() != IDOK) return 0;
     const int length = dialog.m_strSelection.GetLength();
-    // A cut path would name another model: a buffer too small gets nothing.
-    if (!buffer || size <= 0 || length >= size) return 0;
+    if (!buffer || length > QV_SERVER_PATH_MAX) return 0;
     std::memcpy(buffer, static_cast<LPCTSTR>(dialog.m_strSelection),
                 static_cast<size_t>(length) + 1);
     return 1;

@@ -17,9 +17,19 @@ extern "C" SUITE_EXPORT int QVCllbckDoOpenDiagram(HQVOBJ* repository, HQVOBJ* li
                                                   DWORD_PTR* diagram, unsigned short* accessMode,
                                                   unsigned short* openFlags, const char* query,
                                                   CWnd* parent);
+// The longest server path QVCllbckDoSelectSvrDiagForSync hands out; the caller's buffer holds
+// QV_SERVER_PATH_MAX + 1 characters. A path holds three names (library, model, subject area) of at
+// most 128 characters each (the repository dialogs' name fields take no more), the repository's
+// name (a database, tablespace or file name of the server: at most 255), three ids of at most 11
+// characters and nine characters of separators (".." and "^"), so a repository's paths stay below
+// 700 characters.
+#define QV_SERVER_PATH_MAX 1023
+
 // The diagram chooser with the current repository; 1 with the chosen server path in the buffer
-// when it fits there with its terminator, 0 otherwise (the buffer then holds "").
-extern "C" SUITE_EXPORT int QVCllbckDoSelectSvrDiagForSync(char* buffer, int size, CWnd* parent);
+// (of QV_SERVER_PATH_MAX + 1 characters) on OK, 0 otherwise. The buffer holds "" unless a path
+// was chosen; a path longer than QV_SERVER_PATH_MAX (names stored by other means than these
+// dialogs) is not cut, since a cut path would name another model: the result is 0.
+extern "C" SUITE_EXPORT int QVCllbckDoSelectSvrDiagForSync(char* buffer, CWnd* parent);
 // The close-disposition dialog; the two out-arguments receive its disposition and lock
 // disposition whatever it ends with.
 extern "C" SUITE_EXPORT int QVCllbckDoDisposition(unsigned short* disposition,

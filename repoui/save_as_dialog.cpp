@@ -133,7 +133,7 @@ void CQVSaveAsDlg::OnCancel() {
 }
 
 extern "C" int QVCllbckDoSaveServerDgmAs(CWnd* parent, HQVOBJ* repository, uint32_t* libraryId,
-                                         char* diagramName, int nameSize, int* saveAsTemplate) {
+                                         char* diagramName, int* saveAsTemplate) {
     CQVSaveAsDlg dialog(parent);
     CQVFactoryContext library, unit;
     dialog.m_pLibraryContext = &library;
@@ -142,14 +142,19 @@ extern "C" int QVCllbckDoSaveServerDgmAs(CWnd* parent, HQVOBJ* repository, uint3
     dialog.m_hRepository =
         repository && *repository ? *repository : (app ? app->GetCurrentRepository() : 0);
     library.m_nId = libraryId ? *libraryId : 0;
-    const int result = static_cast<int>(dialog.DoModal());
+    int result = static_cast<int>(dialog.DoModal());
     if (repository) *repository = dialog.m_hRepository;
     if (libraryId) *libraryId = library.m_nId;
-    if (diagramName && nameSize > 0) {
+    if (diagramName) {
         const CString& name = unit.m_strName;
-        const int length = name.GetLength() < nameSize - 1 ? name.GetLength() : nameSize - 1;
-        std::memcpy(diagramName, static_cast<LPCTSTR>(name), static_cast<size_t>(length));
-        diagramName[length] = '\0';
+        if (name.GetLength() > QV_SAVE_AS_NAME_MAX) {
+            // A cut name would save over another model.
+            diagramName[0] = '\0';
+            result = 0;
+        } else {
+            std::memcpy(diagramName, static_cast<LPCTSTR>(name),
+                        static_cast<size_t>(name.GetLength()) + 1);
+        }
     }
     if (saveAsTemplate) *saveAsTemplate = dialog.m_bSaveAsTemplate;
     return result;

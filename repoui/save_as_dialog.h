@@ -55,8 +55,9 @@ class SUITE_EXPORT CQVSaveAsDlg : public CQVDialog {
 };
 
 // The save-as dialog with the repository and library preset: the four out-arguments receive the
-// dialog's repository, the chosen library id, the model name (cut to the buffer, terminator
-// included) and the template flag, whatever it ended with; the dialog's result.
+// dialog's repository, the chosen library id, the model name and the template flag, whatever it
+// ended with; the dialog's result. The name buffer holds QV_SAVE_AS_NAME_MAX + 1 characters, as
+// many as the dialog takes; a longer name is never cut: the buffer holds "" and the result is 0.
 extern "C" SUITE_EXPORT int QVCllbckDoSaveServerDgmAs(CWnd* parent, HQVOBJ* repository,
                                                       uint32_t* libraryId, char* diagramName,
-                                                      int nameSize, int* saveAsTemplate);
+                                                      int* saveAsTemplate);

@@ -25,11 +25,10 @@ unsigned long NumberAt(const std::string& text) {
 
 int IsValidIdentifier(const char* text) {
     if (!text) return 0;
-    const size_t length = std::strlen(text);
-    if (length == 0 || length > QV_IDENTIFIER_MAX) return 0;
-    if (!IsAsciiLetter(static_cast<unsigned char>(text[0]))) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (!IsAsciiLetter(first) && !IsAsciiDigit(first)) return 0;
+    for (const char* at = text + 1; *at; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
         if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '$' && c != '_') return 0;
     }
     return 1;
@@ -54,14 +53,11 @@ int ParseServerPath(const char* text, CString& display, CString& repository, CSt
     subjectAreaCount = 0;
     if (!IsServerPath(text)) return 0;
 
-    // A directory part ends at the last separator before the fields.
+    // A directory part ends at the last backslash before the fields; a backslash in the fields
+    // (a repository name may hold one) is kept, and '/' is part of the names.
     std::string p = text;
-    const size_t firstField = p.find('^');
-    const size_t separator =
-        p.find_last_of("\\/", firstField == std::string::npos ? std::string::npos : firstField);
-    if (separator != std::string::npos &&
-        (firstField == std::string::npos || separator < firstField))
-        p = p.substr(separator + 1);
+    const size_t separator = p.rfind('\\', p.find('^'));
+    if (separator != std::string::npos) p = p.substr(separator + 1);
 
     const size_t c = p.find('^');
     const std::string shown = c != std::string::npos && c >= 1 ? p.substr(0, c) : p;

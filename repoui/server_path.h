@@ -4,20 +4,16 @@
 // A server path names a library, a model and optionally subject areas, in the form the diagram
 // chooser writes:
 //   library .. model [.. subject area] ^ repository ^ library id ^ model id ^ [area id ^ ...]
-// e.g. "Sales..Orders..Billing^Main^12^34^56^". A directory part in front (up to the last '\' or
-// '/' before the first '^') is not part of it.
+// e.g. "Sales..Orders..Billing^Main^12^34^56^". A directory part in front, up to the last '\'
+// before the first '^', is not part of it; a '/' belongs to the names.
 #pragma once
 
 #include <stdint.h>
 
 #include "platform/mfc/mfc.h"
 
-// The longest name IsValidIdentifier accepts: the shortest identifier limit among the database
-// systems the repository's server types are written for.
-#define QV_IDENTIFIER_MAX 30
-
-// 1 when the text is a valid identifier: 1 to QV_IDENTIFIER_MAX characters, a letter (A-Z, a-z)
-// first, then letters, digits, '$' and '_'; else 0.
+// 1 when the text is a valid identifier, else 0: a letter or digit first, then letters, digits,
+// '$' and '_', of any length (letters and digits are those of the "C" locale).
 SUITE_EXPORT int IsValidIdentifier(const char* text);
 // 1 when the text contains "..", else 0.
 SUITE_EXPORT int IsServerPath(const char* text);

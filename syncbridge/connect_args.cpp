@@ -41,28 +41,45 @@ int Item(const char* text, int n, CString& out) {
     return length;
 }
 
-} // namespace
+// Moves the password variable into out and wipes and unsets it; out stays empty without one.
+void TakePasswordVariable(CString& out) {
+    char* value = getenv(SY_PASSWORD_VARIABLE);
+    if (!value) return;
+    out = value;
+    SYWipe(value);
+    unsetenv(SY_PASSWORD_VARIABLE);
+}
 
-int ParseConnectArgs(const char* text, CString& server, CString& master, CString& type,
-                     CString& login, CString& password) {
+// The five items; 1 parsed, 0 rejected. *passwordItem receives the fifth item's untrimmed
+// length (0 when it is missing or empty).
+int SplitConnectArgs(const char* text, CString& server, CString& master, CString& type,
+                     CString& login, CString& password, int* passwordItem) {
+    *passwordItem = 0;
     if (!text || !*text) return 0;
     if (Item(text, 1, server) <= 0) return 0;
     if (Item(text, 2, master) < 0) return 0;
     if (Item(text, 3, type) <= 0) return 0;
     if (Item(text, 4, login) <= 0) return 0;
-    const int passwordLength = Item(text, 5, password);
-    if (passwordLength < 0) {
+    *passwordItem = Item(text, 5, password);
+    return *passwordItem < 0 ? 0 : 1;
+}
+
+} // namespace
+
+int ParseConnectArgs(const char* text, CString& server, CString& master, CString& type,
+                     CString& login, CString& password) {
+    // The variable leaves the environment whatever the items say, so that it is never left
+    // readable by this process or its children.
+    CString fromEnvironment;
+    TakePasswordVariable(fromEnvironment);
+    int passwordItem = 0;
+    const int parsed = SplitConnectArgs(text, server, master, type, login, password, &passwordItem);
+    if (!parsed)
         SYWipe(password);
-        return 0;
-    }
-    if (passwordLength == 0) {
-        if (char* fromEnvironment = getenv(SY_PASSWORD_VARIABLE)) {
-            password = fromEnvironment;
-            SYWipe(fromEnvironment);
-            unsetenv(SY_PASSWORD_VARIABLE);
-        }
-    }
-    return 1;
+    else if (passwordItem == 0)
+        password = fromEnvironment;
+    SYWipe(fromEnvironment);
+    return parsed;
 }
 
 void SYWipe(CString& text) {

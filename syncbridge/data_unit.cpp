@@ -3,13 +3,46 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
-#include "platform/mfc/messagebox.h"
+#include "objmodel/qvcallbacks.h"
+#include "objmodel/qvfactory.h"
+#include "objmodel/qvmessage.h"
 #include "rowtable/rowtable.h"
+#include "syncbridge/data_callbacks.h"
 #include "syncbridge/data_objects.h"
 #include "syncbridge/resource_ids.h"
+
+namespace {
+
+// The key of an object id in a load's id map.
+void* IdKey(uint32_t id) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+}
+
+// An integer column of the diagram's property row (0 when it is not there or null).
+size_t PropertyCount(HRTM properties, const char* column) {
+    const int index = properties ? rtm_col_index(properties, column) : -1;
+    if (index < 0 || rtm_get_nrows(properties) == 0) return 0;
+    const HRTMROW row = rtm_nth_row(properties, 0);
+    if (rtm_is_null(index, row)) return 0;
+    const long long value = static_cast<long long>(rtm_row_val(index, row));
+    return value > 0 ? static_cast<size_t>(value) : 0;
+}
+
+// Gives an empty id map a bucket for every eight of the objects it will hold. The map hashes an
+// id by id / 16, so ids drawn one after another share a bucket sixteen at a time; with the map's
+// default of 17 buckets every look-up of a large diagram walked thousands of elements.
+void SizeIdMap(CMapPtrToPtr& map, size_t objects) {
+    if (!map.IsEmpty()) return;
+    const size_t buckets = std::min<size_t>(std::max<size_t>(17, objects / 8), 1u << 24) | 1;
+    if (buckets != map.GetHashTableSize()) map.InitHashTable(static_cast<UINT>(buckets));
+}
+
+} // namespace
 
 CSYKadmoPersistenceUnit::CSYKadmoPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
                                                  CQVObject* owner)
@@ -20,29 +53,102 @@ CSYKadmoPersistenceUnit::~CSYKadmoPersistenceUnit() = default;
 KDMRC CSYKadmoPersistenceUnit::RetrieveFromServer(int mode) {
     if ((mode & (QV_OPEN_LOCK | QV_OPEN_HEADER)) && !(mode & QV_OPEN_CONTENTS))
         return CQVObject::ServerOpen(mode);
-    // The diagram's property row must be readable before anything is loaded.
-    HRTM properties = 0;
-    KDMRC rc = CQVObject::ServerExecuteQuery("Diagram Get Properties", nullptr, &properties, 1,
-                                             this, nullptr, nullptr, nullptr, nullptr);
-    if (rc == 0) {
-        static const char* const kColumns[] = {"DBMS_Id",         "Client_Id",
-                                               "Entity_Count",    "Relationship_Count",
-                                               "Attribute_Count", "Physical_Property_Count",
-                                               "Feature_Count"};
-        for (const char* column : kColumns)
-            if (!properties || rtm_col_index(properties, column) < 0) rc = 34;
-        if (rc == 34) {
-            CString format, text;
-            format.LoadString(IDS_SY_DIAGRAM_PROPERTIES);
-            text.Format(format, GetName());
-            AfxMessageBox(text, MB_OK | MB_ICONSTOP);
-        }
-    }
-    if (properties) rtm_delete(properties);
-    // The objects come through the factory, so the synchronizer's classes are made.
-    if (rc == 0) rc = CQVPersistenceUnit::RetrieveFromServer(mode);
+    // The maps and the timer live for this load only.
+    CMapPtrToPtr ids(500);
+    CMapPtrToPtr second(500);
+    CQVTimer timer(1, 10);
+    const KDMRC rc = LoadDiagram((mode & QV_OPEN_MODIFIED) ? 1 : 0, ids, second, timer);
     if (rc != 0) Close(0);
     return rc;
+}
+
+KDMRC CSYKadmoPersistenceUnit::LoadDiagram(int modifiedOnly, CMapPtrToPtr& ids,
+                                           CMapPtrToPtr& second, CQVTimer& timer) {
+    CQVObject* library = GetLibrary();
+    KDMRC rc = LoadPermissions();
+    if (rc != 0) return rc;
+    HRTM properties = 0;
+    rc = CQVObject::ServerExecuteQuery("Diagram Get Properties", nullptr, &properties, 1, this,
+                                       nullptr, nullptr, nullptr, nullptr);
+    if (rc == 0) rc = CheckDiagramProperties(properties);
+    const size_t entityCount = PropertyCount(properties, "Entity_Count");
+    const size_t attributeCount = PropertyCount(properties, "Attribute_Count");
+    if (properties) rtm_delete(properties);
+    if (rc != 0) return rc;
+
+    // Every object of the diagram's library and the unit itself are found by id by the row
+    // callbacks; a load of modified objects also finds the objects the unit holds. The maps are
+    // sized for those and the diagram's entities and attributes before the first goes in.
+    std::vector<CQVObject*> known;
+    if (library) {
+        CQVIterator* it = library->GetIterator(QV_ITER_CONTENTS, -1);
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            known.push_back(o);
+        delete it;
+    }
+    known.push_back(this);
+    if (modifiedOnly) {
+        CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            known.push_back(o);
+        delete it;
+    }
+    SizeIdMap(ids, known.size() + entityCount + attributeCount);
+    SizeIdMap(second, attributeCount);
+    for (CQVObject* o : known)
+        ids.SetAt(IdKey(o->GetId()), o);
+    ShowTiming(timer, "Open Diagram");
+
+    OBJECT_OPEN_WORKAREA work;
+    auto zeroed = [&](CMapPtrToPtr* secondMap) -> OBJECT_OPEN_WORKAREA* {
+        work = OBJECT_OPEN_WORKAREA{};
+        work.pUnit = this;
+        work.pIdMap = &ids;
+        work.bModifiedOnly = modifiedOnly;
+        work.pSecondMap = secondMap;
+        return &work;
+    };
+    CQVEntityCallback entities;
+    rc = CQVObject::ServerExecuteQuery("Diagram Get Entities", nullptr, nullptr, 0, this,
+                                       m_pCurrentRepository, nullptr, &entities, zeroed(nullptr));
+    if (rc != 0) return rc;
+    CSYAttributeCallback attributes;
+    rc = attributes.RunQuery(&attributes, this, zeroed(&second));
+    if (rc != 0) return rc;
+    if (m_pClassFactory && m_pClassFactory->IsPluginClass(CQVObject::GetClassId("Subject Area"))) {
+        ShowTiming(timer, "Load indexes");
+        CSYSubjectAreaCallback areas;
+        rc = areas.RunQuery(&areas, this, zeroed(nullptr));
+        if (rc != 0) return rc;
+    }
+    CQVStoredDisplayCallback displays;
+    rc = CQVObject::ServerExecuteQuery("Diagram Get Stored Displays", nullptr, nullptr, 0, this,
+                                       m_pCurrentRepository, nullptr, &displays, zeroed(nullptr));
+    if (rc != 0) return rc;
+    ShowTiming(timer, "Load reports");
+    return LoadTextProps(&ids, modifiedOnly);
+}
+
+KDMRC CSYKadmoPersistenceUnit::CheckDiagramProperties(HRTM properties) {
+    static const char* const kColumns[] = {"DBMS_Id",         "Client_Id",
+                                           "Entity_Count",    "Relationship_Count",
+                                           "Attribute_Count", "Physical_Property_Count",
+                                           "Feature_Count"};
+    // A diagram without its property row is as unreadable as a row without a column.
+    bool readable = properties != 0 && rtm_get_nrows(properties) > 0;
+    for (const char* column : kColumns)
+        if (readable && rtm_col_index(properties, column) < 0) readable = false;
+    if (readable) return 0;
+    CString format;
+    format.LoadString(IDS_SY_DIAGRAM_PROPERTIES);
+    CMessage message(format, QV_UNREADABLE, QV_MESSAGE_ERROR, GetName());
+    message.Log();
+    message.Display(nullptr, 1);
+    return QV_UNREADABLE;
+}
+
+void CSYKadmoPersistenceUnit::ShowTiming(CQVTimer& timer, const char* step) {
+    if (m_pCurrentRepository) m_pCurrentRepository->ShowTiming(&timer, this, step);
 }
 
 void CSYKadmoPersistenceUnit::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {

@@ -69,10 +69,11 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
     bool exchanged = false;
     it = CQVPluginObject::GetIterator(QV_ITER_CONTENTS, -1);
     if (it) {
+        // Every mirror is looked at until one made by the exchange files (its generated flag
+        // absent or 0) is found.
         for (CQVObject* o = it->GetFirst(0); o && !exchanged; o = it->GetNext()) {
             if (!dynamic_cast<CSYZLAttribute*>(o) && !dynamic_cast<CSYZLEntity*>(o)) continue;
             exchanged = SyncPartOf(o)->GetPhysicalNumber("ZLZelmoGeneratedFlag") == 0;
-            break;
         }
         delete it;
     }
@@ -206,6 +207,17 @@ void CSYZelmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
     RemoveUpdatesWhere(script, [](CQVUpdate* u) {
         return dynamic_cast<CSYSubjectArea*>(u->m_pObject) ||
                (u->m_pObject && dynamic_cast<CSYSubjectArea*>(u->m_pObject->GetTwin()));
+    });
+    DropUnlinkedMirrorDeletes(script);
+}
+
+void CSYZelmoPersistenceUnit::DropUnlinkedMirrorDeletes(CQVUpdateScript* script) {
+    RemoveUpdatesWhere(script, [](CQVUpdate* u) {
+        if (u->m_nKind != CQVRepository::m_nDoDelete) return false;
+        const char* link = dynamic_cast<CSYZLAttribute*>(u->m_pObject) ? "ZLKDAttributeId"
+                           : dynamic_cast<CSYZLEntity*>(u->m_pObject)  ? "ZLKDEntityId"
+                                                                       : nullptr;
+        return link && SyncPartOf(u->m_pObject)->GetPhysicalNumber(link) == 0;
     });
 }
 

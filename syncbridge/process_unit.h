@@ -32,6 +32,9 @@ class SUITE_EXPORT CSYZelmoPersistenceUnit : public CSYGenericPersistenceUnit {
     void PropagateMembers();
     void DropPlainObjects();
     void DropZelmoOnlyUpdates(CQVUpdateScript* script);
+    // A mirror that names no partner (its link absent or 0) has none to lose: deleting it would
+    // leave it as it is, so its delete is neither offered nor run.
+    void DropUnlinkedMirrorDeletes(CQVUpdateScript* script);
     // Mirrors whose partner is gone (no twin, link not 0) are marked Zelmo-only.
     KDMRC MarkOrphans();
 

@@ -1,12 +1,14 @@
 // CZLSyncKDApp: start-up, the repository start-up, the session hook and the host answers.
 #include "syncbridge/sync_app.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/waitcursor.h"
+#include "repoui/qv_conventions.h"
 #include "repoui/update_callback.h"
 #include "syncbridge/class_factory.h"
 #include "syncbridge/connect_args.h"
@@ -40,10 +42,15 @@ CZLSyncKDApp::~CZLSyncKDApp() {
 
 int CZLSyncKDApp::ReadCommandLine(const char* tail) {
     m_bAutoConnect = 0;
+    m_bPasswordMissing = 0;
     if (!tail || strlen(tail) < 2 || tail[0] != '-' || (tail[1] != 'm' && tail[1] != 'M')) return 0;
+    // Whether the variable was there to fall back on: parsing wipes and unsets it.
+    const char* variable = getenv(SY_PASSWORD_VARIABLE);
+    const bool variableSet = variable && *variable;
     if (ParseConnectArgs(tail + 2, m_strArgServer, m_strArgMaster, m_strArgServerType,
                          m_strArgLogin, m_strArgPassword)) {
         m_bAutoConnect = 1;
+        m_bPasswordMissing = m_strArgPassword.IsEmpty() && !variableSet ? 1 : 0;
         return 1;
     }
     SYWipe(m_strArgPassword);
@@ -117,7 +124,14 @@ KDMRC CZLSyncKDApp::AutoConnect() {
         char master[QV_MASTER_BUFFER] = {};
         strncpy(server, m_strArgServer, sizeof server - 1);
         strncpy(master, m_strArgMaster, sizeof master - 1);
+        const int logged = QVGetMessageCount();
         rc = ConnectToQV(server, m_strArgLogin, m_strArgPassword, master, serverType);
+        // The user's own answers (declining to end the other sessions, cancelling the choice of
+        // the master database) and a server without repositories, which the connection has
+        // reported itself, need no further word.
+        if (rc != 0 && rc != KDMRC_DECLINED && rc != KDMRC_START_CANCELLED &&
+            rc != KDMRC_NO_REPOSITORY)
+            ReportConnectFailure(rc, logged);
     } else {
         CString text;
         text.LoadString(IDS_SY_NO_SERVER_TYPE);
@@ -126,6 +140,31 @@ KDMRC CZLSyncKDApp::AutoConnect() {
     // The password was needed for this one connection only.
     SYWipe(m_strArgPassword);
     return rc;
+}
+
+void CZLSyncKDApp::ReportConnectFailure(KDMRC rc, int loggedBefore) {
+    // The library logs why it refused (the server's own reason included); a failure it did not
+    // log is told by its result.
+    CString reason;
+    const int logged = QVGetMessageCount();
+    const char* last = logged > loggedBefore ? QVGetMessageText(logged) : nullptr;
+    if (last && *last) {
+        reason = last;
+    } else {
+        CString format;
+        format.LoadString(IDS_SY_CONNECT_RESULT);
+        reason.Format(format, static_cast<long>(rc));
+    }
+    CString format, text;
+    format.LoadString(IDS_SY_CONNECT_FAILED);
+    text.Format(format, static_cast<LPCTSTR>(m_strArgServer), static_cast<LPCTSTR>(m_strArgLogin),
+                static_cast<LPCTSTR>(reason));
+    if (m_bPasswordMissing) {
+        CString missing;
+        missing.LoadString(IDS_SY_NO_PASSWORD);
+        text = missing + "\n\n" + text;
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }
 
 int CZLSyncKDApp::HostReserved1() {

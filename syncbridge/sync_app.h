@@ -37,8 +37,13 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     // rejected.
     int ReadCommandLine(const char* tail);
     // Connects with the "-m" items, then forgets the password; shows message 111 when the
-    // server type is unknown. The connection's result (70 for an unknown server type).
+    // server type is unknown and says what failed when the connection fails. The connection's
+    // result (70 for an unknown server type).
     KDMRC AutoConnect();
+    // Tells the user that the automatic connection failed with rc, and why: the newest entry
+    // the library logged after entry loggedBefore of its message log, else the result; string
+    // 116 first when no password was given at all.
+    void ReportConnectFailure(KDMRC rc, int loggedBefore);
 
     int HostReserved1() override;
     int HostReserved2() override;
@@ -79,6 +84,8 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     CString m_strArgServerType;
     CString m_strArgLogin;
     CString m_strArgPassword; // held only until the automatic connection is made
+    // 1 when the password item was empty and SYNCBRIDGE_PASSWORD was not set either.
+    int m_bPasswordMissing = 0;
     CSYClassFactory* m_pSyncFactory = nullptr;
 
   protected:

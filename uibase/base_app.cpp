@@ -10,5 +10,6 @@ BEGIN_MESSAGE_MAP(CHNBaseApp, CWinApp)
 END_MESSAGE_MAP()
 
 CHNBaseApp* HNGetBaseApp() {
-    return static_cast<CHNBaseApp*>(AfxGetApp());
+    // A program whose application is a plain CWinApp (a host of the dialogs only) has none.
+    return dynamic_cast<CHNBaseApp*>(AfxGetApp());
 }

@@ -28,5 +28,6 @@ class SUITE_EXPORT CHNBaseApp : public CWinApp {
     DECLARE_MESSAGE_MAP()
 };
 
-// The program's application object (of the current module state) as the base application.
+// The program's application object (of the current module state) as the base application; null
+// when there is none or it is of another kind.
 SUITE_EXPORT CHNBaseApp* HNGetBaseApp();

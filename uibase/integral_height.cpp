@@ -9,7 +9,9 @@ void HNIntegralHeight(CWnd* wnd, int lineHeight) {
     int lines = height / lineHeight;
     const int rest = height % lineHeight;
     if (rest == 0) return;
-    if (rest > HNGetBaseApp()->m_nTextHeight / 2) ++lines;
+    // Half a text line of the application's font decides; half a line without a base application.
+    const CHNBaseApp* app = HNGetBaseApp();
+    if (rest > (app ? app->m_nTextHeight : lineHeight) / 2) ++lines;
     CRect window;
     wnd->GetWindowRect(&window);
     wnd->SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + lines * lineHeight - height,

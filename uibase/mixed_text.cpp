@@ -25,10 +25,12 @@ Mark MarkAt(const char* text, int remaining, int* size) {
 
 int HNDrawMixedText(CDC* dc, LPCTSTR text, const RECT* rect, int xOffset, int length,
                     RECT* underline, int selector) {
+    // Without the suite's application object (a host of another kind) there are no markup fonts
+    // or colours: the runs are drawn in the context's own font and colour.
     CHNBaseApp* app = HNGetBaseApp();
     if (length == 0) length = text ? static_cast<int>(std::strlen(text)) : 0;
     if (underline) ::SetRectEmpty(underline);
-    dc->SelectObject(&app->m_fontNormal);
+    if (app) dc->SelectObject(&app->m_fontNormal);
     int width = 0;
     const char* p = text;
     int remaining = length;
@@ -39,11 +41,13 @@ int HNDrawMixedText(CDC* dc, LPCTSTR text, const RECT* rect, int xOffset, int le
         if (mark != Mark::None) {
             switch (mark) {
             case Mark::Bold:
-                dc->SelectObject(&app->m_fontBold);
+                if (app) dc->SelectObject(&app->m_fontBold);
                 break;
             case Mark::Underline:
-                dc->SelectObject(&app->m_fontUnderline);
-                dc->SetTextColor(selector ? app->m_crMarkupAlt : app->m_crMarkup);
+                if (app) {
+                    dc->SelectObject(&app->m_fontUnderline);
+                    dc->SetTextColor(selector ? app->m_crMarkupAlt : app->m_crMarkup);
+                }
                 inUnderline = true;
                 if (underline) {
                     if (rect) *underline = *rect;
@@ -54,8 +58,10 @@ int HNDrawMixedText(CDC* dc, LPCTSTR text, const RECT* rect, int xOffset, int le
                 if (underline && inUnderline)
                     underline->right = (rect ? rect->left : 0) + xOffset + width;
                 inUnderline = false;
-                dc->SelectObject(&app->m_fontNormal);
-                dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+                if (app) {
+                    dc->SelectObject(&app->m_fontNormal);
+                    dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+                }
                 break;
             default:
                 break;

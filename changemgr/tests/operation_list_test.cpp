@@ -54,8 +54,22 @@ class CListHost : public CWnd, public CScriptListOwner {
     void ListDeactivated(CScriptOperationList*) override {}
     void ToggleMainSelection() override { ++toggles; }
     void ListFilled(CScriptOperationList*) override {}
-    BOOL IsInfoWindowOpen() const override { return FALSE; }
-    void ShowLineInInfoWindow(CScriptOperationList*, int) override {}
+    // The information window: which line of which list it shows, and that line's operations.
+    BOOL infoOpen = FALSE;
+    CScriptOperationList* infoList = nullptr;
+    int infoLine = -1;
+    HQVITEM infoItems[2] = {0, 0};
+    BOOL IsInfoWindowOpen() const override { return infoOpen; }
+    void ShowLineInInfoWindow(CScriptOperationList* list, int line) override {
+        infoList = list;
+        infoLine = line;
+        infoItems[0] = left.ItemAt(line);
+        infoItems[1] = right.m_hWnd ? right.ItemAt(line) : 0;
+    }
+    HQVITEM InfoWindowItem(const CScriptOperationList* list) const override {
+        if (!infoOpen || !infoList) return 0;
+        return list == &left ? infoItems[0] : list == &right ? infoItems[1] : 0;
+    }
 };
 
 // The lines of a list as descriptions ("-" for a filler line).
@@ -214,6 +228,57 @@ TEST_P(OperationListTest, OneScriptShowsTopLevelOperationsInScriptOrder) {
     EXPECT_TRUE(reviewed);
 }
 
+TEST_P(OperationListTest, ARefillKeepsTheInformationWindowsOperationSelected) {
+    bool reviewed = false;
+    SetReview([&](HQVOBJ, QVDISPLAYLIST* first, QVDISPLAYLIST*, HQVSCRIPT, HQVSCRIPT,
+                  QVTOGGLEPROC) -> KDMURC {
+        reviewed = true;
+        CListHost host;
+        EXPECT_TRUE(host.Make(first, nullptr));
+        CScriptOperationList& list = host.left;
+        const auto selected = [&] {
+            std::vector<HQVITEM> items;
+            for (int line = 0; line < list.GetCount(); ++line)
+                if (list.GetSel(line) > 0) items.push_back(list.ItemAt(line));
+            return items;
+        };
+        host.infoOpen = TRUE;
+        const HQVITEM remove = ItemOf(first, "{\\bDelete\\} Entity 'Item'");
+        const int before = list.LineOf(remove);
+        EXPECT_GT(before, 0);
+        list.SelectItem(remove, TRUE);
+        EXPECT_EQ(host.infoItems[0], remove);
+        // Details on: more lines stand before it, and it stays the one selected and shown.
+        host.details = TRUE;
+        list.Refresh(TRUE);
+        EXPECT_GT(list.LineOf(remove), before);
+        EXPECT_EQ(selected(), std::vector<HQVITEM>{remove});
+        EXPECT_EQ(host.infoList, &list);
+        EXPECT_EQ(host.infoLine, list.LineOf(remove));
+        EXPECT_EQ(host.infoItems[0], remove);
+        // An operation that a refill takes out of the list: line 0 instead.
+        const HQVITEM id = ItemOf(first, "{\\bCreate\\} Attribute 'Customer.Id'");
+        list.SelectItem(id, TRUE);
+        EXPECT_EQ(host.infoItems[0], id);
+        host.details = FALSE;
+        list.Refresh(TRUE);
+        EXPECT_EQ(list.LineOf(id), -1);
+        EXPECT_EQ(selected(), std::vector<HQVITEM>{list.ItemAt(0)});
+        EXPECT_EQ(host.infoLine, 0);
+        EXPECT_EQ(host.infoItems[0], list.ItemAt(0));
+        // With the window closed a refill selects nothing.
+        host.infoOpen = FALSE;
+        list.Refresh(TRUE);
+        EXPECT_TRUE(selected().empty());
+        host.DestroyWindow();
+        return 2;
+    });
+    EXPECT_EQ(QVDiagramDiff(seeded_.ordersId, seeded_.ids["stock"], ReviewThroughFunction, 0, 0, 0,
+                            nullptr),
+              2);
+    EXPECT_TRUE(reviewed);
+}
+
 TEST_P(OperationListTest, ARefusedLineIsReportedOnceAndStopsTheSelection) {
     bool reviewed = false;
     SetReview([&](HQVOBJ, QVDISPLAYLIST* first, QVDISPLAYLIST*, HQVSCRIPT, HQVSCRIPT,
@@ -323,6 +388,18 @@ TEST_P(OperationListTest, TwoScriptsStandLineByLineWithConflictsFirst) {
         // A server operation without partner cannot be toggled (rule 5).
         EXPECT_TRUE(desk::SelectLine(host.right.m_hWnd, host.right.LineOf(serverExtra)));
         EXPECT_FALSE(host.right.m_bCanToggle);
+        // The information window shows it beside its filler line; a refill selects it again
+        // where it stands, on its own side.
+        host.infoOpen = TRUE;
+        host.ShowLineInInfoWindow(&host.right, host.right.LineOf(serverExtra));
+        host.left.Refresh(TRUE);
+        const int extraLine = host.right.LineOf(serverExtra);
+        EXPECT_EQ(host.infoLine, extraLine);
+        EXPECT_EQ(host.infoItems[1], serverExtra);
+        EXPECT_EQ(host.right.GetSelCount(), 1);
+        EXPECT_EQ(host.right.GetSel(extraLine), 1);
+        EXPECT_EQ(host.left.GetSelCount(), 0) << "a filler line is never selected";
+        host.infoOpen = FALSE;
         host.DestroyWindow();
         return 0;
     });

@@ -327,6 +327,48 @@ TEST_P(ReviewTest, FindNextBringsAHiddenMatchIntoTheListAndSelectsIt) {
     });
 }
 
+TEST_P(ReviewTest, TheInformationWindowKeepsItsOperationThroughARefill) {
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            CScriptOperationList* list = frame->MainList();
+            const HQVITEM remove = ItemOf(first, "{\\bDelete\\} Entity 'Item'");
+            const int before = list->LineOf(remove);
+            ASSERT_GT(before, 0);
+            ASSERT_TRUE(desk::SelectLine(list->m_hWnd, before));
+            desk::AdvanceClock(CM_IDLE_PERIOD + 10);
+            ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_INFO));
+            CObjectInfoWnd* info = frame->GetInfoWindow();
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->GetShownItem(0), remove);
+            // Show details: the lists are filled again, and the operation moves down.
+            EXPECT_TRUE(desk::ChooseMenuCommand(e.hwnd, ID_CM_DETAILS));
+            EXPECT_GT(list->LineOf(remove), before);
+            EXPECT_EQ(list->GetSelCount(), 1);
+            EXPECT_EQ(list->GetSel(list->LineOf(remove)), 1);
+            EXPECT_EQ(info->GetShownItem(0), remove);
+            // The first line shown, then taken out of the list by a find that hides what does
+            // not match: the window shows what stands on the first line now.
+            const HQVITEM top = list->ItemAt(0);
+            ASSERT_NE(top, remove);
+            ASSERT_TRUE(desk::SelectLine(list->m_hWnd, 0));
+            EXPECT_EQ(info->GetShownItem(0), top);
+            CFilterChoice deletes;
+            deletes.values = {kKindDelete};
+            frame->GetFilter()->Find<COperationCriterion>()->TakeChoices(deletes);
+            frame->GetFilter()->m_bInForce = TRUE;
+            frame->GetFilter()->m_bHideUnmatched = TRUE;
+            frame->Refresh(TRUE);
+            EXPECT_EQ(list->LineOf(top), -1);
+            EXPECT_EQ(list->ItemAt(0), remove);
+            EXPECT_EQ(list->GetSel(0), 1);
+            EXPECT_EQ(info->GetShownItem(0), remove);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+    });
+}
+
 TEST_P(ReviewTest, TwoScriptsOpenTheParallelWindowEvenWithAnEmptyLeftList) {
     AddConflictingVersions();
     bool reviewed = false;

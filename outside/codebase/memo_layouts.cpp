@@ -32,7 +32,7 @@ class FoxMemo : public MemoStore {
         const uint64_t at = uint64_t(block) * blockSize_;
         if (block == 0 || ReadBytes(at, head, 8) != 8) return Error::kMemo;
         const uint32_t length = bytes::Be32(head + 4);
-        if (length > kMaxText) return Error::kMemo;
+        if (length > kMaxText || !Holds(at + 8, length)) return Error::kMemo;
         text->resize(length);
         if (ReadBytes(at + 8, text->data(), length) != long(length)) return Error::kMemo;
         return 0;
@@ -62,7 +62,7 @@ class DBase4Memo : public MemoStore {
         if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00)
             return Error::kMemo;
         const uint32_t length = bytes::Le32(head + 4);
-        if (length < 8 || length > kMaxText) return Error::kMemo;
+        if (length < 8 || length > kMaxText || !Holds(at + 8, length - 8)) return Error::kMemo;
         text->resize(length - 8);
         if (ReadBytes(at + 8, text->data(), length - 8) != long(length - 8)) return Error::kMemo;
         return 0;

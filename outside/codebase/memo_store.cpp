@@ -52,4 +52,13 @@ long MemoStore::ReadBytes(uint64_t offset, void* data, size_t size) {
     return file_.ReadAt(offset, data, size);
 }
 
+bool MemoStore::Holds(uint64_t offset, uint64_t size) const {
+    // The unwritten buffer counts only while it holds blocks: its start is the next free block,
+    // which a damaged header may put anywhere.
+    uint64_t end = file_.Size();
+    if (!pending_.empty())
+        end = std::max<uint64_t>(end, uint64_t(pendingStart_) * blockSize_ + pending_.size());
+    return offset <= end && size <= end - offset;
+}
+
 } // namespace codebase

@@ -42,6 +42,9 @@ class MemoStore {
     virtual void PutNextBlock(uint8_t* header) const = 0;
     // Reads `size` bytes at a byte offset, from the file or the unwritten buffer.
     long ReadBytes(uint64_t offset, void* data, size_t size);
+    // Whether the file (with the unwritten buffer) holds `size` bytes at a byte offset: a length
+    // read from a damaged file is checked so before anything is made that long.
+    bool Holds(uint64_t offset, uint64_t size) const;
 
     MemoKind kind_;
     File file_;

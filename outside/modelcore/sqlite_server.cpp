@@ -11,6 +11,7 @@
 #include "outside/modelcore/server_types.h"
 #include "outside/modelcore/core.h"
 #include "outside/modelcore/sqlite_catalogue.h"
+#include "outside/modelcore/sqlite_statement_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -120,19 +121,28 @@ bool IsSpaceOnly(const char* text) {
 }
 
 // The statements of one command text, run in turn.
+// With a statement cache, a text of one statement takes its kept statement, or prepares one that
+// goes to the cache when the batch is done with it.
 class SqliteBatch final : public Batch {
   public:
-    SqliteBatch(sqlite3* db, std::string text, std::vector<Value> params, Reporter& reporter)
-        : db_(db), text_(std::move(text)), params_(std::move(params)), reporter_(reporter) {}
+    SqliteBatch(sqlite3* db, std::string text, std::vector<Value> params, Reporter& reporter,
+                std::shared_ptr<SqliteStatementCache> cache = nullptr)
+        : db_(db), text_(std::move(text)), params_(std::move(params)), reporter_(reporter),
+          cache_(std::move(cache)) {}
+    ~SqliteBatch() override { Release(); }
 
     int NextResult() override {
-        stmt_.reset();
+        Release();
         rowPending_ = false;
         while (!done_ && offset_ < text_.size()) {
             const char* start = text_.c_str() + offset_;
             const char* tail = nullptr;
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db_, start, -1, &raw, &tail) != SQLITE_OK) {
+            const bool whole = cache_ && offset_ == 0;
+            sqlite3_stmt* raw = whole ? cache_->Take(text_) : nullptr;
+            if (raw) {
+                tail = text_.c_str() + text_.size();
+            } else if (sqlite3_prepare_v3(db_, start, -1, whole ? SQLITE_PREPARE_PERSISTENT : 0,
+                                          &raw, &tail) != SQLITE_OK) {
                 ReportDb(reporter_, db_);
                 done_ = true;
                 return -1;
@@ -140,6 +150,7 @@ class SqliteBatch final : public Batch {
             offset_ = static_cast<size_t>(tail - text_.c_str());
             if (!raw) continue; // nothing but blanks or a comment
             stmt_.reset(raw);
+            keep_ = whole && IsSpaceOnly(tail);
             if (first_) {
                 first_ = false;
                 if (!BindParams(tail)) return -1;
@@ -157,11 +168,11 @@ class SqliteBatch final : public Batch {
             }
             if (rc != SQLITE_DONE) {
                 ReportDb(reporter_, db_);
-                stmt_.reset();
+                Release();
                 done_ = true;
                 return -1;
             }
-            stmt_.reset();
+            Release();
         }
         done_ = true;
         return 0;
@@ -213,12 +224,21 @@ class SqliteBatch final : public Batch {
     }
 
     void Cancel() override {
-        stmt_.reset();
+        Release();
         done_ = finished_ = true;
         rowPending_ = false;
     }
 
   private:
+    // Ends the current statement: back to the cache when it may be kept, else finalized.
+    void Release() {
+        if (stmt_ && keep_)
+            cache_->Give(text_, stmt_.release());
+        else
+            stmt_.reset();
+        keep_ = false;
+    }
+
     bool BindParams(const char* tail) {
         sqlite3_stmt* s = stmt_.get();
         if (params_.empty()) return true;
@@ -242,8 +262,10 @@ class SqliteBatch final : public Batch {
     std::string text_;
     std::vector<Value> params_;
     Reporter& reporter_;
+    std::shared_ptr<SqliteStatementCache> cache_;
     size_t offset_ = 0;
     Stmt stmt_;
+    bool keep_ = false; // stmt_ goes back to the cache
     std::vector<int> types_;
     bool first_ = true;
     bool rowPending_ = false;
@@ -427,6 +449,7 @@ class SqliteServer final : public Server {
         }
         location_ = where.string();
         db_ = std::move(db);
+        statements_ = std::make_shared<SqliteStatementCache>(db_.get());
         database_ = file_ ? where.stem().string() : kMaster;
         OpenServers().insert(this);
         // What an interrupted create, rename or drop left is settled before anyone uses it.
@@ -468,6 +491,7 @@ class SqliteServer final : public Server {
             Exec(db.get(), limit.c_str(), nullptr);
         }
         db_ = std::move(db);
+        statements_ = std::make_shared<SqliteStatementCache>(db_.get());
         database_ = stored;
         return 0;
     }
@@ -491,9 +515,11 @@ class SqliteServer final : public Server {
         return std::make_unique<SqliteBatch>(db_.get(), text, std::vector<Value>{}, reporter_);
     }
 
+    // The one statement of a call is prepared once per connection: the store runs the same
+    // few texts for every object it writes.
     std::unique_ptr<Batch> ExecuteWithParams(const std::string& sql,
                                              const std::vector<Value>& params) override {
-        return std::make_unique<SqliteBatch>(db_.get(), sql, params, reporter_);
+        return std::make_unique<SqliteBatch>(db_.get(), sql, params, reporter_, statements_);
     }
 
     int CallProcedure(const std::string& name, std::vector<CallParam>& params,
@@ -713,6 +739,9 @@ class SqliteServer final : public Server {
     std::string location_;
     std::string database_;
     Db db_;
+    // The statements of db_, shared with the batches that run them (declared after db_: they are
+    // finalized first).
+    std::shared_ptr<SqliteStatementCache> statements_;
 };
 
 // --- Built-in procedures -------------------------------------------------------------------------

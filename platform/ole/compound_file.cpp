@@ -194,6 +194,12 @@ HRESULT CompoundFile::LoadTables() {
     }
     // Entries past the file's sectors describe nothing.
     fat_.resize(size_t(sectorCount_), kFreeSector);
+    // The sectors holding the FAT and the DIFAT are taken, whatever a damaged FAT says of them:
+    // nothing may be placed over them before Flush lays the tables out anew.
+    for (uint32_t s : fatSectors_)
+        if (fat_[s] == kFreeSector) fat_[s] = kFatSector;
+    for (uint32_t s : difatSectors_)
+        if (fat_[s] == kFreeSector) fat_[s] = kDifatSector;
 
     directoryStart_ = Get32(header + 48);
     if (FAILED(hr = WalkChain(fat_, directoryStart_, fat_.size(), &directoryChain_))) return hr;
@@ -281,13 +287,50 @@ HRESULT CompoundFile::LoadDirectory() {
     for (size_t i = 1; i < count; ++i) {
         if (!seen[i]) entries_[i] = DirEntry{};
     }
+    // Names are unique in a storage: two children of one name could not be told apart (an open
+    // by name would reach one of them), so such a tree is damaged.
     for (DirEntry& e : entries_) {
         std::sort(e.children.begin(), e.children.end(), [this](uint32_t a, uint32_t b) {
             return CompareNames(entries_[a].name, entries_[b].name) < 0;
         });
+        for (size_t i = 1; i < e.children.size(); ++i)
+            if (CompareNames(entries_[e.children[i - 1]].name, entries_[e.children[i]].name) == 0)
+                return STG_E_DOCFILECORRUPT;
     }
     // The mini stream lives in the root's chain.
-    return CheckStream(kRootId);
+    const HRESULT hr = CheckStream(kRootId);
+    return FAILED(hr) ? hr : CheckChainsApart();
+}
+
+HRESULT CompoundFile::CheckChainsApart() {
+    // Flush rewrites the tables and the directory in place, and a write to a stream goes to its
+    // sectors: a sector that two of them claim would be overwritten by the other.
+    std::vector<uint8_t> claimed(fat_.size(), 0);
+    std::vector<uint8_t> claimedMini(size_t(entries_[kRootId].size / kMiniSectorSize), 0);
+    auto claim = [](std::vector<uint8_t>& map, const std::vector<uint32_t>& sectors) {
+        for (uint32_t s : sectors) {
+            if (s >= map.size() || map[s]) return false;
+            map[s] = 1;
+        }
+        return true;
+    };
+    if (!claim(claimed, fatSectors_) || !claim(claimed, difatSectors_) ||
+        !claim(claimed, directoryChain_) || !claim(claimed, miniFatChain_) ||
+        !claim(claimed, entries_[kRootId].chain))
+        return STG_E_DOCFILECORRUPT;
+    for (uint32_t id = 1; id < entries_.size(); ++id) {
+        if (entries_[id].type != kStream) continue;
+        // A stream whose own chain is damaged is refused when it is opened; a file opened for
+        // writing must be whole, since its free sectors may be such a chain's and a write there
+        // would tie the two together.
+        const std::vector<uint32_t>* chain;
+        if (const HRESULT hr = Chain(id, &chain); FAILED(hr)) {
+            if (writable_) return hr;
+            continue;
+        }
+        if (!claim(IsMini(id) ? claimedMini : claimed, *chain)) return STG_E_DOCFILECORRUPT;
+    }
+    return S_OK;
 }
 
 // ---- Chains -------------------------------------------------------------------------------

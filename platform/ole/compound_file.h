@@ -8,9 +8,12 @@
 // directory, the MiniFAT, the FAT and its DIFAT sectors, and the header.
 //
 // Loading checks the file as it goes: a header outside the format, a table or chain that loops or
-// points past the file, or a directory tree that loops makes Load fail. Costs: a stream keeps the
-// list of its sectors once walked, so reads and writes are direct; neighbouring sectors are read
-// and written together.
+// points past the file, a directory tree that loops, a storage holding two elements of one name,
+// or a sector that two of the tables, the directory and the streams claim makes Load fail. A
+// stream whose own chain is damaged is refused when it is opened; for writing, such a file is
+// refused whole (a write could tie the damaged chain to new sectors). Costs: loading walks every
+// chain once and each stream keeps the list of its sectors, so reads and writes are direct;
+// neighbouring sectors are read and written together.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +101,8 @@ class CompoundFile {
     HRESULT WriteBytes(uint64_t offset, const void* buffer, size_t count);
     HRESULT LoadTables();
     HRESULT LoadDirectory();
+    // No sector (nor mini sector) belongs to two of the tables, the directory and the streams.
+    HRESULT CheckChainsApart();
     HRESULT BuildTree(uint32_t storage, uint32_t node, std::vector<uint8_t>& seen, int depth);
     HRESULT WalkChain(const std::vector<uint32_t>& table, uint32_t start, size_t limit,
                       std::vector<uint32_t>* chain) const;

@@ -11,8 +11,8 @@
 // without regard to case.
 //
 // Files that are not well-formed (chains that loop or leave the file, tables longer than the file,
-// a directory tree that loops) are refused with STG_E_DOCFILECORRUPT or STG_E_INVALIDHEADER,
-// never read past.
+// a directory tree that loops, two elements of one name in a storage, a sector claimed twice) are
+// refused with STG_E_DOCFILECORRUPT or STG_E_INVALIDHEADER, never read past.
 #pragma once
 
 #include <cstdint>

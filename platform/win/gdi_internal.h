@@ -445,9 +445,9 @@ std::shared_ptr<const FontInstance> RealizeFont(const LOGFONTA& lf);
 const FontInstance& DcFont(const Dc& dc);
 int TextWidth(const FontInstance& f, const char* s, int n, int charExtra);
 
-// The bundled raster design: 5 x 11 cells, rows 0..8 above the baseline; bit 4 of a row is its
-// leftmost pixel.
-inline constexpr int kGlyphWidth = 5;
+// The bundled raster design: cells up to 7 x 11, rows 0..8 above the baseline; bit 6 of a row is
+// its leftmost pixel.
+inline constexpr int kGlyphWidth = 7;
 inline constexpr int kGlyphHeight = 11;
 inline constexpr int kGlyphAscent = 9;
 struct Glyph {
@@ -455,8 +455,31 @@ struct Glyph {
 };
 const Glyph& GlyphOf(unsigned char c);
 
+// Where the design lands in a font's cells (gdi_glyph_fit.cpp). Rows: the design rows shown on
+// each pixel row of the cell (bit r for row r), from `top` pixels below the baseline (negative:
+// above it); the design is scaled by numerator / denominator, and italic leans about
+// `italicMiddle` rows above the baseline.
+struct GlyphRows {
+    int top = 0;
+    std::vector<uint16_t> rows;
+    int numerator = 1;
+    int denominator = 1;
+    int italicMiddle = 0;
+};
+GlyphRows FitRows(const FontInstance& font);
+// Columns of one character: the design columns shown on each pixel column (bit 6 is the
+// leftmost), starting `offset` pixels into a cell `advance` pixels wide (the character's own
+// advance, without the synthetic bold pixel). The ink always ends at least one column before
+// the cell does when the cell is two pixels wide or more.
+struct GlyphColumns {
+    int offset = 0;
+    std::vector<uint8_t> columns;
+};
+GlyphColumns FitColumns(const Glyph& g, const GlyphRows& rows, int advance);
+
 // Draws the ink of a run of characters whose cells start at (x, top), each cell `advances[i]`
-// wide, in the target pixel value `ink`.
+// wide, in the target pixel value `ink`. Each glyph is fitted to its character's advance in the
+// font and clipped to its cell.
 void DrawGlyphRun(Canvas& canvas, const FontInstance& font, int x, int top, const char* s, int n,
                   const int* advances, uint32_t ink);
 

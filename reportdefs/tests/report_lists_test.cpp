@@ -64,8 +64,12 @@ TEST_F(ReportLists, TheListTableShowsBothListsAndSetsThePrefixes) {
     for (UINT r = 0; r < 3; ++r)
         rows[Cell(table, r, 0)] = {Cell(table, r, 1), Cell(table, r, 2), Cell(table, r, 3),
                                    Cell(table, r, 4)};
-    EXPECT_EQ(rows["Cost^Centre"],
+    // A key with "^" is listed under its last part; its path keeps the whole key.
+    EXPECT_EQ(rows.count("Cost^Centre"), 0u);
+    EXPECT_EQ(rows["Centre"],
               (std::vector<std::string>{Local("Cost^Centre"), "1", "1", "a name with a caret"}));
+    EXPECT_EQ(rows["Entities"],
+              (std::vector<std::string>{Local("Entities"), "1", "1", "all entities"}));
     EXPECT_EQ(rows["Shared One"],
               (std::vector<std::string>{"6^Shared Kadmo Reports^Shared One", "0", "1", "shared"}));
     rtm_delete(table);

@@ -61,6 +61,95 @@
 
 /* Data blocks: the 16-bit language id of the resources. */
 #define IDR_WINDOWS_LANGUAGE 12345
+/* The referential action names, zero-terminated, an empty name last: the 24 names of the
+   referential-integrity templates in the order of their codes (entry i names template code
+   10000 + i), and the six events they answer (entry e names codes 10000 + 4e to 10003 + 4e,
+   whose actions are RESTRICT, CASCADE, SET NULL and SET DEFAULT in that order). */
+#define IDR_RI_ACTION_NAMES 15190
+#define IDR_RI_EVENT_NAMES 16010
+
+/* The host's own dialogs, run with its dialog procedures through kadmorc_DialogBox and
+   kadmorc_CreateDialog. Their window classes are the host's: it registers them (DefDlgProc,
+   DLGWINDOWEXTRA) before it opens one; the text editors' class gives their system menu the
+   editing commands. */
+#define KADMO_DIALOG_CLASS "KadmoDialog"
+#define KADMO_EDITOR_DIALOG_CLASS "KadmoEditSysMenuDlg"
+/* Choosing the target server and client, and connecting to a database. */
+#define IDD_TARGET_SERVER 169
+#define IDD_TARGET_CLIENT 208
+#define IDD_CHANGE_TARGET_SERVER 209
+#define IDD_DATABASE_CONNECTION 16110
+/* Schema generation reports, one per database system; one dialog procedure serves them all. */
+#define IDD_SCHEMA_SQLSERVER 5998
+#define IDD_SCHEMA_SYBASE 5999
+#define IDD_SCHEMA_SQLANYWHERE 6000
+#define IDD_SCHEMA_DB2 16440
+#define IDD_SCHEMA_INFORMIX 16540
+#define IDD_SCHEMA_ODBC 16550
+#define IDD_SCHEMA_SQLBASE 16570
+#define IDD_SCHEMA_PARADOX 16670
+#define IDD_SCHEMA_AS400 21860
+#define IDD_SCHEMA_TERADATA 21990
+#define IDD_SCHEMA_ORACLE 22060
+#define IDD_SCHEMA_REDBRICK 22080
+#define IDD_SCHEMA_DB2CS 22170
+#define IDD_SCHEMA_INTERBASE 22200
+#define IDD_SCHEMA_INGRES 23710
+#define IDD_SCHEMA_PROGRESS 23820
+/* Entity trigger editors: statement triggers, and the systems with timing and row triggers. */
+#define IDD_TRIGGER_EDITOR 15030
+#define IDD_TRIGGER_ORACLE 15061
+#define IDD_TRIGGER_INFORMIX 15062
+#define IDD_TRIGGER_SQLANYWHERE 15063
+#define IDD_TRIGGER_INTERBASE 22250
+/* Template editors. */
+#define IDD_RI_TEMPLATES 15180
+#define IDD_RELATIONSHIP_TEMPLATES 16000
+#define IDD_MACROS 16040
+#define IDD_EXPANDED_TEMPLATE 16050
+#define IDD_PHYSICAL_TEMPLATES 22780
+#define IDD_PROCEDURE_TEMPLATES 22790
+/* Physical parameter editors. */
+#define IDD_ORACLE_TABLESPACE 16400
+#define IDD_ORACLE_ROLLBACK_SEGMENT 16401
+#define IDD_ORACLE_CLUSTER 16405
+#define IDD_ORACLE_DATABASE 16472
+#define IDD_DB2_DATABASE 16800
+#define IDD_DB2_STOGROUP 17500
+#define IDD_DB2_TABLESPACE 22220
+#define IDD_REDBRICK_SEGMENT 22260
+#define IDD_SQLANYWHERE_DBSPACE 22290
+#define IDD_INFORMIX_TABLE_STORAGE 23670
+#define IDT_ORACLE_STORAGE "IDD_ORACLE_STORAGE_EDITOR"
+#define IDT_REDBRICK_SEGMENT_RANGES "REDBRICK_TABLE_SEG_RANGE_EDITOR"
+/* Validation rules, default values and referential integrity. */
+#define IDD_VALIDATION_RULES 15050
+#define IDD_DEFAULT_VALUES 15090
+#define IDD_RELATIONSHIP_INTEGRITY 15120
+#define IDD_INTEGRITY_DEFAULTS 16070
+#define IDD_ATTACH_VALIDATION 23850
+#define IDD_ATTACH_DEFAULT 23860
+/* Synchronizing the model with PowerBuilder's extended attributes. */
+#define IDD_PB_SYNCHRONIZE 16080
+/* PowerBuilder edit styles and display formats. */
+#define IDD_EDIT_STYLES 16210
+#define IDD_EDIT_STYLE_EDIT 16830
+#define IDD_EDIT_STYLE_CHECKBOX 16850
+#define IDD_EDIT_STYLE_CODE_TABLE 16860
+#define IDD_EDIT_STYLE_EDITMASK 22800
+#define IDD_DISPLAY_FORMATS 22810
+/* Checking models in and out of the repository, and its reports. */
+#define IDD_CHECK_IN 16529
+#define IDD_CHECK_OUT 16532
+#define IDD_REPOSITORY_REPORT 17001
+#define IDD_UNDO_CHECK_OUT 22270
+#define IDD_MODEL_DIFFERENCES 22280
+/* Printing and files: the diagram's page setup, and the folder of an export (a template of the
+   open dialog). */
+#define IDD_PAGE_SETUP 400
+#define IDD_CHOOSE_FOLDER 800
+/* Choosing the diagram of a model file to import. */
+#define IDT_IMPORT_DIAGRAM "DIAG_SEL_IMP_DLG"
 
 /* Commands of the menus and the accelerator table "KADMOCSX". */
 #define ID_FILE_SAVE 32801

@@ -1,12 +1,14 @@
 // The program end to end, on SQLite and on PostgreSQL, in fresh repositories seeded from
-// samples/sync.json: the diagram "Billing" (Customer, Invoice, Product with a repeated attribute
-// name, the hidden Invoice Line) and the process model "Billing Process" (mirrors of Customer,
-// Invoice and the hidden Invoice Line, an unlinked mirror Payment, two activities with CRUD
-// links; no mirror of Product). Rows are read with sqlite3 or psql.
+// samples/sync.json: the diagram "Billing" (Customer, Invoice with an attribute migrated through
+// a relationship, Product with a repeated attribute name, the hidden Invoice Line) and the
+// process model "Billing Process" (mirrors of Customer, Invoice and the hidden Invoice Line, an
+// unlinked mirror Payment, two activities with CRUD links; no mirror of Product). Rows are read
+// with sqlite3 or psql.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "run.h"
 
@@ -32,17 +34,21 @@ std::string Objects(const Repository& r, const std::string& model, const std::st
                   model + "' AND c.name = '" + className + "' ORDER BY o.id;");
 }
 
-// A physical property of the object of that name and class in a model ("" when absent).
+// A physical property of the object of that name and class in a model ("" when absent); with
+// an owner, of the object of that name in the owner of that name.
 std::string Prop(const Repository& r, const std::string& model, const std::string& className,
-                 const std::string& object, const std::string& property) {
+                 const std::string& object, const std::string& property,
+                 const std::string& owner = "") {
     return r.Rows("SELECT COALESCE(CAST(p.num_value AS TEXT), CAST(p.ref_id AS TEXT), "
                   "p.text_value) FROM qv_physprop p "
                   "JOIN qv_property d ON d.prop_id = p.prop_id "
                   "JOIN qv_object o ON o.id = p.object_id "
                   "JOIN qv_class c ON c.class_id = o.class_id "
-                  "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" +
+                  "JOIN qv_object u ON u.id = o.unit_id "
+                  "JOIN qv_object k ON k.id = o.container_id WHERE u.name = '" +
                   model + "' AND c.name = '" + className + "' AND o.name = '" + object +
-                  "' AND d.name = '" + property + "';");
+                  "' AND d.name = '" + property + "'" +
+                  (owner.empty() ? "" : " AND k.name = '" + owner + "'") + ";");
 }
 
 std::string IdOf(const Repository& r, const std::string& model, const std::string& className,
@@ -104,6 +110,14 @@ TEST_P(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions)
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Quantity", "ZLKDAttributeId"),
               IdOf(repo_, "Billing", "Attribute", "Quantity"));
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Payment", "ZLZelmoOnlyFlag"), "");
+    // The new mirror of an attribute that migrated through a relationship names it.
+    const std::string relationship =
+        IdOf(repo_, "Billing", "Relationship", "Customer receives Invoice");
+    ASSERT_FALSE(relationship.empty());
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Customer Id", "ZLKDRelationId",
+                   "Invoice"),
+              relationship);
+    EXPECT_EQ(Prop(repo_, "Billing Process", "ZLKadmoAttribute", "Code", "ZLKDRelationId"), "0");
 }
 
 TEST_P(SyncBridgeEndToEnd, RenameAndDefinitionReachTheMirror) {
@@ -177,16 +191,147 @@ TEST_P(SyncBridgeEndToEnd, CancelledReviewWritesNothing) {
     }
 }
 
+// After the runs of a case, the same runs again find nothing to review and write nothing: no
+// row, and no change number or update time, moves.
 TEST_P(SyncBridgeEndToEnd, SecondRunInEitherDirectionChangesNothing) {
-    ASSERT_TRUE(Has(repo_.Sync(Script("zelmo-kadmo", true)), kSynchronized));
-    ASSERT_TRUE(Has(repo_.Sync(Script("kadmo-zelmo", true)), kSynchronized));
-    for (const char* direction : {"zelmo-kadmo", "kadmo-zelmo"}) {
-        const std::string before = repo_.ModelRows();
-        const std::string out = repo_.Sync(Script(direction, true));
-        EXPECT_TRUE(Has(out, kSynchronized)) << direction << "\n" << out;
-        EXPECT_FALSE(Has(out, kReviewed)) << "nothing to review\n" << out;
-        EXPECT_EQ(repo_.ModelRows(), before) << direction << "\n" << out;
+    const std::vector<std::vector<const char*>> cases = {
+        // The unlinked mirror Payment is not offered for deletion, the first time or again.
+        {"kadmo-zelmo"},
+        {"zelmo-kadmo"},
+        {"zelmo-kadmo", "kadmo-zelmo"},
+        {"kadmo-zelmo", "zelmo-kadmo"},
+    };
+    for (const auto& runs : cases) {
+        Repository repo(GetParam());
+        ASSERT_TRUE(repo.ready) << repo.error;
+        for (const char* direction : runs)
+            ASSERT_TRUE(Has(repo.Sync(Script(direction, true)), kSynchronized)) << direction;
+        for (const char* direction : runs) {
+            const std::string before = repo.ModelRows() + repo.ChangeMarks();
+            const std::string out = repo.Sync(Script(direction, true));
+            SCOPED_TRACE(std::string(runs.front()) + (runs.size() > 1 ? " and back" : "") +
+                         ", then " + direction + " again\n" + out);
+            EXPECT_TRUE(Has(out, kSynchronized));
+            EXPECT_FALSE(Has(out, kReviewed)) << "nothing to review";
+            EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
+        }
     }
+}
+
+// A diagram whose property row cannot be read (here it has none) is not synchronized in either
+// direction: the user is told, the library's message log and trace keep the message, and
+// nothing is written.
+TEST_P(SyncBridgeEndToEnd, DiagramWithoutItsPropertyRowIsRefusedAndLogged) {
+    const std::string diagram =
+        repo_.Rows("SELECT id FROM qv_object WHERE name = 'Billing' AND id = unit_id;");
+    ASSERT_FALSE(diagram.empty());
+    repo_.Rows("UPDATE qv_meta SET value = '1' WHERE key = 'trace_all';"
+               "DELETE FROM qv_unit WHERE unit_id = " +
+               diagram + ";");
+    for (const char* direction : {"zelmo-kadmo", "kadmo-zelmo"}) {
+        const std::string before = repo_.ModelRows() + repo_.ChangeMarks();
+        const std::string out = repo_.Sync(Script(direction, true));
+        SCOPED_TRACE(std::string(direction) + "\n" + out);
+        EXPECT_TRUE(Has(out, "message: Error retrieving properties of diagram Billing"));
+        EXPECT_TRUE(Has(out, kCancelled));
+        EXPECT_FALSE(Has(out, kReviewed));
+        EXPECT_EQ(repo_.ModelRows() + repo_.ChangeMarks(), before);
+    }
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_trace WHERE operation = 'Message' AND rc = 34 "
+                         "AND detail = 'Error retrieving properties of diagram Billing';"),
+              "2");
+}
+
+// A process model that was never synchronized by this program warns when any of its mirrors,
+// not only the first, was made by the exchange files (its generated flag absent or 0); the
+// warning's default answer cancels the synchronization before anything is written.
+TEST_P(SyncBridgeEndToEnd, ExchangedMirrorsBringTheWarning) {
+    const std::string flag = "prop_id = (SELECT prop_id FROM qv_property WHERE name = "
+                             "'ZLZelmoGeneratedFlag')";
+    const std::string customer = "(SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = "
+                                 "o.class_id WHERE c.name = 'ZLKadmoEntity' AND o.name = "
+                                 "'Customer')";
+    const std::string paidOn = "(SELECT id FROM qv_object WHERE name = 'Paid On')";
+    const std::string synced = "UPDATE qv_physprop SET num_value = 1 WHERE prop_id = (SELECT "
+                               "prop_id FROM qv_property WHERE name = 'ZLQuorvantIdFlag');";
+    struct Case {
+        const char* what;
+        std::string change;
+        bool warned;
+    } cases[] = {
+        {"every mirror generated", "", false},
+        {"the first mirror's flag absent",
+         "DELETE FROM qv_physprop WHERE " + flag + " AND object_id = " + customer + ";", true},
+        {"a later mirror's flag 0",
+         "UPDATE qv_physprop SET num_value = 0 WHERE " + flag + " AND object_id = " + paidOn + ";",
+         true},
+        {"a later mirror's flag absent",
+         "DELETE FROM qv_physprop WHERE " + flag + " AND object_id = " + paidOn + ";", true},
+        {"synchronized by this program before",
+         synced + "UPDATE qv_physprop SET num_value = 0 WHERE " + flag +
+             " AND object_id = " + paidOn + ";",
+         false},
+    };
+    for (const Case& c : cases) {
+        Repository repo(GetParam());
+        ASSERT_TRUE(repo.ready) << repo.error;
+        if (!c.change.empty()) repo.Rows(c.change);
+        const std::string before = repo.ModelRows() + repo.ChangeMarks();
+        const std::string out = repo.Sync(Script("zelmo-kadmo", true));
+        SCOPED_TRACE(std::string(c.what) + "\n" + out);
+        EXPECT_EQ(Has(out, "message: This file has been synchronized via the ZLX/EAX file based "
+                           "method.  Continuing will cause the current synchronization to be "
+                           "lost."),
+                  c.warned);
+        if (c.warned) {
+            EXPECT_TRUE(Has(out, kCancelled));
+            EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
+        } else {
+            EXPECT_TRUE(Has(out, kSynchronized));
+        }
+    }
+}
+
+// An automatic connection that fails says what failed, names the server and the login, never
+// shows the password, and leaves the program unconnected.
+TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
+    const sbtest::ConnectItems items = repo_.Items();
+    const bool postgres = GetParam() == Backend::kPostgres;
+    // PostgreSQL: "<host>:<port>/<database>".
+    const std::string host = items.server.substr(0, items.server.find('/'));
+    struct Case {
+        const char* what;
+        std::string server;      // "" where the case does not apply to the back end
+        std::string environment; // before the program: the password variable
+        std::string reason;      // in the message
+    } cases[] = {
+        {"a wrong password", items.server, "SYNCBRIDGE_PASSWORD=Not-the-password",
+         "Login failed for user 'alice'"},
+        {"a missing server", postgres ? host + "/sbt_no_such_database" : items.server + "-missing",
+         "", postgres ? "No database 'sbt_no_such_database'" : "No SQLite server at"},
+        {"an unreachable server",
+         postgres ? "127.0.0.1:1/" + items.server.substr(host.size() + 1) : "", "",
+         "The PostgreSQL server at 127.0.0.1:1 cannot be reached"},
+        {"no password at all", items.server, "env -u SYNCBRIDGE_PASSWORD",
+         "Error: The password item is empty and SYNCBRIDGE_PASSWORD is not set."},
+    };
+    for (const Case& c : cases) {
+        if (c.server.empty()) continue;
+        sbtest::ConnectItems changed = items;
+        changed.server = c.server;
+        const std::string out = repo_.SyncWith(changed, "exit\n", c.environment);
+        SCOPED_TRACE(std::string(c.what) + "\n" + out);
+        EXPECT_TRUE(Has(out, "message: "));
+        EXPECT_TRUE(
+            Has(out, "Error: Cannot connect to the Quorvant server " + c.server + " as alice."));
+        EXPECT_TRUE(Has(out, c.reason));
+        EXPECT_FALSE(Has(out, repo_.Password()));
+        EXPECT_TRUE(Has(out, "exit: 0"));
+        EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+    }
+    // The same items with the password connect without a word.
+    const std::string out = repo_.Sync("exit\n");
+    EXPECT_FALSE(Has(out, "message:")) << out;
 }
 
 // The login left a session detached with a model locked (the program went without closing

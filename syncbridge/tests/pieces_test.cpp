@@ -1,6 +1,7 @@
 // The synchronizer's pieces without a repository: the "-m" items, the password variable, the
-// application's help (and the dialogs' Help buttons) and session answers, and the property writes
-// that must not reach the repository with an unknown name or without a partner.
+// application's help (and the dialogs' Help buttons) and session answers, the property writes
+// that must not reach the repository with an unknown name or without a partner or that a mirror
+// refuses, and the check of a diagram's property row.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,7 +11,9 @@
 #include "platform/desk/desk.h"
 #include "syncbridge/class_factory.h"
 #include "syncbridge/connect_args.h"
+#include "objmodel/qvapi.h"
 #include "syncbridge/data_objects.h"
+#include "syncbridge/data_unit.h"
 #include "syncbridge/main_dialog.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
@@ -85,10 +88,14 @@ TEST(ConnectArgs, AnEmptyPasswordItemTakesTheVariableAndWipesIt) {
     EXPECT_EQ(p.ok, 1);
     EXPECT_EQ(p.password, "from-the-environment");
     EXPECT_EQ(getenv(SY_PASSWORD_VARIABLE), nullptr);
-    // A password given in the item wins and the variable stays for nobody.
-    setenv(SY_PASSWORD_VARIABLE, "unused", 1);
-    EXPECT_EQ(Parse("srv,m,SQLite,alice,given").password, "given");
-    unsetenv(SY_PASSWORD_VARIABLE);
+    // A password given in the item wins, and the variable is wiped all the same; so it is when
+    // the items are rejected.
+    for (const char* text : {"srv,m,SQLite,alice,given", ",m,SQLite,alice,", ""}) {
+        setenv(SY_PASSWORD_VARIABLE, "unused", 1);
+        const Parsed p = Parse(text);
+        EXPECT_EQ(p.password, p.ok ? "given" : "") << text;
+        EXPECT_EQ(getenv(SY_PASSWORD_VARIABLE), nullptr) << text;
+    }
 }
 
 TEST(Application, CommandLineSwitchAndMessage) {
@@ -184,6 +191,92 @@ TEST(SyncObject, EntitiesPairByIdOrExactName) {
     CSYAttribute orphan("Id", static_cast<CQVObject*>(nullptr), 9);
     CSYAttribute twin("Id", static_cast<CQVObject*>(nullptr), 9);
     EXPECT_EQ(orphan.CompareIdentity(&twin), 1) << "an attribute without an owner never pairs";
+}
+
+// Message 109: a mirror takes no property but its name; anything else is refused, shown and
+// left unwritten.
+TEST(SyncObject, AnyPropertyButTheNameIsRefusedWithMessage109) {
+    desk::Reset();
+    desk::SetQuiet(true);
+    CSYEntity entity("Customer", nullptr, 77);
+    CSYAttribute attribute("Customer Id", static_cast<CQVObject*>(nullptr), 78);
+    struct Case {
+        CQVObject* object;
+        const char* property;
+        const char* text;
+    } cases[] = {
+        {&entity, "Description",
+         "Error: Illegal attempt to set property.\n\nObjectId: 77\nPropertyName: "
+         "Description\nClass:  CSYEntity\nFile: CSYEntity\nLine: 308"},
+        {&attribute, "Definition",
+         "Error: Illegal attempt to set property.\n\nObjectId: 78\nPropertyName: "
+         "Definition\nClass:  CSYAttribute\nFile: CSYAttribute\nLine: 104"},
+        // Names are compared byte for byte.
+        {&entity, "name",
+         "Error: Illegal attempt to set property.\n\nObjectId: 77\nPropertyName: "
+         "name\nClass:  CSYEntity\nFile: CSYEntity\nLine: 308"},
+    };
+    for (const Case& c : cases) {
+        desk::Reset();
+        desk::SetQuiet(true);
+        EXPECT_EQ(c.object->ServerSetProperty(c.property), 2) << c.property;
+        ASSERT_EQ(desk::MessageBoxes().size(), 1u) << c.property;
+        EXPECT_EQ(desk::MessageBoxes()[0].text, c.text);
+        EXPECT_EQ(desk::MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    }
+    EXPECT_EQ(entity.GetStoredCount(), 0);
+    EXPECT_EQ(attribute.GetStoredCount(), 0);
+    desk::Reset();
+}
+
+// The diagram's property row: read with all seven columns, or refused with 34, a logged message
+// and a shown one.
+TEST(DataUnit, AnUnreadablePropertyRowIsLoggedAndShown) {
+    static const char* const kColumns[] = {"DBMS_Id",         "Client_Id",
+                                           "Entity_Count",    "Relationship_Count",
+                                           "Attribute_Count", "Physical_Property_Count",
+                                           "Feature_Count"};
+    struct Case {
+        const char* what;
+        const char* leftOut; // a column the table lacks
+        bool withRow;
+        KDMRC rc;
+    } cases[] = {
+        {"a complete row", nullptr, true, 0},
+        {"a row without Feature_Count", "Feature_Count", true, 34},
+        {"a row without DBMS_Id", "DBMS_Id", true, 34},
+        {"no row", nullptr, false, 34},
+        {"no table", nullptr, false, 34},
+    };
+    CQVFactoryContext context(CQVObject::GetClassId("Diagram"), "Billing", 7);
+    CSYKadmoPersistenceUnit unit(CQVObject::GetClassId("Diagram"), &context, nullptr);
+    for (const Case& c : cases) {
+        desk::Reset();
+        desk::SetQuiet(true);
+        HRTM table = 0;
+        if (std::string(c.what) != "no table") {
+            table = rtm_create("Diagram Get Properties", 0, 7);
+            for (const char* column : kColumns)
+                if (!c.leftOut || std::string(column) != c.leftOut) rtm_col_add(table, 1, column);
+            if (c.withRow) rtm_row_add(table);
+        }
+        const int logged = QVGetMessageCount();
+        EXPECT_EQ(unit.CheckDiagramProperties(table), c.rc) << c.what;
+        if (table) rtm_delete(table);
+        const std::string message = "Error retrieving properties of diagram Billing";
+        if (c.rc == 0) {
+            EXPECT_EQ(QVGetMessageCount(), logged) << c.what;
+            EXPECT_TRUE(desk::MessageBoxes().empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(QVGetMessageCount(), logged + 1) << c.what;
+        EXPECT_EQ(std::string(QVGetMessageText(logged + 1)), message) << c.what;
+        ASSERT_FALSE(desk::MessageBoxes().empty()) << c.what;
+        // The row table's own warning about the missing column comes first.
+        EXPECT_EQ(desk::MessageBoxes().back().text, message) << c.what;
+        EXPECT_EQ(desk::MessageBoxes().size(), c.leftOut ? 2u : 1u) << c.what;
+    }
+    desk::Reset();
 }
 
 TEST(ClassFactory, UnitsOnlyForTheTwoModelClasses) {

@@ -180,16 +180,26 @@ void Repository::ExportPassword() const {
 }
 
 std::string Repository::Sync(const std::string& script, const std::string& environment) const {
+    return SyncWith(Items(), script, environment);
+}
+
+ConnectItems Repository::Items() const {
+    return {server_, master_, BackendName(backend_), "alice", ""};
+}
+
+std::string Repository::SyncWith(const ConnectItems& items, const std::string& script,
+                                 const std::string& environment) const {
     char file[] = "/tmp/syncbridge-desk.XXXXXX";
     const int fd = mkstemp(file);
     if (fd < 0) return "mkstemp failed";
     close(fd);
     std::ofstream(file) << script;
     ExportPassword();
-    const std::string out = Shell(
-        "SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + environment + " " + kBin + "/syncbridge " +
-        Quote("-m" + server_ + "," + master_ + "," + BackendName(backend_) + ",alice,") +
-        " 2>&1; echo \"exit: $?\"");
+    const std::string out = Shell("SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + environment +
+                                  " " + kBin + "/syncbridge " +
+                                  Quote("-m" + items.server + "," + items.master + "," +
+                                        items.type + "," + items.login + "," + items.password) +
+                                  " 2>&1; echo \"exit: $?\"");
     unlink(file);
     return out;
 }
@@ -255,6 +265,10 @@ std::string Repository::ModelRows() const {
                             "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id;"})
         rows += Rows(sql) + "\n--\n";
     return rows;
+}
+
+std::string Repository::ChangeMarks() const {
+    return Rows("SELECT id, change_seq, updated_at, updated_by FROM qv_object ORDER BY id;");
 }
 
 std::string Script(const std::string& direction, bool accept) {

@@ -26,6 +26,11 @@ inline void PrintTo(Backend backend, std::ostream* out) {
     *out << BackendName(backend);
 }
 
+// The five items of the "-m" switch.
+struct ConnectItems {
+    std::string server, master, type, login, password;
+};
+
 class Repository {
   public:
     explicit Repository(Backend backend);
@@ -44,6 +49,12 @@ class Repository {
     // that it shows in no command line). The program's output, "input: <status>" of the script
     // and "exit: <status>" of the program.
     std::string SyncOnScreen(const std::string& display, const std::string& input) const;
+    // The items Sync connects with: this repository's server, the login alice and an empty
+    // password item (the password comes from SYNCBRIDGE_PASSWORD).
+    ConnectItems Items() const;
+    // Sync with other items; `environment` may also be a command such as "env -u NAME".
+    std::string SyncWith(const ConnectItems& items, const std::string& script,
+                         const std::string& environment = "") const;
     // Runs the object-model library's session helper as the login of the "-m" switch with the
     // given steps (see outside/objmodel/tests/session_helper.cpp); its output and exit status.
     std::string SessionHelper(const std::string& steps) const;
@@ -52,6 +63,11 @@ class Repository {
     // Every row of the model tables (objects, properties, members, features), for comparing a
     // repository before and after a run.
     std::string ModelRows() const;
+    // Each object's change number and last update (time and login): every write moves them,
+    // so a run that writes nothing leaves them as they were.
+    std::string ChangeMarks() const;
+    // The login's password, for checking that no output shows it.
+    const std::string& Password() const { return password_; }
 
     bool ready = false;
     std::string error;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/modulestate.h"
 #include "platform/mfc/tests/window_fixture.h"
 #include "platform/win/syscolors.h"
 #include "uibase/base_app.h"
@@ -122,6 +123,28 @@ TEST_F(MixedTextTest, RunsAndCutOffMarkup) {
             drawn.push_back(piece.text);
         EXPECT_EQ(drawn, c.pieces);
     }
+}
+
+// In a host whose application is not the suite's (here: none at all) the markup has no fonts or
+// colours to switch to: the runs are drawn and measured in the context's own font and colour.
+TEST_F(MixedTextTest, WithoutTheSuitesApplicationRunsKeepTheContextsFont) {
+    CRecordingDC out;
+    CFont* font = out.SelectObject(&app->m_fontNormal);
+    out.SetTextColor(RGB(1, 2, 3));
+    AFX_MODULE_STATE* state = AfxGetModuleState();
+    CWinApp* const saved = state->m_pCurrentWinApp;
+    state->m_pCurrentWinApp = nullptr;
+    const CRect rect(0, 0, 300, 20);
+    const int width = HNDrawMixedText(&out, "a{\\bbold\\} {\\ulink\\}", &rect, 0, 0, nullptr, 0);
+    state->m_pCurrentWinApp = saved;
+    out.SelectObject(font);
+    EXPECT_EQ(width, out.Width(app->m_fontNormal, "abold link"));
+    std::vector<std::string> drawn;
+    for (const auto& piece : out.pieces) {
+        drawn.push_back(piece.text);
+        EXPECT_EQ(piece.color, RGB(1, 2, 3));
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"a", "bold", " ", "link"}));
 }
 
 using IntegralHeightTest = mfctest::WindowTest;

@@ -76,11 +76,14 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
     S().installing = S().installing || CQVObject::m_bInstalling;
     Status("Connecting to the Quorvant server...");
     const char* pwd = password ? password : "";
+    // The server's own reason (never the password) goes into the message log with the failure.
+    Db::LastError().clear();
     KDMRC rc = S().master.Connect(serverType, login, pwd, server);
     if (rc == 0) rc = S().repo.Connect(serverType, login, pwd, server);
     if (rc != 0) {
+        const std::string reason = Db::LastError();
         ResetConnection();
-        return LogFailure(rc, "Connect");
+        return LogFailure(rc, "Connect", reason.c_str());
     }
     S().serverType = serverType;
     S().dbms = S().master.Dbms();

@@ -35,6 +35,9 @@ Node& Node::Entity(const std::string& n) {
 Node& Node::Attribute(const std::string& n) {
     return Add(kind == "mirror_entity" ? "mirror_attribute" : "attribute", n);
 }
+Node& Node::Relationship(const std::string& n) {
+    return Add("relationship", n);
+}
 Node& Node::SubjectArea(const std::string& n) {
     return Add("subject_area", n);
 }
@@ -82,6 +85,10 @@ Node& Node::Rect(const std::string& k, int x1, int y1, int x2, int y2) {
 }
 Node& Node::Link(const std::string& k) {
     link = k;
+    return *this;
+}
+Node& Node::Through(const std::string& k) {
+    relationship = k;
     return *this;
 }
 Node& Node::Represents(const std::string& k) {
@@ -237,6 +244,10 @@ void Builder::Profile(const std::string& name,
 
 namespace {
 
+// The parent relation of an attribute to the relationship it migrated through (1 is a
+// version's to its unit); "Diagram Get Attributes" gives that parent as Relationship_Id.
+constexpr int kThroughRelationship = 2;
+
 struct Writer {
     Db& db = RepoDb();
     std::map<std::string, uint32_t>& ids;
@@ -282,6 +293,14 @@ struct Writer {
             entry.isHidden = node->hidden;
             entry.isDerived = node->derived;
             entry.isTemplate = node->isTemplate;
+        }
+        // An attribute that migrated through a relationship derives from it.
+        if (node && !node->relationship.empty()) {
+            auto relationship = keyIds.find(node->relationship);
+            if (relationship == keyIds.end())
+                return Fail(QV_NOT_FOUND, "Relationship '" + node->relationship + "'");
+            entry.parentId = relationship->second;
+            entry.parentRel = kThroughRelationship;
         }
         KDMRC rc = InsertObject(entry, id);
         if (rc != 0) return Fail(rc, "Creating '" + name + "'");
@@ -335,7 +354,14 @@ struct Writer {
         for (const auto& child : d.children)
             hasMain =
                 hasMain || (child->kind == "subject_area" && child->name == "<Main Subject Area>");
-        // Entities and their attributes first, then subject areas, then versions.
+        // Relationships, entities and their attributes first, then subject areas, then
+        // versions.
+        for (const auto& r : d.children) {
+            if (r->kind != "relationship") continue;
+            uint32_t rid = 0;
+            rc = Insert(QV_CLASS_RELATIONSHIP, r->name, id, r.get(), &rid);
+            if (rc != 0) return rc;
+        }
         for (const auto& e : d.children) {
             if (e->kind != "entity") continue;
             uint32_t eid = 0;

@@ -27,6 +27,9 @@ class SUITE_EXPORT Node {
     Node& ProcessModel(const std::string& name);
     Node& Entity(const std::string& name);
     Node& Attribute(const std::string& name);
+    // A relationship of a diagram; an attribute that migrated through it names it by key with
+    // Through.
+    Node& Relationship(const std::string& name);
     Node& SubjectArea(const std::string& name);
     Node& Display(const std::string& name);
     Node& Activity(const std::string& name);
@@ -40,6 +43,7 @@ class SUITE_EXPORT Node {
     Node& Member(const std::string& key); // "*" = every entity of the diagram
     Node& Rect(const std::string& key, int x1, int y1, int x2, int y2);
     Node& Link(const std::string& key);
+    Node& Through(const std::string& relationshipKey);
     Node& Represents(const std::string& key);
     Node& Box(const std::string& key);
     Node& Flag(const std::string& name, long value); // physical number property
@@ -55,7 +59,7 @@ class SUITE_EXPORT Node {
         std::string key;
         int x1, y1, x2, y2;
     };
-    std::string kind, name, key, className, link, represents, typeName;
+    std::string kind, name, key, className, link, represents, typeName, relationship;
     std::vector<std::unique_ptr<Node>> children;
     std::vector<std::string> members, boxes;
     std::vector<RectSpec> rects;

@@ -203,6 +203,10 @@ void ReadDiagram(Node& lib, const Object& d) {
     diagram.Type(d.Text("type", "Independent"));
     diagram.Units(d.Int("dbms"), d.Int("client"));
     diagram.Template(d.Bool("template"));
+    for (const Object& r : d.Objects("relationships")) {
+        Node& relationship = diagram.Relationship(r.Text("name"));
+        Keyed(relationship, r);
+    }
     for (const Object& e : d.Objects("entities")) {
         Node& entity = diagram.Entity(e.Text("name"));
         Keyed(entity, e);
@@ -212,6 +216,14 @@ void ReadDiagram(Node& lib, const Object& d) {
         for (const Object& a : e.Objects("attributes")) {
             Node& attribute = entity.Attribute(a.Text("name"));
             Keyed(attribute, a);
+            // The relationship it migrated through, by key; 0 (or nothing) for none.
+            const json* through = a.Find("relationship");
+            if (through && through->is_number()) {
+                if (a.Int("relationship") != 0)
+                    a.Where().Member("relationship").Refuse("a relationship is named by its key");
+            } else {
+                attribute.Through(a.Text("relationship"));
+            }
         }
     }
     for (const Object& s : d.Objects("subject_areas")) {
@@ -257,6 +269,7 @@ void ReadProcessModel(Node& lib, const Object& p) {
             Node& attribute = mirror.Attribute(a.Text("name"));
             Keyed(attribute, a);
             attribute.Link(a.Text("link"));
+            if (a.Find("generated")) attribute.Flag("ZLZelmoGeneratedFlag", a.Int("generated"));
         }
     }
     for (const Object& a : p.Objects("associations")) {

@@ -182,13 +182,15 @@ KDMRC BuildInDirectory(const NameParts& parts, bool replace, const RepositoryFil
     // The repository connection lets go of the build before it moves.
     r.Proc().OpenDatabase(S().masterName.c_str());
     if (rc == 0) rc = WriteRow(m, "qvm_repository", *row, parts, parts.name);
+    // The entry takes the place of a stray one of its key that recovery left alone.
+    const Param swapKey = Param::Text(std::string(kSwapKey) + build);
+    if (rc == 0) rc = m.Exec("DELETE FROM qvm_meta WHERE key = ?", {swapKey});
     if (rc == 0)
-        rc =
-            m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, ?)",
-                   {Param::Text(std::string(kSwapKey) + build), Param::Text((row->found ? "replace:"
-                                                                             : adopt    ? "adopt:"
-                                                                                     : "create:") +
-                                                                            parts.name)});
+        rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, ?)",
+                    {swapKey, Param::Text((row->found ? "replace:"
+                                           : adopt    ? "adopt:"
+                                                      : "create:") +
+                                          parts.name)});
     if (rc == 0) rc = lock.Commit(); // the commit point
     if (rc != 0) {
         m.ExecScript(("DROP DATABASE IF EXISTS " + build).c_str());
@@ -345,9 +347,10 @@ KDMRC DropRepository(const std::string& name) {
             rc = lock.Status();
             if (rc == 0) rc = SettleDirectory();
             if (rc == 0) rc = m.Exec("DELETE FROM qvm_repository WHERE repo_id = ?", {repoId});
-            if (rc == 0)
-                rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, '')",
-                            {Param::Text(std::string(kDropKey) + location)});
+            // The entry takes the place of a stray one of its key that recovery left alone.
+            const Param dropKey = Param::Text(std::string(kDropKey) + location);
+            if (rc == 0) rc = m.Exec("DELETE FROM qvm_meta WHERE key = ?", {dropKey});
+            if (rc == 0) rc = m.Exec("INSERT INTO qvm_meta (key, value) VALUES (?, '')", {dropKey});
             if (rc == 0) rc = lock.Commit(); // the commit point
             gone = rc == 0;
         }

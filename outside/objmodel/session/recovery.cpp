@@ -39,7 +39,8 @@ struct Entry {
     std::string key, value;
 };
 
-// The steps due after a commit point, by key prefix.
+// The steps due after a commit point, by key prefix (exactly as written: LIKE is case-blind on
+// SQLite).
 std::vector<Entry> DueSteps(Db& m, const char* prefix) {
     std::vector<Entry> out;
     HRTM t = 0;
@@ -47,7 +48,8 @@ std::vector<Entry> DueSteps(Db& m, const char* prefix) {
                 {Param::Text(std::string(prefix) + "%")}, &t) == 0)
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
-            out.push_back({CellText(t, 0, row), CellText(t, 1, row)});
+            Entry e{CellText(t, 0, row), CellText(t, 1, row)};
+            if (e.key.compare(0, std::strlen(prefix), prefix) == 0) out.push_back(std::move(e));
         }
     if (t) rtm_delete(t);
     return out;
@@ -55,31 +57,85 @@ std::vector<Entry> DueSteps(Db& m, const char* prefix) {
 
 struct RepoRow {
     int64_t repoId;
-    std::string location;
+    std::string location, name;
 };
 
 std::vector<RepoRow> RepoRows(Db& m) {
     std::vector<RepoRow> out;
     HRTM t = 0;
-    if (m.Query("SELECT repo_id, location FROM qvm_repository ORDER BY repo_id", {}, &t) == 0)
+    if (m.Query("SELECT repo_id, location, name FROM qvm_repository ORDER BY repo_id", {}, &t) == 0)
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
-            out.push_back({CellInt(t, 0, row), CellText(t, 1, row)});
+            out.push_back({CellInt(t, 0, row), CellText(t, 1, row), CellText(t, 2, row)});
         }
     if (t) rtm_delete(t);
     return out;
 }
 
-} // namespace
+// An entry that does not match the master's own state is nobody's step: it is said in the
+// message log (every time recovery meets it) and neither it nor what it names is touched.
+void ReportStrayEntry(const Entry& e, const std::string& why) {
+    LogFailure(QV_NOT_FOUND, "Settle interrupted repository operations",
+               ("the master's entry '" + e.key + "' is left alone: " + why).c_str());
+}
 
-int HoldsTables(const std::string& database) {
+// Tables of a database of the server whose name is `table` (every table for ""): the count, or
+// -1 when the database cannot be opened or read. Uses the repository connection, which is
+// pointed again by the next UseRepository.
+int64_t CountTables(const std::string& database, const std::string& table) {
     Db& r = S().repo;
     S().repoInUse = 0;
     int64_t n = -1;
-    if (r.Proc().OpenDatabase(database.c_str()) == 0 &&
-        r.QueryInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", {}, &n) != 0)
+    const std::string sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'" +
+                            std::string(table.empty() ? "" : " AND name = ?");
+    if (r.Proc().OpenDatabase(database.c_str()) != 0 ||
+        r.QueryInt(sql,
+                   table.empty() ? std::vector<Param>{} : std::vector<Param>{Param::Text(table)},
+                   &n) != 0)
         n = -1;
     r.Proc().OpenDatabase(S().masterName.c_str());
+    return n;
+}
+
+// Why a due "drop:<database>" is not the master's own, or "" when it is. The master commits the
+// entry with the removal of the repository's row, so the database is one that no row names now
+// but one could have (a plain name), neither the master's nor the server's own nor a build; while
+// it is there it is a repository's (its qv_meta) or holds nothing.
+std::string DropMismatch(const std::string& database, const std::vector<RepoRow>& rows,
+                         const std::vector<std::string>& databases) {
+    const std::string lower = Lower(database);
+    if (!Sql::IsPlainName(database)) return "it names no database a repository could have";
+    if (lower == Lower(S().masterName)) return "it names the master's own database";
+    if (lower == "master") return "it names the server's own database";
+    if (IsBuildDatabase(database)) return "it names a build, which only a swap finishes";
+    for (const RepoRow& row : rows)
+        if (Lower(row.location) == lower)
+            return "the database '" + database + "' belongs to the registered repository '" +
+                   row.name + "'";
+    if (!HasDatabase(databases, database) || CountTables(database, "") == 0) return "";
+    if (CountTables(database, "qv_meta") != 1)
+        return "the database '" + database + "' holds tables but no repository";
+    return "";
+}
+
+// Why a due "swap:<build>" = "<mode>:<place>" is not the master's own, or "" when it is. The
+// master commits the entry with the repository's row, so the row of the build's id is there and
+// places the repository where the entry moves the build.
+std::string SwapMismatch(const std::string& build, const std::string& mode,
+                         const std::string& place, const std::vector<RepoRow>& rows) {
+    if (!IsBuildDatabase(build)) return "it names no build of this master";
+    if ((mode != "create" && mode != "adopt" && mode != "replace") || !Sql::IsPlainName(place))
+        return "'" + mode + ":" + place + "' is no step of a build";
+    const std::string digits = build.substr(BuildPrefix().size());
+    for (const RepoRow& row : rows)
+        if (std::to_string(row.repoId) == digits && Lower(row.location) == Lower(place)) return "";
+    return "the master registers no repository " + digits + " at '" + place + "'";
+}
+
+} // namespace
+
+int HoldsTables(const std::string& database) {
+    const int64_t n = CountTables(database, "");
     return n < 0 ? -1 : n > 0 ? 1 : 0;
 }
 
@@ -131,7 +187,7 @@ KDMRC RecoverSchemas() {
                 {}, &t) == 0)
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
-            empty.push_back({CellInt(t, 0, row), CellText(t, 1, row)});
+            empty.push_back({CellInt(t, 0, row), CellText(t, 1, row), ""});
         }
     if (t) rtm_delete(t);
     if (strays.empty() && empty.empty()) return 0;
@@ -248,21 +304,31 @@ KDMRC SettleDirectory() {
         return m.Exec("DELETE FROM qvm_meta WHERE key = ?", {Param::Text(key)});
     };
     // Drops that committed.
+    const std::vector<RepoRow> rows = RepoRows(m);
+    std::vector<std::string> databases = ServerDatabases();
     for (const Entry& e : DueSteps(m, kDropKey)) {
         const std::string database = e.key.substr(std::strlen(kDropKey));
+        if (const std::string why = DropMismatch(database, rows, databases); !why.empty()) {
+            ReportStrayEntry(e, why);
+            continue;
+        }
         if (ok(m.ExecScript(("DROP DATABASE IF EXISTS " + Sql::Ident(database)).c_str())))
             ok(forget(e.key));
     }
     // Builds that committed: the old database gives way and the build takes its name.
     std::set<std::string> pendingBuilds, pendingPlaces;
-    std::vector<std::string> databases = ServerDatabases();
+    databases = ServerDatabases();
     for (const Entry& e : DueSteps(m, kSwapKey)) {
         const std::string build = e.key.substr(std::strlen(kSwapKey));
         const size_t colon = e.value.find(':');
         const std::string mode = e.value.substr(0, colon);
         const std::string place = colon == std::string::npos ? "" : e.value.substr(colon + 1);
-        KDMRC rc = IsBuildDatabase(build) && !place.empty() ? 0 : QV_BAD_HANDLE;
-        if (rc == 0 && HasDatabase(databases, build)) {
+        if (const std::string why = SwapMismatch(build, mode, place, rows); !why.empty()) {
+            ReportStrayEntry(e, why);
+            continue;
+        }
+        KDMRC rc = 0;
+        if (HasDatabase(databases, build)) {
             // Only a replace drops what has the name; a create never takes it from another,
             // and an adopted database gives way only while it holds no table.
             if (HasDatabase(databases, place) &&
@@ -304,6 +370,12 @@ KDMRC RecoverRepositories() {
     Db& m = S().master;
     const bool postgres = PlacementOf(S().dbms) == Placement::kSchemas;
     if (!TableExists(m, postgres ? "qv_master" : "", "qvm_repository")) return 0;
+    // Swap and drop steps are the SQLite directory's only: elsewhere such an entry is nobody's.
+    if (PlacementOf(S().dbms) != Placement::kDirectory)
+        for (const char* prefix : {kSwapKey, kDropKey})
+            for (const Entry& e : DueSteps(m, prefix))
+                ReportStrayEntry(e, "this server's repositories are built and dropped in one "
+                                    "transaction, without such steps");
     KDMRC rc = 0;
     switch (PlacementOf(S().dbms)) {
     case Placement::kDirectory:

@@ -11,7 +11,9 @@
 //       commits "drop:<database>" with the row's removal, then drops the database.
 // RecoverRepositories finishes pending swaps and drops, drops builds nobody committed, and
 // unregisters rows whose place is missing or holds no table (README: "Recovery"). Start-up runs it;
-// every build and drop runs it first under the same lock.
+// every build and drop runs it first under the same lock. It acts on a swap or drop entry only
+// where the entry matches the registry beside it (what its commit wrote); any other entry is
+// logged and left alone.
 //
 // Costs: a build is one transaction of the repository's size; recovery at start is a few catalogue
 // reads, and a write lock only when something is left to settle.

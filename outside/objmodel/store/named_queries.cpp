@@ -192,11 +192,13 @@ const std::vector<Statement>& Statements() {
           {"Hidden", RTM_INT16},
           {"Derived", RTM_INT16},
           {"Description", RTM_STRING}}},
-        // No relationship is stored for an attribute yet: Relationship_Id stays NULL.
+        // Relationship_Id: the relationship an attribute migrated through (its parent with
+        // relation 2), NULL for none or when the relationship is gone.
         {"Diagram Get Attributes",
-         "SELECT id AS Id, container_id AS Entity_Id, name AS Name, description AS Description "
-         "FROM qv_object WHERE unit_id = ? AND class_id = 6 AND change_seq > ? "
-         "ORDER BY depth, seq, id",
+         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, r.id AS "
+         "Relationship_Id, a.description AS Description FROM qv_object a LEFT JOIN qv_object r "
+         "ON a.parent_rel = 2 AND r.id = a.parent_id AND r.class_id = 8 WHERE a.unit_id = ? AND "
+         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Entity_Id", RTM_INT32},

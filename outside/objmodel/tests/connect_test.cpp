@@ -92,6 +92,11 @@ TEST_P(ConnectTest, PasswordIsInNoMessageTraceOrStoredRow) {
     SeedSales();
     QVShutdown();
     EXPECT_EQ(Start("alice", "not-the-password"), 70);
+    // The log says why, in the server's words, and neither password.
+    const std::string refused = QVGetMessageText(QVGetMessageCount());
+    EXPECT_NE(refused.find("Connect failed (70): "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("alice"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("not-the-password"), std::string::npos) << refused;
     const HQVOBJ repo = Session("alice", kAlicePassword);
     EXPECT_EQ(QVNote(repo, "a note"), 0);
     HQVOBJ h = 0;

@@ -2,7 +2,7 @@
 // child process with QVTestExitAfterWrites) or failing at every write in turn
 // (QVTestFailAfterWrites): the next start finds the old repository whole or the new one whole,
 // nothing half-made registered and nothing left on the server, and the files (or the catalog)
-// sound.
+// sound. Entries of the master's meta table that none of these wrote are reported and left alone.
 #include <sodium.h>
 #include <sys/wait.h>
 
@@ -365,6 +365,93 @@ TEST_P(CrashTest, FailingAtEveryWriteLosesNothingAndRegistersNothingHalfMade) {
         EXPECT_EQ(rc, 0);
         EXPECT_GT(n, 3);
     }
+}
+
+// Entries in the master's meta table that no build or drop of this master wrote (by hand, from a
+// restored copy, by another program): the next start reports each through the message log and
+// leaves it, the repository and every database as they were, and builds still go on.
+TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
+    Restart();
+    ASSERT_EQ(CreateSeeded("Old", false), 0);
+    Restart();
+    const std::string before = Contents();
+    const std::string location = MasterQuery("SELECT location FROM qvm_repository");
+    const std::string repoId = MasterQuery("SELECT repo_id FROM qvm_repository");
+    // The name a build of this master gets (FNV-1a of its name, case-blind).
+    auto build = [this](const std::string& id) {
+        uint32_t hash = 2166136261u;
+        for (char c : master)
+            hash = (hash ^ static_cast<unsigned char>(std::tolower(c))) * 16777619u;
+        char name[64];
+        std::snprintf(name, sizeof name, "qvbuild_%08x_%s", hash, id.c_str());
+        return std::string(name);
+    };
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"drop:" + location, ""},                       // a registered repository
+        {"swap:" + build("77"), "replace:" + location}, // a build no row was registered for
+        {"swap:" + build(repoId), "erase:" + location}, // no step of a build
+    };
+    if (kind == Kind::kSqliteDirectory) {
+        entries.push_back({"drop:" + master, ""}); // the master itself
+        entries.push_back({"drop:MASTER", ""});    // the server's own database
+        entries.push_back({"drop:Busy", ""});      // a database that is no repository's
+        entries.push_back({"DROP:Main", ""});      // not a step's key at all
+        HAPPCONN c = 0;
+        InitAppServer(&c, type, Ignore, Ignore);
+        ASSERT_EQ(ConnectAppServer(c, "alice", kAlicePassword, server.c_str()), 0);
+        ASSERT_EQ(ExecuteAppServerCommand(c, "CREATE DATABASE Busy", 0), 0);
+        ASSERT_EQ(OpenAppServerDatabase(c, "Busy"), 0);
+        ASSERT_EQ(ExecuteAppServerCommand(c, "CREATE TABLE kept (x INTEGER)", 0), 0);
+        CloseAppServer(c);
+    }
+    std::string insert;
+    for (const auto& [key, value] : entries)
+        insert += "INSERT INTO qvm_meta (key, value) VALUES ('" + key + "', '" + value + "'); ";
+    MasterQuery(insert);
+    const std::string count = std::to_string(entries.size());
+    const std::string stray = "SELECT COUNT(*) FROM qvm_meta WHERE key LIKE 'swap:%' OR key LIKE "
+                              "'drop:%' OR key LIKE 'DROP:%'";
+    ASSERT_EQ(MasterQuery(stray), count);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "a client's start" : "an installing start");
+        DropList();
+        QVShutdown();
+        QVSetInstalling(start);
+        ASSERT_EQ(Start("alice", kAlicePassword), 0);
+        std::string messages;
+        for (int n = 1; n <= QVGetMessageCount(); ++n)
+            messages += std::string(QVGetMessageText(n)) + "\n";
+        for (const auto& [key, value] : entries) {
+            if (key == "DROP:Main") continue;
+            EXPECT_NE(messages.find("the master's entry '" + key + "' is left alone"),
+                      std::string::npos)
+                << key << " in:\n"
+                << messages;
+        }
+        EXPECT_EQ(Contents(), before);
+        EXPECT_EQ(MasterQuery("SELECT name || '|' || location FROM qvm_repository"),
+                  "Main|" + location);
+        EXPECT_EQ(MasterQuery(stray), count);
+        if (kind == Kind::kSqliteDirectory) {
+            EXPECT_EQ(Shell("sqlite3 " + Quote(server + "/Busy.db") +
+                            " \"SELECT name FROM sqlite_master WHERE type = 'table'\""),
+                      "kept");
+        }
+    }
+    // The entries hold no build or drop up; one of the key a build or drop writes gives way
+    // to it.
+    Restart();
+    ASSERT_EQ(CreateSeeded("New", true), 0);
+    Restart();
+    EXPECT_NE(Contents(), before);
+    EXPECT_EQ(MasterQuery("SELECT COUNT(*) FROM qvm_meta WHERE key = 'swap:" + build(repoId) + "'"),
+              kind == Kind::kSqliteDirectory ? "0" : "1");
+    ASSERT_EQ(objmodel::seed::DropRepository("Main"), 0);
+    Restart();
+    EXPECT_EQ(Contents(), "absent");
+    EXPECT_EQ(MasterQuery("SELECT COUNT(*) FROM qvm_meta WHERE key = 'drop:" + location + "'"),
+              kind == Kind::kSqliteDirectory ? "0" : "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, AllKinds(), KindName);

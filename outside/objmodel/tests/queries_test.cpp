@@ -1,8 +1,9 @@
 // Named queries take what they declare: the unit loaders' queries read the unit (:6) and the
 // version it was loaded at (:7) from the parameter object or from a handle, a text is never read
 // as an id nor an id as a text; and QVEndAllSessions weighs the caller's rights in the repository
-// it is given.
+// it is given. The attribute query names the relationship an attribute migrated through.
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -101,6 +102,54 @@ TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
     rtm_delete(t);
     QVObjectDrop(hOrder);
     QVObjectDrop(hOrders);
+}
+
+// "Diagram Get Attributes" names the relationship an attribute migrated through (NULL for none,
+// and once the relationship is gone); a seed that names a relationship the diagram lacks fails.
+TEST_P(QueriesTest, AttributesNameTheRelationshipTheyMigratedThrough) {
+    SeedSales();
+    const char* seed = R"({ "libraries": [ { "name": "Links", "diagrams": [ {
+        "key": "accounts", "name": "Accounts",
+        "relationships": [ { "key": "holds", "name": "Customer holds Account" } ],
+        "entities": [ { "key": "account", "name": "Account", "attributes": [
+          { "name": "Account Number" },
+          { "name": "Customer Id", "relationship": "holds" } ] } ] } ] } ] })";
+    objmodel::seed::Builder builder;
+    std::string name, owner, error;
+    ASSERT_TRUE(objmodel::seed::ReadJsonSeed(seed, &builder, &name, &owner, &error)) << error;
+    ASSERT_EQ(builder.Commit(&ids), 0) << builder.Error();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    auto relationships = [&] {
+        std::map<std::string, long> out;
+        const HRTM t = QVQueryExecute(repo, "Diagram Get Attributes", ids["accounts"], nullptr, 5);
+        const int named = rtm_col_index(t, "Name"), through = rtm_col_index(t, "Relationship_Id");
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            out[reinterpret_cast<const char*>(rtm_row_val(named, row))] =
+                rtm_is_null(through, row) ? -1 : static_cast<long>(rtm_row_val(through, row));
+        }
+        if (t) rtm_delete(t);
+        return out;
+    };
+    EXPECT_EQ(relationships(),
+              (std::map<std::string, long>{{"Account Number", -1},
+                                           {"Customer Id", static_cast<long>(ids["holds"])}}));
+    HQVOBJ holds = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["holds"], repo, &holds), 0);
+    ASSERT_EQ(QVObjectDelete(holds), 0);
+    QVObjectDrop(holds);
+    EXPECT_EQ(relationships(),
+              (std::map<std::string, long>{{"Account Number", -1}, {"Customer Id", -1}}));
+
+    const char* broken = R"({ "libraries": [ { "name": "Broken", "diagrams": [ {
+        "name": "B", "entities": [ { "name": "E", "attributes": [
+          { "name": "A", "relationship": "nowhere" } ] } ] } ] } ] })";
+    objmodel::seed::Builder refused;
+    ASSERT_TRUE(objmodel::seed::ReadJsonSeed(broken, &refused, &name, &owner, &error)) << error;
+    EXPECT_NE(refused.Commit(&ids), 0);
+    EXPECT_NE(refused.Error().find("Relationship 'nowhere'"), std::string::npos) << refused.Error();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE name = 'Broken'"), "0");
 }
 
 // Bob administers "Main" but is nobody in "Second", where alice works.

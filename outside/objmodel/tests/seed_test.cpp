@@ -132,6 +132,42 @@ TEST_P(SeedToolTest, AFailedSeedOrReplaceLeavesWhatWasThere) {
     }
 }
 
+// Names the tool refuses reach the terminal with their control characters escaped: a seed file
+// cannot send escape sequences (here: set the window title, clear the screen, an 8-bit CSI).
+TEST_P(SeedToolTest, RefusedNamesReachTheTerminalEscaped) {
+    struct Case {
+        const char* what;
+        std::string seed;
+        std::string shown; // what the message shows of the name
+    };
+    std::vector<Case> cases = {
+        {"an owner other than the login",
+         R"({ "repository": "Main", "owner": "al\u001b]0;owned\u0007ice", "libraries": [] })",
+         "al\\x1b]0;owned\\x07ice"},
+        // U+203A is byte 0x9B in the repository's code page.
+        {"an owner with an 8-bit control and a backslash",
+         R"({ "repository": "Main", "owner": "al\u203a2Jice\\", "libraries": [] })",
+         "al\\x9b2Jice\\\\"},
+    };
+    // Only a SQLite directory refuses control characters in a repository's name (it becomes a
+    // database's name).
+    if (kind == Kind::kSqliteDirectory)
+        cases.push_back({"a repository name",
+                         R"({ "repository": "Ma\u001b[2J\u007fin", "owner": "alice" })",
+                         "Ma\\x1b[2J\\x7fin"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        EXPECT_NE(Seed("", File("hostile.json", c.seed), &said), "0");
+        EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+        for (const char ch : said) {
+            const unsigned char b = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F && (b < 0x80 || b > 0x9F)))
+                << "raw byte " << int(b) << " in: " << said;
+        }
+    }
+}
+
 // The plug-in classes a seed registers are part of its transaction: a seed that fails takes
 // them with it.
 TEST_P(SeedToolTest, TheProcessModelClassesGoWithAFailedSeed) {

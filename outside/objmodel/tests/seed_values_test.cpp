@@ -67,6 +67,11 @@ TEST(SeedValuesTest, RefusesWhatItCannotStoreWithKeyAndPlace) {
          "of range"},
         {R"({ "repository": "Main", "profiles": [ { "name": "P", "grant": { "Lib\u0000": [] } } ] })",
          "at /profiles/0/grant/Lib\\u0000: the key holds a NUL character"},
+        {R"({ "repository": "Main", "libraries": [ { "name": "L", "diagrams": [ { "name": "D",
+             "entities": [ { "name": "E", "attributes": [ { "name": "A", "relationship": 5 } ]
+             } ] } ] } ] })",
+         "\"relationship\" at /libraries/0/diagrams/0/entities/0/attributes/0/relationship: a "
+         "relationship is named by its key"},
         {R"({ "repository": "Ma\u0000in" })", "\"repository\" at /repository: the text holds"},
         {R"([ 1 ])", "\"seed\" at /: an object was expected, not a list"},
     };

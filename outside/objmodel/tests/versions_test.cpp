@@ -2,7 +2,7 @@
 // objects as they were (rows checked by an independent client), a merge against a base snapshot
 // keeps the target's own changes and follows the merge options, and the trace is written,
 // archived into a file checked byte for byte, refused when the file is short or damaged, and
-// purged.
+// purged; messages join the log and the trace.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "objmodel/qvmessage.h"
 #include "objmodel/qvupdate.h"
+#include "platform/win/msgbox.h"
 #include "trace/archive_file.h"
 #include "units_fixture.h"
 
@@ -413,6 +415,39 @@ TEST_P(VersionsTest, TraceIsWrittenArchivedAndPurged) {
     EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'trace_all'"), "1");
     EXPECT_EQ(mine, 0);
     EXPECT_EQ(all, 1);
+}
+
+// A message takes its name in place of its "%s" (and nothing else as a format), joins the
+// message log, joins the trace while the session traces, and shows in a box with its kind's icon
+// only when asked to.
+TEST_P(VersionsTest, MessagesAreLoggedTracedAndShown) {
+    BeginSeeded();
+    desk::Reset();
+    desk::SetQuiet(true);
+    CMessage quiet("Error retrieving properties of diagram %s", QV_UNREADABLE, QV_MESSAGE_ERROR,
+                   "100% Orders %s");
+    EXPECT_STREQ(quiet.GetText(), "Error retrieving properties of diagram 100% Orders %s");
+    const int logged = QVGetMessageCount();
+    EXPECT_EQ(quiet.Log(), logged + 1);
+    EXPECT_EQ(std::string(QVGetMessageText(logged + 1)), quiet.GetText());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_trace"), "0") << "the trace is off";
+    EXPECT_EQ(quiet.Display(nullptr, 0), 0);
+    EXPECT_TRUE(desk::MessageBoxes().empty());
+
+    unsigned long count = 0;
+    struct tm first {
+    }, last{};
+    short mine = 1, all = -1;
+    ASSERT_EQ(QVTraceStatus(repoHandle, &count, &first, &last, &mine, &all), 0);
+    CMessage traced("Stock %s is locked", QV_LOCKED, QV_MESSAGE_WARNING, "by bob");
+    EXPECT_EQ(traced.Log(), logged + 2);
+    EXPECT_EQ(Rows("SELECT operation || '|' || rc || '|' || detail FROM qv_trace"),
+              "Message|37|Stock by bob is locked");
+    EXPECT_EQ(traced.Display(nullptr, 1), IDOK);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].text, "Stock by bob is locked");
+    EXPECT_EQ(desk::MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    desk::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, VersionsTest, AllKinds(), KindName);

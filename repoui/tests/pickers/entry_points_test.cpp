@@ -5,6 +5,7 @@
 // exercised with the repository manager's own tests.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fixture.h"
@@ -77,9 +78,10 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
     DWORD_PTR outDiagram = 7;
     unsigned short access = 0, flags = 0, disposition = 0xFFFF, lockDisposition = 0xFFFF;
     char buffer[QV_MASTER_BUFFER] = "unchanged";
+    char path[QV_SERVER_PATH_MAX + 1] = "unchanged";
     HQVOBJ savedRepository = 0;
     uint32_t savedLibrary = sales;
-    char savedName[64] = "unchanged";
+    char savedName[QV_SAVE_AS_NAME_MAX + 1] = "unchanged";
     int savedTemplate = 7;
     const std::vector<Call> calls = {
         {"QVCllbckDoConnect", IDD_QV_SERVER_CONNECT, End::kCancel,
@@ -109,7 +111,7 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
          [&] {
              savedRepository = repository_;
              return QVCllbckDoSaveServerDgmAs(nullptr, &savedRepository, &savedLibrary, savedName,
-                                              sizeof savedName, &savedTemplate);
+                                              &savedTemplate);
          },
          IDCANCEL},
         {"QVCllbckDoSaveVersionDlg", IDD_QV_SAVE_VERSION, End::kCancel,
@@ -152,7 +154,7 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
          },
          0},
         {"QVCllbckDoSelectSvrDiagForSync", IDD_QV_SELECT_DIAGRAM, End::kCancel,
-         [&] { return QVCllbckDoSelectSvrDiagForSync(buffer, sizeof buffer, nullptr); }, 0},
+         [&] { return QVCllbckDoSelectSvrDiagForSync(path, nullptr); }, 0},
         {"QVCllbckDoMergeServerDgm", IDD_QV_MERGE_SERVER, End::kCancel,
          [&] { return QVCllbckDoMergeServerDgm(repository_, &outLibrary, &outDiagram, nullptr); },
          IDCANCEL},
@@ -210,7 +212,7 @@ TEST_P(EntryPointsTest, EachRunsItsDialogAndAnswersItsResult) {
         }
     }
     EXPECT_NE(repouitest::App().GetCurrentRepository(), 0u) << "a cancelled connect keeps it";
-    EXPECT_EQ(std::string(buffer), "") << "a cancelled choice leaves no path";
+    EXPECT_EQ(std::string(path), "") << "a cancelled choice leaves no path";
     EXPECT_NE(disposition, 0xFFFF) << "written whatever the dialog ended with";
     EXPECT_EQ(savedRepository, repository_);
     EXPECT_EQ(savedLibrary, sales) << "the preset library stays chosen";
@@ -246,7 +248,7 @@ TEST_P(EntryPointsTest, SaveAsChoosesALibraryAndANameAndRefusesAModelInUse) {
     ASSERT_NE(OpenObject(seeded_->repository.ordersId, QV_OPEN_READWRITE), 0u);
     HQVOBJ repository = repository_;
     uint32_t library = seeded_->repository.salesId;
-    char name[8] = {};
+    char name[QV_SAVE_AS_NAME_MAX + 1] = {};
     int asTemplate = 0;
     std::string typedAfterChange, firstLibrary;
     bool okWithoutName = true;
@@ -274,18 +276,43 @@ TEST_P(EntryPointsTest, SaveAsChoosesALibraryAndANameAndRefusesAModelInUse) {
         ::SendMessageA(::GetDlgItem(e.hwnd, IDC_QVSAVEAS_TEMPLATE), BM_SETCHECK, BST_CHECKED, 0);
         desk::Click(::GetDlgItem(e.hwnd, IDOK));
     });
-    EXPECT_EQ(
-        QVCllbckDoSaveServerDgmAs(nullptr, &repository, &library, name, sizeof name, &asTemplate),
-        IDOK);
+    EXPECT_EQ(QVCllbckDoSaveServerDgmAs(nullptr, &repository, &library, name, &asTemplate), IDOK);
     EXPECT_FALSE(okWithoutName);
     ASSERT_EQ(desk::MessageBoxes().size(), 1u);
     EXPECT_EQ(desk::MessageBoxes()[0].text,
               "You can not overwrite this diagram while it is being accessed.");
     EXPECT_EQ(typedAfterChange, "Forecast Model");
-    EXPECT_EQ(std::string(name), "Forecas") << "cut to the caller's buffer";
+    EXPECT_EQ(std::string(name), "Forecast Model");
     EXPECT_EQ(asTemplate, 1);
     EXPECT_EQ(Rows("SELECT name FROM qv_object WHERE id = " + Id(library)), firstLibrary);
 }
+
+// The name buffer of the save-as entry point holds the longest name the dialog takes, whole.
+TEST_P(EntryPointsTest, SaveAsHandsOutTheLongestNameTheDialogTakes) {
+    HQVOBJ repository = repository_;
+    uint32_t library = seeded_->repository.salesId;
+    constexpr size_t kSize = QV_SAVE_AS_NAME_MAX + 1, kGuard = 16;
+    std::vector<char> name(kSize + kGuard, 'x');
+    int asTemplate = 7;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        const HWND combo = ::GetDlgItem(e.hwnd, IDC_STD_DIAGRAM_LIST);
+        const HWND edit = ::GetWindow(combo, GW_CHILD) ? ::GetWindow(combo, GW_CHILD) : combo;
+        ASSERT_TRUE(desk::SetText(edit, ""));
+        ASSERT_TRUE(desk::Type(edit, std::string(QV_SAVE_AS_NAME_MAX + 20, 'N')));
+        desk::Click(::GetDlgItem(e.hwnd, IDOK));
+    });
+    EXPECT_EQ(QVCllbckDoSaveServerDgmAs(nullptr, &repository, &library, name.data(), &asTemplate),
+              IDOK);
+    EXPECT_EQ(std::string(name.data()), std::string(QV_SAVE_AS_NAME_MAX, 'N'));
+    EXPECT_EQ(std::string(name.data() + kSize, kGuard), std::string(kGuard, 'x'));
+    EXPECT_EQ(library, seeded_->repository.salesId);
+    EXPECT_EQ(asTemplate, 0);
+}
+
+// Hosts bind the two entry points that hand out texts with these argument lists.
+static_assert(std::is_same_v<decltype(&QVCllbckDoSelectSvrDiagForSync), int (*)(char*, CWnd*)>);
+static_assert(std::is_same_v<decltype(&QVCllbckDoSaveServerDgmAs),
+                             int (*)(CWnd*, HQVOBJ*, uint32_t*, char*, int*)>);
 
 INSTANTIATE_TEST_SUITE_P(Servers, EntryPointsTest, ::testing::Values("SQLite", "PostgreSQL"));
 

@@ -3,6 +3,7 @@
 // access and lock rows checked with sqlite3 or psql), several subject areas of one model, the
 // selection discipline, a model this process has open already, and the chosen server path read
 // back by ParseServerPath.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -431,17 +432,22 @@ TEST_P(OpenDialogTest, TheHostFailingToOpenLeavesNoLibraryOpen) {
 struct SelectRun {
     int result = -1;
     std::string path;
+    bool overrun = false; // something was written past the buffer
 };
 
-SelectRun RunSelect(const std::function<void(HWND)>& choose, int size = 256) {
+// Runs the select entry point as a host calls it: a buffer of QV_SERVER_PATH_MAX + 1 characters
+// and the parent window.
+SelectRun RunSelect(const std::function<void(HWND)>& choose) {
     SelectRun run;
     desk::QueueDialogHandler([&](const desk::DialogEvent& event) {
         choose(event.hwnd);
         if (::IsWindow(event.hwnd)) desk::Click(::GetDlgItem(event.hwnd, IDOK));
     });
-    std::vector<char> buffer(static_cast<size_t>(size), 'x');
-    run.result = QVCllbckDoSelectSvrDiagForSync(buffer.data(), size, nullptr);
-    run.path = size > 0 ? std::string(buffer.data()) : "";
+    constexpr size_t kSize = QV_SERVER_PATH_MAX + 1, kGuard = 16;
+    std::vector<char> buffer(kSize + kGuard, 'x');
+    run.result = QVCllbckDoSelectSvrDiagForSync(buffer.data(), nullptr);
+    run.path = std::string(buffer.data(), strnlen(buffer.data(), kSize));
+    run.overrun = std::string(buffer.data() + kSize, kGuard) != std::string(kGuard, 'x');
     return run;
 }
 
@@ -502,25 +508,34 @@ TEST_P(OpenDialogTest, TheChosenModelRoundTripsAsAServerPath) {
     ASSERT_EQ(run.result, 1);
     EXPECT_EQ(run.path, "Quotes..Bill's 'Q' Model^Main^" + Id(IdOf("Quotes")) + "^" +
                             Id(IdOf("billing")) + "^");
+}
 
-    // A buffer too small for the path gets nothing rather than a cut path.
-    const std::string whole = "Sales..Orders^Main^" + Id(sales) + "^" + Id(orders) + "^";
-    run = RunSelect(
-        [&](HWND hwnd) {
-            ChooseLibrary(hwnd, sales);
-            ChooseModel(hwnd, "Orders");
-        },
-        static_cast<int>(whole.size()));
+// A path fills at most QV_SERVER_PATH_MAX characters of the host's buffer; a longer one (a name
+// stored by other means than the repository's dialogs) is not cut: nothing is handed out.
+TEST_P(OpenDialogTest, APathLongerThanTheMaximumIsNotHandedOut) {
+    const uint32_t sales = IdOf("Sales"), orders = IdOf("orders");
+    const std::string fields = "..Orders^Main^" + Id(sales) + "^" + Id(orders) + "^";
+    const auto renameSales = [&](const std::string& name) {
+        Rows("UPDATE qv_object SET name = '" + name + "' WHERE id = " + Id(sales));
+    };
+    const auto choose = [&](HWND hwnd) {
+        ChooseLibrary(hwnd, sales);
+        ChooseModel(hwnd, "Orders");
+    };
+    const std::string longest(QV_SERVER_PATH_MAX - fields.size(), 'L');
+    renameSales(longest);
+    SelectRun run = RunSelect(choose);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.path, longest + fields);
+    EXPECT_EQ(run.path.size(), static_cast<size_t>(QV_SERVER_PATH_MAX));
+    EXPECT_FALSE(run.overrun);
+
+    renameSales(longest + "L");
+    run = RunSelect(choose);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.path, "");
-    run = RunSelect(
-        [&](HWND hwnd) {
-            ChooseLibrary(hwnd, sales);
-            ChooseModel(hwnd, "Orders");
-        },
-        static_cast<int>(whole.size()) + 1);
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.path, whole);
+    EXPECT_FALSE(run.overrun);
+    renameSales("Sales");
 }
 
 TEST_P(OpenDialogTest, ATypedNameChoosesItsLine) {

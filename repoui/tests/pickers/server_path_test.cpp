@@ -1,5 +1,5 @@
 // Names that become database identifiers, and server paths: recognised, split into their parts,
-// every output set whatever the text, a directory part of either separator left out.
+// every output set whatever the text, a directory part before the last backslash left out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,18 +9,30 @@
 
 namespace {
 
-TEST(IdentifierTest, LetterFirstThenLettersDigitsDollarAndUnderscoreUpToTheLimit) {
-    const std::string longest(QV_IDENTIFIER_MAX, 'a');
+TEST(IdentifierTest, LetterOrDigitFirstThenLettersDigitsDollarAndUnderscoreOfAnyLength) {
     struct Case {
         std::string text;
         int valid;
     };
     const Case cases[] = {
-        {"Alice", 1},     {"a", 1},           {"bob_2$x", 1}, {"Z9", 1},
-        {longest, 1},     {longest + "b", 0}, // one past the limit
-        {"", 0},          {"1abc", 0},        // a database identifier starts with a letter
-        {"_abc", 0},      {"$abc", 0},        {"ab c", 0},    {"ab-c", 0},
-        {"ab'c", 0},      {"ab;c", 0},        {"caf\xe9", 0}, // 8-bit letters are not taken
+        {"Alice", 1},
+        {"a", 1},
+        {"bob_2$x", 1},
+        {"Z9", 1},
+        {"2nd_user", 1}, // a digit first, an underscore after it
+        {"1abc", 1},
+        {"7", 1},
+        {"ann$", 1},
+        {std::string(31, 'a'), 1}, // no length limit
+        {std::string(300, 'b') + "_1", 1},
+        {"", 0},
+        {"_abc", 0},
+        {"$abc", 0},
+        {"ab c", 0},
+        {"ab-c", 0},
+        {"ab'c", 0},
+        {"ab;c", 0},
+        {"caf\xe9", 0}, // 8-bit letters are not letters of the "C" locale
         {"\xe9t\xe9", 0},
     };
     for (const Case& c : cases)
@@ -105,18 +117,8 @@ TEST(ServerPathTest, PartsOfAServerPath) {
          {56, 57}},
         // No fields: names only.
         {"Sales..Orders", 1, "Sales..Orders", "", "Sales", "Orders", "", 0, 0, {}},
-        // A directory part of either separator is not part of the path.
+        // A directory part up to the last backslash is not part of the path.
         {"C:\\models\\Sales..Orders^Main^12^34^",
-         1,
-         "Sales..Orders",
-         "Main",
-         "Sales",
-         "Orders",
-         "",
-         12,
-         34,
-         {}},
-        {"/home/ann/models/Sales..Orders^Main^12^34^",
          1,
          "Sales..Orders",
          "Main",
@@ -136,7 +138,39 @@ TEST(ServerPathTest, PartsOfAServerPath) {
          12,
          34,
          {56}},
+        // A '/' is part of a name, never a directory separator.
+        {"Sales..In/Out^Main^12^34^",
+         1,
+         "Sales..In/Out",
+         "Main",
+         "Sales",
+         "In/Out",
+         "",
+         12,
+         34,
+         {}},
+        {"R/D..Plans..Q1/Q2^Main^12^34^56^",
+         1,
+         "R/D..Plans..Q1/Q2",
+         "Main",
+         "R/D",
+         "Plans",
+         "Q1/Q2",
+         12,
+         34,
+         {56}},
+        {"/home/ann..Orders", 1, "/home/ann..Orders", "", "/home/ann", "Orders", "", 0, 0, {}},
         // Separators in the fields stay there.
+        {"Sales..Orders^Main\\Backup^12^34^",
+         1,
+         "Sales..Orders",
+         "Main\\Backup",
+         "Sales",
+         "Orders",
+         "",
+         12,
+         34,
+         {}},
         {"Sales..Orders^Main/Backup^12^34^",
          1,
          "Sales..Orders",

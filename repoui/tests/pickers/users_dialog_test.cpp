@@ -86,7 +86,7 @@ TEST_P(UsersDialogTest, LoginsBecomeUsersUnderValidNamesOnly) {
         EXPECT_TRUE(::IsWindowEnabled(edit));
         EXPECT_EQ(desk::TextOf(edit), "carol");
         EXPECT_EQ(desk::TextOf(button), "&Add");
-        ASSERT_TRUE(desk::Type(edit, "9lives"));
+        ASSERT_TRUE(desk::Type(edit, "9 lives"));
         desk::Click(button);
         EXPECT_EQ(desk::TextOf(button), "&Add");
         ASSERT_TRUE(desk::Type(edit, "Carol"));
@@ -119,7 +119,7 @@ TEST_P(UsersDialogTest, LoginsBecomeUsersUnderValidNamesOnly) {
     EXPECT_EQ(afterAddButton, "&Add");
     EXPECT_EQ(removeLabel, "&Remove");
     ASSERT_EQ(desk::MessageBoxes().size(), 2u);
-    EXPECT_EQ(desk::MessageBoxes()[0].text, "'9lives' is not a valid user name");
+    EXPECT_EQ(desk::MessageBoxes()[0].text, "'9 lives' is not a valid user name");
     EXPECT_EQ(desk::MessageBoxes()[1].text,
               "Unable to modify or delete user 'Alice' while this user is active");
     EXPECT_EQ(TableRows(dialog.m_loginList.m_hTable),

@@ -2,6 +2,7 @@
 // caller's instance, the about box's build lines, and the common dialogs with the pack's
 // templates, driven through the desk; pictures of the dialogs go to the test's folder.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -207,6 +208,59 @@ TEST_P(PackDialogs, SavingWithThePacksTemplate) {
     });
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
+    std::filesystem::remove_all(folder);
+}
+
+// The host's hook of the folder dialog: OK takes the folder the dialog shows.
+char g_folder[260];
+UINT_PTR CALLBACK FolderHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        GetDlgItemTextA(dialog, stc1, g_folder, sizeof g_folder);
+        EndDialog(dialog, TRUE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_P(PackDialogs, ChoosingAnExportFolderWithThePacksTemplate) {
+    const std::string folder = ::testing::TempDir() + "resourcepack_export_" + GetParam();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/orders");
+    for (const char* file : {"/orders/ENTITY.DBF", "/orders/ATT_PHYS.DBF", "/orders/notes.txt"})
+        std::fclose(std::fopen((folder + file).c_str(), "w"));
+    g_folder[0] = 0;
+    char file[260] = "*.dbf";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hInstance = pack->module;
+    ofn.lpstrFilter = "dBASE tables (*.dbf)\0*.dbf\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+    ofn.lpTemplateName = MAKEINTRESOURCE(IDD_CHOOSE_FOLDER);
+    ofn.lpfnHook = FolderHook;
+    desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+        EXPECT_EQ(e.caption, "Choose Folder");
+        EXPECT_EQ(desk::TextOf(desk::FindControl(e.hwnd, stc1)), folder);
+        // Into the subfolder, the last line of the folder list.
+        const HWND folders = desk::FindControl(e.hwnd, lst2);
+        const int last = static_cast<int>(SendMessageA(folders, LB_GETCOUNT, 0, 0)) - 1;
+        ASSERT_TRUE(desk::SelectLine(folders, last));
+        RECT line{};
+        SendMessageA(folders, LB_GETITEMRECT, last, reinterpret_cast<LPARAM>(&line));
+        ASSERT_TRUE(desk::DoubleClickAt(folders, {line.left + 4, (line.top + line.bottom) / 2}));
+        EXPECT_EQ(desk::TextOf(desk::FindControl(e.hwnd, stc1)), folder + "/orders");
+        // The tables already there, greyed; other files are not listed.
+        const HWND tables = desk::FindControl(e.hwnd, lst1);
+        EXPECT_FALSE(IsWindowEnabled(tables));
+        EXPECT_EQ(SendMessageA(tables, LB_GETCOUNT, 0, 0), 2);
+        EXPECT_FALSE(IsWindowVisible(desk::FindControl(e.hwnd, edt1)));
+        EXPECT_TRUE(platform::SaveWindowPng(e.hwnd, Picture("resourcepack_800").c_str()));
+        desk::Click(desk::FindControl(e.hwnd, IDOK));
+    });
+    EXPECT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(std::string(g_folder), folder + "/orders");
     std::filesystem::remove_all(folder);
 }
 

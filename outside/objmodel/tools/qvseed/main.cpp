@@ -7,7 +7,8 @@
 // seed, and is wiped from the environment and memory once connected. An existing repository of
 // the seed's name is refused unless --replace is given; the repository is registered only once
 // the whole seed is in, so a refused seed or a kill leaves nothing new behind and a replaced
-// repository as it was.
+// repository as it was. Every text the tool prints that came from outside goes out with its control
+// characters escaped (terminal_text.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "objmodel/qvapi.h"
 #include "outside/objmodel/seed/builder.h"
 #include "outside/objmodel/tools/qvseed/environment_secret.h"
+#include "outside/objmodel/tools/qvseed/terminal_text.h"
 
 namespace {
 
@@ -65,12 +67,12 @@ int main(int argc, char** argv) {
     EnvironmentSecret password(passwordEnv);
     if (!password.Get()) {
         std::fprintf(stderr, "qvseed: the environment variable %s is not set\n",
-                     passwordEnv.c_str());
+                     ForTerminal(passwordEnv).c_str());
         return 2;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "qvseed: cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "qvseed: cannot read %s\n", ForTerminal(file).c_str());
         return 2;
     }
     std::stringstream text;
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     objmodel::seed::Builder builder;
     std::string repository, owner, error;
     if (!objmodel::seed::ReadJsonSeed(text.str(), &builder, &repository, &owner, &error)) {
-        std::fprintf(stderr, "qvseed: %s: %s\n", file.c_str(), error.c_str());
+        std::fprintf(stderr, "qvseed: %s: %s\n", ForTerminal(file).c_str(),
+                     ForTerminal(error).c_str());
         return 2;
     }
     if (repository.empty()) {
@@ -86,13 +89,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!owner.empty() && owner != login) {
-        std::fprintf(stderr, "qvseed: the seed's owner '%s' is not the login '%s'\n", owner.c_str(),
-                     login.c_str());
+        std::fprintf(stderr, "qvseed: the seed's owner '%s' is not the login '%s'\n",
+                     ForTerminal(owner).c_str(), ForTerminal(login).c_str());
         return 2;
     }
     void* serverType = ExtFindServerTypeByName(type.c_str());
     if (!serverType) {
-        std::fprintf(stderr, "qvseed: no server type '%s'\n", type.c_str());
+        std::fprintf(stderr, "qvseed: no server type '%s'\n", ForTerminal(type).c_str());
         return 2;
     }
     char masterBuffer[QV_MASTER_BUFFER] = {};
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
     }
     if (exists && !replace) {
         std::fprintf(stderr, "qvseed: the repository '%s' exists (use --replace)\n",
-                     repository.c_str());
+                     ForTerminal(repository).c_str());
         QVShutdown();
         return 1;
     }
@@ -125,10 +128,10 @@ int main(int argc, char** argv) {
     rc = builder.CreateRepository(repository, replace, &ids);
     QVShutdown();
     if (rc != 0) {
-        std::fprintf(stderr, "qvseed: %s (%ld)\n", builder.Error().c_str(), rc);
+        std::fprintf(stderr, "qvseed: %s (%ld)\n", ForTerminal(builder.Error()).c_str(), rc);
         return 1;
     }
-    std::printf("qvseed: repository '%s' seeded with %zu named objects\n", repository.c_str(),
-                ids.size());
+    std::printf("qvseed: repository '%s' seeded with %zu named objects\n",
+                ForTerminal(repository).c_str(), ids.size());
     return 0;
 }
