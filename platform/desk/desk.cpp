@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/screen/display.h"
 #include "platform/win/clock.h"
 #include "platform/win/commctrl.h"
 #include "platform/win/menu_loop.h"
@@ -255,7 +256,7 @@ int DefaultAnswer(UINT type) {
     return n < b.count ? b.ids[n] : b.ids[0];
 }
 
-int ShowMessageBox(const char* text, const char* caption, UINT type) {
+int ShowMessageBox(const char* text, const char* caption, UINT type, HWND owner) {
     Desk& d = TheDesk();
     MessageBoxEvent box;
     box.text = text ? text : "";
@@ -279,6 +280,10 @@ int ShowMessageBox(const char* text, const char* caption, UINT type) {
     // The handler runs without the lock held: it may show boxes of its own.
     if (!answered && handler) {
         box.answer = handler(box);
+        answered = true;
+    }
+    if (!answered && platform::screen::Current()) {
+        box.answer = platform::win::RunMessageBoxWindow(owner, text, box.caption.c_str(), type);
         answered = true;
     }
     if (!answered) {
@@ -331,6 +336,7 @@ bool ModalDialogOpened(const DialogEvent& event) {
     record.driven = static_cast<bool>(handler);
     s.dialogs.push_back(record);
     s.openDialogs.push_back(s.dialogs.size() - 1);
+    if (!handler && platform::screen::Current()) return true; // the person at the screen drives it
     if (!handler) {
         if (!IsQuiet())
             std::fprintf(stderr, "[dialog] %s (template %u%s%s): nobody drives it, cancelled\n",
@@ -689,6 +695,8 @@ UINT ChoosePopupMenuItem(PopupMenuEvent event) {
     } else if (s.menuHandler) {
         auto handler = s.menuHandler;
         chosen = handler(event);
+    } else if (platform::screen::Current()) {
+        chosen = platform::win::TrackPopupOnScreen(event.menu, event.point); // the person
     }
     event.chosen = chosen;
     TheScreen().menus.push_back(std::move(event));

@@ -5,7 +5,8 @@
 // boxes, dialogs, menus, beeps and help requests.
 //
 // Nobody at the desk: a message box takes its default button (and is printed to stderr), a
-// modal dialog is cancelled as if Escape was pressed, a popup menu closes without a choice.
+// modal dialog is cancelled as if Escape was pressed, a popup menu closes without a choice --
+// unless a display is open (platform/screen/screen.h): then the person at the screen answers them.
 #pragma once
 
 #include <cstdint>
@@ -220,9 +221,12 @@ SUITE_EXPORT const std::vector<HelpRequest>& HelpRequests();
 
 // ---- Called by the platform -----------------------------------------------------------------
 
-SUITE_EXPORT int ShowMessageBox(const char* text, const char* caption, UINT type);
+// A box that nobody at the desk answers is shown to the person at an open display, over `owner`.
+SUITE_EXPORT int ShowMessageBox(const char* text, const char* caption, UINT type,
+                                HWND owner = nullptr);
 SUITE_EXPORT void Beep();
-// Returns whether a handler took the dialog.
+// Returns whether a handler took the dialog, or the person at an open display (platform/screen)
+// will drive it.
 SUITE_EXPORT bool ModalDialogOpened(const DialogEvent& event);
 SUITE_EXPORT void ModalDialogClosed(HWND hwnd, INT_PTR result);
 SUITE_EXPORT bool ProgramIdle();

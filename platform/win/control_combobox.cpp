@@ -142,7 +142,8 @@ void Drop(HWND hwnd, bool user) {
     const int height = std::max(item + border, std::min(s->droppedHeight, needed));
     const int width = std::max<int>(s->droppedWidth, combo.right - combo.left);
     int top = combo.bottom;
-    if (top + height > kScreenHeight && combo.top - height >= 0) top = combo.top - height;
+    if (top + height > platform::ScreenHeight() && combo.top - height >= 0)
+        top = combo.top - height;
     s->dropped = true;
     SetWindowPos(s->list, HWND_TOP, combo.left, top, width, height,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -190,8 +190,8 @@ void Show(HWND tip) {
     POINT at;
     GetCursorPos(&at);
     at.y += kBelowPointer;
-    at.x = std::clamp(static_cast<int>(at.x), 0, std::max(0, kScreenWidth - width));
-    if (at.y + height > kScreenHeight)
+    at.x = std::clamp(static_cast<int>(at.x), 0, std::max(0, platform::ScreenWidth() - width));
+    if (at.y + height > platform::ScreenHeight())
         at.y = std::max(0, static_cast<int>(at.y) - 2 * kBelowPointer - height);
     s->shown = true;
     SetWindowPos(tip, HWND_TOPMOST, at.x, at.y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);

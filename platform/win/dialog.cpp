@@ -13,6 +13,7 @@
 #include "platform/desk/desk.h"
 #include "platform/win/dialog_template.h"
 #include "platform/win/gdi.h"
+#include "platform/screen/display.h"
 #include "platform/win/gdi_surface.h"
 #include "platform/win/module.h"
 #include "platform/win/resource.h"
@@ -165,8 +166,8 @@ LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         RECT r;
         GetWindowRect(hwnd, &r);
         const int width = r.right - r.left, height = r.bottom - r.top;
-        const int x = std::max(0, std::min<int>(r.left, kScreenWidth - width));
-        const int y = std::max(0, std::min<int>(r.top, kScreenHeight - height));
+        const int x = std::max(0, std::min<int>(r.left, platform::ScreenWidth() - width));
+        const int y = std::max(0, std::min<int>(r.top, platform::ScreenHeight() - height));
         if (x != r.left || y != r.top)
             SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
@@ -243,16 +244,16 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
             y += o.y;
         }
         if (style & DS_CENTER) {
-            x = (kScreenWidth - width) / 2;
-            y = (kScreenHeight - height) / 2;
+            x = (platform::ScreenWidth() - width) / 2;
+            y = (platform::ScreenHeight() - height) / 2;
         } else if (style & DS_CENTERMOUSE) {
             POINT c;
             GetCursorPos(&c);
             x = c.x - width / 2;
             y = c.y - height / 2;
         }
-        x = std::max(0, std::min(x, kScreenWidth - width));
-        y = std::max(0, std::min(y, kScreenHeight - height));
+        x = std::max(0, std::min(x, platform::ScreenWidth() - width));
+        y = std::max(0, std::min(y, platform::ScreenHeight() - height));
     }
     std::string className = "#32770";
     if (t.cls.present) className = t.cls.isOrdinal ? std::string() : t.cls.text;
@@ -390,6 +391,7 @@ INT_PTR RunModal(HWND dialog) {
             NoteUserActivity();
             continue;
         }
+        if (screen::WaitForPerson(nullptr)) continue;
         if (WaitForNextTimer(nullptr)) continue;
         CancelDialog(dialog);
     }

@@ -89,7 +89,7 @@ RECT DeviceBounds(Dc& dc) {
         return r;
     }
     case Dc::Type::Info:
-        return {0, 0, kScreenWidth, kScreenHeight};
+        return {0, 0, ScreenWidth(), ScreenHeight()};
     }
     return {0, 0, 0, 0};
 }
@@ -225,15 +225,15 @@ int GetDeviceCaps(HDC hdc, int index) {
     case TECHNOLOGY:
         return DT_RASDISPLAY;
     case HORZSIZE:
-        return (kScreenWidth * 254 + kScreenDpi * 5) / (kScreenDpi * 10);
+        return (ScreenWidth() * 254 + kScreenDpi * 5) / (kScreenDpi * 10);
     case VERTSIZE:
-        return (kScreenHeight * 254 + kScreenDpi * 5) / (kScreenDpi * 10);
+        return (ScreenHeight() * 254 + kScreenDpi * 5) / (kScreenDpi * 10);
     case HORZRES:
     case DESKTOPHORZRES:
-        return kScreenWidth;
+        return ScreenWidth();
     case VERTRES:
     case DESKTOPVERTRES:
-        return kScreenHeight;
+        return ScreenHeight();
     case BITSPIXEL:
         return 32;
     case PLANES:

@@ -48,6 +48,7 @@ inline uint32_t NearestMono(uint32_t p) {
 
 struct Surface {
     Image image;
+    uint64_t generation = 0; // SurfaceGeneration
 };
 
 // ---- Regions: canonical lists of rectangles --------------------------------------------------

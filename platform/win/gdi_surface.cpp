@@ -35,6 +35,7 @@ void ResizeSurface(Surface* surface, int width, int height) {
                     std::min(old.width, resized.width),
                     resized.px.begin() + static_cast<ptrdiff_t>(y) * resized.width);
     surface->image = std::move(resized);
+    ++surface->generation;
 }
 
 void DestroySurface(Surface* surface) {
@@ -59,8 +60,17 @@ COLORREF SurfacePixel(const Surface* surface, int x, int y) {
     return PixelToColor(surface->image.At(x, y));
 }
 
+const uint32_t* SurfacePixels(const Surface* surface) {
+    return surface && !surface->image.px.empty() ? surface->image.px.data() : nullptr;
+}
+
+uint64_t SurfaceGeneration(const Surface* surface) {
+    return surface ? surface->generation : 0;
+}
+
 HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip) {
     if (!surface) return nullptr;
+    ++surface->generation;
     const HDC h = NewDc(Dc::Type::Window);
     Dc* dc = FindDc(h);
     if (!dc) return nullptr;
@@ -72,6 +82,7 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip) {
 }
 
 void ReleaseSurfaceDC(HDC dc) {
+    if (Dc* d = FindDc(dc); d && d->surface) ++d->surface->generation;
     DeleteDC(dc);
 }
 

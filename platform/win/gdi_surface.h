@@ -16,6 +16,11 @@ SUITE_EXPORT void ResizeSurface(Surface* surface, int width, int height);
 SUITE_EXPORT void DestroySurface(Surface* surface);
 SUITE_EXPORT SIZE SurfaceSize(const Surface* surface);
 SUITE_EXPORT COLORREF SurfacePixel(const Surface* surface, int x, int y);
+// The pixels, 0x00RRGGBB, top row first, SurfaceSize().cx to a row; nullptr for no surface.
+SUITE_EXPORT const uint32_t* SurfacePixels(const Surface* surface);
+// A count that moves on whenever the surface may have been drawn on (a device context onto it was
+// made or released, it was resized), so that a display repaints only what changed.
+SUITE_EXPORT uint64_t SurfaceGeneration(const Surface* surface);
 
 // A device context that draws onto the surface with its logical origin at `origin` (surface
 // pixels) and everything clipped to `clip` (surface pixels). Released with ReleaseSurfaceDC.

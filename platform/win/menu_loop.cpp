@@ -109,6 +109,20 @@ bool MenuLoop::Highlight(UINT id) {
     return IsMenu(menu_);
 }
 
+bool MenuLoop::OpenPopupItem(HMENU holder, int position) {
+    if (!open_ || !IsMenu(holder)) return false;
+    HMENU sub = GetSubMenu(holder, position);
+    if (!sub) return false;
+    highlightMenu_ = holder;
+    highlightId_ = static_cast<UINT>(position);
+    highlightIsCommand_ = false;
+    if (Alive())
+        SendMessageA(owner_, WM_MENUSELECT, MAKEWPARAM(position, SelectFlags(holder, position)),
+                     reinterpret_cast<LPARAM>(holder));
+    OpenSubmenu(position, sub);
+    return IsMenu(sub);
+}
+
 void MenuLoop::OpenAllBelow(HMENU menu, int depth) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count && depth <= kMaxDepth; ++i) {

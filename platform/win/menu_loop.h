@@ -39,6 +39,9 @@ class MenuLoop {
     bool Highlight(UINT id);
     // Opens every submenu (as the user who looks through the whole menu).
     void OpenAll();
+    // Highlights the popup item at `position` of `holder` and opens its submenu (as the user who
+    // opens one menu of a menu bar); false when the item has no submenu.
+    bool OpenPopupItem(HMENU holder, int position);
     // The program waits for the user in the menu.
     void Idle();
     // A key the user presses (and releases) in the menu.

@@ -3,9 +3,10 @@
 // due, DispatchMessage, registered messages and window hooks (keyboard and mouse hooks see the
 // input as it is taken from the queue and may throw it away).
 //
-// Waiting: the program never blocks. When nothing is waiting, GetMessage asks the desk's idle
-// handler to act, then moves the platform clock on to the next timer. Waiting on timers alone
-// has a budget: after a minute of platform time without input or anything done by the desk, a
+// Waiting: with the desk alone the program never blocks. When nothing is waiting, GetMessage asks
+// the desk's idle handler to act, then (with a display open) waits for the person's input or the
+// next timer in real time, or else moves the platform clock on to the next timer. Waiting on timers
+// alone has a budget: after a minute of platform time without input or anything done by the desk, a
 // wait is refused (GetMessage returns -1, a modal dialog is cancelled), so an unattended run
 // always comes to an end.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <deque>
 
 #include "platform/desk/desk.h"
+#include "platform/screen/display.h"
 #include "platform/win/clock.h"
 #include "platform/win/handle_table.h"
 #include "platform/win/threads.h"
@@ -144,6 +146,7 @@ bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG* out) {
 // PeekMessage, with the choice of making WM_PAINT and of the latest due time of the timers
 // that may fire.
 bool Peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool paint, int64_t dueBy) {
+    screen::PollPerson();
     Queue& q = Q();
     const bool take = (remove & PM_REMOVE) != 0;
     HWND toPaint = nullptr;
@@ -329,6 +332,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
             NoteUserActivity();
             continue;
         }
+        if (platform::screen::WaitForPerson(hwnd)) continue;
         if (WaitForNextTimer(hwnd)) continue;
         *msg = {};
         msg->message = WM_NULL;
@@ -344,6 +348,7 @@ BOOL WaitMessage() {
             NoteUserActivity();
             continue;
         }
+        if (platform::screen::WaitForPerson(nullptr)) continue;
         if (WaitForNextTimer(nullptr)) continue;
         return FALSE;
     }

@@ -60,17 +60,19 @@ COLORREF* Colors() {
     return table.colors;
 }
 
+// A metric's value; those that follow the screen's size add its width or height (times 1) to it.
 struct Metric {
     int index;
     int value;
+    int perWidth = 0;
+    int perHeight = 0;
 };
 
-constexpr int W = platform::gdi::kScreenWidth;
-constexpr int H = platform::gdi::kScreenHeight;
+constexpr int W = 0, H = 0; // the screen's width and height, added when the metric is read
 
 constexpr Metric kMetrics[] = {
-    {SM_CXSCREEN, W},
-    {SM_CYSCREEN, H},
+    {SM_CXSCREEN, W, 1},
+    {SM_CYSCREEN, H, 0, 1},
     {SM_CXVSCROLL, 16},
     {SM_CYHSCROLL, 16},
     {SM_CYCAPTION, 19},
@@ -85,8 +87,8 @@ constexpr Metric kMetrics[] = {
     {SM_CXCURSOR, 32},
     {SM_CYCURSOR, 32},
     {SM_CYMENU, 19},
-    {SM_CXFULLSCREEN, W},
-    {SM_CYFULLSCREEN, H - 19 - 28},
+    {SM_CXFULLSCREEN, W, 1},
+    {SM_CYFULLSCREEN, H - 19 - 28, 0, 1},
     {SM_CYKANJIWINDOW, 0},
     {SM_MOUSEPRESENT, 1},
     {SM_CYVSCROLL, 16},
@@ -124,10 +126,10 @@ constexpr Metric kMetrics[] = {
     {SM_ARRANGE, 8},
     {SM_CXMINIMIZED, 160},
     {SM_CYMINIMIZED, 24},
-    {SM_CXMAXTRACK, W + 12},
-    {SM_CYMAXTRACK, H + 12},
-    {SM_CXMAXIMIZED, W + 8},
-    {SM_CYMAXIMIZED, H - 28 + 8},
+    {SM_CXMAXTRACK, W + 12, 1},
+    {SM_CYMAXTRACK, H + 12, 0, 1},
+    {SM_CXMAXIMIZED, W + 8, 1},
+    {SM_CYMAXIMIZED, H - 28 + 8, 0, 1},
     {SM_NETWORK, 3},
     {SM_CLEANBOOT, 0},
     {SM_CXDRAG, 4},
@@ -140,8 +142,8 @@ constexpr Metric kMetrics[] = {
     {SM_MOUSEWHEELPRESENT, 1},
     {SM_XVIRTUALSCREEN, 0},
     {SM_YVIRTUALSCREEN, 0},
-    {SM_CXVIRTUALSCREEN, W},
-    {SM_CYVIRTUALSCREEN, H},
+    {SM_CXVIRTUALSCREEN, W, 1},
+    {SM_CYVIRTUALSCREEN, H, 0, 1},
     {SM_CMONITORS, 1},
     {SM_SAMEDISPLAYFORMAT, 1},
 };
@@ -161,6 +163,24 @@ std::atomic<bool> doubleByteSupport{false};
 
 void SetDoubleByteSupport(bool enabled) {
     doubleByteSupport = enabled;
+}
+
+namespace {
+std::atomic<int> screenWidth{kDefaultScreenWidth};
+std::atomic<int> screenHeight{kDefaultScreenHeight};
+} // namespace
+
+int ScreenWidth() {
+    return screenWidth;
+}
+
+int ScreenHeight() {
+    return screenHeight;
+}
+
+void SetScreenGeometry(int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
 }
 
 } // namespace platform::gdi
@@ -194,7 +214,9 @@ BOOL SetSysColors(int count, const INT* indices, const COLORREF* colors) {
 int GetSystemMetrics(int index) {
     if (index == SM_DBCSENABLED) return platform::gdi::doubleByteSupport ? 1 : 0;
     for (const Metric& m : kMetrics)
-        if (m.index == index) return m.value;
+        if (m.index == index)
+            return m.value + m.perWidth * platform::gdi::ScreenWidth() +
+                   m.perHeight * platform::gdi::ScreenHeight();
     return 0;
 }
 

@@ -1,7 +1,7 @@
-// System colours and system metrics of the headless screen: 1024 x 768 pixels at 96 DPI, with
-// the classic grey three-dimensional colour scheme and the metrics that go with it. Everything is
-// fixed, so window and control sizes are the same on every machine; a test may change colours
-// with SetSysColors.
+// System colours and system metrics of the screen: 1024 x 768 pixels (or a display's size) at 96
+// DPI, with the classic grey three-dimensional colour scheme and the metrics that go with it.
+// Everything is fixed, so window and control sizes are the same on every machine; a test may change
+// colours with SetSysColors.
 #pragma once
 
 #include "platform/win/types.h"
@@ -141,8 +141,14 @@ SUITE_EXPORT void ResetSysColors();
 // The system's double-byte character support (GetSystemMetrics(SM_DBCSENABLED)): off, as on a
 // Western system, until a test turns it on to see what a program does on a system with it.
 SUITE_EXPORT void SetDoubleByteSupport(bool enabled);
-// Screen geometry and resolution.
-inline constexpr int kScreenWidth = 1024;
-inline constexpr int kScreenHeight = 768;
+// Screen geometry and resolution: 1024 x 768 pixels, the size tests pin, unless a display gives
+// the size of its screen (platform::SetScreenSize).
+inline constexpr int kDefaultScreenWidth = 1024;
+inline constexpr int kDefaultScreenHeight = 768;
 inline constexpr int kScreenDpi = 96;
+SUITE_EXPORT int ScreenWidth();
+SUITE_EXPORT int ScreenHeight();
+// Only the window manager calls this (platform::SetScreenSize), so that the desktop window
+// follows.
+SUITE_EXPORT void SetScreenGeometry(int width, int height);
 } // namespace platform::gdi

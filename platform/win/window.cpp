@@ -6,6 +6,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/gdi.h"
 #include "platform/win/handle_table.h"
+#include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
 
 namespace platform::win {
@@ -80,7 +81,7 @@ Registry* CreateRegistry() {
     desktop->cls = desktopClass;
     desktop->proc = DesktopProc;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    desktop->rect = {0, 0, kScreenWidth, kScreenHeight};
+    desktop->rect = {0, 0, platform::ScreenWidth(), platform::ScreenHeight()};
     desktop->client = desktop->rect;
     const uint32_t h = r->windows.Add(std::move(desktop));
     r->desktop = ToHwnd(h);
@@ -164,10 +165,11 @@ void FreeTree(HWND hwnd) {
 
 MINMAXINFO DefaultMinMax() {
     MINMAXINFO m{};
-    m.ptMaxSize = {kScreenWidth + 2 * kSizeFrameWidth, kScreenHeight + 2 * kSizeFrameWidth};
+    m.ptMaxSize = {platform::ScreenWidth() + 2 * kSizeFrameWidth,
+                   platform::ScreenHeight() + 2 * kSizeFrameWidth};
     m.ptMaxPosition = {-kSizeFrameWidth, -kSizeFrameWidth};
     m.ptMinTrackSize = {112, 27};
-    m.ptMaxTrackSize = {kScreenWidth + 12, kScreenHeight + 12};
+    m.ptMaxTrackSize = {platform::ScreenWidth() + 12, platform::ScreenHeight() + 12};
     return m;
 }
 
@@ -364,6 +366,24 @@ using namespace platform::win;
 namespace platform {
 ATOM RegisterSystemClass(const WNDCLASSEXA& wc) {
     return RegisterClassInternal(wc, true);
+}
+
+int ScreenWidth() {
+    return gdi::ScreenWidth();
+}
+
+int ScreenHeight() {
+    return gdi::ScreenHeight();
+}
+
+void SetScreenSize(int width, int height) {
+    width = std::max(width, 320);
+    height = std::max(height, 200);
+    gdi::SetScreenGeometry(width, height);
+    if (Window* desktop = Find(Desktop())) {
+        desktop->rect = {0, 0, width, height};
+        desktop->client = desktop->rect;
+    }
 }
 } // namespace platform
 
@@ -578,8 +598,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (x == CW_USEDEFAULT) x = 0;
     if (y == CW_USEDEFAULT) y = 0;
     if (width == CW_USEDEFAULT) {
-        width = child ? 0 : platform::kScreenWidth * 3 / 4;
-        height = child ? 0 : platform::kScreenHeight * 3 / 4;
+        width = child ? 0 : platform::ScreenWidth() * 3 / 4;
+        height = child ? 0 : platform::ScreenHeight() * 3 / 4;
     }
     if (height == CW_USEDEFAULT) height = 0;
     width = std::max(width, 0);

@@ -7,9 +7,12 @@
 
 namespace platform {
 
-// The desktop: 1024 x 768 pixels at 96 DPI.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// The desktop: 1024 x 768 pixels at 96 DPI, the size tests pin; a display makes it the size of
+// its screen (SetScreenSize).
+SUITE_EXPORT int ScreenWidth();
+SUITE_EXPORT int ScreenHeight();
+// Gives the desktop (and the screen metrics) a new size; width and height at least 320 x 200.
+SUITE_EXPORT void SetScreenSize(int width, int height);
 // The fixed non-client frame (pixels).
 constexpr int kBorderWidth = 1;      // WS_BORDER
 constexpr int kDialogFrameWidth = 3; // WS_DLGFRAME, DS_MODALFRAME, WS_EX_DLGMODALFRAME
@@ -67,5 +70,9 @@ SUITE_EXPORT void PostChar(unsigned char ch);
 // buttons likewise. `target` (optional) names the window the user aims at; the message goes to
 // it when the point lies on it, otherwise to the window found at the point.
 SUITE_EXPORT void PostMouse(UINT message, POINT screen, HWND target);
+// The wheel turned by `delta` (WHEEL_DELTA a notch, positive away from the user) with the pointer
+// at a screen point: WM_MOUSEWHEEL to the focus window (the active window when nothing has the
+// focus), which passes it on to its parent when it does not scroll.
+SUITE_EXPORT void PostWheel(int delta, POINT screen);
 
 } // namespace platform

@@ -1,9 +1,12 @@
 // DefWindowProc: what a window does with a message its procedure leaves alone. And WinHelp,
 // whose requests go to the desk.
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cstring>
 
 #include "platform/desk/desk.h"
+#include "platform/screen/display.h"
 #include "platform/win/control_internal.h"
 #include "platform/win/window_internal.h"
 
@@ -39,6 +42,60 @@ void SendHelp(HWND hwnd) {
     SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+// Whether the Alt key that is down has been pressed alone so far.
+bool& AltAlone() {
+    static bool alone = false;
+    return alone;
+}
+
+// SC_KEYMENU (`key`: the mnemonic typed with Alt, 0 for Alt or F10 alone, a space for the system
+// menu) and SC_MOUSEMENU (`key`: the point of the click on the bar): the menu opens on the screen
+// and the command chosen is posted. Nothing happens without a display.
+void MenuFromScreen(HWND hwnd, WPARAM command, LPARAM key) {
+    if (!platform::screen::Current()) return;
+    Window* w = Find(hwnd);
+    if (!w) return;
+    const HWND top = TopLevelOf(w)->hwnd;
+    if (command == SC_KEYMENU && key == ' ') {
+        if (HMENU system = GetSystemMenu(top, FALSE)) {
+            RECT r;
+            GetWindowRect(top, &r);
+            const UINT id = static_cast<UINT>(
+                TrackPopupMenu(system, TPM_RETURNCMD, r.left + kDialogFrameWidth,
+                               r.top + kDialogFrameWidth + kCaptionHeight, 0, top, nullptr));
+            if (id && IsWindow(top)) PostMessageA(top, WM_SYSCOMMAND, id, 0);
+        }
+        return;
+    }
+    if (!GetMenu(top)) {
+        if (command == SC_KEYMENU && key) MessageBeep(0);
+        return;
+    }
+    int index = 0;
+    if (command == SC_MOUSEMENU) {
+        const POINT p{GET_X_LPARAM(key), GET_Y_LPARAM(key)};
+        const std::vector<RECT> items = MenuBarItemRects(top);
+        index = -1;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (p.x >= items[i].left - 6 && p.x < items[i].right + 6) index = static_cast<int>(i);
+        if (index < 0) return;
+    } else if (key) {
+        index = MenuBarItemOfMnemonic(top, static_cast<unsigned char>(key));
+        if (index < 0) {
+            MessageBeep(0);
+            return;
+        }
+    }
+    const UINT id = TrackMenuBarOnScreen(top, index);
+    if (id && IsWindow(top)) PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+// The window whose close box the left button went down on.
+HWND& ClosePressed() {
+    static HWND pressed = nullptr;
+    return pressed;
+}
+
 } // namespace
 } // namespace platform::win
 
@@ -64,7 +121,22 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCHITTEST:
         return DefaultHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONUP:
+        // The close box acts when the button that was pressed on it is released on it.
+        if (wParam == HTCLOSE && std::exchange(ClosePressed(), nullptr) == hwnd)
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
     case WM_NCLBUTTONDOWN:
+        ClosePressed() = wParam == HTCLOSE ? hwnd : nullptr;
+        if (wParam == HTMENU) {
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+            return 0;
+        }
+        if (wParam == HTCAPTION) {
+            // A press on the caption moves the window for as long as the button is held.
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            return 0;
+        }
         // A click on the window's own scroll bar scrolls as the arrow or the track says.
         if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
             const int code = platform::ctl::ScrollCodeOfClick(
@@ -112,6 +184,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU:
+            MenuFromScreen(hwnd, wParam & 0xFFF0, lParam);
+            break;
+        case SC_MOVE:
+            if (!(w->style & WS_CHILD))
+                RunMoveLoop(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             break;
         default:
             break;
@@ -171,8 +251,25 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F1) SendHelp(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
+        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
+        AltAlone() = wParam == VK_MENU && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && std::exchange(AltAlone(), false) && platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a letter: the menu of the bar with that mnemonic (with a display).
+        AltAlone() = false;
+        if (platform::screen::Current()) {
+            if (Window* top = TopLevelOf(w))
+                SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         }
         return 0;
     case WM_HELP:

@@ -1,6 +1,8 @@
 // Focus, activation and capture; the keyboard and mouse state; input as the person at the
 // screen gives it (posted to the input queue); TranslateMessage.
 #include <algorithm>
+#include <deque>
+#include <string>
 
 #include "platform/win/clock.h"
 #include "platform/win/window_internal.h"
@@ -103,6 +105,35 @@ int CharOfKey(UINT vk, bool shift, bool ctrl, bool caps) {
     }
 }
 
+// What the display's keyboard layout typed with a key press: the text reaches the program as
+// WM_CHAR (WM_SYSCHAR with Alt) when TranslateMessage translates that key's message.
+struct KeyText {
+    MSG key;
+    std::string text; // code page 1252
+    bool open;        // text that comes next still belongs to this key press
+};
+constexpr size_t kMaxKeyTexts = 64; // key presses whose messages the program never translated
+
+std::deque<KeyText>& KeyTexts() {
+    static auto* texts = new std::deque<KeyText>; // lives for the whole process
+    return *texts;
+}
+
+// The text the display recorded for a key message; false for a key the desk pressed.
+bool TakeKeyText(const MSG& msg, std::string* text) {
+    auto& texts = KeyTexts();
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        const MSG& k = it->key;
+        if (k.hwnd == msg.hwnd && k.message == msg.message && k.wParam == msg.wParam &&
+            k.lParam == msg.lParam && k.time == msg.time) {
+            *text = it->text;
+            texts.erase(texts.begin(), it + 1); // older ones were never translated
+            return true;
+        }
+    }
+    return false;
+}
+
 UINT NonClientMessage(UINT m) {
     return m - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
 }
@@ -181,13 +212,7 @@ void TrackRetrievedInput(const MSG& msg) {
     }
 }
 
-} // namespace platform::win
-
-using namespace platform::win;
-
-namespace platform {
-
-void PostKey(UINT vk, bool down) {
+bool PostKeyMessage(UINT vk, bool down, MSG* posted) {
     InputState& in = Input();
     vk &= 0xFF;
     const bool wasDown = (in.asyncKeys[vk] & 0x80) != 0;
@@ -204,7 +229,7 @@ void PostKey(UINT vk, bool down) {
         target = Find(in.active) ? in.active : nullptr;
         sys = true;
     }
-    if (!target) return;
+    if (!target) return false;
     MSG m{};
     m.hwnd = target;
     m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -213,6 +238,41 @@ void PostKey(UINT vk, bool down) {
     m.time = GetTickCount();
     m.pt = in.cursor;
     PostInput(m);
+    *posted = m;
+    return true;
+}
+
+void PostScreenKey(UINT vk, bool down) {
+    MSG m;
+    if (!PostKeyMessage(vk, down, &m) || !down) return;
+    auto& texts = KeyTexts();
+    if (texts.size() >= kMaxKeyTexts) texts.pop_front();
+    texts.push_back({m, std::string(), true});
+}
+
+void AttachKeyText(const std::string& text) {
+    auto& texts = KeyTexts();
+    if (texts.empty() || !texts.back().open) {
+        for (char c : text)
+            platform::PostChar(static_cast<unsigned char>(c));
+        return;
+    }
+    texts.back().text += text;
+}
+
+void CloseKeyText() {
+    if (!KeyTexts().empty()) KeyTexts().back().open = false;
+}
+
+} // namespace platform::win
+
+using namespace platform::win;
+
+namespace platform {
+
+void PostKey(UINT vk, bool down) {
+    MSG posted;
+    PostKeyMessage(vk, down, &posted);
 }
 
 void PostChar(unsigned char ch) {
@@ -309,6 +369,22 @@ void PostMouse(UINT message, POINT screen, HWND target) {
         m.wParam = static_cast<WPARAM>(hit);
         m.lParam = MAKELPARAM(screen.x, screen.y);
     }
+    PostInput(m);
+}
+
+void PostWheel(int delta, POINT screen) {
+    InputState& in = Input();
+    in.cursor = screen;
+    const HWND target = Find(in.focus) ? in.focus : (Find(in.active) ? in.active : nullptr);
+    if (!target || delta == 0) return;
+    MSG m{};
+    m.hwnd = target;
+    m.message = WM_MOUSEWHEEL;
+    m.wParam =
+        MAKEWPARAM(MouseKeyFlags(in.asyncKeys), static_cast<WORD>(static_cast<short>(delta)));
+    m.lParam = MAKELPARAM(screen.x, screen.y);
+    m.time = GetTickCount();
+    m.pt = screen;
     PostInput(m);
 }
 
@@ -417,8 +493,8 @@ BOOL GetCursorPos(LPPOINT point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    Input().cursor = {std::clamp(x, 0, platform::kScreenWidth - 1),
-                      std::clamp(y, 0, platform::kScreenHeight - 1)};
+    Input().cursor = {std::clamp(x, 0, platform::ScreenWidth() - 1),
+                      std::clamp(y, 0, platform::ScreenHeight() - 1)};
     return TRUE;
 }
 
@@ -431,15 +507,25 @@ BOOL TranslateMessage(const MSG* msg) {
     const UINT m = msg->message;
     if (m != WM_KEYDOWN && m != WM_KEYUP && m != WM_SYSKEYDOWN && m != WM_SYSKEYUP) return FALSE;
     if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+        const UINT charMessage = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        std::string typed;
+        const bool fromScreen = TakeKeyText(*msg, &typed);
+        if (fromScreen && !typed.empty()) {
+            // The display's keyboard layout said what the key typed.
+            for (char c : typed)
+                PostMessageA(msg->hwnd, charMessage, static_cast<unsigned char>(c), msg->lParam);
+            return TRUE;
+        }
         const BYTE* keys = Input().keys;
         const bool shift = KeyDown(keys, VK_SHIFT);
         const bool ctrl = KeyDown(keys, VK_CONTROL);
         const bool caps = (keys[VK_CAPITAL] & 1) != 0;
         const int ch = CharOfKey(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
-        if (ch) {
-            const UINT charMessage = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        // A key of the display that typed no text gives only the control characters (Return,
+        // Tab, Backspace, Escape, Ctrl with a letter) and, with Alt, the mnemonic's letter.
+        const bool control = ch < 0x20 || ch == 0x7F;
+        if (ch && (!fromScreen || control || m == WM_SYSKEYDOWN))
             PostMessageA(msg->hwnd, charMessage, static_cast<WPARAM>(ch), msg->lParam);
-        }
     }
     return TRUE;
 }

@@ -156,7 +156,7 @@ struct InputState {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
-    POINT cursor{kScreenWidth / 2, kScreenHeight / 2};
+    POINT cursor{platform::ScreenWidth() / 2, platform::ScreenHeight() / 2};
     BYTE keys[256] = {};      // as of the last input message retrieved
     BYTE asyncKeys[256] = {}; // as injected
     HCURSOR currentCursor = nullptr;
@@ -168,6 +168,14 @@ HWND ActivateWindow(HWND hwnd, bool mouse);
 void ForgetWindowInput(HWND hwnd);
 // Keeps the synchronous key state in step with an input message as it is retrieved.
 void TrackRetrievedInput(const MSG& msg);
+// A key pressed or released (platform::PostKey); false when no window takes keys.
+bool PostKeyMessage(UINT vk, bool down, MSG* posted);
+// A key of the display: its press may be followed by the text the keyboard layout typed with it
+// (AttachKeyText), which TranslateMessage then gives as the key's characters; CloseKeyText ends
+// what belongs to the press. Text with no key press open is typed as it is (platform::PostChar).
+void PostScreenKey(UINT vk, bool down);
+void AttachKeyText(const std::string& text);
+void CloseKeyText();
 
 // ---- Messages (message.cpp) -----------------------------------------------------------------
 // Calls the window procedure (through WH_CALLWNDPROC hooks); 0 for a window that is gone.
@@ -217,9 +225,30 @@ void ResizeSurfaceOf(Window* w);
 LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 LRESULT DefaultCtlColor(UINT message, HDC dc);
 void DefaultNcPaint(HWND hwnd);
+// The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
+std::vector<RECT> MenuBarItemRects(HWND hwnd);
+
+// ---- Moving a window with the mouse (window_move.cpp) ----------------------------------------
+// The window follows the pointer from `start` (screen) until the left button is released, or
+// goes back when Escape is pressed; only with a person at a display (it returns at once
+// otherwise).
+void RunMoveLoop(HWND hwnd, POINT start);
+
+// ---- Message boxes (msgbox_window.cpp) ------------------------------------------------------
+// Shows a message box as a modal dialog for the person at the screen; the button chosen.
+int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---- Menus ----------------------------------------------------------------------------------
 HMENU CreateSystemMenu();
+// Menus for a person at a display (menu_window.cpp). The menu of the menu bar at `index` opens as
+// a popup window under its item; the arrows move through it and to the neighbouring menus of
+// the bar, Return or the item's mnemonic chooses, Escape, Alt or a click elsewhere closes it.
+// Returns the command chosen (0 for none); nothing happens without a display.
+UINT TrackMenuBarOnScreen(HWND top, int index);
+// The popup menu of the menu loop that is open now, shown at a screen point; the command chosen.
+UINT TrackPopupOnScreen(HMENU menu, POINT at);
+// The menu bar item whose mnemonic is `ch` (case folded), -1 for none.
+int MenuBarItemOfMnemonic(HWND top, unsigned char ch);
 
 // ---- Dialogs (dialog*.cpp) ------------------------------------------------------------------
 void DialogWindowGone(HWND hwnd);

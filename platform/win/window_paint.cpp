@@ -101,6 +101,30 @@ HFONT MenuFont() {
     return font;
 }
 
+// Where the items of a menu bar lie within the bar (in the coordinates of `dc`, which has the menu
+// font selected): side by side from the left, each as wide as its text; an item without text is
+// empty.
+std::vector<RECT> BarItemRects(HDC dc, HMENU menu, const RECT& bar) {
+    std::vector<RECT> rects;
+    int x = bar.left + 6;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        char item[256];
+        const int n = GetMenuStringA(menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+        if (n <= 0) {
+            rects.push_back({x, bar.top, x, bar.bottom});
+            continue;
+        }
+        RECT t{x, bar.top, bar.right, bar.bottom};
+        DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
+        t.top = bar.top;
+        t.bottom = bar.bottom;
+        rects.push_back(t);
+        x = t.right + 12;
+    }
+    return rects;
+}
+
 void FillColor(HDC dc, RECT r, int index) {
     FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(index + 1)));
 }
@@ -198,6 +222,21 @@ void PaintTree(HWND root, bool includeHidden) {
     }
 }
 
+std::vector<RECT> MenuBarItemRects(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || (w->style & WS_CHILD) || !w->menu || !IsMenu(w->menu)) return {};
+    const RECT client = ScreenClientRect(w);
+    const RECT bar{client.left, client.top - kMenuBarHeight, client.right, client.top};
+    // Measured as DefaultNcPaint draws: on a context of the window with the menu font.
+    const HDC dc = GetWindowDC(hwnd);
+    if (!dc) return {};
+    const HGDIOBJ old = SelectObject(dc, MenuFont());
+    std::vector<RECT> rects = BarItemRects(dc, w->menu, bar);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return rects;
+}
+
 void ReleaseSurface(Window* w) {
     if (w->surface) gdi::DestroySurface(w->surface);
     w->surface = nullptr;
@@ -288,19 +327,13 @@ void DefaultNcPaint(HWND hwnd) {
         const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-        int x = bar.left + 6;
-        const int count = GetMenuItemCount(w->menu);
-        for (int i = 0; i < count; ++i) {
+        const std::vector<RECT> items = BarItemRects(dc, w->menu, bar);
+        for (size_t i = 0; i < items.size(); ++i) {
             char item[256];
             const int n =
                 GetMenuStringA(w->menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
-            if (n <= 0) continue;
-            RECT t{x, bar.top, bar.right, bar.bottom};
-            DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_CALCRECT);
-            t.top = bar.top;
-            t.bottom = bar.bottom;
-            DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            x = t.right + 12;
+            RECT t = items[i];
+            if (n > 0) DrawTextA(dc, item, n, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         }
         SelectObject(dc, oldFont);
         r.top += kMenuBarHeight;

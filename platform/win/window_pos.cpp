@@ -158,8 +158,13 @@ LRESULT DefaultHitTest(Window* w, POINT pt) {
         if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
         return left ? HTLEFT : HTRIGHT;
     }
-    if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < wr.top + f + kCaptionHeight)
-        return HTCAPTION;
+    if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < wr.top + f + kCaptionHeight) {
+        // The close box that the frame draws at the right end of the caption.
+        const bool inCloseBox = (w->style & WS_SYSMENU) && pt.x >= wr.right - f - 18 &&
+                                pt.x < wr.right - f - 2 && pt.y >= wr.top + f + 2 &&
+                                pt.y < wr.top + f + kCaptionHeight - 3;
+        return inCloseBox ? HTCLOSE : HTCAPTION;
+    }
     if (HasMenuBar(w)) return HTMENU;
     return HTBORDER;
 }
@@ -459,7 +464,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!(w = Find(hwnd))) return wasVisible;
         if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = w->rect;
         w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
-        RECT r{0, 0, platform::kScreenWidth, platform::kScreenHeight};
+        RECT r{0, 0, platform::ScreenWidth(), platform::ScreenHeight()};
         if (topLevel)
             AdjustWindowRectEx(&r, w->style, HasMenuBar(w), w->exStyle);
         else if (Window* p = Find(w->parent))

@@ -6,8 +6,8 @@
 #
 #   run_demo.sh <build directory> <output directory>
 #
-# The login's password is made at random for the run and handed over in environment variables
-# only; it is never printed or written to a file.
+# The login's password (SYNCBRIDGE_PASSWORD, or made at random) is handed over in environment
+# variables only; it is never printed or written to a file.
 set -euo pipefail
 
 build=${1:?build directory}
@@ -21,7 +21,9 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 server="$out/server"
 
-password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+# A person who wants to connect to the demo repository by hand afterwards chooses the password
+# in SYNCBRIDGE_PASSWORD; otherwise it is made at random.
+password=${SYNCBRIDGE_PASSWORD:-$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)}
 
 echo "== A fresh SQLite repository from samples/sync.json"
 SB_SERVER_PASSWORD="$password" "$bin/syncbridge_make_server" "$server" alice SB_SERVER_PASSWORD
@@ -98,3 +100,4 @@ echo "-- the models after: model | class | name | link | mark | definition | id"
 contents | sed 's/^/  /'
 echo
 echo "Pictures: $out/*-main.png, $out/*-review.png"
+echo "By hand (see syncbridge/README.md): SQLite server $server, master database qvmaster, login alice"

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,9 @@ namespace sbtest {
 namespace {
 
 const std::string kBin = SB_BIN_DIR;
+// How long a person may take on the screen, and the program after it, before both are ended.
+constexpr int kScreenInputSeconds = 100;
+constexpr int kScreenProgramSeconds = 110;
 
 std::string Quote(const std::string& text) {
     std::string out = "'";
@@ -197,6 +201,40 @@ std::string Repository::SyncWith(const ConnectItems& items, const std::string& s
                                         items.type + "," + items.login + "," + items.password) +
                                   " 2>&1; echo \"exit: $?\"");
     unlink(file);
+    return out;
+}
+
+std::string Repository::SyncOnScreen(const std::string& display, const std::string& input) const {
+    char dir[] = "/tmp/syncbridge-screen.XXXXXX";
+    if (!mkdtemp(dir)) return "mkdtemp failed";
+    const std::string passwordFile = std::string(dir) + "/password";
+    {
+        std::ofstream out(passwordFile);
+        out << password_;
+    }
+    chmod(passwordFile.c_str(), 0600);
+    // The program: no desk script, no "-m", a home of its own (so that no connection history
+    // of an earlier run fills the connect dialog); the display's leak suppressions for the
+    // sanitizer build.
+    const std::string program =
+        "env -u SYNCBRIDGE_DESK_SCRIPT -u SYNCBRIDGE_PASSWORD -u WAYLAND_DISPLAY HOME=" +
+        Quote(dir) + " XDG_CONFIG_HOME=" + Quote(std::string(dir) + "/config") +
+        " SUITE_REGISTRY_FILE=" + Quote(std::string(dir) + "/registry") +
+        " DISPLAY=" + Quote(display) + " LSAN_OPTIONS=suppressions=" + Quote(SB_DISPLAY_LEAKS) +
+        " timeout -k 5 " + std::to_string(kScreenProgramSeconds) + " " + kBin + "/syncbridge > " +
+        Quote(std::string(dir) + "/out") + " 2>&1; echo \"exit: $?\" >> " +
+        Quote(std::string(dir) + "/out");
+    const std::string person = "SB_SERVER=" + Quote(server_) + " SB_MASTER=" + Quote(master_) +
+                               " SB_PASSWORD_FILE=" + Quote(passwordFile) +
+                               " DISPLAY=" + Quote(display) + " LC_ALL=C.UTF-8 timeout -k 5 " +
+                               std::to_string(kScreenInputSeconds) + " sh -e " +
+                               Quote(std::string(dir) + "/input") + " 2>&1";
+    std::ofstream(std::string(dir) + "/input") << input;
+    // The program runs in the background while the person acts; the test waits for both.
+    const std::string out =
+        Shell("(" + program + ") & program=$!; " + person +
+              "; echo \"input: $?\"; wait $program; cat " + Quote(std::string(dir) + "/out"));
+    std::filesystem::remove_all(dir);
     return out;
 }
 

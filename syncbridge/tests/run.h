@@ -42,6 +42,13 @@ class Repository {
     // lines; standard output and error of the run, then "exit: <status>". `environment` is put
     // before the command ("NAME=value ...").
     std::string Sync(const std::string& script, const std::string& environment = "") const;
+    // Runs syncbridge with neither a desk script nor "-m" on the X display `display`, where a
+    // person (the xdotool commands of `input`, a shell script) connects, chooses and
+    // synchronizes. In the script, SB_SERVER and SB_MASTER hold the items to connect with and
+    // SB_PASSWORD_FILE names a file holding the login's password (for `xdotool type --file`, so
+    // that it shows in no command line). The program's output, "input: <status>" of the script
+    // and "exit: <status>" of the program.
+    std::string SyncOnScreen(const std::string& display, const std::string& input) const;
     // The items Sync connects with: this repository's server, the login alice and an empty
     // password item (the password comes from SYNCBRIDGE_PASSWORD).
     ConnectItems Items() const;

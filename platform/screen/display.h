@@ -1,0 +1,41 @@
+// The seam between the platform's window manager and a display back end (internal to the
+// platform library). The window manager calls these when it waits for input; a back end shows the
+// top-level windows and turns what the person does into input messages (platform::PostMouse,
+// PostKey, ...). Without a back end (the desk alone) none of this runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace platform::screen {
+
+class Display {
+  public:
+    virtual ~Display() = default;
+    // Brings the screen in line with the platform's top-level windows: shows, moves, stacks,
+    // hides and repaints them from their surfaces, and sets the pointer's shape.
+    virtual void Present() = 0;
+    // Turns the input that the display holds into input messages; waits up to timeoutMs for some
+    // first (0: no wait, -1: no limit).
+    virtual void TakeInput(int timeoutMs) = 0;
+    // The size of the screen, for the desktop.
+    virtual bool ScreenSize(int* width, int* height) = 0;
+    virtual void Beep() = 0;
+};
+
+// The display that is open, or nullptr.
+Display* Current();
+
+// With a display open: shows the windows as they are now, then waits for the person's input or
+// until the next timer matching the filter is due (real time). False when no display is open.
+bool WaitForPerson(HWND timerFilter);
+// Takes the input that waits on the display, without waiting; nothing without a display. Safe to
+// call from within a window procedure that input called (it then does nothing).
+void PollPerson();
+
+// Opens the SDL back end (sdl_display.cpp); nullptr with the reason when it cannot.
+std::unique_ptr<Display> OpenSdlDisplay(std::string* reason);
+
+} // namespace platform::screen

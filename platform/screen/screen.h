@@ -1,0 +1,31 @@
+// The person at a real screen. Two kinds of user act on the platform's windows: the desk (a
+// script, for tests and scripted runs) and a person at a display, on which every top-level window
+// appears as a window of the desktop and whose mouse and keyboard become the platform's input
+// messages. A program opens the display at start when no desk script plays the user; a test keeps
+// the desk unless it opens the display itself.
+//
+// With the display open, a modal dialog or message box that no desk handler takes waits for the
+// person, a popup menu is shown and tracked, and waiting (GetMessage, modal loops) blocks on the
+// display's events until input comes or a timer is due, in real time.
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace platform::screen {
+
+// Opens the display that DISPLAY (X11) or WAYLAND_DISPLAY names. The desktop takes the size of
+// the screen, unless the environment variable SUITE_SCREEN_SIZE pins one ("1024x768", the size
+// tests use). False, with the reason in one line, when no display can be opened.
+SUITE_EXPORT bool Open(std::string* reason);
+SUITE_EXPORT bool IsOpen();
+// Takes every window off the display and closes it; the platform's windows stay as they are.
+SUITE_EXPORT void Close();
+
+// For a program's start when no desk script drives it: opens the display, or writes
+// "<program>: <reason>" as one line on standard error and returns false, after which the program
+// exits with a non-zero status.
+SUITE_EXPORT bool OpenForPerson(const char* program);
+
+} // namespace platform::screen

@@ -1,0 +1,418 @@
+// The display on SDL2 (X11 or Wayland). Every visible top-level window of the platform is a
+// borderless window of the desktop at the same place and size, showing the window's surface; the
+// platform draws the caption and frame itself, so the window looks and answers hit tests as it
+// does in pictures. Popups without a caption (menus, drop-down lists, tool tips) are popup windows
+// that the window manager neither decorates nor activates; an owned window is kept above its owner.
+//
+// Input: pointer motion, buttons (double-clicks by the double-click time and rectangle) and the
+// wheel go through platform::PostMouse and PostWheel at the point of the screen; keys become
+// virtual keys, and the text the keyboard layout types with a key reaches the program as WM_CHAR
+// when TranslateMessage translates that key. When the window manager activates one of the
+// windows, the platform activates it (or, for a window that a modal dialog disabled, that
+// dialog); when the program activates a window, it is raised and given the keyboard.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/screen/display.h"
+#include "platform/screen/sdl_keys.h"
+#include "platform/win/gdi_surface.h"
+#include "platform/win/syscolors.h"
+#include "platform/win/window_internal.h"
+
+namespace platform::screen {
+namespace {
+
+using win::Find;
+using win::Input;
+using win::Window;
+
+bool IsModifier(UINT vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+}
+
+// A popup without a caption: shown as a popup window that the window manager leaves alone.
+bool IsBarePopup(const Window* w) {
+    return (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+}
+
+class SdlDisplay final : public Display {
+  public:
+    ~SdlDisplay() override {
+        for (auto& [hwnd, shown] : shown_)
+            SDL_DestroyWindow(shown.sdl);
+        for (SDL_Cursor* c : cursors_)
+            if (c) SDL_FreeCursor(c);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    bool Start(std::string* reason) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // Pixels go to the windows as they are (no 3-D driver), and the screen saver stays as
+        // the desktop has it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *reason = std::string("cannot open the display: ") + SDL_GetError();
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+
+    bool ScreenSize(int* width, int* height) override {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+        *width = r.w;
+        *height = r.h;
+        return true;
+    }
+
+    void Beep() override {}
+
+    void Present() override {
+        std::vector<HWND> tops;
+        if (Window* desktop = Find(win::Desktop())) tops = desktop->children; // topmost first
+        // Windows that went away or were hidden leave the screen.
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            const Window* w = Find(it->first);
+            if (!w || !Showable(w)) {
+                // The keyboard that a popup (a drop-down list) may have taken goes back to the
+                // active window.
+                if (it->second.popup || SDL_GetKeyboardFocus() == it->second.sdl) raised_ = nullptr;
+                byId_.erase(SDL_GetWindowID(it->second.sdl));
+                SDL_DestroyWindow(it->second.sdl);
+                it = shown_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Bottom first, so that owners exist before the windows they own.
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            Window* w = Find(*it);
+            if (!w || !Showable(w)) continue;
+            Show(w);
+        }
+        FollowActivation();
+        SetPointerShape();
+        const bool captured = Find(Input().capture) != nullptr;
+        if (captured != captured_) {
+            SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+            captured_ = captured;
+        }
+    }
+
+    void TakeInput(int timeoutMs) override {
+        SDL_Event e;
+        if (timeoutMs != 0) {
+            if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs)) return;
+            Handle(e);
+        }
+        // Everything that came meanwhile, but no more than a screenful: the program answers
+        // before it reads further.
+        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
+            Handle(e);
+        win::CloseKeyText();
+    }
+
+  private:
+    struct Shown {
+        SDL_Window* sdl = nullptr;
+        RECT rect{};
+        std::string title;
+        uint64_t generation = ~0ull;
+        bool popup = false;
+    };
+
+    static bool Showable(const Window* w) {
+        return !w->messageOnly && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) &&
+               w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
+    }
+
+    void Show(Window* w) {
+        const HWND hwnd = w->hwnd;
+        auto found = shown_.find(hwnd);
+        const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+        if (found == shown_.end()) {
+            Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+            // A bare popup never takes the keyboard (the menu loop and the drop-down list read
+            // the keys from the queue of the focus window, as on Windows): shown as SDL shows a
+            // tool tip, which the window manager leaves alone and never focuses.
+            if (IsBarePopup(w)) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_TOOLTIP;
+            SDL_Window* sdl = SDL_CreateWindow(TextAsUtf8(w->text).c_str(), w->rect.left,
+                                               w->rect.top, width, height, flags);
+            if (!sdl) return;
+            Shown s;
+            s.sdl = sdl;
+            s.rect = w->rect;
+            s.title = w->text;
+            s.popup = IsBarePopup(w);
+            found = shown_.emplace(hwnd, s).first;
+            byId_[SDL_GetWindowID(sdl)] = hwnd;
+            if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
+                SDL_SetWindowModalFor(sdl, owner->second.sdl);
+            // Shown before its pixels go up: an unmapped window keeps none.
+            SDL_ShowWindow(sdl);
+            w = Find(hwnd);
+            if (!w) return;
+        }
+        Shown& s = found->second;
+        if (s.rect.left != w->rect.left || s.rect.top != w->rect.top)
+            SDL_SetWindowPosition(s.sdl, w->rect.left, w->rect.top);
+        if (s.rect.right - s.rect.left != width || s.rect.bottom - s.rect.top != height) {
+            SDL_SetWindowSize(s.sdl, width, height);
+            s.generation = ~0ull;
+        }
+        s.rect = w->rect;
+        if (s.title != w->text) {
+            SDL_SetWindowTitle(s.sdl, TextAsUtf8(w->text).c_str());
+            s.title = w->text;
+        }
+        Paint(w, &s);
+    }
+
+    // Copies the window's surface to the screen when it changed since the last time.
+    static void Paint(const Window* w, Shown* s) {
+        const gdi::Surface* surface = w->surface;
+        if (!surface) return;
+        const uint64_t generation = gdi::SurfaceGeneration(surface);
+        if (generation == s->generation) return;
+        SDL_Surface* target = SDL_GetWindowSurface(s->sdl);
+        const uint32_t* pixels = gdi::SurfacePixels(surface);
+        if (!target || !pixels) return;
+        const SIZE size = gdi::SurfaceSize(surface);
+        const int width = std::min(static_cast<int>(size.cx), target->w);
+        const int height = std::min(static_cast<int>(size.cy), target->h);
+        if (width > 0 && height > 0 &&
+            SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels,
+                              static_cast<int>(size.cx) * 4, target->format->format, target->pixels,
+                              target->pitch) == 0) {
+            SDL_UpdateWindowSurface(s->sdl);
+            s->generation = generation;
+        }
+    }
+
+    // The program activated another window: it comes to the top and takes the keyboard.
+    void FollowActivation() {
+        const HWND active = Find(Input().active) ? Input().active : nullptr;
+        if (active == raised_) return;
+        raised_ = active;
+        auto it = shown_.find(active);
+        if (it == shown_.end()) return;
+        SDL_RaiseWindow(it->second.sdl);
+        SDL_SetWindowInputFocus(it->second.sdl);
+    }
+
+    // The window manager activated one of the windows.
+    void Activated(HWND hwnd) {
+        Window* w = Find(hwnd);
+        if (!w || IsBarePopup(w)) return;
+        // A window that a modal dialog disabled passes the activation on to that dialog.
+        if (w->style & WS_DISABLED) {
+            const HWND popup = w->lastActivePopup;
+            if (Window* p = Find(popup); p && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED))
+                hwnd = popup;
+            else
+                return;
+        }
+        if (Input().active != hwnd) win::ActivateWindow(hwnd, true);
+        raised_ = nullptr; // raised and focused again when it is not the window asked for
+    }
+
+    void Moved(HWND hwnd, int x, int y) {
+        auto it = shown_.find(hwnd);
+        Window* w = Find(hwnd);
+        if (it == shown_.end() || !w) return;
+        if (w->rect.left == x && w->rect.top == y) return;
+        it->second.rect = {x, y, x + (w->rect.right - w->rect.left),
+                           y + (w->rect.bottom - w->rect.top)};
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    bool IsPopupWindow(Uint32 id) const {
+        const HWND hwnd = WindowOf(id);
+        auto it = shown_.find(hwnd);
+        return it != shown_.end() && it->second.popup;
+    }
+
+    HWND WindowOf(Uint32 id) const {
+        auto it = byId_.find(id);
+        return it == byId_.end() || !Find(it->second) ? nullptr : it->second;
+    }
+
+    // A point of an SDL window in the platform's screen coordinates.
+    POINT ScreenPoint(HWND hwnd, int x, int y) const {
+        const Window* w = Find(hwnd);
+        return w ? POINT{w->rect.left + x, w->rect.top + y} : POINT{x, y};
+    }
+
+    void Button(const SDL_MouseButtonEvent& b, bool down) {
+        const HWND hwnd = WindowOf(b.windowID);
+        if (!hwnd) return;
+        UINT message = 0;
+        switch (b.button) {
+        case SDL_BUTTON_LEFT:
+            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            break;
+        case SDL_BUTTON_RIGHT:
+            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            break;
+        default:
+            return;
+        }
+        const POINT at = ScreenPoint(hwnd, b.x, b.y);
+        if (down) {
+            // The second press of a button within the double-click time and rectangle of the
+            // first is a double-click; a third press starts afresh.
+            const bool twice =
+                lastPress_.button == b.button && lastPress_.window == hwnd &&
+                b.timestamp - lastPress_.time <= GetDoubleClickTime() &&
+                std::abs(at.x - lastPress_.at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                std::abs(at.y - lastPress_.at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            if (twice) {
+                message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+                lastPress_ = {};
+            } else {
+                lastPress_ = {b.button, hwnd, b.timestamp, at};
+            }
+        }
+        PostMouse(message, at, hwnd);
+    }
+
+    void Key(const SDL_KeyboardEvent& k, bool down) {
+        const UINT vk = VirtualKeyOf(k.keysym);
+        if (!vk) return;
+        // A popup never has the keyboard under a window manager; without one, SDL gives it the
+        // keyboard when it shows it and then reports the modifiers that the server holds as
+        // pressed anew, which the person did not do: a modifier pressed there is left out, and
+        // so is a key released that was never pressed.
+        if (down && IsModifier(vk) && IsPopupWindow(k.windowID)) return;
+        if (!down && !(GetAsyncKeyState(static_cast<int>(vk)) & 0x8000)) return;
+        win::CloseKeyText();
+        win::PostScreenKey(vk, down);
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_WINDOWEVENT: {
+            const HWND hwnd = WindowOf(e.window.windowID);
+            if (!hwnd) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                if (auto it = shown_.find(hwnd); it != shown_.end()) it->second.generation = ~0ull;
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                Moved(hwnd, e.window.data1, e.window.data2);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Activated(hwnd);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (const HWND hwnd = WindowOf(e.motion.windowID))
+                PostMouse(WM_MOUSEMOVE, ScreenPoint(hwnd, e.motion.x, e.motion.y), hwnd);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            Button(e.button, true);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            Button(e.button, false);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (const HWND hwnd = WindowOf(e.wheel.windowID)) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const int notches =
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                PostWheel(notches * WHEEL_DELTA, ScreenPoint(hwnd, x, y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            Key(e.key, true);
+            break;
+        case SDL_KEYUP:
+            Key(e.key, false);
+            break;
+        case SDL_TEXTINPUT:
+            win::AttachKeyText(TextAs1252(e.text.text));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The shape of the cursor the program set (SetCursor), among the system's shapes.
+    void SetPointerShape() {
+        const HCURSOR cursor = Input().cursorShowCount >= 0 ? Input().currentCursor : nullptr;
+        if (cursor == cursor_ && !cursors_.empty()) return;
+        cursor_ = cursor;
+        struct Shape {
+            LPCSTR id;
+            SDL_SystemCursor shape;
+        };
+        static const Shape kShapes[] = {
+            {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},
+            {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+            {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+            {IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
+            {IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
+            {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+            {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW},
+            {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+            {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},
+            {IDC_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},
+            {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
+            {IDC_NO, SDL_SYSTEM_CURSOR_NO},
+            {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
+        };
+        if (cursors_.empty()) cursors_.assign(SDL_NUM_SYSTEM_CURSORS, nullptr);
+        SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+        for (const Shape& s : kShapes)
+            if (cursor && LoadCursorA(nullptr, s.id) == cursor) shape = s.shape;
+        if (!cursors_[shape]) cursors_[shape] = SDL_CreateSystemCursor(shape);
+        if (cursors_[shape]) SDL_SetCursor(cursors_[shape]);
+        SDL_ShowCursor(Input().cursorShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    struct Press {
+        Uint8 button = 0;
+        HWND window = nullptr;
+        Uint32 time = 0;
+        POINT at{};
+    };
+
+    std::map<HWND, Shown> shown_;
+    std::map<Uint32, HWND> byId_;
+    HWND raised_ = nullptr;
+    bool captured_ = false;
+    HCURSOR cursor_ = nullptr;
+    std::vector<SDL_Cursor*> cursors_;
+    Press lastPress_;
+};
+
+} // namespace
+
+std::unique_ptr<Display> OpenSdlDisplay(std::string* reason) {
+    auto display = std::make_unique<SdlDisplay>();
+    if (!display->Start(reason)) return nullptr;
+    return display;
+}
+
+} // namespace platform::screen

@@ -1,0 +1,455 @@
+// The display back end under a virtual X server of the test's own: a dialog shows on the X
+// screen and waits for the person; real X input (xdotool) types into it, moves between its
+// controls with Tab, ends it with Return, Escape, a click on OK or on the close box; menus of a
+// menu bar open with Alt and a letter or F10 and are gone through with keys; and the X screen's
+// picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/desk/desk.h"
+#include "platform/screen/screen.h"
+#include "platform/win/window.h"
+#include "platform/win/windows.h"
+#include "screen_ids.h"
+#include "x_server.h"
+
+// The message bus client that the display library loads keeps a block for the life of the
+// process; it is not the platform's to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+// Ends a dialog that the input never reached, so that a fault fails the test instead of hanging.
+constexpr UINT_PTR kWatchdogTimer = 1;
+constexpr UINT kWatchdogMillis = 90'000;
+// Acts once the dialog is up on the screen.
+constexpr UINT_PTR kShownTimer = 2;
+constexpr UINT kShownMillis = 300;
+constexpr INT_PTR kTimedOut = -2;
+
+struct DialogRun {
+    std::function<void(HWND)> onShown;
+    std::string name, town; // the edits' texts when the dialog ended
+};
+DialogRun* g_run = nullptr;
+
+INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, kWatchdogTimer, kWatchdogMillis, nullptr);
+        if (g_run->onShown) SetTimer(dialog, kShownTimer, kShownMillis, nullptr);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) EndDialog(dialog, kTimedOut);
+        if (wParam == kShownTimer) {
+            KillTimer(dialog, kShownTimer);
+            g_run->onShown(dialog);
+        }
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            g_run->name = desk::TextOf(GetDlgItem(dialog, IDC_NAME));
+            g_run->town = desk::TextOf(GetDlgItem(dialog, IDC_TOWN));
+            EndDialog(dialog, LOWORD(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class Screen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.ok()) << server_.error();
+        setenv("DISPLAY", server_.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SUITE_SCREEN_SIZE");
+        std::string reason;
+        ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+        desk::Reset();
+        g_run = &run_;
+    }
+    void TearDown() override {
+        g_run = nullptr;
+        platform::screen::Close();
+        unsetenv("DISPLAY");
+    }
+
+    INT_PTR RunTypingDialog() {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), nullptr,
+                               TypingProc, 0);
+    }
+
+    // Keys for the dialog once it is on the screen and has the keyboard (a UTF-8 locale, so that
+    // xdotool types the accented letters).
+    pid_t Keys(const std::string& xdotoolCommands) {
+        return xtest::StartInputScript(
+            server_.display(), "export LC_ALL=C.UTF-8\n"
+                               "xdotool search --sync --name '^Typing test$' windowfocus --sync\n" +
+                                   xdotoolCommands);
+    }
+
+    xtest::XServer server_;
+    DialogRun run_;
+};
+
+TEST(ScreenWithoutDisplay, OpeningSaysWhyInOneLine) {
+    const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string reason;
+    EXPECT_FALSE(platform::screen::Open(&reason));
+    EXPECT_FALSE(platform::screen::IsOpen());
+    EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+    EXPECT_FALSE(platform::screen::OpenForPerson("screen_tests"));
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+TEST_F(Screen, DesktopTakesTheScreensSizeUnlessPinned) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    platform::screen::Close();
+    setenv("SUITE_SCREEN_SIZE", "800x600", 1);
+    std::string reason;
+    ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, 800);
+    EXPECT_EQ(desktop.bottom, 600);
+    platform::SetScreenSize(1024, 768);
+}
+
+struct KeyCase {
+    const char* name;
+    const char* keys; // xdotool commands after the dialog has the keyboard
+    INT_PTR result;
+    const char* nameText; // code page 1252
+    const char* townText;
+};
+
+class ScreenKeys : public Screen, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ScreenKeys, TypeIntoTheDialogAndEndIt) {
+    const KeyCase& c = GetParam();
+    const pid_t input = Keys(c.keys);
+    EXPECT_EQ(RunTypingDialog(), c.result);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+    EXPECT_EQ(run_.name, c.nameText);
+    EXPECT_EQ(run_.town, c.townText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenKeys,
+    ::testing::Values(
+        // Escape cancels; the accented letter arrives as its code page 1252 byte.
+        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Zoë'\nxdotool key Escape", IDCANCEL,
+                "Zo\xEB", ""},
+        // Tab moves to the next edit; Return presses the default button.
+        KeyCase{"TabAndReturn",
+                "xdotool type --delay 30 'Ann'\nxdotool key Tab\n"
+                "xdotool type --delay 30 'Köln'\nxdotool key Return",
+                IDOK, "Ann", "K\xF6ln"},
+        // Shift gives capitals, Backspace takes the last letter back.
+        KeyCase{"ShiftAndBackspace",
+                "xdotool key shift+a b c BackSpace\nxdotool key Tab\nxdotool key Escape", IDCANCEL,
+                "Ab", ""}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Screen, ClickOnOkWithTheMouse) {
+    pid_t input = -1;
+    run_.onShown = [&](HWND dialog) {
+        RECT ok;
+        GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+        input = xtest::StartInput(server_.display(),
+                                  "mousemove " + std::to_string((ok.left + ok.right) / 2) + " " +
+                                      std::to_string((ok.top + ok.bottom) / 2) + " click 1");
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+}
+
+TEST_F(Screen, TheCloseBoxCancels) {
+    pid_t input = -1;
+    run_.onShown = [&](HWND dialog) {
+        RECT r;
+        GetWindowRect(dialog, &r);
+        // The close box at the right end of the caption.
+        const int x = r.right - platform::kDialogFrameWidth - 10;
+        const int y = r.top + platform::kDialogFrameWidth + platform::kCaptionHeight / 2;
+        input = xtest::StartInput(server_.display(), "mousemove " + std::to_string(x) + " " +
+                                                         std::to_string(y) + " click 1");
+    };
+    EXPECT_EQ(RunTypingDialog(), IDCANCEL);
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+}
+
+// A window with a menu bar; the commands that reach it end its message loop.
+struct MenuRun {
+    std::vector<UINT> commands;
+    std::vector<UINT> initialised; // WM_INITMENUPOPUP's position in the bar
+};
+MenuRun* g_menuRun = nullptr;
+
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        g_menuRun->commands.push_back(LOWORD(wParam));
+        PostQuitMessage(0);
+        return 0;
+    case WM_INITMENUPOPUP:
+        g_menuRun->initialised.push_back(LOWORD(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) PostQuitMessage(1);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+struct MenuCase {
+    const char* name;
+    const char* keys; // xdotool commands once the window has the keyboard
+    UINT command;
+    UINT opened; // the position in the bar of the menu that opened last
+};
+
+class ScreenMenus : public Screen, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ScreenMenus, AltWithAKeyOpensAMenuOfTheBar) {
+    const MenuCase& c = GetParam();
+    MenuRun menuRun;
+    g_menuRun = &menuRun;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ScreenTestEditor";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassExA(&wc);
+    const HWND editor = CreateWindowExA(
+        0, "ScreenTestEditor", "Menu test", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
+        LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_EDITOR_MENU)), nullptr, nullptr);
+    ASSERT_NE(editor, nullptr);
+    ShowWindow(editor, SW_SHOW);
+    SetTimer(editor, kWatchdogTimer, kWatchdogMillis, nullptr);
+    const pid_t input = xtest::StartInputScript(
+        server_.display(),
+        std::string(
+            "xdotool search --sync --onlyvisible --name '^Menu test$' windowfocus --sync\n") +
+            c.keys);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    EXPECT_EQ(xtest::FinishInput(input), 0);
+    DestroyWindow(editor);
+    UnregisterClassA("ScreenTestEditor", GetModuleHandleA(nullptr));
+    g_menuRun = nullptr;
+    ASSERT_EQ(menuRun.commands.size(), 1u);
+    EXPECT_EQ(menuRun.commands[0], c.command);
+    ASSERT_FALSE(menuRun.initialised.empty());
+    EXPECT_EQ(menuRun.initialised.back(), c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenMenus,
+    ::testing::Values(
+        // Alt+F opens File; S, its item's mnemonic, chooses Save.
+        MenuCase{"AltFThenMnemonic", "xdotool key alt+f\nsleep 0.3\nxdotool key s", IDM_FILE_SAVE,
+                 0},
+        // Alt+E opens Edit; Return chooses its first item.
+        MenuCase{"AltEThenReturn", "xdotool key alt+e\nsleep 0.3\nxdotool key Return",
+                 IDM_EDIT_COPY, 1},
+        // F10 opens the first menu; Down and Return choose its second item.
+        MenuCase{"F10ThenArrows", "xdotool key F10\nsleep 0.3\nxdotool key Down Return",
+                 IDM_FILE_SAVE, 0},
+        // Escape closes the menu without a choice; Alt+F and N then choose New.
+        MenuCase{"EscapeClosesTheMenu",
+                 "xdotool key alt+f\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"
+                 "xdotool key alt+f\nsleep 0.3\nxdotool key n",
+                 IDM_FILE_NEW, 0}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+// A window that records what the mouse does to it; its loop ends once the person's input is
+// done and has arrived.
+struct PadRun {
+    std::vector<std::string> seen; // "down", "up", "double", "wheel <delta>"
+    pid_t input = -1;
+    int inputStatus = -1; // the input script's exit status once it has ended
+    int quietTicks = 0;
+};
+PadRun* g_padRun = nullptr;
+constexpr UINT_PTR kInputDoneTimer = 3;
+
+LRESULT CALLBACK PadProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        g_padRun->seen.push_back("down");
+        return 0;
+    case WM_LBUTTONUP:
+        g_padRun->seen.push_back("up");
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        g_padRun->seen.push_back("double");
+        return 0;
+    case WM_MOUSEWHEEL:
+        g_padRun->seen.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(wParam))));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kWatchdogTimer) PostQuitMessage(1);
+        // Once the input script has ended, a few ticks more for its events to arrive.
+        if (wParam == kInputDoneTimer && g_padRun->input > 0) {
+            int status = 0;
+            if (g_padRun->quietTicks == 0 && waitpid(g_padRun->input, &status, WNOHANG) > 0)
+                g_padRun->inputStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            if (g_padRun->inputStatus >= 0 && ++g_padRun->quietTicks >= 4) PostQuitMessage(0);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+class ScreenPad : public Screen {
+  protected:
+    // Shows the pad at (100, 100), 300 x 200, runs the input script (its points in the
+    // placeholders X and Y stand for the pad's client centre) and the pad's loop until the
+    // input is done. The pad's window rectangle afterwards.
+    RECT Run(const std::string& script) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = PadProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ScreenTestPad";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        RegisterClassExA(&wc);
+        const HWND pad = CreateWindowExA(0, "ScreenTestPad", "Pad", WS_OVERLAPPEDWINDOW, 100, 100,
+                                         300, 200, nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(pad, SW_SHOW);
+        SetFocus(pad);
+        RECT client;
+        GetClientRect(pad, &client);
+        POINT centre{client.right / 2, client.bottom / 2};
+        ClientToScreen(pad, &centre);
+        RECT frame;
+        GetWindowRect(pad, &frame);
+        std::string text =
+            "X=" + std::to_string(centre.x) + " Y=" + std::to_string(centre.y) +
+            " CX=" + std::to_string((frame.left + frame.right) / 2) +
+            " CY=" + std::to_string(frame.top + 10) + "\n" +
+            "xdotool search --sync --onlyvisible --name '^Pad$' windowfocus --sync\n" + script;
+        run.input = xtest::StartInputScript(server_.display(), text);
+        SetTimer(pad, kWatchdogTimer, kWatchdogMillis, nullptr);
+        SetTimer(pad, kInputDoneTimer, 100, nullptr);
+        g_padRun = &run;
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        g_padRun = nullptr;
+        RECT after;
+        GetWindowRect(pad, &after);
+        DestroyWindow(pad);
+        UnregisterClassA("ScreenTestPad", GetModuleHandleA(nullptr));
+        return after;
+    }
+
+    std::string Seen() const {
+        std::string out;
+        for (const std::string& s : run.seen)
+            out += (out.empty() ? "" : ",") + s;
+        return out;
+    }
+
+    PadRun run;
+};
+
+struct PadCase {
+    const char* name;
+    const char* script;
+    const char* seen;
+};
+
+class ScreenPadCases : public ScreenPad, public ::testing::WithParamInterface<PadCase> {};
+
+TEST_P(ScreenPadCases, TheMouseAsWindowsReportsIt) {
+    Run(GetParam().script);
+    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(Seen(), GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenPadCases,
+    ::testing::Values(
+        // A second press within the double-click time and rectangle is a double-click.
+        PadCase{"DoubleClick", "xdotool mousemove $X $Y click --repeat 2 --delay 60 1",
+                "down,up,double,up"},
+        // Too far from the first press, or too late, it is a press of its own.
+        PadCase{"ClicksTooFarApart",
+                "xdotool mousemove $X $Y click 1 mousemove $((X + 8)) $Y click 1",
+                "down,up,down,up"},
+        PadCase{"ClicksTooFarInTime", "xdotool mousemove $X $Y click 1\nsleep 0.8\nxdotool click 1",
+                "down,up,down,up"},
+        // The wheel, a notch away from the person and a notch towards.
+        PadCase{"Wheel", "xdotool mousemove $X $Y click 4\nsleep 0.2\nxdotool click 5",
+                "wheel 120,wheel -120"}),
+    [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenPad, TheCaptionMovesTheWindow) {
+    const RECT after =
+        Run("xdotool mousemove $CX $CY mousedown 1\nsleep 0.2\n"
+            "xdotool mousemove $((CX + 20)) $((CY + 10))\nsleep 0.2\n"
+            "xdotool mousemove $((CX + 50)) $((CY + 30))\nsleep 0.2\nxdotool mouseup 1");
+    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(after.left, 150);
+    EXPECT_EQ(after.top, 130);
+    EXPECT_EQ(after.right - after.left, 300);
+}
+
+TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
+    int compared = 0, different = 0;
+    std::string error, firstDifference;
+    run_.onShown = [&](HWND dialog) {
+        xtest::ScreenPicture screen;
+        if (xtest::TakeScreenPicture(server_.display(), &screen, &error)) {
+            RECT r;
+            GetWindowRect(dialog, &r);
+            const HDC dc = GetWindowDC(dialog);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
+                    const COLORREF own = GetPixel(dc, x - r.left, y - r.top);
+                    const uint32_t rgb =
+                        (GetRValue(own) << 16) | (GetGValue(own) << 8) | GetBValue(own);
+                    ++compared;
+                    if (screen.At(x, y) != rgb && different++ == 0)
+                        firstDifference = "at " + std::to_string(x) + "," + std::to_string(y) +
+                                          ": screen " + std::to_string(screen.At(x, y)) +
+                                          ", platform " + std::to_string(rgb);
+                }
+            ReleaseDC(dialog, dc);
+        }
+        EndDialog(dialog, IDOK);
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+    EXPECT_EQ(error, "") << "display " << server_.display();
+    EXPECT_GT(compared, 190 * 66); // the whole dialog lies on the screen
+    EXPECT_EQ(different, 0) << firstDifference;
+}
+
+} // namespace
