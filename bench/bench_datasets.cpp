@@ -225,9 +225,18 @@ sqlite3* LoadSqlite(const Rows& r) {
     return db;
 }
 
+// The loaded databases of the run, one a row count, closed at exit.
+struct Databases {
+    std::map<int32_t, sqlite3*> open;
+    ~Databases() {
+        for (auto& [count, db] : open)
+            sqlite3_close(db);
+    }
+};
+
 sqlite3* Sqlite(int32_t count) {
-    static std::map<int32_t, sqlite3*> dbs;
-    sqlite3*& db = dbs[count];
+    static Databases dbs;
+    sqlite3*& db = dbs.open[count];
     if (!db) db = LoadSqlite(TheRows(count));
     return db;
 }
