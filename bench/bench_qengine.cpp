@@ -18,7 +18,8 @@
 //
 // Before timing, both sides' reports (every group's name, sum, average and count, and the totals)
 // are compared; a difference skips the row with an error and the program exits with 1. The SQLite
-// row shows qengine_speedup: SQLite's time over ours (above 1: ours is faster).
+// row shows qengine_speedup: SQLite's time over ours (above 1: ours is faster). A short run
+// (short_run.h) walks the 10,000 rows once.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/module.h"
 #include "platform/win/winreg.h"
+#include "short_run.h"
 
 namespace {
 
@@ -519,16 +521,20 @@ int main(int argc, char** argv) {
     desk::SetQuiet(true);
     Run run;
     g_run = &run;
-    for (int32_t count : {10000, 100000}) {
+    const std::vector<int32_t> counts =
+        bench::ShortRun() ? std::vector<int32_t>{10000} : std::vector<int32_t>{10000, 100000};
+    for (int32_t count : counts) {
         const std::string name = "BM_" + PairName(count);
         benchmark::RegisterBenchmark((name + "/qengine").c_str(), BM_Engine, count)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
         benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_Sqlite, count)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_disagreed ? 1 : 0;
+    return g_disagreed || !ran ? 1 : 0;
 }
