@@ -20,7 +20,7 @@
 // are compared (sorted keys position by position, filtered and distinct values, checksums of the
 // rows read, counts after reopening); a difference skips the row with an error and the program
 // exits with 1. The SQLite row shows dataset_speedup: SQLite's time over ours (above 1: ours is
-// faster).
+// faster). A short run (short_run.h) does each work once over 100,000 rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -42,6 +42,7 @@
 #include "platform/win/tempfile.h"
 #include "queryrpt/dataset.h"
 #include "queryrpt/sub_dataset.h"
+#include "short_run.h"
 
 namespace {
 
@@ -225,9 +226,18 @@ sqlite3* LoadSqlite(const Rows& r) {
     return db;
 }
 
+// The loaded databases of the run, one a row count, closed at exit.
+struct Databases {
+    std::map<int32_t, sqlite3*> open;
+    ~Databases() {
+        for (auto& [count, db] : open)
+            sqlite3_close(db);
+    }
+};
+
 sqlite3* Sqlite(int32_t count) {
-    static std::map<int32_t, sqlite3*> dbs;
-    sqlite3*& db = dbs[count];
+    static Databases dbs;
+    sqlite3*& db = dbs.open[count];
     if (!db) db = LoadSqlite(TheRows(count));
     return db;
 }
@@ -590,19 +600,23 @@ void BM_Sqlite(benchmark::State& state, Work work, int32_t count) {
 int main(int argc, char** argv) {
     desk::SetQuiet(true);
     platform::SetTempDirectory("/tmp");
-    for (int32_t count : {100000, 1000000}) {
+    const std::vector<int32_t> counts =
+        bench::ShortRun() ? std::vector<int32_t>{100000} : std::vector<int32_t>{100000, 1000000};
+    for (int32_t count : counts) {
         for (int w = kLoad; w <= kSaveOpen; ++w) {
             const Work work = static_cast<Work>(w);
             const std::string name = "BM_" + PairName(work, count);
             benchmark::RegisterBenchmark((name + "/dataset").c_str(), BM_Dataset, work, count)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->Apply(bench::Short);
             benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_Sqlite, work, count)
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->Apply(bench::Short);
         }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_disagreed ? 1 : 0;
+    return g_disagreed || !ran ? 1 : 0;
 }

@@ -5,7 +5,8 @@
 // overhead of the library. Each side prepares its statements in every iteration, as the library
 // must. After its timed loop each side checks what it did (the stored rows after a copy, the row
 // tables of one more retrieval) against the rows written and against the other side's result; a
-// mismatch fails that benchmark and makes the program exit with 1.
+// mismatch fails that benchmark and makes the program exit with 1. A short run (short_run.h)
+// copies and retrieves 2,000 rows once.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -25,12 +26,13 @@
 #include "pg_cluster.h"
 #include "platform/desk/desk.h"
 #include "rowtable/rowtable.h"
+#include "short_run.h"
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::Size(100000, 2000);
 // A row table addresses at most 65,536 rows: the rows are retrieved as two tables.
-constexpr int kHalf = kRows / 2;
+const int kHalf = kRows / 2;
 const char* const kLogin = "bench";
 const char* const kPassword = "bench-Pa55";
 
@@ -193,7 +195,7 @@ void Retrieve(CQVServerProc& proc, Digest* digest) {
         HRTM table = 0;
         proc.CallRetrieveRTM(&table, "rows", nullptr, 1000, nullptr, nullptr, nullptr, nullptr);
         proc.CallEnd();
-        if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (rtm_get_nrows(table) != UINT(kHalf)) std::abort();
         if (digest) digest->AddTable(table);
         rtm_delete(table);
     }
@@ -313,7 +315,7 @@ void SqliteRetrieve(sqlite3* db, Digest* digest) {
             rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(sqlite3_column_text(select, 1)));
         }
         sqlite3_finalize(select);
-        if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (rtm_get_nrows(table) != UINT(kHalf)) std::abort();
         if (digest) digest->AddTable(table);
         rtm_delete(table);
     }
@@ -390,7 +392,7 @@ void PgRetrieve(PGconn* c, Digest* digest) {
             rtm_row_set(table, row, 1, reinterpret_cast<RTM_VAL>(PQgetvalue(r, i, 1)));
         }
         PQclear(r);
-        if (rtm_get_nrows(table) != kHalf) std::abort();
+        if (rtm_get_nrows(table) != UINT(kHalf)) std::abort();
         if (digest) digest->AddTable(table);
         rtm_delete(table);
     }
@@ -415,6 +417,7 @@ void BM_Retrieve_client_postgres(benchmark::State& state) {
 // Each benchmark runs five times; its median is the figure to compare (see main for the order).
 void Repeated(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench::Short(b);
 }
 
 BENCHMARK_CAPTURE(BM_BulkCopy_dbserver, sqlite, "SQLite single file")->Apply(Repeated);
@@ -437,7 +440,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_mismatch ? 1 : 0;
+    return g_mismatch || !ran ? 1 : 0;
 }

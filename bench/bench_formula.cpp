@@ -17,7 +17,7 @@
 // Before a pair is timed, every row's value of the formula is compared with SQLite's value of
 // the same row; one difference skips both rows of the pair with an error naming the row, and the
 // program exits with 1. The SQLite row shows formula_speedup: SQLite's time per row over the
-// formula's (see pair_speedup.h).
+// formula's (see pair_speedup.h). A short run (short_run.h) evaluates 20,000 rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -34,10 +34,11 @@
 #include "queryrpt/aggregate.h"
 #include "queryrpt/format.h"
 #include "queryrpt/formula_tree.h"
+#include "short_run.h"
 
 namespace {
 
-constexpr int kRows = 1000000;
+const int kRows = bench::Size(1000000, 20000);
 // 1 January 1900 and the days to 31 December 2099: the dates cover two centuries and their leap
 // rules.
 constexpr double kFirstDay = 2415020.5;
@@ -407,13 +408,15 @@ int main(int argc, char** argv) {
     for (const Workload& work : kWorkloads) {
         const std::string name = std::string("BM_") + work.name;
         benchmark::RegisterBenchmark((name + "/formula").c_str(), Formula, &work)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
         benchmark::RegisterBenchmark((name + "/sqlite").c_str(), Sql, &work)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_disagreed ? 1 : 0;
+    return g_disagreed || !ran ? 1 : 0;
 }

@@ -18,7 +18,8 @@
 //
 // Before timing, both sides' reports (every group's name, sum, average and count, and the totals)
 // are compared; a difference skips the row with an error and the program exits with 1. The SQLite
-// row shows qengine_speedup: SQLite's time over ours (above 1: ours is faster).
+// row shows qengine_speedup: SQLite's time over ours (above 1: ours is faster). A short run
+// (short_run.h) walks the 10,000 rows once.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "platform/win/codepage.h"
 #include "platform/win/module.h"
 #include "platform/win/winreg.h"
+#include "short_run.h"
 
 namespace {
 
@@ -251,11 +254,6 @@ struct Server {
     Late engine;
 };
 
-Server& TheServer() {
-    static Server server;
-    return server;
-}
-
 // A dataset of the rows, sorted by region and city, and a grouper over it with its breaks and
 // calculations in place.
 struct EngineSide {
@@ -275,9 +273,8 @@ Late AddCalculation(Late& grouper, Late& collection, const char16_t* formula) {
     return calculation;
 }
 
-EngineSide MakeEngineSide(const std::vector<Row>& rows) {
+EngineSide MakeEngineSide(Late& engine, const std::vector<Row>& rows) {
     EngineSide side;
-    Late& engine = TheServer().engine;
     side.dataset = engine.Object(u"CreateDataset", DISPATCH_METHOD);
     Late fields = side.dataset.Object(u"Fields", DISPATCH_PROPERTYGET);
     for (const auto& [name, type] : {std::pair{"Region", 9}, {"City", 9}, {"Amount", 4}}) {
@@ -440,16 +437,42 @@ struct Pair {
     std::string problem;
 };
 
+// What the run makes, owned by main and torn down when it returns: the pairs first (their engine
+// objects released, their databases closed), then the server, which uninitializes COM and drops
+// its registry file. Statics would be destroyed after main in the reverse order of their making;
+// the server, made by the first pair, would go before the pairs' objects and leave them dangling.
+class Run {
+  public:
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() {
+        for (auto& [count, pair] : pairs_)
+            sqlite3_close(pair.db);
+    }
+
+    // The pair of that many rows, made and compared at its first use.
+    Pair& PairOf(int32_t count) {
+        auto found = pairs_.find(count);
+        if (found != pairs_.end()) return found->second;
+        if (!server_) server_ = std::make_unique<Server>();
+        const std::vector<Row> rows = Generate(count);
+        Pair& pair = pairs_[count];
+        pair.engine = MakeEngineSide(server_->engine, rows);
+        pair.db = MakeSqlite(rows);
+        pair.problem = Compare(WalkOnce(pair.engine), SqliteOnce(pair.db));
+        return pair;
+    }
+
+  private:
+    std::unique_ptr<Server> server_; // declared first, destroyed last
+    std::map<int32_t, Pair> pairs_;
+};
+
+Run* g_run = nullptr;
+
 Pair& PairOf(int32_t count) {
-    static std::map<int32_t, Pair> pairs;
-    auto found = pairs.find(count);
-    if (found != pairs.end()) return found->second;
-    const std::vector<Row> rows = Generate(count);
-    Pair& pair = pairs[count];
-    pair.engine = MakeEngineSide(rows);
-    pair.db = MakeSqlite(rows);
-    pair.problem = Compare(WalkOnce(pair.engine), SqliteOnce(pair.db));
-    return pair;
+    return g_run->PairOf(count);
 }
 
 bool g_disagreed = false;
@@ -496,16 +519,22 @@ void BM_Sqlite(benchmark::State& state, int32_t count) {
 
 int main(int argc, char** argv) {
     desk::SetQuiet(true);
-    for (int32_t count : {10000, 100000}) {
+    Run run;
+    g_run = &run;
+    const std::vector<int32_t> counts =
+        bench::ShortRun() ? std::vector<int32_t>{10000} : std::vector<int32_t>{10000, 100000};
+    for (int32_t count : counts) {
         const std::string name = "BM_" + PairName(count);
         benchmark::RegisterBenchmark((name + "/qengine").c_str(), BM_Engine, count)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
         benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_Sqlite, count)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_disagreed ? 1 : 0;
+    return g_disagreed || !ran ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 // entities, attributes (the migrated ones included, as the model derives them) and
 // relationships and builds the same rows with window functions and outer joins. Before timing,
 // both results are compared row by row; a difference stops the benchmark.
+// A short run (short_run.h) builds a model of 200 entities.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,12 +15,13 @@
 #include <vector>
 
 #include "report_bench.h"
+#include "short_run.h"
 
 namespace {
 
 using namespace report_bench;
 
-constexpr int kEntities = 5000;
+const int kEntities = bench::Size(5000, 200);
 constexpr int kOwned = 4;
 
 std::string AttributeName(int i, int a) {
@@ -124,9 +126,11 @@ void BM_EntityReport_Sqlite(benchmark::State& state) {
     TimeSqlite<EntityReportBench>(state);
 }
 
-BENCHMARK(BM_EntityReport_Runner)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntityReport_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityReport_Runner)->Unit(benchmark::kMillisecond)->Apply(bench::Short);
+BENCHMARK(BM_EntityReport_Sqlite)->Unit(benchmark::kMillisecond)->Apply(bench::Short);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunProgram(argc, argv);
+}

@@ -11,6 +11,7 @@
 // Each row counts the passing items and checks that its count equals the peer's, worked out once
 // outside the loop; a difference skips the row with an error and the program exits with 1. The
 // SQLite row shows filter_speedup: SQLite's time per item over the filter's (see pair_speedup.h).
+// A short run (short_run.h) filters 20,000 items over the same two years.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,12 +25,14 @@
 #include "platform/desk/desk.h"
 #include "platform/win/clock.h"
 #include "rowfilter/rowfilter.h"
+#include "short_run.h"
 
 namespace {
 
-constexpr int kItems = 1000000;
-// 2023-01-01 00:00 UTC; the items are 63 seconds apart, about two years in all.
+const int kItems = bench::Size(1000000, 20000);
+// 2023-01-01 00:00 UTC; the items span about two years (a million items are 63 seconds apart).
 constexpr int64_t kFirstTime = 1672531200;
+constexpr int64_t kSpan = int64_t(63) * 1000000;
 
 struct Data {
     std::vector<std::string> texts;                  // what the name words point to
@@ -78,7 +81,7 @@ const Data& TheData() {
             d.texts.emplace_back(name);
             // A number word holds a signed 32-bit value.
             d.numbers.push_back(static_cast<int32_t>((int64_t(i) * 104729) % 2000000 - 1000000));
-            d.times.push_back(static_cast<HNFILTERITEM>(kFirstTime + int64_t(i) * 63));
+            d.times.push_back(static_cast<HNFILTERITEM>(kFirstTime + int64_t(i) * kSpan / kItems));
         }
         for (const std::string& text : d.texts)
             d.names.push_back(reinterpret_cast<HNFILTERITEM>(text.c_str()));
@@ -206,13 +209,15 @@ int main(int argc, char** argv) {
     for (const Work& w : kWork) {
         const std::string name = std::string("BM_") + w.name;
         benchmark::RegisterBenchmark((name + "/rowfilter").c_str(), BM_Filter, &w)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
         benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_Sqlite, &w)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_disagreed ? 1 : 0;
+    return g_disagreed || !ran ? 1 : 0;
 }

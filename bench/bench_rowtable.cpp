@@ -1,6 +1,7 @@
 // Speed of the row tables beside an in-memory SQLite database doing the same work in the same run:
 // filling tables, finding rows by value, walking the rows that pass a filter, and a round trip
-// through a file. Every table holds rows of (id int32, name string, date).
+// through a file. Every table holds rows of (id int32, name string, date). A short run
+// (short_run.h) makes tables of 2,000 rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,17 +18,18 @@
 
 #include "platform/desk/desk.h"
 #include "rowtable/rowtable.h"
+#include "short_run.h"
 
 namespace {
 
 // A table addresses at most 65,536 rows, so the large data set is stored as two tables.
-constexpr int kTableRows = 50000;
-constexpr int kFillRows = 2 * kTableRows;
+const int kTableRows = bench::Size(50000, 2000);
+const int kFillRows = 2 * kTableRows;
 constexpr int kLookups = 1000;
 // Distinct ids of the table that the filter benchmarks walk.
 constexpr int kKinds = 10;
 // Ids of the other tables are the row numbers.
-constexpr int kAllDistinct = kFillRows;
+const int kAllDistinct = kFillRows;
 
 // The values of the rows, made once so that no benchmark times their formatting.
 struct Rows {
@@ -143,7 +145,8 @@ void FillRowtable(benchmark::State& state) {
     for (auto _ : state) {
         const HRTM a = MakeTable("fill-a", 0, kTableRows, kAllDistinct);
         const HRTM b = MakeTable("fill-b", kTableRows, kTableRows, kAllDistinct);
-        if (rtm_get_nrows(a) + rtm_get_nrows(b) != kFillRows) state.SkipWithError("rows missing");
+        if (rtm_get_nrows(a) + rtm_get_nrows(b) != UINT(kFillRows))
+            state.SkipWithError("rows missing");
         rtm_delete(a);
         rtm_delete(b);
     }
@@ -240,7 +243,7 @@ void FilterSqlite(benchmark::State& state) {
 // True when the table holds exactly rows [0, kTableRows) of the data, with id = row number.
 bool SameRows(HRTM table) {
     const Rows& data = Data();
-    if (rtm_get_nrows(table) != kTableRows || rtm_get_ncols(table) != 3) return false;
+    if (rtm_get_nrows(table) != UINT(kTableRows) || rtm_get_ncols(table) != 3) return false;
     for (int i = 0; i < kTableRows; ++i) {
         const HRTMROW row = rtm_nth_row(table, static_cast<UINT>(i));
         const auto* date = reinterpret_cast<const RTMDATETIME*>(rtm_row_val(2, row));
@@ -316,21 +319,32 @@ void FileSqlite(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FillRowtable)->Name("BM_Fill/rowtable")->Unit(benchmark::kMillisecond);
-BENCHMARK(FillSqlite)->Name("BM_Fill/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(FindRowtable)->Name("BM_Find/rowtable")->Unit(benchmark::kMillisecond);
-BENCHMARK(FindSqlite)->Name("BM_Find/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterRowtable)->Name("BM_Filter/rowtable")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FilterSqlite)->Name("BM_Filter/sqlite")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FileRowtable)->Name("BM_File/rowtable")->Unit(benchmark::kMillisecond);
-BENCHMARK(FileSqlite)->Name("BM_File/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(FillRowtable)
+    ->Name("BM_Fill/rowtable")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Short);
+BENCHMARK(FillSqlite)->Name("BM_Fill/sqlite")->Unit(benchmark::kMillisecond)->Apply(bench::Short);
+BENCHMARK(FindRowtable)
+    ->Name("BM_Find/rowtable")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Short);
+BENCHMARK(FindSqlite)->Name("BM_Find/sqlite")->Unit(benchmark::kMillisecond)->Apply(bench::Short);
+BENCHMARK(FilterRowtable)
+    ->Name("BM_Filter/rowtable")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::Short);
+BENCHMARK(FilterSqlite)
+    ->Name("BM_Filter/sqlite")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::Short);
+BENCHMARK(FileRowtable)
+    ->Name("BM_File/rowtable")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Short);
+BENCHMARK(FileSqlite)->Name("BM_File/sqlite")->Unit(benchmark::kMillisecond)->Apply(bench::Short);
 
 int main(int argc, char** argv) {
     // The library reports misuse in message boxes; nobody is at the screen here.
     desk::SetQuiet(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunProgram(argc, argv);
 }

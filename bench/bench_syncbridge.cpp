@@ -25,7 +25,8 @@
 // Checks (a failure fails the row and makes the program exit with 1): a first run reports success
 // and adds at least one object row and one property row for every object of the source; the
 // peer's tables equal the synchronized repository's row for row; a second run reports success
-// without a review and leaves every table the first run wrote as it was.
+// without a review and leaves every table the first run wrote as it was. A short run
+// (short_run.h) seeds 20 entities with 3 attributes a side.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -53,6 +54,7 @@
 #include "pair_speedup.h"
 #include "pg_cluster.h"
 #include "repository_rows.h"
+#include "short_run.h"
 #include "sync_seed.h"
 
 extern char** environ;
@@ -64,8 +66,8 @@ using syncbench::Changes;
 using syncbench::RepositoryClient;
 using syncbench::Snapshot;
 
-constexpr int kEntities = 2000;
-constexpr int kAttributes = 20;
+const int kEntities = bench::Size(2000, 20);
+const int kAttributes = bench::Size(20, 3);
 const char* const kLogin = "bench";
 const std::string kBin = SB_BIN_DIR;
 
@@ -577,7 +579,7 @@ int main(int argc, char** argv) {
     g_self = fs::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
-    return g_failed ? 1 : 0;
+    return g_failed || !ran ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 // type, unique mark). SQLite holds the same tables, columns (the migrated ones included, as the
 // model derives them) and indexes and builds the same rows with window functions and outer joins.
 // Before timing, both results are compared row by row; a difference stops the benchmark.
+// A short run (short_run.h) builds a model of 200 tables.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,12 +15,13 @@
 #include <vector>
 
 #include "report_bench.h"
+#include "short_run.h"
 
 namespace {
 
 using namespace report_bench;
 
-constexpr int kTables = 5000;
+const int kTables = bench::Size(5000, 200);
 constexpr int kDb2 = 170;
 
 // The table of an entity: its name in capitals with "_" for blanks, as the model derives it.
@@ -161,9 +163,11 @@ void BM_TableReport_Sqlite(benchmark::State& state) {
     TimeSqlite<TableReportBench>(state);
 }
 
-BENCHMARK(BM_TableReport_Runner)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableReport_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableReport_Runner)->Unit(benchmark::kMillisecond)->Apply(bench::Short);
+BENCHMARK(BM_TableReport_Sqlite)->Unit(benchmark::kMillisecond)->Apply(bench::Short);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunProgram(argc, argv);
+}

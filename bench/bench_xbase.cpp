@@ -7,7 +7,7 @@
 // the driver's exports as a host calls them, xbase_peer.py through python3-dbf. Both print the
 // rows they read and a hash of every value read back; the peer's row fails, and the program
 // exits with 1, when the two lines differ. The peer's row shows xbase_speedup: the peer's time
-// over ours (above 1: ours is faster).
+// over ours (above 1: ours is faster). A short run (short_run.h) writes 2,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,10 +18,11 @@
 #include <string>
 
 #include "pair_speedup.h"
+#include "short_run.h"
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::Size(100000, 2000);
 bool g_failed = false;
 
 struct Case {
@@ -137,8 +138,9 @@ const bool kRegistered = [] {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const bool ran = bench::RunSelected();
     benchmark::Shutdown();
     std::filesystem::remove_all(Folder());
-    return g_failed ? 1 : 0;
+    return g_failed || !ran ? 1 : 0;
 }

@@ -36,6 +36,6 @@ function(suite_fuzz_target name)
                          -DSEEDS=${CMAKE_SOURCE_DIR}/fuzz/seeds/${name}
                          -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}_replay_tmp
                          -P ${CMAKE_SOURCE_DIR}/fuzz/replay_in_fresh_tmpdir.cmake)
-        set_tests_properties(${name}_replay PROPERTIES TIMEOUT 900)
+        set_tests_properties(${name}_replay PROPERTIES TIMEOUT ${SUITE_TEST_TIMEOUT})
     endif()
 endfunction()

@@ -127,6 +127,23 @@ function(suite_module target kind)
     target_link_libraries(${target} PRIVATE platform)
 endfunction()
 
+# Registers every test of a GoogleTest program as a ctest entry of its own (its name led by
+# PREFIX when given), so that ctest runs them side by side. The program lists its tests when
+# ctest starts; the list may take a while under the sanitizers on a busy machine. An entry that
+# has not ended after SUITE_TEST_TIMEOUT seconds fails: a test must end within a few minutes even
+# on a heavily loaded machine, so a loop over many points is cut into tests of its own.
+set(SUITE_TEST_TIMEOUT 300)
+function(suite_discover_tests target)
+    cmake_parse_arguments(D "" "PREFIX" "" ${ARGN})
+    set(prefix_args)
+    if(D_PREFIX)
+        set(prefix_args TEST_PREFIX ${D_PREFIX})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${prefix_args}
+        PROPERTIES TIMEOUT ${SUITE_TEST_TIMEOUT})
+endfunction()
+
 # A GoogleTest program that is itself a module (so it can carry test resources).
 function(suite_test target)
     cmake_parse_arguments(T "" "RC" "SOURCES;LIBS" ${ARGN})
@@ -138,6 +155,5 @@ function(suite_test target)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    suite_discover_tests(${target})
 endfunction()

@@ -2,8 +2,9 @@
 // Model Validation reports' checks with their owners, and every report class's default tree run
 // over the largest sample model.
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "report_run.h"
 
@@ -155,7 +156,23 @@ void SelectAll(COption* option) {
     }
 }
 
-TEST_F(UdpAndValidation, EveryReportClassRunsWholeOverTheLargestModel) {
+// The report classes among the class values.
+std::vector<int> ReportClasses() {
+    std::vector<int> classes;
+    for (int type = 0; type < 48; ++type)
+        if (IsReportClass(type)) classes.push_back(type);
+    return classes;
+}
+
+TEST_F(UdpAndValidation, TwentyFiveClassValuesAreReportClasses) {
+    EXPECT_EQ(ReportClasses().size(), 25u);
+}
+
+// Each class's whole default tree over the largest sample model, a test a class so that the
+// classes run side by side.
+class EveryReportClass : public ReportRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryReportClass, RunsWholeOverTheLargestModel) {
     std::string largest;
     std::uintmax_t size = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Model("")))
@@ -164,24 +181,24 @@ TEST_F(UdpAndValidation, EveryReportClassRunsWholeOverTheLargestModel) {
             largest = entry.path().filename().string();
         }
     Open(largest.c_str());
-    int classes = 0;
-    for (int type = 0; type < 48; ++type) {
-        if (!IsReportClass(type)) continue;
-        ++classes;
-        std::unique_ptr<COptionTree> root(
-            CreateDefaultOptions(static_cast<REPORT_OPTION_CLASS_TYPE>(type)));
-        ASSERT_NE(root, nullptr) << type;
-        if (type == ROCT_ONE_ENTITY)
-            SetReportEntity(root.get(), KadmoGetEntityHandles(kdmGetCurrentWindow())
-                                            ? HandleListGetHandle(
-                                                  KadmoGetEntityHandles(kdmGetCurrentWindow()), 0)
-                                            : 0);
-        EXPECT_NE(root->GetFirstChild(), nullptr) << type;
-        SelectAll(root.get());
-        const HRTM t = Run(root.get(), type == ROCT_ONE_ENTITY ? &REPORTCONTEXT::hEntity : nullptr);
-        if (t) rtm_delete(t);
-    }
-    EXPECT_EQ(classes, 25);
+    const int type = GetParam();
+    std::unique_ptr<COptionTree> root(
+        CreateDefaultOptions(static_cast<REPORT_OPTION_CLASS_TYPE>(type)));
+    ASSERT_NE(root, nullptr) << type;
+    if (type == ROCT_ONE_ENTITY)
+        SetReportEntity(root.get(),
+                        KadmoGetEntityHandles(kdmGetCurrentWindow())
+                            ? HandleListGetHandle(KadmoGetEntityHandles(kdmGetCurrentWindow()), 0)
+                            : 0);
+    EXPECT_NE(root->GetFirstChild(), nullptr) << type;
+    SelectAll(root.get());
+    const HRTM t = Run(root.get(), type == ROCT_ONE_ENTITY ? &REPORTCONTEXT::hEntity : nullptr);
+    if (t) rtm_delete(t);
 }
+
+INSTANTIATE_TEST_SUITE_P(Classes, EveryReportClass, ::testing::ValuesIn(ReportClasses()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "class" + std::to_string(info.param);
+                         });
 
 } // namespace

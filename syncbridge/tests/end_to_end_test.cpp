@@ -6,10 +6,12 @@
 // with sqlite3 or psql.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "outside/objmodel/tests/write_stretch.h"
 #include "run.h"
 
 namespace {
@@ -366,35 +368,80 @@ class SyncBridgeWriteFaults : public ::testing::TestWithParam<std::tuple<Backend
     Repository repo_{backend_};
 };
 
+// "SQLitezelmokadmo": the back end and the direction.
+std::string FaultName(Backend backend, const std::string& direction) {
+    std::string name = sbtest::BackendName(backend);
+    for (char c : direction)
+        if (c != '-') name += c;
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, SyncBridgeWriteFaults,
     ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
                        ::testing::Values(std::string("zelmo-kadmo"), std::string("kadmo-zelmo"))),
     [](const ::testing::TestParamInfo<std::tuple<Backend, std::string>>& info) {
-        std::string name = sbtest::BackendName(std::get<0>(info.param));
-        for (char c : std::get<1>(info.param))
-            if (c != '-') name += c;
-        return name;
+        return FaultName(std::get<0>(info.param), std::get<1>(info.param));
     });
+
+// The fault loop cut into stretches of write points, a test each (write_stretch.h).
+class SyncBridgeFailedWrites
+    : public ::testing::TestWithParam<std::tuple<Backend, std::string, omtest::WriteStretch>> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Backend backend_ = std::get<0>(GetParam());
+    std::string direction_ = std::get<1>(GetParam());
+    omtest::WriteStretch stretch_ = std::get<2>(GetParam());
+    Repository repo_{backend_};
+};
+
+// The tests of the fault loop: each back end and direction with its stretches of 15 write points.
+// A run takes a second or more (seconds on a busy machine); zelmo-kadmo comes to about 120 writes,
+// kadmo-zelmo to about 70.
+std::vector<std::tuple<Backend, std::string, omtest::WriteStretch>> FailedWriteCases() {
+    std::vector<std::tuple<Backend, std::string, omtest::WriteStretch>> cases;
+    for (Backend backend : {Backend::kSqlite, Backend::kPostgres})
+        for (const auto& [direction, stretches] : {std::pair{"zelmo-kadmo", 8}, {"kadmo-zelmo", 5}})
+            for (const omtest::WriteStretch& stretch : omtest::Stretches(15, stretches))
+                cases.emplace_back(backend, direction, stretch);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeFailedWrites, ::testing::ValuesIn(FailedWriteCases()),
+                         [](const ::testing::TestParamInfo<
+                             std::tuple<Backend, std::string, omtest::WriteStretch>>& info) {
+                             return FaultName(std::get<0>(info.param), std::get<1>(info.param)) +
+                                    "_" + std::get<2>(info.param).Name();
+                         });
 
 // The 1st, 2nd, ... write of the synchronization fails until the synchronization gets through:
 // each failure is reported as cancelled and leaves both models and the locks as they were; the
 // run that gets through stores what a run without faults stores.
-TEST_P(SyncBridgeWriteFaults, AFailedWriteRollsEverythingBack) {
+TEST_P(SyncBridgeFailedWrites, AFailedWriteRollsEverythingBack) {
     const std::string before = repo_.ModelRows();
     bool reviewedThenFailed = false;
-    std::string out;
-    for (int n = 1;; ++n) {
-        out =
+    bool through = false;
+    long n = stretch_.first;
+    for (; stretch_.Covers(n); ++n) {
+        const std::string out =
             repo_.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_FAIL_WRITE=" + std::to_string(n));
-        if (Has(out, kSynchronized)) break;
+        through = Has(out, kSynchronized);
+        if (through) break;
         ASSERT_TRUE(Has(out, kCancelled)) << "write " << n << "\n" << out;
         ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
         ASSERT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0") << "write " << n;
         reviewedThenFailed = reviewedThenFailed || Has(out, kReviewed);
         ASSERT_LT(n, 2000) << "the synchronization never got through";
     }
-    EXPECT_TRUE(reviewedThenFailed) << "no fault reached the applied script";
+    std::printf("failed at %s\n", omtest::Visited(stretch_, n, through).c_str());
+    if (!through) {
+        EXPECT_FALSE(stretch_.Open());
+        return; // a later stretch goes on
+    }
+    // The last writes before the run that got through are the applied script's.
+    if (n > stretch_.first) {
+        EXPECT_TRUE(reviewedThenFailed) << "no fault reached the applied script";
+    }
 
     Repository clean(backend_);
     ASSERT_TRUE(clean.ready) << clean.error;

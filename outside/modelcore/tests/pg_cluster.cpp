@@ -190,17 +190,34 @@ std::string PgCluster::MakeServerDirectory(const std::string& name) {
     return dir;
 }
 
-PgCluster& SharedCluster() {
+namespace {
+
+PgCluster& TheCluster() {
     static PgCluster cluster;
     return cluster;
 }
 
+// Set by ClusterEnvironment: the cluster starts at its first use, once.
+bool g_startAtFirstUse = false;
+bool g_startTried = false;
+
+} // namespace
+
+PgCluster& SharedCluster() {
+    PgCluster& cluster = TheCluster();
+    if (g_startAtFirstUse && !g_startTried) {
+        g_startTried = true;
+        cluster.Start();
+    }
+    return cluster;
+}
+
 void ClusterEnvironment::SetUp() {
-    if (!SharedCluster().Start()) FAIL() << "PostgreSQL: " << SharedCluster().Error();
+    g_startAtFirstUse = true;
 }
 
 void ClusterEnvironment::TearDown() {
-    SharedCluster().Stop();
+    TheCluster().Stop();
 }
 
 } // namespace pgtest

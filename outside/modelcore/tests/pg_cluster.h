@@ -44,11 +44,13 @@ class PgCluster {
     unsigned uid_ = 0, gid_ = 0;
 };
 
-// The cluster of the test program, started by ClusterEnvironment.
+// The cluster of the test program. Under ClusterEnvironment it starts at its first use (a test
+// that does not start finds it not Running(), the reason in Error()); otherwise the program
+// starts it.
 PgCluster& SharedCluster();
 
-// Starts SharedCluster() before the first test and stops it after the last; a cluster that does
-// not start fails the program.
+// Makes SharedCluster() start at its first use and stops it after the last test. ctest runs each
+// test as a process of its own, so a test that needs no server starts none.
 class ClusterEnvironment : public ::testing::Environment {
   public:
     void SetUp() override;

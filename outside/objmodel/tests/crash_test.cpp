@@ -2,7 +2,8 @@
 // child process with QVTestExitAfterWrites) or failing at every write in turn
 // (QVTestFailAfterWrites): the next start finds the old repository whole or the new one whole,
 // nothing half-made registered and nothing left on the server, and the files (or the catalog)
-// sound. Entries of the master's meta table that none of these wrote are reported and left alone.
+// sound. Each loop is cut into stretches of write points, a test each (write_stretch.h). Entries of
+// the master's meta table that none of these wrote are reported and left alone.
 #include <sodium.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "write_stretch.h"
 
 namespace omtest {
 namespace {
@@ -40,10 +42,53 @@ std::string SmallSeed(const std::string& library) {
       "others": [ { "class": "ZLDatastore", "name": "Store" } ] } ] } ] })";
 }
 
-class CrashTest : public RepoTest {
+// One test of a loop: the kind of server, the operation and the stretch of its write points (a
+// test of no loop: the kind alone).
+struct CrashCase {
+    Kind kind;
+    const char* operation = ""; // a name of CrashTest::Operations()
+    WriteStretch stretch;
+};
+Kind KindOf(const CrashCase& c) {
+    return c.kind;
+}
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << KindName({c.kind, 0});
+    if (*c.operation) *out << ", " << c.operation << ", " << c.stretch.Name();
+}
+
+// Every kind of server, for the tests of no loop.
+std::vector<CrashCase> KindCases() {
+    std::vector<CrashCase> cases;
+    for (Kind kind : {Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres})
+        cases.push_back({kind, "", {}});
+    return cases;
+}
+
+std::string KindCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
+    return KindName({info.param.kind, info.index});
+}
+
+// Every kind of server with each operation and its stretches of width points: {operation, number
+// of stretches}, sized to the operation's writes.
+std::vector<CrashCase> CrashCases(std::initializer_list<std::pair<const char*, int>> operations,
+                                  long width) {
+    std::vector<CrashCase> cases;
+    for (Kind kind : {Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres})
+        for (const auto& [operation, count] : operations)
+            for (const WriteStretch& stretch : Stretches(width, count))
+                cases.push_back({kind, operation, stretch});
+    return cases;
+}
+
+std::string CrashCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
+    return KindCaseName(info) + "_" + info.param.operation + "_" + info.param.stretch.Name();
+}
+
+class CrashTest : public ServerTest<CrashCase> {
   protected:
     void SetUp() override {
-        RepoTest::SetUp();
+        ServerTest::SetUp();
         if (kind == Kind::kPostgres || HasFatalFailure()) return;
         // Every kill point costs two starts: alice's stored hash gets the cheapest parameters,
         // so that checking her password does not outweigh the work under test.
@@ -247,7 +292,7 @@ class CrashTest : public RepoTest {
             ExecuteAppServerCommand(
                 PgAdmin(), ("DROP DATABASE IF EXISTS " + database + "_snap WITH (FORCE)").c_str(),
                 0);
-        RepoTest::TearDown();
+        ServerTest::TearDown();
     }
 
     // Runs an operation in a child process connected as alice, ended at its n-th write from
@@ -275,13 +320,21 @@ class CrashTest : public RepoTest {
     std::vector<Operation> Operations() {
         return {
             {"create", [] {}, [this] { return CreateEmpty(); }},
-            {"seed an empty repository", [this] { ASSERT_EQ(CreateEmpty(), 0); },
+            // seeding an empty repository
+            {"seed", [this] { ASSERT_EQ(CreateEmpty(), 0); },
              [this] { return SeedExisting("Old"); }},
             {"replace", [this] { ASSERT_EQ(CreateSeeded("Old", false), 0); },
              [this] { return CreateSeeded("New", true); }},
             {"drop", [this] { ASSERT_EQ(CreateSeeded("Old", false), 0); },
              [] { return objmodel::seed::DropRepository("Main"); }},
         };
+    }
+    // The operation of the test's parameter.
+    Operation TheOperation() {
+        for (const Operation& op : Operations())
+            if (std::strcmp(op.name, GetParam().operation) == 0) return op;
+        ADD_FAILURE() << "no operation " << GetParam().operation;
+        return {"none", [] {}, [] { return KDMRC(1); }};
     }
     // From any state back to the state before the operation.
     void Reset(const Operation& op) {
@@ -295,74 +348,81 @@ class CrashTest : public RepoTest {
     }
 };
 
-TEST_P(CrashTest, KilledAfterEveryWriteLeavesTheOldOrTheNewWhole) {
-    for (const Operation& op : Operations()) {
-        SCOPED_TRACE(op.name);
-        Reset(op);
+class CrashKillTest : public CrashTest {};
+class CrashFaultTest : public CrashTest {};
+
+TEST_P(CrashKillTest, KilledAfterEveryWriteLeavesTheOldOrTheNewWhole) {
+    const Operation op = TheOperation();
+    const WriteStretch stretch = GetParam().stretch;
+    Reset(op);
+    if (HasFatalFailure()) return;
+    const std::string before = Contents();
+    Snapshot();
+    Restart();
+    ASSERT_EQ(op.operation(), 0);
+    Restart();
+    const std::string after = Contents();
+    ASSERT_NE(before, after);
+    long n = stretch.first;
+    bool through = false;
+    for (; stretch.Covers(n) && n < 2000; ++n) {
+        Restore();
         if (HasFatalFailure()) return;
-        const std::string before = Contents();
-        Snapshot();
+        const int status = RunKilledAt(n, op.operation);
+        ASSERT_TRUE(status == 99 || status == 0) << "kill point " << n << ": " << status;
         Restart();
-        ASSERT_EQ(op.operation(), 0);
-        Restart();
-        const std::string after = Contents();
-        ASSERT_NE(before, after);
-        long n = 1;
-        for (; n < 2000; ++n) {
-            Restore();
-            if (HasFatalFailure()) return;
-            const int status = RunKilledAt(n, op.operation);
-            ASSERT_TRUE(status == 99 || status == 0) << "kill point " << n << ": " << status;
-            Restart();
-            ExpectServerClean();
-            const std::string now = Contents();
-            if (status == 0) {
-                EXPECT_EQ(now, after);
-                break;
-            }
-            ASSERT_TRUE(now == before || now == after) << "killed at write " << n << ", found:\n"
-                                                       << now;
+        ExpectServerClean();
+        const std::string now = Contents();
+        if (status == 0) {
+            EXPECT_EQ(now, after);
+            through = true;
+            break;
         }
-        EXPECT_GT(n, 2) << "the kill points were not reached";
-        EXPECT_LT(n, 2000);
-        std::printf("%s: %ld kill points\n", op.name, n - 1);
+        ASSERT_TRUE(now == before || now == after) << "killed at write " << n << ", found:\n"
+                                                   << now;
     }
+    if (stretch.first == 1) {
+        EXPECT_GT(n, 2) << "the kill points were not reached";
+    }
+    if (stretch.Open()) {
+        EXPECT_TRUE(through) << "no run got through by write " << n;
+    }
+    std::printf("%s: killed at %s\n", op.name, Visited(stretch, n, through).c_str());
 }
 
-TEST_P(CrashTest, FailingAtEveryWriteLosesNothingAndRegistersNothingHalfMade) {
-    const Operation ops[] = {
-        {"create", [] {}, [this] { return CreateEmpty(); }},
-        {"replace", [this] { ASSERT_EQ(CreateSeeded("Old", false), 0); },
-         [this] { return CreateSeeded("New", true); }},
-    };
-    for (const Operation& op : ops) {
-        SCOPED_TRACE(op.name);
-        Reset(op);
-        if (HasFatalFailure()) return;
-        const std::string before = Contents();
-        ASSERT_EQ(op.operation(), 0);
+TEST_P(CrashFaultTest, FailingAtEveryWriteLosesNothingAndRegistersNothingHalfMade) {
+    const Operation op = TheOperation();
+    const WriteStretch stretch = GetParam().stretch;
+    Reset(op);
+    if (HasFatalFailure()) return;
+    const std::string before = Contents();
+    ASSERT_EQ(op.operation(), 0);
+    Restart();
+    const std::string after = Contents();
+    Reset(op);
+    KDMRC rc = 1;
+    long n = stretch.first;
+    for (; stretch.Covers(n) && n < 2000; ++n) {
+        QVTestFailAfterWrites(n);
+        rc = op.operation();
+        QVTestFailAfterWrites(0);
         Restart();
-        const std::string after = Contents();
-        Reset(op);
-        KDMRC rc = 1;
-        long n = 1;
-        for (; rc != 0 && n < 2000; ++n) {
-            QVTestFailAfterWrites(n);
-            rc = op.operation();
-            QVTestFailAfterWrites(0);
-            Restart();
-            ExpectServerClean();
-            const std::string now = Contents();
-            if (rc == 0) {
-                EXPECT_EQ(now, after);
-                break;
-            }
-            // Only a failure after the commit point leaves the new repository, and it is whole.
-            ASSERT_TRUE(now == before || now == after) << "failing write " << n << ":\n" << now;
-            if (now == after) Reset(op);
-            if (HasFatalFailure()) return;
+        ExpectServerClean();
+        const std::string now = Contents();
+        if (rc == 0) {
+            EXPECT_EQ(now, after);
+            break;
         }
-        EXPECT_EQ(rc, 0);
+        // Only a failure after the commit point leaves the new repository, and it is whole.
+        ASSERT_TRUE(now == before || now == after) << "failing write " << n << ":\n" << now;
+        if (now == after) Reset(op);
+        if (HasFatalFailure()) return;
+    }
+    std::printf("%s: failed at %s\n", op.name, Visited(stretch, n, rc == 0).c_str());
+    if (stretch.Open()) {
+        EXPECT_EQ(rc, 0) << "no run got through by write " << n;
+    }
+    if (stretch.first == 1) {
         EXPECT_GT(n, 3);
     }
 }
@@ -454,7 +514,18 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
               kind == Kind::kSqliteDirectory ? "0" : "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, AllKinds(), KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, ::testing::ValuesIn(KindCases()), KindCaseName);
+
+// Stretches sized so that each test ends within a few minutes on a busy machine: a kill point
+// costs a child process and two starts, a failing write one start. Creating and seeding come to
+// about 120 writes each, replacing to about 240, dropping to under 10.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrashKillTest,
+    ::testing::ValuesIn(CrashCases({{"create", 2}, {"seed", 2}, {"replace", 4}, {"drop", 1}}, 60)),
+    CrashCaseName);
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashFaultTest,
+                         ::testing::ValuesIn(CrashCases({{"create", 2}, {"replace", 3}}, 100)),
+                         CrashCaseName);
 
 } // namespace
 } // namespace omtest

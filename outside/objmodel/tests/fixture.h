@@ -84,12 +84,19 @@ inline std::string Quote(const std::string& s) {
     return out + "'";
 }
 
-class RepoTest : public ::testing::TestWithParam<Kind> {
+// The kind of server a test's parameter names: the parameter itself, or (found by argument-
+// dependent lookup) a KindOf of the test's own parameter type.
+inline Kind KindOf(Kind kind) {
+    return kind;
+}
+
+// The fixture over a fresh server of the kind the parameter names.
+template <class Param> class ServerTest : public ::testing::TestWithParam<Param> {
   protected:
     void SetUp() override {
         desk::Reset();
         desk::SetQuiet(true);
-        kind = GetParam();
+        kind = KindOf(this->GetParam());
         typeName = kind == Kind::kPostgres          ? "PostgreSQL"
                    : kind == Kind::kSqliteDirectory ? "SQLite"
                                                     : "SQLite single file";
@@ -208,7 +215,8 @@ class RepoTest : public ::testing::TestWithParam<Kind> {
             setenv("PGPASSWORD", c.Password().c_str(), 1);
             return Shell("psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) + " -U " +
                          c.Superuser() + " -d " + database + " -c " +
-                         Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) + " 2>&1");
+                         Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) +
+                         " 2>&1");
         }
         const std::string file =
             kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
@@ -228,6 +236,8 @@ class RepoTest : public ::testing::TestWithParam<Kind> {
     HQVOBJ list = 0;
     std::map<std::string, uint32_t> ids;
 };
+
+using RepoTest = ServerTest<Kind>;
 
 inline auto AllKinds() {
     return ::testing::Values(Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres);
