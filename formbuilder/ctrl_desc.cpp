@@ -81,21 +81,9 @@ unsigned CCtrlDesc::Init(const char* className, unsigned short version, CFormDes
 }
 
 unsigned CCtrlDesc::AddProperty(VARIANT value, const char* name, int position) {
-    if (!m_pProperties || !name) return 1;
-    const LONG_PTR slot = formbuilder::VariantSlot(value);
-    if (CHNProperty* existing = m_pProperties->GetPropertyByName(FMTID_CONTROL, name)) {
-        m_pProperties->SetPropertyValue(FMTID_CONTROL, existing->GetId(), slot, name);
-        return 0;
-    }
-    auto* property = new (std::nothrow) CHNProperty(m_nNextPropertyId, slot, value.vt, name);
-    if (!property || !property->GetName()) {
-        delete property;
-        return 1;
-    }
-    ++m_nNextPropertyId;
-    m_pProperties->AddProperty(FMTID_CONTROL, property,
-                               position == CTRLPROP_BACK ? CTRLPROP_BACK : CTRLPROP_FRONT);
-    return 0;
+    return formbuilder::SetOrAddControlProperty(m_pProperties, &m_nNextPropertyId, value, name,
+                                                position == CTRLPROP_BACK ? CTRLPROP_BACK
+                                                                          : CTRLPROP_FRONT);
 }
 
 VARIANT* CCtrlDesc::GetProperty(const char* name) const {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "formbuilder/builder_app.h"
+#include "formbuilder/format_ids.h"
 #include "formbuilder/resource_ids.h"
 #include "modelapi/variant_helpers.h"
 #include "platform/win/msgbox.h"
@@ -18,6 +19,24 @@ LONG_PTR VariantSlot(const VARIANT& value) {
     DWORD word = 0;
     std::memcpy(&word, &value.lVal, sizeof word);
     return static_cast<LONG_PTR>(word);
+}
+
+int SetOrAddControlProperty(CHNPropertySet* set, DWORD* nextId, const VARIANT& value,
+                            const char* name, int position) {
+    if (!set || !name) return 1;
+    const LONG_PTR slot = VariantSlot(value);
+    if (CHNProperty* existing = set->GetPropertyByName(FMTID_CONTROL, name)) {
+        set->SetPropertyValue(FMTID_CONTROL, existing->GetId(), slot, name);
+        return 0;
+    }
+    auto* property = new (std::nothrow) CHNProperty(*nextId, slot, value.vt, name);
+    if (!property || !property->GetName()) {
+        delete property;
+        return 1;
+    }
+    ++*nextId;
+    set->AddProperty(FMTID_CONTROL, property, position);
+    return 0;
 }
 
 bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id, const VARIANT& value,

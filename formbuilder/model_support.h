@@ -18,6 +18,12 @@ SUITE_EXPORT LONG_PTR VariantSlot(const VARIANT& value);
 SUITE_EXPORT bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id,
                                    const VARIANT& value, const char* name);
 
+// Sets the named property of the control section to the VARIANT's value, or, when the section has
+// none of that name, adds one with the next id (`nextId` then moves on) at `position` (0 the
+// head, 1 the tail): 0 when done, 1 without a set or name, or when memory fails.
+SUITE_EXPORT int SetOrAddControlProperty(CHNPropertySet* set, DWORD* nextId, const VARIANT& value,
+                                         const char* name, int position);
+
 // A new VARIANT of the named property of the section (the caller deletes it); null when absent.
 SUITE_EXPORT VARIANT* GetNamedProperty(const CHNPropertySet* set, const FMTID& section,
                                        const char* name);

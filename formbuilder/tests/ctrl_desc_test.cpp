@@ -19,29 +19,9 @@
 #include "formbuilder/model_support.h"
 #include "formbuilder/tests/recording_client.h"
 #include "formbuilder/visualizer.h"
+#include "formbuilder/tests/property_values.h"
 
 namespace {
-
-VARIANT Text(const char* text) {
-    VARIANT v{};
-    v.vt = VT_BSTR;
-    v.byref = const_cast<char*>(text);
-    return v;
-}
-
-VARIANT Short(SHORT value) {
-    VARIANT v{};
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-VARIANT Single(float value) {
-    VARIANT v{};
-    v.vt = VT_R4;
-    v.fltVal = value;
-    return v;
-}
 
 // A control of the class, named, with Init done.
 std::unique_ptr<CCtrlDesc> Control(const char* className, const char* name,

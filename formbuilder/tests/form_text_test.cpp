@@ -21,6 +21,7 @@
 #include "formbuilder/form_desc.h"
 #include "formbuilder/tests/form_text_reader.h"
 #include "formbuilder/tests/recording_client.h"
+#include "formbuilder/tests/property_values.h"
 #include "platform/win/tempfile.h"
 #include "platform/win/winuser.h"
 
@@ -28,34 +29,6 @@ namespace formbuilder_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-VARIANT Text(const char* text) {
-    VARIANT v{};
-    v.vt = VT_BSTR;
-    v.byref = const_cast<char*>(text);
-    return v;
-}
-
-VARIANT Single(float value) {
-    VARIANT v{};
-    v.vt = VT_R4;
-    v.fltVal = value;
-    return v;
-}
-
-VARIANT Short(SHORT value) {
-    VARIANT v{};
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-VARIANT Long(LONG value) {
-    VARIANT v{};
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -13,23 +13,10 @@
 #include "formbuilder/format_ids.h"
 #include "formbuilder/model_support.h"
 #include "formbuilder/relation_desc.h"
+#include "formbuilder/tests/property_values.h"
 #include "platform/desk/desk.h"
 
 namespace {
-
-VARIANT Number(LONG value) {
-    VARIANT v{};
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT Text(const char* text) {
-    VARIANT v{};
-    v.vt = VT_BSTR;
-    v.byref = const_cast<char*>(text);
-    return v;
-}
 
 LONG NumberOf(VARIANT* value) {
     std::unique_ptr<VARIANT> owned{value};
@@ -74,9 +61,9 @@ TEST(FormModel, AValidValueListOfAKnownNameIsNotTaken) {
 TEST(RelationModel, PropertiesAreReplacedAndIdsHeldOnce) {
     CRelationDesc relation;
     ASSERT_EQ(relation.Init(), 0u);
-    EXPECT_EQ(relation.AddProperty(Number(501), "RELATION_ID"), 0u);
+    EXPECT_EQ(relation.AddProperty(Long(501), "RELATION_ID"), 0u);
     EXPECT_EQ(relation.AddProperty(Text("places"), "VERB_PHRASE"), 0u);
-    EXPECT_EQ(relation.AddProperty(Number(502), "RELATION_ID"), 0u);
+    EXPECT_EQ(relation.AddProperty(Long(502), "RELATION_ID"), 0u);
     EXPECT_EQ(NumberOf(relation.GetProperty("RELATION_ID")), 502);
     EXPECT_EQ(TextOf(relation.GetProperty("VERB_PHRASE")), "places");
     EXPECT_EQ(relation.GetProperty("PARENT_ENTITY"), nullptr);
@@ -139,9 +126,9 @@ TEST_F(AttributeModel, RelationIdsFromTheRelationCount) {
         desk::SetQuiet(true);
         CAttribute a;
         ASSERT_EQ(a.Init(&entity), 0u);
-        if (c.count >= 0) a.AddProperty(Number(c.count), "REL_COUNT");
+        if (c.count >= 0) a.AddProperty(Long(c.count), "REL_COUNT");
         for (int i = 0; i < c.delivered; ++i)
-            a.AddProperty(Number(500 + i), ("REL" + std::to_string(i) + "_ID").c_str());
+            a.AddProperty(Long(500 + i), ("REL" + std::to_string(i) + "_ID").c_str());
         EXPECT_EQ(a.BuildRelationIDList(), c.status);
         EXPECT_EQ(a.GetRelationCount(), c.held);
         EXPECT_EQ(a.GetRelationID(0), c.held > 0 ? 500 : 0xFFFF);
