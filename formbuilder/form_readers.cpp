@@ -19,7 +19,7 @@ unsigned ReadEntity(CForm& form, int number, CWizardEntity* wizardEntity,
                     CWizardPropertyList* properties) {
     std::unique_ptr<CEntity> entity{form.AllocateEntity()};
     if (!entity) return 1;
-    const std::string label = "E" + std::to_string(number);
+    const std::string label = std::string("E").append(std::to_string(number));
     if (entity->Init(label.c_str(), &form) != 0) return 4;
     if (entity->GetProperties(properties) != 0) return 5;
     entity->GetAttributeCount(wizardEntity);

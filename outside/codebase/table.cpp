@@ -42,7 +42,7 @@ std::optional<std::string> FormatInteger(int32_t value, int width, int decimals)
 // "AMOUNT N(10,2)": a field as a refusal names it.
 std::string FieldShape(const Field& f) {
     std::string shape = f.name + " " + f.type + "(" + std::to_string(f.width);
-    if (f.decimals > 0) shape += "," + std::to_string(f.decimals);
+    if (f.decimals > 0) shape.append(",").append(std::to_string(f.decimals));
     return shape + ")";
 }
 
