@@ -131,7 +131,7 @@ class SUITE_EXPORT CFormDesc : public CForm {
     int WriteGlobalDeclarationsToFile(CString& text, int unused);
     int WriteProceduresToFile(CString& text, int unused);
     int WriteEventsToFile(CString& text, int unused);
-    // The file the form text goes to: the file specification when not empty, else the form name
+    // The file the form text goes to: the file name given when not empty, else the form name
     // (its first 8 characters) and ".FRM".
     CString GetFormFileName() const;
 

@@ -187,12 +187,12 @@ TEST_F(HndTest, DatesThatAreNoDatesAreNullToClientsAsToFormulas) {
         {"19980230", "235960", "19980230000000", {std::nullopt, std::nullopt, std::nullopt}},
         {"00000000", "000000", "00000000000000", {std::nullopt, 0.0, std::nullopt}},
     };
-    HndFileSpec spec;
-    spec.columns = {{8, 6, "Day"}, {6, 7, "Clock"}, {14, 8, "Stamp"}};
+    HndFileSpec layout;
+    layout.columns = {{8, 6, "Day"}, {6, 7, "Clock"}, {14, 8, "Stamp"}};
     for (const auto& c : cases)
-        spec.rows.push_back({std::string(c.day), std::string(c.clock), std::string(c.stamp)});
+        layout.rows.push_back({std::string(c.day), std::string(c.clock), std::string(c.stamp)});
     CDataSet dataset;
-    ASSERT_TRUE(Open(spec, dataset));
+    ASSERT_TRUE(Open(layout, dataset));
     for (int row = 0; row < int(std::size(cases)); ++row) {
         for (uint16_t column = 0; column < 3; ++column) {
             SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
