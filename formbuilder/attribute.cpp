@@ -46,13 +46,9 @@ LONG_PTR StoredSlot(const CHNProperty& property) {
     return static_cast<LONG_PTR>(word);
 }
 
+// A held text replaced, with this class's statuses for a null text and for failed memory.
 unsigned ReplaceText(char*& target, const char* text) {
-    if (!text) return 2;
-    char* copy = CopyText(text);
-    if (!copy) return 3;
-    delete[] target;
-    target = copy;
-    return 0;
+    return static_cast<unsigned>(formbuilder::ReplaceText(target, text, 2, 3));
 }
 
 } // namespace

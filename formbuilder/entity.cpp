@@ -43,13 +43,9 @@ int HasLinkTo(const CPtrList* list, const CEntity* entity) {
     return 0;
 }
 
+// A held text replaced, with this class's statuses for a null text and for failed memory.
 unsigned ReplaceText(char*& target, const char* text) {
-    if (!text) return 2;
-    char* copy = CopyText(text);
-    if (!copy) return 1;
-    delete[] target;
-    target = copy;
-    return 0;
+    return static_cast<unsigned>(formbuilder::ReplaceText(target, text, 2, 1));
 }
 
 } // namespace

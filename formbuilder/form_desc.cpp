@@ -67,13 +67,9 @@ CEventDesc* FindOrMakeEvent(CMapStringToPtr* map, const char* name, const char* 
     return event.release();
 }
 
+// A held text replaced, with this class's statuses for a null text and for failed memory.
 int ReplaceText(char*& target, const char* text) {
-    if (!text) return 4;
-    char* copy = CopyText(text);
-    if (!copy) return 1;
-    delete[] target;
-    target = copy;
-    return 0;
+    return static_cast<int>(formbuilder::ReplaceText(target, text, 4, 1));
 }
 
 } // namespace

@@ -70,6 +70,15 @@ char* CopyText(const char* text) {
     return copy;
 }
 
+int ReplaceText(char*& target, const char* text, int noText, int noMemory) {
+    if (!text) return noText;
+    char* copy = CopyText(text);
+    if (!copy) return noMemory;
+    delete[] target;
+    target = copy;
+    return 0;
+}
+
 void ReportReadFailure(UINT textId) {
     const CString text = FormBuilderString(textId);
     const CString caption = FormBuilderString(IDS_WIZARD_ERROR);

@@ -34,6 +34,10 @@ SUITE_EXPORT const char* VariantText(const VARIANT* value);
 // A copy of the text (delete[]); null for a null text or when memory fails.
 SUITE_EXPORT char* CopyText(const char* text);
 
+// Replaces the owned text in `target` with a copy of `text`: 0 when done, else the caller's status
+// for a null text or for memory that failed (the old text then stays).
+SUITE_EXPORT int ReplaceText(char*& target, const char* text, int noText, int noMemory);
+
 // Shows the model reader's failure: the text of the string id, captioned "Kadmo Form Wizard
 // Error", without owner, OK button.
 SUITE_EXPORT void ReportReadFailure(UINT textId);
