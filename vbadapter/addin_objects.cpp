@@ -22,8 +22,8 @@ ITypeLib* LoadAddInLibrary() {
     const DWORD length = GetModuleFileNameA(platform::ThisModule(), path, sizeof path);
     std::string file(path, length);
     const size_t slash = file.rfind('/');
-    file = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) +
-           "vbadapter.tlb";
+    file =
+        (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + "vbadapter.tlb";
     const std::u16string wide = platform::AnsiToWide(file);
     if (SUCCEEDED(LoadTypeLib(wide.c_str(), &library))) return library;
     return nullptr;
@@ -128,8 +128,7 @@ template <class Object> class ClassFactory final : public IClassFactory {
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid,
-                                             void** object) override {
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
@@ -227,8 +226,8 @@ CAddInConnect* CAddInConnect::Create() {
         return nullptr;
     }
     made->m_pInner = new (innerMemory) Inner(made);
-    made->m_pDispatch =
-        CreateTypeInfoDispatch(kAddInConnectInterfaceId, made, static_cast<IAddInConnect*>(made->m_pInner));
+    made->m_pDispatch = CreateTypeInfoDispatch(kAddInConnectInterfaceId, made,
+                                               static_cast<IAddInConnect*>(made->m_pInner));
     if (!made->m_pDispatch) {
         made->~CAddInConnect();
         CoTaskMemFree(made);

@@ -88,8 +88,7 @@ HRESULT CAddInConnect::Connect(IDispatch* application) {
 HRESULT CAddInConnect::Disconnect(long) {
     AFX_MANAGE_STATE(VBAdapterModuleState());
     if (m_pApp) {
-        VBMenuItems* items =
-            m_pApp->GetAddInMenu() ? m_pApp->GetAddInMenu()->GetItems() : nullptr;
+        VBMenuItems* items = m_pApp->GetAddInMenu() ? m_pApp->GetAddInMenu()->GetItems() : nullptr;
         if (items) {
             auto* subMenu = static_cast<VBMenu*>(items->FindItem(kSubMenuCaption));
             // Another connection's "Kadmo" may come first in the menu: this connection removes

@@ -118,8 +118,8 @@ BOOL VBMenuLine::ConnectClick(MENUCLICKHANDLER handler) {
         return FALSE;
     }
     IClickTest* sink = nullptr;
-    const bool made = Check(factory->CreateInstance(nullptr, kClickSinkInterfaceId,
-                                                    reinterpret_cast<void**>(&sink)));
+    const bool made = Check(
+        factory->CreateInstance(nullptr, kClickSinkInterfaceId, reinterpret_cast<void**>(&sink)));
     factory->Release();
     if (!made) {
         ShowVBAdapterMessage(IDS_CLICK_FACTORY_FAILED, m_pszCaption, IDS_CONNECT_STATUS);

@@ -22,7 +22,12 @@ class VBMenuItems;
 // The handler a menu line's click sink calls.
 typedef LONG (*MENUCLICKHANDLER)();
 
-enum VBIdeObjectKind { VBIDE_APPLICATION = 0, VBIDE_MENU = 1, VBIDE_MENUITEMS = 2, VBIDE_MENULINE = 3 };
+enum VBIdeObjectKind {
+    VBIDE_APPLICATION = 0,
+    VBIDE_MENU = 1,
+    VBIDE_MENUITEMS = 2,
+    VBIDE_MENULINE = 3
+};
 
 class SUITE_EXPORT VBIdeObject {
   public:
@@ -109,8 +114,8 @@ class SUITE_EXPORT VBMenuItems : public VBIdeObject {
     VBMenu* AddMenu(const char* caption, short flag);
     // Adds a line whose clicks call the handler, with its flags, object and (when given) text:
     // its wrapper, or null (the line is taken out again when its click sink cannot be connected).
-    VBMenuLine* AddMenuLine(const char* caption, MENUCLICKHANDLER handler, short flag2,
-                            short flag1, IDispatch* object, const char* text);
+    VBMenuLine* AddMenuLine(const char* caption, MENUCLICKHANDLER handler, short flag2, short flag1,
+                            IDispatch* object, const char* text);
     // The wrapper of the item with the caption, null when there is none or it is not one of ours.
     VBIdeObject* FindItem(const char* caption);
     // Removes the item from the menu and destroys its wrapper: 1 done, else 0.

@@ -233,8 +233,7 @@ UINT CVB4ClntDesc::GenerateCtrl(char* className, void** control, void* form, voi
     if (!control) return 5;
     if (!className) return 6;
     IVBControls* controls = nullptr;
-    if (FAILED(static_cast<IVBForm*>(form)->get_ControlTemplates(&controls)) || !controls)
-        return 7;
+    if (FAILED(static_cast<IVBForm*>(form)->get_ControlTemplates(&controls)) || !controls) return 7;
     BSTR kind = AnsiToBstr(className);
     VARIANT parent;
     VariantInit(&parent);
@@ -291,8 +290,7 @@ UINT CVB4ClntDesc::AddCtrlProperty(char* name, VARIANT* value, void* control) {
 
 UINT CVB4ClntDesc::CtrlNameToHandle(void* form, char* name, void** control) {
     IVBControls* controls = nullptr;
-    if (!form || FAILED(static_cast<IVBForm*>(form)->get_ControlTemplates(&controls)) ||
-        !controls)
+    if (!form || FAILED(static_cast<IVBForm*>(form)->get_ControlTemplates(&controls)) || !controls)
         return 4;
     if (!name || !control) {
         controls->Release();

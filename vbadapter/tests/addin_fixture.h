@@ -42,7 +42,8 @@ inline std::string AddInPath() {
 
 class AddInTest : public ::testing::Test {
   protected:
-    explicit AddInTest(const char* version = "4.0") : ide_(version), loader_(ide_, kAddInConnectClassId) {}
+    explicit AddInTest(const char* version = "4.0")
+        : ide_(version), loader_(ide_, kAddInConnectClassId) {}
 
     void SetUp() override {
         desk::Reset();

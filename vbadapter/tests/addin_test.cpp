@@ -45,9 +45,9 @@ TEST(AddInServer, ClassObjectsAndInstances) {
         IUnknown* made = nullptr;
         EXPECT_EQ(factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void**>(&made)),
                   CLASS_E_NOAGGREGATION);
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory,
-                                          reinterpret_cast<void**>(&made)),
-                  E_NOINTERFACE);
+        EXPECT_EQ(
+            factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(&made)),
+            E_NOINTERFACE);
         EXPECT_EQ(made, nullptr);
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)),
                   S_OK);
@@ -99,10 +99,10 @@ TEST_F(Connection, AddsTheMenuRegistersTheAdapterAndTakesBothAwayAgain) {
     EXPECT_STREQ(adapter->GetVBApp()->GetName(), "Visual Basic");
     // The sub-menu's state flag is 1, the line's flags 1 and 0, its object none.
     const std::vector<std::string>& log = ide_.CallLog();
-    for (const char* call : {"Menu.Enabled= Kadmo 1", "MenuLine.Enabled= Form Wizard... 1",
-                             "MenuLine.Checked= Form Wizard... 0",
-                             "MenuLine.Owner= Form Wizard... (none)",
-                             "MenuLine.ConnectEvent Form Wizard..."})
+    for (const char* call :
+         {"Menu.Enabled= Kadmo 1", "MenuLine.Enabled= Form Wizard... 1",
+          "MenuLine.Checked= Form Wizard... 0", "MenuLine.Owner= Form Wizard... (none)",
+          "MenuLine.ConnectEvent Form Wizard..."})
         EXPECT_NE(std::find(log.begin(), log.end(), call), log.end()) << call;
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& c) { return c.rfind("MenuLine.Tag=", 0) == 0; }),
@@ -151,8 +151,8 @@ TEST_F(Connection, ASecondConnectionLeavesTheFirstOnesAdapterRegistered) {
         ASSERT_EQ(second.Connect(), S_OK);
         EXPECT_EQ(Adapter(), first);
         EXPECT_EQ(ide_.MenuTree(),
-                  (std::vector<std::string>{"Data Manager...", "Kadmo", "\tForm Wizard...",
-                                            "Kadmo", "\tForm Wizard..."}));
+                  (std::vector<std::string>{"Data Manager...", "Kadmo", "\tForm Wizard...", "Kadmo",
+                                            "\tForm Wizard..."}));
         ASSERT_EQ(second.Disconnect(), S_OK);
     }
     // The second connection took away its own menu and nothing of the first's.
@@ -174,9 +174,11 @@ TEST_F(Connection, ARefusedClickSinkTakesTheLineOutAgainAndSaysSo) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"removed", false,
+        {"removed",
+         false,
          {"Connecting Event to Form Wizard... MenuLine item has failed;\nRemoving MenuLine"}},
-        {"not removed", true,
+        {"not removed",
+         true,
          {"Connecting Event to Form Wizard... MenuLine item has failed;\nRemoving MenuLine",
           "The attempt to remove Form Wizard... MenuLine item has failed"}},
     };
@@ -195,9 +197,9 @@ TEST_F(Connection, ARefusedClickSinkTakesTheLineOutAgainAndSaysSo) {
             EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
         }
         EXPECT_EQ(texts, c.texts);
-        EXPECT_EQ(ide_.MenuTree(),
-                  c.removalFails ? kMenuWithAddIn
-                                 : (std::vector<std::string>{"Data Manager...", "Kadmo"}));
+        EXPECT_EQ(ide_.MenuTree(), c.removalFails
+                                       ? kMenuWithAddIn
+                                       : (std::vector<std::string>{"Data Manager...", "Kadmo"}));
         EXPECT_NE(Adapter(), nullptr);
         ide_.ClearFailures();
         ASSERT_EQ(loader_.Disconnect(), S_OK);
@@ -209,9 +211,9 @@ TEST_F(Connection, ARefusedClickSinkTakesTheLineOutAgainAndSaysSo) {
 
 TEST_F(Connection, AFailedConnectionLeavesNothingRegistered) {
     // Each failing step: the attach (any of its calls) and the add-in menu's items.
-    const char* const failures[] = {"Application.Name", "Application.Version",
+    const char* const failures[] = {"Application.Name",      "Application.Version",
                                     "Application.AddInMenu", "Application.ActiveProject",
-                                    "Menu.Enabled", "Menu.MenuItems"};
+                                    "Menu.Enabled",          "Menu.MenuItems"};
     for (const char* failure : failures) {
         SCOPED_TRACE(failure);
         ide_.ClearFailures();
