@@ -77,7 +77,9 @@ unsigned CListBoxCtrl::SetupList(const char* listName) {
 
 int CListBoxCtrl::DoWidthHeight() {
     if (const int status = CCtrlDesc::DoWidthHeight(1); status != 0) return status;
-    if (GroupProperty(formbuilder::ControlAttribute(this), FMTID_CP_EST, "ES_HGT").Set()) return 0;
+    const PropertyValue ownHeight =
+        GroupProperty(formbuilder::ControlAttribute(this), FMTID_CP_EST, "ES_HGT");
+    if (ownHeight.present && ownHeight.number != 0) return 0;
     std::unique_ptr<VARIANT> height{GetProperty("Height")};
     if (height && height->vt == VT_R4)
         AddProperty(formbuilder::SingleValue(height->fltVal * kListLines), "Height",

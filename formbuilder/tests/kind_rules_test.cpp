@@ -521,6 +521,27 @@ TEST(ListBox, ColumnsWidenAndTheListLoads) {
     }
 }
 
+TEST(ListBox, FourLinesHighUnlessTheEditStyleSaysOtherwise) {
+    long lineHeight = 0;
+    struct Case {
+        const char* height; // ES_HGT, null for none
+        long expected;      // 0: four measured lines
+    };
+    for (const Case c : {Case{nullptr, 0}, Case{"700", 700}}) {
+        SCOPED_TRACE(c.height ? c.height : "none");
+        KindForm kinds(4);
+        CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
+        CAttribDesc* size = kinds.AddAttribute(orders, "PACK_SIZE", 7);
+        CAttribDesc* label = kinds.AddAttribute(orders, "NOTE", 4);
+        KindForm::GroupText(label, kColProp, "CD_PLB", "Note");
+        if (c.height) KindForm::GroupText(size, kEditStyle, "ES_HGT", c.height);
+        ASSERT_EQ(kinds.Generate(orders), 0u);
+        lineHeight = std::stol(PropertyText(kinds.Control("lblE1NOTE"), "Height"));
+        EXPECT_EQ(std::stol(PropertyText(kinds.Control("lbxE1PACK_SIZE"), "Height")),
+                  c.expected ? c.expected : 4 * lineHeight);
+    }
+}
+
 TEST(TextBox, EditStyleProperties) {
     struct Case {
         int style;
