@@ -34,3 +34,6 @@
 // A form larger than the screen.
 #define IDS_FORM_TOO_WIDE 51062
 #define IDS_FORM_TOO_HIGH 51063
+
+// A key a child takes from its parent without an attribute of the key's name in the parent.
+#define IDS_PARENT_KEY_MISSING 51064
