@@ -2,7 +2,7 @@
 // record source, the refresh of children when a parent moves, the form-wide repopulate procedure
 // that the timer calls once the form is loaded, and the saving, validation and error handling of
 // every data control.
-#include <algorithm>
+#include <utility>
 #include <new>
 #include <string>
 #include <vector>
@@ -55,8 +55,9 @@ bool HasSection(const CEventDesc* event, int id, int section) {
 }
 
 // Registers the entity's change-tracked controls in its control array: the attributes from the
-// last to the first, each visualizer's controls in the order they were added.
-void RegisterControls(CEntityDesc* entity) {
+// last to the first, each visualizer's controls in the order they were added. A control that
+// cannot add its line fails the step.
+void RegisterControls(CodeSink& sink, CEntityDesc* entity) {
     int counter = 0;
     CPtrList* attributes = entity->GetAttribList();
     for (POSITION pos = attributes ? attributes->GetTailPosition() : nullptr; pos;) {
@@ -67,8 +68,9 @@ void RegisterControls(CEntityDesc* entity) {
         CPtrList* items = group ? group->GetItemList() : nullptr;
         for (POSITION at = items ? items->GetHeadPosition() : nullptr; at;) {
             auto* item = static_cast<CPosListItem*>(items->GetNext(at));
-            if (item->GetKind() == POSITEM_CONTROL)
-                static_cast<CCtrlPosItem*>(item)->GetCtrl()->AddControlRef(&counter);
+            if (item->GetKind() == POSITEM_CONTROL &&
+                static_cast<CCtrlPosItem*>(item)->GetCtrl()->AddControlRef(&counter) != 0)
+                sink.Fail(1);
         }
     }
 }
@@ -245,7 +247,7 @@ int CFormDesc::DoCrossEntityProcessing() {
             const std::string data = entity->GetDataCtrlName();
             sink.Add(timer, "\tIf kd_ObjectSet(" + data + ") = False Then Exit Sub\r\n", 0, 0,
                      SUBEVENT_LAST, SUBEVENT_APPEND);
-            RegisterControls(entity);
+            RegisterControls(sink, entity);
             const int count = entity->GetRegCtrlIndexCount();
             const int upper = !entity->IsGrid() && count != 0 ? count - 1 : 0;
             sink.Global(this, "Dim b" + name + "UpdateFailed As Integer\r\n");
@@ -284,9 +286,10 @@ int CFormDesc::DoCrossEntityProcessing() {
         sink.Add(repopulate, "\tScreen.MousePointer = HOURGLASS\r\n\tnNoRepos = nNoRepos + 1\r\n",
                  0, 0, SUBEVENT_LAST, SUBEVENT_APPEND);
         std::vector<CEntityDesc*> byRow = entities;
-        std::stable_sort(byRow.begin(), byRow.end(), [](CEntityDesc* a, CEntityDesc* b) {
-            return a->GetRowNum() < b->GetRowNum();
-        });
+        // Parents before their children; equal rows keep the reading order. Sorted in place.
+        for (size_t i = 1; i < byRow.size(); ++i)
+            for (size_t j = i; j > 0 && byRow[j - 1]->GetRowNum() > byRow[j]->GetRowNum(); --j)
+                std::swap(byRow[j - 1], byRow[j]);
         for (CEntityDesc* entity : byRow) {
             if (entity->IsGrid() && entity->GetGridVisualizer()) {
                 if (entity->GetGridVisualizer()->RepopulateNode() != 0) sink.Fail(1);

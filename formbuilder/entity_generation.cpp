@@ -324,10 +324,11 @@ int CFormDesc::GenerateEntities() {
             status = 11;
         if (status == 0) {
             CDataCtrl* data = entity->GetDataCtrl();
-            data->AddProperty(formbuilder::TextValue(m_pszDatabase ? m_pszDatabase : ""),
-                              "DatabaseName", CTRLPROP_FRONT);
             LayoutGroup(entity->GetCtrlGroup());
-            if (m_pLayoutRoot->AddItem(entity->GetCtrlGroup()) != 0) {
+            if (data->AddProperty(formbuilder::TextValue(m_pszDatabase ? m_pszDatabase : ""),
+                                  "DatabaseName", CTRLPROP_FRONT) != 0) {
+                status = 1;
+            } else if (m_pLayoutRoot->AddItem(entity->GetCtrlGroup()) != 0) {
                 status = 12;
             } else {
                 entity->SetCtrlGroupPlaced();

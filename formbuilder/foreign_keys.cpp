@@ -25,14 +25,26 @@ using formbuilder::PropertyValue;
 
 namespace {
 
-// The relation's RELATION_ID, absent when it has none.
+// The relation's RELATION_ID, absent when it has none. A property that is there but cannot be
+// read for want of memory throws, so that the step fails instead of skipping the link.
 bool RelationId(const CRelationDesc* relation, unsigned short* id) {
     if (!relation) return false;
     const PropertyValue value = formbuilder::ReadValue(
         std::unique_ptr<VARIANT>(relation->GetProperty("RELATION_ID")).get());
-    if (!value.present) return false;
+    if (!value.present) {
+        if (relation->HasProperty("RELATION_ID")) throw std::bad_alloc();
+        return false;
+    }
     *id = static_cast<unsigned short>(value.number);
     return true;
+}
+
+// The attribute's query name; the reader gives every attribute one, so only memory can fail
+// here, and then the step fails.
+std::string QueryName(const CAttribute* attribute) {
+    const PropertyValue name = PlainProperty(attribute, "SQLQUERY_NAME");
+    if (!name.isText) throw std::bad_alloc();
+    return name.text;
 }
 
 std::string Text(const char* text) {
@@ -90,7 +102,7 @@ CAttribute* CEntityDesc::ParentKeyAttribute(CEntity* parent, CAttribute* key) {
     return nullptr;
 }
 
-unsigned CEntityDesc::SetForeignKeys() {
+unsigned CEntityDesc::SetForeignKeys() try {
     CCtrlDesc* button = GetButton("New");
     if (!button) return 4;
     void* found = nullptr;
@@ -107,12 +119,18 @@ unsigned CEntityDesc::SetForeignKeys() {
             auto* visualizer = static_cast<CAttribDesc*>(key)->GetVisualizer();
             // A key without its parent's attribute has nothing to copy from: left out.
             if (!parentKey || !visualizer || status != 0) return;
-            if (visualizer->DoForeignKey(parent ? parent->GetDataCtrl() : nullptr, parentKey) == 1)
-                status = 1;
+            // A key whose code cannot be written fails the step, so that no form goes out with
+            // a New button that leaves the key empty.
+            if (const int keyed =
+                    visualizer->DoForeignKey(parent ? parent->GetDataCtrl() : nullptr, parentKey);
+                keyed != 0)
+                status = static_cast<unsigned>(keyed);
         });
         if (status != 0) return status;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CEntityDesc::DoParentPreChildRepopulate(CString&, CString&, CEntityDesc*) {
@@ -154,8 +172,10 @@ unsigned CEntityDesc::RepopulateChildren() {
             if (!child) continue;
             const std::string name = Text(child->GetEntityName());
             const std::string data = child->GetDataCtrlName();
+            // The procedure is made here unless memory fails; the parent's code would then call
+            // a procedure that does not exist.
             CEventDesc* refresh = form->GetProcedure((name + "_DoRefresh").c_str());
-            if (!refresh) continue;
+            if (!refresh) return 1;
             if (refresh->GetSubEventCount() == 0) {
                 static const PARAMDESCRIPTION kParent[] = {{0, "ParentDataCtrl", "Data"},
                                                            {-1, nullptr, nullptr}};
@@ -194,10 +214,8 @@ unsigned CEntityDesc::RepopulateChildren() {
                         child, parentLink->relation, parentRelationId, [&](CAttribute* key) {
                             CAttribute* parentKey = child->ParentKeyAttribute(parent, key);
                             if (!parentKey) return;
-                            childCode += PlainProperty(key, "SQLQUERY_NAME").text +
-                                         " = \" & kd_SQLValue(" + grandData + ", \"" +
-                                         PlainProperty(parentKey, "SQLQUERY_NAME").text +
-                                         "\")& \" AND ";
+                            childCode += QueryName(key) + " = \" & kd_SQLValue(" + grandData +
+                                         ", \"" + QueryName(parentKey) + "\")& \" AND ";
                             anyTerm = true;
                         });
                 }

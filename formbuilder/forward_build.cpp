@@ -263,4 +263,20 @@ int BuildForwardForm(CFormDesc* form) {
     return 0;
 }
 
+int WriteForwardForm(CFormDesc* form) {
+    const bool inClient = form->GetClntDesc() && form->GetClntDesc()->CanGenerate();
+    const int status = inClient ? form->GenerateForm(0, 1) : form->GenerateForm(1, 0);
+    if (status == 0) return 0;
+    try {
+        CString text = FormBuilderString(IDS_FORM_NOT_WRITTEN);
+        text.Replace("%1", inClient ? (form->GetFormName() ? form->GetFormName() : "")
+                                    : static_cast<const char*>(form->GetFormFileName()));
+        text.Replace("%2", std::to_string(status).c_str());
+        MessageBox(nullptr, text, FormBuilderString(IDS_WIZARD_ERROR), MB_OK | MB_ICONEXCLAMATION);
+    } catch (...) {
+        // Out of memory for the message: the status still tells.
+    }
+    return status;
+}
+
 } // namespace formbuilder

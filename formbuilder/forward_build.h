@@ -18,6 +18,11 @@ namespace formbuilder {
 // entities, the cross-entity code, the Close button).
 SUITE_EXPORT int BuildForwardForm(CFormDesc* form);
 
+// Writes the built form: inside the client when the client builds forms itself, else as form
+// text to its file. 0; otherwise the writer's status, after the user has been told that the form
+// could not be written.
+SUITE_EXPORT int WriteForwardForm(CFormDesc* form);
+
 // The screen's full client area in twips, from the active window's pixels per inch.
 SUITE_EXPORT void ScreenSizeInTwips(float* width, float* height);
 

@@ -37,3 +37,6 @@
 
 // A key a child takes from its parent without an attribute of the key's name in the parent.
 #define IDS_PARENT_KEY_MISSING 51064
+
+// The generated form could not be written (its file, or inside the client).
+#define IDS_FORM_NOT_WRITTEN 51065

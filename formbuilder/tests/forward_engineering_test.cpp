@@ -118,7 +118,7 @@ class ForwardEngineeringTest : public ForwardTest {
             form.SetFormCaptionString(info.caption.c_str());
             form.SetFilespec(info.file.c_str());
             status = formbuilder::BuildForwardForm(&form);
-            if (status == 0) form.GenerateForm(1, 0);
+            if (status == 0) status = formbuilder::WriteForwardForm(&form);
         } else {
             FW_Done();
         }
@@ -296,6 +296,25 @@ TEST_F(ForwardEngineeringTest, LargerThanTheScreen) {
     EXPECT_EQ(Number(properties, "", "Width"), 8400 + 400 + 160 + 255);
     EXPECT_TRUE(Contains(form, "\tBegin HScrollBar kdmHScrollBar\r\n"));
     EXPECT_TRUE(Contains(form, "\tBegin VScrollBar kdmVScrollBar\r\n"));
+}
+
+TEST_F(ForwardEngineeringTest, AFormThatCannotBeWrittenGivesTheWritersStatusAndTellsTheUser) {
+    const std::string file = Path("missing/customer.frm");
+    const FormInfo info{"", "sales.mdb", "frmCustomer", "Customers", file};
+    const int status = Forward(
+        [](const WizardScreen& s) {
+            ASSERT_TRUE(s.Add("CUSTOMER"));
+            ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+            ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME"}));
+            ASSERT_TRUE(s.Click(IDOK));
+        },
+        info);
+    EXPECT_EQ(status, FORM_FILE_NOT_WRITTEN);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].caption, "Kadmo Form Wizard Error");
+    EXPECT_EQ(desk::MessageBoxes()[0].text,
+              "The form " + file + " could not be written (error 7).");
+    EXPECT_FALSE(fs::exists(file));
 }
 
 } // namespace
