@@ -168,6 +168,28 @@ TEST_F(GenerationTest, AnEntityLeftOutStopsTheFormWhenTheUserSaysNo) {
     EXPECT_EQ(Entity(form, "CUSTOMER")->GetChildCount(), 0);
 }
 
+TEST_F(GenerationTest, AFormWhoseEveryEntityIsLeftOutIsNotGenerated) {
+    customer_ = Add(201);
+    Choose(customer_, {"CUST_NAME"});
+    result_->LoadRelationships();
+    result_->Build();
+    CFormDesc form;
+    Read(form);
+    ASSERT_EQ(
+        Attribute(Entity(form, "CUSTOMER"), "CUST_NAME")->AddProperty(Number(), "PHYSICAL_NAME"),
+        0u);
+    desk::QueueAnswers({IDOK, IDYES});
+    GenerateEntities(form);
+    EXPECT_EQ(form.DoCrossEntityProcessing(), 6);
+    ASSERT_EQ(desk::MessageBoxes().size(), 3u);
+    EXPECT_EQ(desk::MessageBoxes()[2].text,
+              "No entities successfully generated; form generation will abort");
+    EXPECT_EQ(desk::MessageBoxes()[2].caption, "Form Generation Abort");
+    // Only the timer is left.
+    ASSERT_EQ(form.GetCtrlMap()->GetCount(), 1);
+    EXPECT_EQ(form.GetCtrlMap()->GetHead(), form.GetTimerCtrl());
+}
+
 TEST_F(GenerationTest, AKeyWithoutItsParentsAttributeIsLeftOutAndReported) {
     ChooseChain();
     CFormDesc form;
