@@ -89,3 +89,33 @@ TEST(LibraryFile, WritesThroughATemporaryFileAndReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz seeds are written by an independent writer of the format (fuzz/make_orca_seeds.py).
+TEST(LibraryFile, ReadsWhatAnIndependentWriterWrote) {
+    struct Case {
+        const char* file;
+        bool taken;
+        size_t entries;
+    } cases[] = {
+        {"empty.pbl", true, 0},
+        {"application.doz", true, 1},
+        {"two_entries.pbl", true, 2},
+        {"same_name_other_type.pbl", true, 2},
+        {"cut.pbl", false, 0},
+        {"duplicate.pbl", false, 0},
+        {"long_source_length.pbl", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const auto library = orca::ReadLibraryFile(
+            std::string(ORCA_SEEDS) + "/fuzz_orca_library/" + c.file, &reason);
+        EXPECT_EQ(library.has_value(), c.taken) << c.file << ": " << reason;
+        if (library) {
+            EXPECT_EQ(library->entries.size(), c.entries) << c.file;
+        }
+    }
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "good_source.h"
 
 namespace {
@@ -149,6 +152,22 @@ TEST(SourceChecker, ChecksAnApplicationEntry) {
         orca::CompileApplication("application other\nend application\n", "kadmoapp").errors.size(),
         1u);
     EXPECT_EQ(orca::CompileApplication("application kadmoapp\n", "kadmoapp").errors.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SourceChecker, AcceptsTheSoundSeedAndRefusesTheBrokenOnes) {
+    for (const char* file : {"tabular.srd", "unclosed_quote.srd", "bad_escape.srd",
+                             "no_release.srd", "wrong_id.srd"}) {
+        std::ifstream in(std::string(ORCA_SEEDS) + "/fuzz_orca_source/" + file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const orca::CompileResult r = orca::CompileDataWindow(text);
+        EXPECT_EQ(r.errors.empty(), std::string(file) == "tabular.srd") << file << "\n"
+                                                                        << Describe(r);
+    }
 }
 
 } // namespace
