@@ -32,6 +32,23 @@ TEST(SourceChecker, AcceptsAWizardSourceAndCompilesItsObject) {
     lines.pop_back();
     const orca::CompileResult other = orca::CompileDataWindow(JoinLines(lines));
     EXPECT_TRUE(other.errors.empty()) << Describe(other);
+
+    // The other edit styles' clauses as the wizard writes them.
+    const std::string place = "column( band= detail id= 2 alignment= \"0\" tabsequence= 0 "
+                              "border= \"0\" color=\"0\" x= \"60\" y= \"10\" height= \"17\" "
+                              "width= \"140\"   format= \"[general]\" name=NAME  ";
+    for (const std::string& style :
+         {std::string(" editmask.spin= yes editmask.mask= \"###~~#\" "
+                      "editmask.spinrange= \"0~~100\" editmask.spinincr= 5"),
+          std::string(" checkbox.text= \"Ann\"  checkbox.on= \"A\"  checkbox.off= \"B\" "
+                      " checkbox.scale= no checkbox.3d= yes"),
+          std::string(" radiobuttons.columns= 2 radiobuttons.3d= yes"),
+          std::string(" dddw.name=  d_dept  dddw.datacolumn=  id  dddw.displaycolumn=  name "
+                      " dddw.percentwidth= 100 dddw.case= lower")}) {
+        lines[8] = place + style + " background.mode= \"1\")";
+        const orca::CompileResult r = orca::CompileDataWindow(JoinLines(lines));
+        EXPECT_TRUE(r.errors.empty()) << style << "\n" << Describe(r);
+    }
 }
 
 // Each case changes one line of the good source (or cuts it) and must be reported with its
