@@ -228,11 +228,12 @@ void DefaultNcPaint(HWND hwnd);
 // The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
-// ---- Moving a window with the mouse (window_move.cpp) ----------------------------------------
-// The window follows the pointer from `start` (screen) until the left button is released, or
+// ---- Moving a window (window_move.cpp) -------------------------------------------------------
+// The window follows the pointer from `start` (screen) and the arrow keys until the left button
+// is released (or, `byKeys`, as Move of the system menu starts it: until Return or a click), or
 // goes back when Escape is pressed; only with a person at a display (it returns at once
 // otherwise).
-void RunMoveLoop(HWND hwnd, POINT start);
+void RunMoveLoop(HWND hwnd, POINT start, bool byKeys);
 
 // ---- Message boxes (msgbox_window.cpp) ------------------------------------------------------
 // Shows a message box as a modal dialog for the person at the screen; the button chosen.
