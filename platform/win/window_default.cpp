@@ -62,12 +62,6 @@ LPCSTR NonClientCursor(int hit) {
     }
 }
 
-// Whether the Alt key that is down has been pressed alone so far.
-bool& AltAlone() {
-    static bool alone = false;
-    return alone;
-}
-
 // SC_KEYMENU (`key`: the mnemonic typed with Alt, 0 for Alt or F10 alone, a space for the system
 // menu) and SC_MOUSEMENU (`key`: the point of the click on the bar): the menu opens on the screen
 // and the command chosen is posted. Nothing happens without a display.
@@ -281,8 +275,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F1) SendHelp(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
-        AltAlone() = wParam == VK_MENU && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (wParam == VK_F10 && platform::screen::Current()) {
@@ -290,13 +282,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && std::exchange(AltAlone(), false) && platform::screen::Current()) {
+        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
+        if (wParam == VK_MENU && std::exchange(Input().altAlone, false) &&
+            platform::screen::Current()) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     case WM_SYSCHAR:
         // Alt with a letter: the menu of the bar with that mnemonic (with a display).
-        AltAlone() = false;
         if (platform::screen::Current()) {
             if (Window* top = TopLevelOf(w))
                 SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));

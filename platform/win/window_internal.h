@@ -161,6 +161,9 @@ struct InputState {
     BYTE asyncKeys[256] = {}; // as injected
     HCURSOR currentCursor = nullptr;
     int cursorShowCount = 0;
+    // Alt is down and nothing else has been pressed since (its release then opens the menu
+    // bar); any other key or button pressed meanwhile, taken as an accelerator or not, ends it.
+    bool altAlone = false;
 };
 InputState& Input();
 HWND ActivateWindow(HWND hwnd, bool mouse);
