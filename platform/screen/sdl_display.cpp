@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
+#include "platform/screen/x11_pointer.h"
 #include "platform/win/gdi_surface.h"
 #include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
@@ -311,6 +313,22 @@ class SdlDisplay final : public Display {
         PostMouse(message, at, hwnd);
     }
 
+    // The pointer moved. SDL holds a motion's point inside the window it reports it for unless
+    // it captures the pointer itself, and reports motions of its own when the pointer crosses
+    // from window to window as a grab starts or ends; where the server tells where the pointer
+    // is (X11), that is taken instead, and a motion that did not move it is left out.
+    void Motion(HWND hwnd, const SDL_MouseMotionEvent& motion) {
+        POINT at = ScreenPoint(hwnd, motion.x, motion.y);
+        int x = 0, y = 0;
+        auto it = shown_.find(hwnd);
+        if (it != shown_.end() && X11PointerPosition(it->second.sdl, &x, &y)) {
+            at = {x, y};
+            if (lastMotion_ && at.x == lastMotion_->x && at.y == lastMotion_->y) return;
+        }
+        lastMotion_ = at;
+        PostMouse(WM_MOUSEMOVE, at, hwnd);
+    }
+
     void Key(const SDL_KeyboardEvent& k, bool down) {
         const UINT vk = VirtualKeyOf(k.keysym);
         if (!vk) return;
@@ -348,8 +366,7 @@ class SdlDisplay final : public Display {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (const HWND hwnd = WindowOf(e.motion.windowID))
-                PostMouse(WM_MOUSEMOVE, ScreenPoint(hwnd, e.motion.x, e.motion.y), hwnd);
+            if (const HWND hwnd = WindowOf(e.motion.windowID)) Motion(hwnd, e.motion);
             break;
         case SDL_MOUSEBUTTONDOWN:
             Button(e.button, true);
@@ -427,6 +444,8 @@ class SdlDisplay final : public Display {
     HCURSOR cursor_ = nullptr;
     std::vector<SDL_Cursor*> cursors_;
     Press lastPress_;
+    bool globalPointer_ = false;      // the server tells where the pointer is on the screen
+    std::optional<POINT> lastMotion_; // where the last motion put the pointer
 };
 
 } // namespace

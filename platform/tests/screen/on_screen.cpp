@@ -1,6 +1,7 @@
 // The shared part of the display tests that run a program's message loop under real X input.
 #include "on_screen.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -73,6 +74,8 @@ int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>
     KillTimer(nullptr, tick);
     KillTimer(nullptr, watchdog);
     g_loop = nullptr;
+    // A script still waiting for input that never came ends with the loop.
+    if (run.timedOut && run.status < 0) kill(run.input, SIGTERM);
     if (run.status < 0) run.status = xtest::FinishInput(run.input);
     return run.timedOut ? -2 : run.status;
 }
