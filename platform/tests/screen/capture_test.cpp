@@ -11,7 +11,7 @@ namespace {
 
 using screentest::Num;
 
-enum class Keep { None, WhileHeld, UntilNextPress };
+enum class Keep { None, WhileHeld, UntilClickOutside };
 
 struct CaptureRun {
     Keep keep = Keep::None;
@@ -49,17 +49,18 @@ LRESULT CALLBACK CaptureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_LBUTTONDOWN:
         Record(hwnd, "down", lParam);
-        if (hwnd != run.pad) return 0;
-        if (GetCapture() == hwnd)
-            ReleaseCapture(); // the press that ends a capture kept without a button
-        else if (run.keep != Keep::None)
-            SetCapture(hwnd);
+        if (hwnd == run.pad && run.keep != Keep::None && GetCapture() != hwnd) SetCapture(hwnd);
         return 0;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         Record(hwnd, "up", lParam);
-        if (hwnd == run.pad && run.keep == Keep::WhileHeld && GetCapture() == hwnd)
-            ReleaseCapture();
+        if (hwnd != run.pad || GetCapture() != hwnd) return 0;
+        // Held: the release ends the capture; kept: a click outside the pad does.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (run.keep == Keep::WhileHeld || !PtInRect(&client, p)) ReleaseCapture();
         return 0;
+    }
     case WM_CAPTURECHANGED:
         g_capture->seen += ",capture lost";
         return 0;
@@ -126,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere,"
                     "capture lost"},
         // Kept after the button went up: the pad gets the moves over the other window and the
-        // press there, which ends the capture; the other window gets the moves after that.
-        CaptureCase{"KeptWithoutAButton", Keep::UntilNextPress,
+        // click there, which ends the capture; the other window gets the moves after that.
+        CaptureCase{"KeptWithoutAButton", Keep::UntilClickOutside,
                     "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool click 1\nsleep 0.2\n"
                     "xdotool mousemove $OX $OY\nsleep 0.2\nxdotool click 1\nsleep 0.2\n"
                     "xdotool mousemove $((OX + 5)) $OY",
                     "pad move in pad,pad down in pad,pad up in pad,pad move in other,"
-                    "pad down in other,capture lost,pad up in other,other move in other"}),
+                    "pad down in other,pad up in other,capture lost,other move in other"}),
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

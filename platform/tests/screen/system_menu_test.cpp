@@ -12,7 +12,7 @@ namespace {
 using screentest::Num;
 
 constexpr UINT_PTR kWatchdogTimer = 1;
-constexpr UINT kWatchdogMillis = 90'000;
+constexpr UINT kWatchdogMillis = 30'000;
 constexpr INT_PTR kTimedOut = -2;
 
 RECT g_dialogRect; // where the dialog was when it ended
@@ -23,7 +23,10 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         SetTimer(dialog, kWatchdogTimer, kWatchdogMillis, nullptr);
         return TRUE;
     case WM_TIMER:
-        if (wParam == kWatchdogTimer) EndDialog(dialog, kTimedOut);
+        if (wParam == kWatchdogTimer) {
+            ReleaseCapture(); // a move that the input never ended lets go
+            EndDialog(dialog, kTimedOut);
+        }
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
