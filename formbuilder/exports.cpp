@@ -4,6 +4,7 @@
 
 #include "formbuilder/form_info_dialog.h"
 #include "formbuilder/formbuilder.h"
+#include "formbuilder/reverse_engineering_dialog.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -19,6 +20,7 @@ const platform::ModuleExport kExports[] = {
     FB_EXPORT(AddProperty, 24),          FB_EXPORT(SetControlName, 8),
     FB_EXPORT(SetControlHandle, 8),      FB_EXPORT(AllocateVB3Visualizer, 8),
     FB_EXPORT(AllocateVB4Visualizer, 8), FB_EXPORT(SpecifyFormInfoDlgProc, 16),
+    FB_EXPORT(KadmoDlgProc, 16),         FB_EXPORT(DoReverseEngineering, 4),
 };
 
 const bool kRegistered =
