@@ -228,7 +228,8 @@ TEST(OptionGroup, ListStyleAndTheEndOfTheValidateBlock) {
         KindForm kinds(c.version);
         CEntityDesc* shifts = kinds.AddEntity(1, "SHIFTS");
         CAttribDesc* day = kinds.AddAttribute(shifts, "DAY", 1);
-        kinds.AddList("Days", {{"Mon", "1"}, {"Tue \"early\"", "2"}});
+        // Display texts and data values with quotes stay one literal each.
+        kinds.AddList("Days", {{"Mon", "1"}, {"Tue \"early\"", "2\""}});
         day->AddProperty(Text("Days"), c.listProperty);
         if (c.required) day->AddProperty(Long(1), "REQUIRED");
         KindForm::GroupNumber(day, kColProp, "CD_EIN", c.emptyIsNull);
@@ -247,9 +248,10 @@ TEST(OptionGroup, ListStyleAndTheEndOfTheValidateBlock) {
         const std::string validate =
             EventCode(static_cast<CCtrlDesc*>(shifts->GetDataCtrl()), "Validate");
         EXPECT_TRUE(Contains(validate, "\t\tCase obE1DAY2.Value\r\n"
-                                       "\t\t\tdsSHIFTS.Recordset.Fields(\"DAY\") = \"2\"\r\n"));
+                                       "\t\t\tdsSHIFTS.Recordset.Fields(\"DAY\") = \"2\"\"\"\r\n"));
         EXPECT_TRUE(Contains(validate, c.caseElse)) << validate;
         const std::string show = ProcedureCode(kinds.Form(), "SHIFTS_SetToScreen");
+        EXPECT_TRUE(Contains(show, "\t\t\tCase \"2\"\"\"\r\n\t\t\tobE1DAY2.Value = TRUE\r\n"));
         EXPECT_TRUE(Contains(show, "\t\t\tCase Else\r\n\t\t\t\tobE1DAY1.Value = FALSE\r\n"
                                    "\t\t\t\tobE1DAY2.Value = FALSE\r\n\t\t\tEnd Select\r\n"));
     }
