@@ -117,10 +117,22 @@ int COrcaSession::SetLibrary(const char* path, int compareFlag) {
     if (!Fits(path, kMaxPath)) return 0;
     if (compareFlag) {
         if (std::strcmp(path, m_pszTargetLibrary) == 0) return 1;
-        char* copy = Copy(path);
-        delete[] m_pszTargetLibrary;
-        m_pszTargetLibrary = copy;
+        // A library that cannot be made the target leaves the previous one in place, so that
+        // asking for it again fails again instead of finding it already set.
+        char* previous = m_pszTargetLibrary;
+        m_pszTargetLibrary = Copy(path);
+        if (!MakeTargetLibrary()) {
+            delete[] m_pszTargetLibrary;
+            m_pszTargetLibrary = previous;
+            return 0;
+        }
+        delete[] previous;
+        return 1;
     }
+    return MakeTargetLibrary();
+}
+
+int COrcaSession::MakeTargetLibrary() {
     if (m_hSession == 0) return 0;
     if (OpenFile(m_pszTargetLibrary, nullptr, OF_EXIST) != HFILE_ERROR) return 1;
     auto create = reinterpret_cast<PBORCA_LIBRARYCREATE>(Bind("PBORCA_LibraryCreate"));

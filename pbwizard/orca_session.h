@@ -45,6 +45,8 @@ class SUITE_EXPORT COrcaSession {
     HMODULE GetModule() const { return m_hOrca; }
 
   private:
+    // Creates the target library when its file does not exist: 1 when it exists afterwards.
+    int MakeTargetLibrary();
     FARPROC Bind(const char* function) const;
 
     HPBORCA m_hSession = 0;
