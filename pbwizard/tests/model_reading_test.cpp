@@ -81,9 +81,22 @@ TEST_F(ModelReading, ColumnsWithAnEmptyTypeLeaveTheColumnListThoseWithoutOneStay
     ASSERT_NE(ReadDiagram("Personnel"), nullptr);
     ListColumns(303);
     EXPECT_EQ(Items(list_, false),
-              (std::vector<std::string>{"LOGGED_AT", "RAW_ENTRY", "SOURCE_HOST"}));
+              (std::vector<std::string>{"LOGGED_AT", "RAW_ENTRY", "SOURCE_HOST", "EVENT_NO"}));
     RemoveUntypedColumns(list_);
-    EXPECT_EQ(Items(list_, false), (std::vector<std::string>{"LOGGED_AT", "SOURCE_HOST"}));
+    EXPECT_EQ(Items(list_, false),
+              (std::vector<std::string>{"LOGGED_AT", "SOURCE_HOST", "EVENT_NO"}));
+}
+
+TEST_F(ModelReading, AnAttributeWithoutAnAttributeTypeIsNoKey) {
+    ASSERT_NE(ReadDiagram("Personnel"), nullptr);
+    CDWEntity* log = form_->FindEntity(303);
+    CPtrList keys;
+    ASSERT_EQ(log->FillColumnList(form_->GetDiagramIndex(), list_, &keys), 1);
+    EXPECT_EQ(SendMessageA(list_, LB_GETCOUNT, 0, 0), 4);
+    ASSERT_EQ(keys.GetCount(), 1);
+    EXPECT_EQ(*static_cast<int*>(keys.GetHead()), 3031);
+    for (POSITION pos = keys.GetHeadPosition(); pos;)
+        delete static_cast<int*>(keys.GetNext(pos));
 }
 
 } // namespace
