@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formbuilder/model_support.h"
+#include "modelapi/modelapi.h"
 #include "pbwizard/table_clause.h"
 #include "tests/host_fixture.h"
 
@@ -97,6 +98,38 @@ TEST_F(ModelReading, AnAttributeWithoutAnAttributeTypeIsNoKey) {
     EXPECT_EQ(*static_cast<int*>(keys.GetHead()), 3031);
     for (POSITION pos = keys.GetHeadPosition(); pos;)
         delete static_cast<int*>(keys.GetNext(pos));
+}
+
+TEST_F(ModelReading, EntitiesWithoutAnIdAreLeftOutButCounted) {
+    // Without the unnamed diagram in between, Archive is found.
+    std::unique_ptr<CDWForm> form;
+    int index = 0;
+    CHNPropertyList* list = nullptr;
+    ASSERT_EQ(HN_BuildDiagList(), HN_OK);
+    for (int code = HN_GetFirstDiagram(&index, &list); code == HN_OK;
+         code = HN_GetNextDiagram(&index, &list))
+        if (index == 3) form = std::make_unique<CDWForm>(index);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->Init(), 0);
+    ASSERT_EQ(form->ReadEntities(), 0);
+    EXPECT_EQ(form->GetEntityCount(), 2);
+    EXPECT_EQ(form->FindEntity(501), nullptr);
+    CDWEntity* history = form->FindEntity(502);
+    ASSERT_NE(history, nullptr);
+    EXPECT_STREQ(history->GetEntLabel(), "E2");
+}
+
+TEST_F(ModelReading, AnAttributeWithoutItsRoleNameStopsTheReadingWithItsCode) {
+    ASSERT_NE(ReadDiagram("Payroll"), nullptr);
+    CDWEntity* adjustment = form_->FindEntity(402);
+    ASSERT_NE(adjustment, nullptr);
+    EXPECT_EQ(adjustment->FillColumnList(form_->GetDiagramIndex(), list_, nullptr), 0);
+    EXPECT_EQ(SendMessageA(list_, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(adjustment->GetAttribList()->GetCount(), 1); // the one read before the failure
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].text,
+              "Failure to read Kadmo Attributes (13).\nForm will not be generated");
+    EXPECT_EQ(desk::MessageBoxes()[0].caption, "Kadmo Form Wizard Error");
 }
 
 } // namespace
