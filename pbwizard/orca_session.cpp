@@ -98,13 +98,9 @@ int COrcaSession::Open() {
     const CString moduleName = pbwizard::LibraryText(nameId);
     m_hOrca = LoadLibraryA(moduleName);
     if (!m_hOrca) {
-        CString text;
-        AfxFormatString1(text, IDS_ORCA_NOT_LOADED, moduleName);
-        if (text.IsEmpty()) {
-            const CString format = pbwizard::LibraryText(IDS_ORCA_NOT_LOADED);
-            text = format;
-            text.Replace("%1", moduleName);
-        }
+        // The text comes from this library's own table, whatever else the chain holds.
+        CString text = pbwizard::LibraryText(IDS_ORCA_NOT_LOADED);
+        text.Replace("%1", moduleName);
         AfxMessageBox(text, MB_OK);
         return 0;
     }
