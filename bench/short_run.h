@@ -5,9 +5,10 @@
 // short run mean nothing.
 //
 // Operations: ShortRun says whether this is one; Size picks a size; Short (for Apply) makes a
-// benchmark run once; RunSelected runs what the command line selects and, in a short run, fails
-// when nothing ran or a row stopped with an error (a disagreement, a side that failed, a server
-// that did not start); RunProgram is a main made of those.
+// benchmark run once; RunSelected runs what the command line selects and fails when a row
+// stopped with an error (a disagreement, a side that failed, a server that did not start), full
+// run or short, and in a short run also when nothing ran; RunProgram is a main made of those.
+// A figure whose two sides disagree counts for nothing, so `make bench` must stop on it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -48,19 +49,15 @@ class ErrorWatch : public benchmark::ConsoleReporter {
     bool failed = false;
 };
 
-// Runs the benchmarks the command line selects (after benchmark::Initialize). False when a
-// short run ran none or a row of it stopped with an error.
+// Runs the benchmarks the command line selects (after benchmark::Initialize), shown on the
+// console. False when a row stopped with an error, or when a short run ran none.
 inline bool RunSelected() {
-    if (!ShortRun()) {
-        benchmark::RunSpecifiedBenchmarks();
-        return true;
-    }
     ErrorWatch watch;
-    if (benchmark::RunSpecifiedBenchmarks(&watch) == 0) {
+    if (benchmark::RunSpecifiedBenchmarks(&watch) == 0 && ShortRun()) {
         std::fprintf(stderr, "short run: no benchmark ran\n");
         return false;
     }
-    if (watch.failed) std::fprintf(stderr, "short run: a row stopped with an error\n");
+    if (watch.failed) std::fprintf(stderr, "a benchmark row stopped with an error\n");
     return !watch.failed;
 }
 

@@ -4,9 +4,39 @@
 #include <memory>
 #include <string>
 
+#include "formbuilder/entity_desc.h"
+#include "formbuilder/form_desc.h"
 #include "formbuilder/format_ids.h"
 #include "formbuilder/model_support.h"
+#include "formbuilder/visualizer.h"
 #include "modelapi/variant_helpers.h"
+
+// The kind the factories read as the grid of an entity.
+constexpr int kGridKind = 3;
+
+CAttribDesc::~CAttribDesc() {
+    delete m_pVisualizer;
+}
+
+CEntityDesc* CAttribDesc::GetEntityDesc() const {
+    return dynamic_cast<CEntityDesc*>(m_pEntity);
+}
+
+unsigned CAttribDesc::CreateVisualizer() {
+    CEntityDesc* entity = GetEntityDesc();
+    CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
+    if (!form) return 4;
+    // The factories take the object of the grid kind for an entity descriptor; an attribute of
+    // that edit style would be read as one.
+    if (m_nEditStyle == kGridKind) return 2;
+    return static_cast<unsigned>(form->AllocateVisualizer(m_nEditStyle, this));
+}
+
+void CAttribDesc::SetVisualizer(CVisualizer* visualizer) {
+    if (visualizer == m_pVisualizer) return;
+    delete m_pVisualizer;
+    m_pVisualizer = visualizer;
+}
 
 unsigned CAttribDesc::SetAttribProps() {
     if (const unsigned status = CAttribute::SetAttribProps(); status != 0) return status;

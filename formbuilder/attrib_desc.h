@@ -6,10 +6,14 @@
 
 #include "formbuilder/attribute.h"
 
+class CEntityDesc;
+class CVisualizer;
+
 class SUITE_EXPORT CAttribDesc : public CAttribute {
   public:
     CAttribDesc() = default;
-    ~CAttribDesc() override = default;
+    // Deletes the visualizer first.
+    ~CAttribDesc() override;
     CAttribDesc(const CAttribDesc&) = delete;
     CAttribDesc& operator=(const CAttribDesc&) = delete;
 
@@ -17,4 +21,18 @@ class SUITE_EXPORT CAttribDesc : public CAttribute {
     // query name: 0; the base's nonzero status; 2 no FORM_ATTRIB_INFO group or no PHYSICAL_NAME
     // text; 3 that group has no properties; 1 out of memory.
     unsigned SetAttribProps() override;
+
+    // The entity descriptor the attribute belongs to; null when its entity is a plain model
+    // entity.
+    CEntityDesc* GetEntityDesc() const;
+    // Asks the form of the entity descriptor for the visualizer of the attribute's edit style:
+    // the factory's status; 4 without an entity descriptor or form; 2 for the grid kind (3),
+    // which the factory would read as an entity.
+    unsigned CreateVisualizer();
+    // The attribute owns its visualizer; a different one replaces (and deletes) the old one.
+    void SetVisualizer(CVisualizer* visualizer);
+    CVisualizer* GetVisualizer() const { return m_pVisualizer; }
+
+  private:
+    CVisualizer* m_pVisualizer = nullptr;
 };

@@ -134,8 +134,10 @@ int CCtrlDesc::DoEmptyIsNull() {
 }
 
 int CCtrlDesc::CalcCharWidth() {
-    auto* attribute =
-        m_pVisualizer ? static_cast<CAttribDesc*>(m_pVisualizer->GetKdmObj()) : nullptr;
+    // The visualizer's model object is an attribute, except a grid's, which is an entity.
+    auto* attribute = m_pVisualizer && m_pVisualizer->GetTypeCode() != VISUALIZER_GRID
+                          ? static_cast<CAttribute*>(m_pVisualizer->GetKdmObj())
+                          : nullptr;
     std::unique_ptr<VARIANT> type{attribute ? attribute->GetProperty("CD_TYP") : nullptr};
     const char* text = formbuilder::VariantText(type.get());
     if (!text) return 2;

@@ -69,6 +69,8 @@ class SUITE_EXPORT CCtrlDesc {
     // Builds the control in the client: its properties, then its active children inside it. The
     // client's status when it cannot make the control, else 0.
     virtual int GenerateCtrl(void* form, void** control, void* container);
+    // Sets "Width" and "Height": the base measures its sample with the edit-style sizes.
+    virtual int DoWidthHeight();
     // Binds the control to a data control's field: the base binds nothing, 0.
     virtual int BindControl(CDataCtrl* data, char* field, char* extra);
     // A new text (delete[]) to measure instead of a row of "x"; the base gives null.
@@ -86,6 +88,12 @@ class SUITE_EXPORT CCtrlDesc {
     // and version: 0, 1 when out of memory (nothing is left made).
     unsigned Init(const char* className, unsigned short version, CFormDesc* form,
                   CVisualizer* visualizer);
+    // Sets "Width" and "Height" from the measured sample in the attribute's font, the edit
+    // style's sizes replacing them when useEditStyle: 0.
+    int DoWidthHeight(int useEditStyle);
+    // Applies the attribute's display properties: the size, the mouse pointer, the column and
+    // edit-style tables, the colours: 0.
+    int HandleProperties();
     // Adds or replaces a property (position 0 front, 1 back): 0, 1 when out of memory.
     unsigned AddProperty(VARIANT value, const char* name, int position);
     // A new VARIANT of the property (the caller deletes it); null when absent.
@@ -130,6 +138,10 @@ class SUITE_EXPORT CCtrlDesc {
     int IsFocusCtrl() const { return m_bFocus; }
     void IsFocusCtrl(int flag) { m_bFocus = flag; }
     CMapStringToPtr* GetEventMap() const { return m_pEvents; }
+    int GetKindFlag() const { return m_bKind; }
+
+    // The display-property table of the column properties, shared by the kinds.
+    static const COLPROPDESC col_prop_lookup[];
 
   protected:
     int m_bKind = 0;

@@ -1,6 +1,7 @@
 // The two ways a control is written: as a block of form text with its event procedures, and
 // through the client adapter.
 #include <memory>
+#include <new>
 
 #include "formbuilder/client_desc.h"
 #include "formbuilder/ctrl_desc.h"
@@ -25,7 +26,7 @@ template <typename Action> void ForEachActiveChild(const CPtrList* children, Act
 
 } // namespace
 
-int CCtrlDesc::WriteCtrlToFile(CString& text, int indent) {
+int CCtrlDesc::WriteCtrlToFile(CString& text, int indent) try {
     AppendTabs(text, indent);
     text += "Begin ";
     text += m_pszClassName ? m_pszClassName : "";
@@ -36,14 +37,16 @@ int CCtrlDesc::WriteCtrlToFile(CString& text, int indent) {
     formbuilder::AppendPropertyLines(text, m_pProperties, FMTID_CONTROL, indent + 1);
 
     ForEachActiveChild(m_pGroupList, [&](CCtrlDesc* child) {
-        child->WriteCtrlToFile(text, indent + 1);
+        if (child->WriteCtrlToFile(text, indent + 1) != 0) throw std::bad_alloc();
         AppendTabs(text, indent + 1);
         text += "End\r\n";
     });
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
-int CCtrlDesc::WriteEventsToFile(CString& text, int indent) {
+int CCtrlDesc::WriteEventsToFile(CString& text, int indent) try {
     if (m_pEvents) {
         for (POSITION pos = m_pEvents->GetStartPosition(); pos;) {
             CString name;
@@ -62,16 +65,21 @@ int CCtrlDesc::WriteEventsToFile(CString& text, int indent) {
                 text += event->GetDeclarations();
                 text += "\r\n";
             }
-            if (event->PrepareEventCode() == 0 && event->GetEventCode() && *event->GetEventCode()) {
+            // Code that cannot be assembled must not leave an event procedure without it.
+            if (event->PrepareEventCode() != 0) throw std::bad_alloc();
+            if (event->GetEventCode() && *event->GetEventCode()) {
                 text += "' Kadmo Generated Code Section\r\n";
                 text += event->GetEventCode();
             }
             text += "End Sub\r\n\r\n";
         }
     }
-    ForEachActiveChild(m_pGroupList,
-                       [&](CCtrlDesc* child) { child->WriteEventsToFile(text, indent); });
+    ForEachActiveChild(m_pGroupList, [&](CCtrlDesc* child) {
+        if (child->WriteEventsToFile(text, indent) != 0) throw std::bad_alloc();
+    });
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CCtrlDesc::GenerateCtrl(void* form, void** control, void* container) {

@@ -7,6 +7,7 @@
 
 #include "formbuilder/client_desc.h"
 #include "formbuilder/ctrl_desc.h"
+#include "formbuilder/timer_ctrl.h"
 #include "formbuilder/form_desc.h"
 #include "platform/win/globalmem.h"
 
@@ -84,6 +85,9 @@ CCtrlDesc* CFormDesc::GetDataCtrl(void* handle) const {
 }
 
 int CFormDesc::RemoveCtrl(CCtrlDesc* control) {
+    if (control && control == static_cast<CCtrlDesc*>(m_pTimer) && m_pCtrls &&
+        m_pCtrls->Find(control))
+        m_pTimer = nullptr;
     return RemoveAndDestroy(m_pCtrls, control);
 }
 
@@ -96,6 +100,7 @@ int CFormDesc::ClearFormCtrls() {
     for (POSITION pos = m_pCtrls->GetHeadPosition(); pos;)
         delete static_cast<CCtrlDesc*>(m_pCtrls->GetNext(pos));
     m_pCtrls->RemoveAll();
+    m_pTimer = nullptr;
     return 0;
 }
 

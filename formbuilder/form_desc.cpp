@@ -5,11 +5,15 @@
 #include <memory>
 #include <new>
 
+#include "formbuilder/client_desc.h"
 #include "formbuilder/ctrl_desc.h"
+#include "formbuilder/entity_desc.h"
 #include "formbuilder/event_desc.h"
 #include "formbuilder/format_ids.h"
 #include "formbuilder/layout_item.h"
+#include "formbuilder/kind_support.h"
 #include "formbuilder/model_support.h"
+#include "formbuilder/timer_ctrl.h"
 #include "platform/win/globalmem.h"
 
 using formbuilder::CopyText;
@@ -267,4 +271,30 @@ void CFormDesc::ValidateString(char* text) {
     if (!text) return;
     for (char* c = text; *c; ++c)
         if (std::strchr(m_szForbiddenChars, *c)) *c = '_';
+}
+
+CEntity* CFormDesc::AllocateEntity() {
+    return new (std::nothrow) CEntityDesc;
+}
+
+int CFormDesc::AllocateVisualizer(int kind, void* object) {
+    VISUALIZERFACTORY factory = m_pClient ? m_pClient->GetVisualizerFactory() : nullptr;
+    if (!factory) return 4;
+    return static_cast<int>(factory(kind, object));
+}
+
+CTimerCtrl* CFormDesc::CreateTimer() {
+    if (m_pTimer) return m_pTimer;
+    auto timer = std::unique_ptr<CTimerCtrl>(new (std::nothrow) CTimerCtrl);
+    if (!timer || timer->Init(m_nVersion, this) != 0) return nullptr;
+    timer->SetCtrlName("kdmTimer");
+    if (timer->AddProperty(formbuilder::TextValue("kdmTimer"), "Name", CTRLPROP_FRONT) != 0 ||
+        timer->AddProperty(formbuilder::ShortValue(100), "Interval", CTRLPROP_FRONT) != 0 ||
+        timer->AddProperty(formbuilder::ShortValue(0), "Enabled", CTRLPROP_FRONT) != 0)
+        return nullptr;
+    timer->SetCtrlHandle(reinterpret_cast<void*>(static_cast<intptr_t>(GetCurrCtrlHandle())));
+    timer->SetDrawFlag(1);
+    if (SetCtrl(timer.get()) != 0) return nullptr;
+    m_pTimer = timer.release();
+    return m_pTimer;
 }

@@ -19,6 +19,7 @@ class CCtrlDesc;
 #define FORM_FILE_NOT_WRITTEN 7
 class CCtrlGroup;
 class CEventDesc;
+class CTimerCtrl;
 struct FORMMGROBJDESC;
 
 // A global string of the form: key and value as given (not copied), and its index.
@@ -43,6 +44,15 @@ class SUITE_EXPORT CFormDesc : public CForm {
     // the reference count becomes 1. 0, 1 when out of memory.
     int Init(void* formWindow, void* formObject, FORMMGROBJDESC* record, CClntDesc* client,
              unsigned short version);
+    // A new entity descriptor, null when out of memory.
+    CEntity* AllocateEntity() override;
+    // The visualizer of the kind for the model object, made by the factory of the form's client:
+    // the factory's status; 4 without a client or factory.
+    int AllocateVisualizer(int kind, void* object);
+    // The form's timer "kdmTimer" (interval 100, disabled), numbered and entered in the control
+    // list; null when it cannot be made. A second call gives the timer already made.
+    CTimerCtrl* CreateTimer();
+    CTimerCtrl* GetTimerCtrl() const { return m_pTimer; }
 
     // Another registered object of the same form: the reference count rises by one. 0, 1 when out
     // of memory.
@@ -182,4 +192,5 @@ class SUITE_EXPORT CFormDesc : public CForm {
     int m_bWindowLongDeclared = 0;
     CClntDesc* m_pClient = nullptr;
     HWND m_hGeneratedWindow = nullptr; // the form built in the client
+    CTimerCtrl* m_pTimer = nullptr;    // one of the controls of the control list
 };

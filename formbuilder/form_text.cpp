@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "formbuilder/client_desc.h"
 #include "formbuilder/color_names.h"
@@ -208,17 +209,21 @@ bool WriteFormFile(const CString& path, const CString& form, const CString& code
     return ok;
 }
 
-// Hands the code to the client through a temporary file that is deleted afterwards.
+// Hands the code to the client through a temporary file that is deleted afterwards, also when
+// the client's call ends in an exception.
 void InsertCodeThroughFile(CClntDesc& client, void* formObject, const CString& code) {
     char folder[MAX_PATH] = "";
     char path[MAX_PATH] = "";
     if (GetTempPath(sizeof folder, folder) == 0 || GetTempFileName(folder, "kdvb", 0, path) == 0)
         return;
+    struct Removal {
+        const char* path;
+        ~Removal() { std::remove(path); }
+    } removal{path};
     const int fd = ::open(path, O_WRONLY | O_TRUNC);
     const bool written = fd >= 0 && WriteAll(fd, code);
     if (fd >= 0) ::close(fd);
     if (written) client.InsertCode(formObject, path);
-    std::remove(path);
 }
 
 } // namespace
@@ -230,21 +235,25 @@ CString CFormDesc::GetFormFileName() const {
     return name + ".FRM";
 }
 
-int CFormDesc::WritePropertiesToFile(CString& text, int indent) {
+int CFormDesc::WritePropertiesToFile(CString& text, int indent) try {
     formbuilder::AppendPropertyLines(text, m_pProperties, FMTID_CONTROL, indent);
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
-int CFormDesc::WriteGlobalDeclarationsToFile(CString& text, int) {
+int CFormDesc::WriteGlobalDeclarationsToFile(CString& text, int) try {
     if (m_pGlobals && m_pGlobals->GetDeclarations() && *m_pGlobals->GetDeclarations()) {
         text += "' Kadmo-Generated Global Declarations\r\n";
         text += m_pGlobals->GetDeclarations();
     }
     text += "\r\n";
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
-int CFormDesc::WriteProceduresToFile(CString& text, int) {
+int CFormDesc::WriteProceduresToFile(CString& text, int) try {
     if (!m_pProcedures) return 0;
     for (POSITION pos = m_pProcedures->GetStartPosition(); pos;) {
         CString name;
@@ -262,16 +271,19 @@ int CFormDesc::WriteProceduresToFile(CString& text, int) {
             text += procedure->GetDeclarations();
             text += "\r\n";
         }
-        if (procedure->PrepareEventCode() == 0 && procedure->GetEventCode()) {
+        if (procedure->PrepareEventCode() != 0) throw std::bad_alloc();
+        if (procedure->GetEventCode()) {
             text += "'Kadmo Generated Code Section\r\n";
             text += procedure->GetEventCode();
         }
         text += "End Sub\r\n\r\n";
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
-int CFormDesc::WriteEventsToFile(CString& text, int) {
+int CFormDesc::WriteEventsToFile(CString& text, int) try {
     if (!m_pEvents) return 0;
     for (POSITION pos = m_pEvents->GetStartPosition(); pos;) {
         CString name;
@@ -288,13 +300,16 @@ int CFormDesc::WriteEventsToFile(CString& text, int) {
             text += event->GetDeclarations();
             text += "\r\n";
         }
-        if (event->PrepareEventCode() == 0 && event->GetEventCode()) {
+        if (event->PrepareEventCode() != 0) throw std::bad_alloc();
+        if (event->GetEventCode()) {
             text += "' Kadmo Generated Code Section \r\n";
             text += event->GetEventCode();
         }
         text += "End Sub\r\n\r\n";
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CFormDesc::GenerateForm(int toFile, int inClient) {
@@ -338,12 +353,12 @@ int CFormDesc::GenerateForm(int toFile, int inClient) {
             formText += "\r\n\tCaption = ";
             formbuilder::AppendQuoted(formText, m_pszCaption ? m_pszCaption : "");
             formText += "\r\n";
-            WritePropertiesToFile(formText, 1);
+            if (WritePropertiesToFile(formText, 1) != 0) return 1;
         }
 
-        WriteGlobalDeclarationsToFile(codeText, 0);
-        WriteProceduresToFile(codeText, 0);
-        WriteEventsToFile(codeText, 0);
+        if (WriteGlobalDeclarationsToFile(codeText, 0) != 0 ||
+            WriteProceduresToFile(codeText, 0) != 0 || WriteEventsToFile(codeText, 0) != 0)
+            return 1;
 
         int controlIndent = 1;
         void* container = nullptr;
@@ -353,12 +368,15 @@ int CFormDesc::GenerateForm(int toFile, int inClient) {
                     status != 0)
                     return status;
             } else {
-                scroll.panel->WriteCtrlToFile(formText, 1);
+                if (scroll.panel->WriteCtrlToFile(formText, 1) != 0) return 1;
                 controlIndent = 2;
             }
         }
 
-        // Ascending client handles: the list is held largest first.
+        // Ascending client handles: the list is held largest first. A control written to the
+        // file counts as drawn only once the file is in place, so that a failed write leaves
+        // every control to the next try; one built in the client is drawn at once.
+        std::vector<CCtrlDesc*> drawn;
         for (POSITION pos = m_pCtrls ? m_pCtrls->GetTailPosition() : nullptr; pos;) {
             auto* control = static_cast<CCtrlDesc*>(m_pCtrls->GetPrev(pos));
             if (!control->GetDrawFlag()) continue;
@@ -366,11 +384,15 @@ int CFormDesc::GenerateForm(int toFile, int inClient) {
                 void* handle = nullptr;
                 control->GenerateCtrl(formObject, &handle, container);
             } else {
-                control->WriteCtrlToFile(formText, controlIndent);
+                if (control->WriteCtrlToFile(formText, controlIndent) != 0) return 1;
                 AppendTabs(formText, controlIndent);
                 formText += "End\r\n";
             }
-            if (control->WriteEventsToFile(codeText, 0) == 0) control->SetDrawFlag(0);
+            if (control->WriteEventsToFile(codeText, 0) != 0) return 1;
+            if (inClient)
+                control->SetDrawFlag(0);
+            else
+                drawn.push_back(control);
         }
         if (scroll.panel && !inClient) formText += "\tEnd\r\n";
         for (CCtrlDesc* bar : {scroll.horizontal.get(), scroll.vertical.get()}) {
@@ -379,10 +401,10 @@ int CFormDesc::GenerateForm(int toFile, int inClient) {
                 void* handle = nullptr;
                 bar->GenerateCtrl(formObject, &handle, nullptr);
             } else {
-                bar->WriteCtrlToFile(formText, 1);
+                if (bar->WriteCtrlToFile(formText, 1) != 0) return 1;
                 formText += "\tEnd\r\n";
             }
-            bar->WriteEventsToFile(codeText, 0);
+            if (bar->WriteEventsToFile(codeText, 0) != 0) return 1;
         }
 
         if (inClient) {
@@ -390,6 +412,8 @@ int CFormDesc::GenerateForm(int toFile, int inClient) {
         } else {
             formText += "End\r\n";
             if (!WriteFormFile(fileName, formText, codeText)) return FORM_FILE_NOT_WRITTEN;
+            for (CCtrlDesc* control : drawn)
+                control->SetDrawFlag(0);
         }
         if (toFile && !inClient && m_pClient)
             m_pClient->LoadForm(const_cast<char*>(static_cast<const char*>(fileName)));

@@ -10,7 +10,7 @@
 #include "formbuilder/model_support.h"
 
 CVisualizer::~CVisualizer() {
-    delete m_pGroup;
+    if (!m_bGroupPlaced) delete m_pGroup;
 }
 
 int CVisualizer::CreateControls() {
@@ -72,6 +72,7 @@ int CVisualizer::MakeInvisible(CCtrlGroup* group) {
 }
 
 int CVisualizer::DestroyCtrlGroup() {
+    if (m_bGroupPlaced) return 0; // an entity's group holds it
     delete m_pGroup;
     m_pGroup = nullptr;
     return 0;

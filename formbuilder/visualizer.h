@@ -24,7 +24,8 @@ class CDataCtrl;
 class SUITE_EXPORT CVisualizer {
   public:
     CVisualizer() = default;
-    // Deletes the control group with its items (not the controls, which the form owns).
+    // Deletes the control group with its items (not the controls, which the form owns), unless
+    // the group has been placed in an entity's layout, which deletes it then.
     virtual ~CVisualizer();
     CVisualizer(const CVisualizer&) = delete;
     CVisualizer& operator=(const CVisualizer&) = delete;
@@ -46,6 +47,8 @@ class SUITE_EXPORT CVisualizer {
     int DestroyCtrlGroup();
 
     CCtrlGroup* GetCtrlGroup() const { return m_pGroup; }
+    // The group has become an item of an entity's control group.
+    void SetCtrlGroupPlaced() { m_bGroupPlaced = true; }
     int GetTypeCode() const { return m_nTypeCode; }
     void* GetKdmObj() const { return m_pObject; }
 
@@ -53,4 +56,5 @@ class SUITE_EXPORT CVisualizer {
     CCtrlGroup* m_pGroup = nullptr;
     int m_nTypeCode = 0;
     void* m_pObject = nullptr; // the attribute descriptor, or the entity descriptor of a grid
+    bool m_bGroupPlaced = false;
 };

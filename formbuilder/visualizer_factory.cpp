@@ -1,18 +1,95 @@
-// The visualizer factories stored in a client by RegisterClient.
+// The visualizer factories stored in a client by RegisterClient: the visualizer of a kind (an
+// attribute's edit style, or 3 for the grid of an entity) for a Visual Basic 3 or 4 client,
+// attached to its model object, which owns it from then on, and initialised.
 //
-// The attribute and grid visualizer kinds are not part of this build yet: every kind up to 10
-// answers 3 (no visualizer of that kind) after the argument checks, a kind above 10 makes nothing
-// and answers 0, as it will once the kinds are here.
+// The option group (1), the masked edit (5) and the Visual Basic 3 spreadsheet grid are not part
+// of this build: those kinds answer 3 (no visualizer of that kind) after the argument checks.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "formbuilder/attrib_desc.h"
+#include "formbuilder/check_box_kind.h"
+#include "formbuilder/combo_box_kind.h"
+#include "formbuilder/db_grid_kind.h"
+#include "formbuilder/entity_desc.h"
 #include "formbuilder/formbuilder.h"
+#include "formbuilder/gauge_kind.h"
+#include "formbuilder/kind_support.h"
+#include "formbuilder/list_box_kind.h"
+#include "formbuilder/picture_kinds.h"
+#include "formbuilder/text_box_kind.h"
 
 namespace {
 
-constexpr int kHighestKind = 10;
+constexpr unsigned kHighestKind = 10;
+constexpr UINT kNoVisualizer = 3;
 
-UINT AllocateVisualizer(int kind, void* object) {
-    if (kind < 0 || kind > kHighestKind) return 0;
+enum Kind : unsigned {
+    kCheckBox = 0,
+    kOptionGroup = 1,
+    kComboBox = 2,
+    kGrid = 3,
+    kText = 4,
+    kMaskedEdit = 5,
+    kScrollingText = 6,
+    kListBox = 7,
+    kPicture = 8,
+    kGauge = 9,
+    kImage = 10,
+};
+
+// Attaches the visualizer to the attribute and initialises it: its status; 1 when it could not
+// be made.
+template <typename Visualizer> UINT Attach(CAttribDesc* attribute) {
+    auto* visualizer = new (std::nothrow) Visualizer;
+    if (!visualizer) return 1;
+    attribute->SetVisualizer(visualizer);
+    return static_cast<UINT>(visualizer->Init(attribute));
+}
+
+UINT AllocateGrid(CEntityDesc* entity, int version) {
+    const formbuilder::PropertyValue style = formbuilder::ReadValue(
+        std::unique_ptr<VARIANT>(entity->GetProperty("DISPLAY_STYLE")).get());
+    if (!style.isText) return 2;
+    if (style.text != "GRID") return 0;
+    if (version == 3) return kNoVisualizer; // the spreadsheet grid comes later
+    auto* grid = new (std::nothrow) CDBGridVisualizer;
+    if (!grid) return 1;
+    entity->SetGridVisualizer(grid);
+    return static_cast<UINT>(grid->Init(entity));
+}
+
+UINT AllocateVisualizer(int version, int kind, void* object) {
+    const auto unsignedKind = static_cast<unsigned>(kind);
+    if (unsignedKind > kHighestKind) return 0;
     if (!object) return 4;
-    return 3;
+    if (unsignedKind == kGrid) return AllocateGrid(static_cast<CEntityDesc*>(object), version);
+    auto* attribute = static_cast<CAttribDesc*>(object);
+    const bool vb4 = version == 4;
+    switch (unsignedKind) {
+    case kCheckBox:
+        return vb4 ? Attach<CCheckBox4Visualizer>(attribute)
+                   : Attach<CCheckBoxVisualizer>(attribute);
+    case kComboBox:
+        return vb4 ? Attach<CComboBox4Visualizer>(attribute)
+                   : Attach<CComboBoxVisualizer>(attribute);
+    case kText:
+    case kScrollingText:
+        return vb4 ? Attach<CText4Visualizer>(attribute) : Attach<CTextVisualizer>(attribute);
+    case kListBox:
+        return vb4 ? Attach<CListBox4Visualizer>(attribute) : Attach<CListBoxVisualizer>(attribute);
+    case kPicture:
+        return Attach<CPictVisualizer>(attribute);
+    case kGauge:
+        return vb4 ? Attach<CGauge4Visualizer>(attribute) : Attach<CGaugeVisualizer>(attribute);
+    case kImage:
+        return Attach<CImageVisualizer>(attribute);
+    case kOptionGroup:
+    case kMaskedEdit:
+    default:
+        return kNoVisualizer;
+    }
 }
 
 } // namespace
@@ -20,11 +97,11 @@ UINT AllocateVisualizer(int kind, void* object) {
 extern "C" {
 
 UINT WINAPI AllocateVB3Visualizer(int kind, void* object) {
-    return AllocateVisualizer(kind, object);
+    return AllocateVisualizer(3, kind, object);
 }
 
 UINT WINAPI AllocateVB4Visualizer(int kind, void* object) {
-    return AllocateVisualizer(kind, object);
+    return AllocateVisualizer(4, kind, object);
 }
 
 } // extern "C"

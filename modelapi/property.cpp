@@ -2,6 +2,7 @@
 #include "modelapi/property.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "modelapi/block_bytes.h"
@@ -169,12 +170,16 @@ BOOL CHNProperty::ReadFromBlock(const modelapi::BlockView& block) {
     return SetValue(slot);
 }
 
+// Null when the value has no text form or memory runs out; the VARIANT is freed either way.
 const char* CHNProperty::GetValueText() {
     if (!m_valueText) {
-        VARIANT* v = PropertyToVariant(this);
+        const std::unique_ptr<VARIANT> v{PropertyToVariant(this)};
         if (!v) return nullptr;
-        m_valueText = VariantToText(v);
-        delete v;
+        try {
+            m_valueText = VariantToText(v.get());
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     return m_valueText;
 }

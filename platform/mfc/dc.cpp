@@ -1,6 +1,7 @@
 // CDC and the window device contexts.
 #include "platform/mfc/dc.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/mfc/exception.h"
@@ -353,6 +354,23 @@ CSize CDC::GetViewportExt() const {
     return extent;
 }
 
+// Changes a size-valued setting in both contexts; returns the attribute context's old value.
+template <typename Call> static CSize SetSizeBoth(HDC out, HDC attrib, Call call) {
+    SIZE old{0, 0};
+    if (out != attrib) call(out, &old);
+    if (attrib) call(attrib, &old);
+    return old;
+}
+
+CSize CDC::SetViewportExt(int cx, int cy) {
+    return SetSizeBoth(m_hDC, m_hAttribDC,
+                       [=](HDC dc, LPSIZE old) { ::SetViewportExtEx(dc, cx, cy, old); });
+}
+
+CSize CDC::SetViewportExt(SIZE size) {
+    return SetViewportExt(size.cx, size.cy);
+}
+
 CPoint CDC::GetWindowOrg() const {
     POINT origin{0, 0};
     ::GetWindowOrgEx(Attrib(), &origin);
@@ -380,6 +398,25 @@ CSize CDC::GetWindowExt() const {
     return extent;
 }
 
+CSize CDC::SetWindowExt(int cx, int cy) {
+    return SetSizeBoth(m_hDC, m_hAttribDC,
+                       [=](HDC dc, LPSIZE old) { ::SetWindowExtEx(dc, cx, cy, old); });
+}
+
+CSize CDC::SetWindowExt(SIZE size) {
+    return SetWindowExt(size.cx, size.cy);
+}
+
+// Scales one length by |to| / |from|, rounding halves away from 0.
+static LONG ScaleLength(LONG v, LONG to, LONG from) {
+    const long long num = to < 0 ? -static_cast<long long>(to) : to;
+    const long long den = from < 0 ? -static_cast<long long>(from) : from;
+    if (den == 0) return v;
+    const long long p = v * num;
+    const long long q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+    return static_cast<LONG>(q < INT32_MIN ? INT32_MIN : q > INT32_MAX ? INT32_MAX : q);
+}
+
 void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const {
     ::DPtoLP(Attrib(), lpPoints, nCount);
 }
@@ -391,10 +428,10 @@ void CDC::DPtoLP(LPRECT lpRect) const {
 }
 
 void CDC::DPtoLP(LPSIZE lpSize) const {
-    POINT points[2] = {{0, 0}, {lpSize->cx, lpSize->cy}};
-    ::DPtoLP(Attrib(), points, 2);
-    lpSize->cx = points[1].x - points[0].x;
-    lpSize->cy = points[1].y - points[0].y;
+    const CSize window = GetWindowExt();
+    const CSize viewport = GetViewportExt();
+    lpSize->cx = ScaleLength(lpSize->cx, window.cx, viewport.cx);
+    lpSize->cy = ScaleLength(lpSize->cy, window.cy, viewport.cy);
 }
 
 void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const {
@@ -408,10 +445,10 @@ void CDC::LPtoDP(LPRECT lpRect) const {
 }
 
 void CDC::LPtoDP(LPSIZE lpSize) const {
-    POINT points[2] = {{0, 0}, {lpSize->cx, lpSize->cy}};
-    ::LPtoDP(Attrib(), points, 2);
-    lpSize->cx = points[1].x - points[0].x;
-    lpSize->cy = points[1].y - points[0].y;
+    const CSize window = GetWindowExt();
+    const CSize viewport = GetViewportExt();
+    lpSize->cx = ScaleLength(lpSize->cx, viewport.cx, window.cx);
+    lpSize->cy = ScaleLength(lpSize->cy, viewport.cy, window.cy);
 }
 
 // ---- Clipping ---------------------------------------------------------------------------------

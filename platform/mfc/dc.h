@@ -115,13 +115,18 @@ class SUITE_EXPORT CDC : public CObject {
     CPoint SetViewportOrg(POINT point);
     virtual CPoint OffsetViewportOrg(int nWidth, int nHeight);
     CSize GetViewportExt() const;
+    virtual CSize SetViewportExt(int cx, int cy);
+    CSize SetViewportExt(SIZE size);
     CPoint GetWindowOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT point);
     CPoint OffsetWindowOrg(int nWidth, int nHeight);
     CSize GetWindowExt() const;
+    virtual CSize SetWindowExt(int cx, int cy);
+    CSize SetWindowExt(SIZE size);
     void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
     void DPtoLP(LPRECT lpRect) const;
+    // A size is a length along each axis: scaled by the magnitude of the extents, sign kept.
     void DPtoLP(LPSIZE lpSize) const;
     void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
     void LPtoDP(LPRECT lpRect) const;

@@ -15,8 +15,13 @@
 // fall back by pitch and family), so every measurement is the same on every machine. Glyphs are
 // drawn from a small bundled raster design fitted into each character cell.
 //
-// Limits: only MM_TEXT mapping; stretching is nearest-neighbour in every stretch mode; text
-// escapement is ignored; styled pens are drawn solid on curves and wide pens on curves stay
+// Mapping modes: all eight, the fixed ones over the display's logical inch (gdi_mapping.cpp).
+// Points, rectangles and text positions are mapped; fonts are realised at their device size and
+// text extents and metrics come back in logical units.
+//
+// Limits: under a mapping other than MM_TEXT, pen widths, blit sizes and DrawText's line layout
+// stay in device pixels; stretching is nearest-neighbour in every stretch mode; text escapement
+// is ignored; styled pens are drawn solid on curves and wide pens on curves stay
 // inside the figure; DrawText does not write back into the text (DT_MODIFYSTRING); device
 // coordinates are kept within +-2^24.
 #pragma once
@@ -648,7 +653,8 @@ SUITE_EXPORT UINT GetTextAlign(HDC dc);
 SUITE_EXPORT int SetTextCharacterExtra(HDC dc, int extra);
 SUITE_EXPORT int GetTextCharacterExtra(HDC dc);
 SUITE_EXPORT BOOL SetTextJustification(HDC dc, int extra, int breaks);
-// Only MM_TEXT is supported; other modes are refused (the result is 0).
+// The previous mode; 0 for a mode outside MM_TEXT .. MM_ANISOTROPIC. MM_ISOTROPIC starts from the
+// extents of MM_LOMETRIC, MM_ANISOTROPIC keeps the current ones.
 SUITE_EXPORT int SetMapMode(HDC dc, int mode);
 SUITE_EXPORT int GetMapMode(HDC dc);
 SUITE_EXPORT BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old);
@@ -657,7 +663,9 @@ SUITE_EXPORT BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 SUITE_EXPORT BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 SUITE_EXPORT BOOL GetWindowOrgEx(HDC dc, LPPOINT origin);
 SUITE_EXPORT BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old);
-// Extents are fixed at 1:1 under MM_TEXT; these report them and change nothing.
+// Extents change only under MM_ISOTROPIC (which then shrinks one axis of the viewport extent so
+// that units are square) and MM_ANISOTROPIC; the other modes ignore the call and succeed. A zero
+// extent is refused.
 SUITE_EXPORT BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old);
 SUITE_EXPORT BOOL GetViewportExtEx(HDC dc, LPSIZE extent);
 SUITE_EXPORT BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old);

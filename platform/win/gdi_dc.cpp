@@ -1,6 +1,6 @@
 // Device contexts: memory contexts over bitmaps, window contexts over surfaces and display
-// information contexts; their attributes, SaveDC/RestoreDC, coordinates and the canvas through
-// which drawing reaches their pixels.
+// information contexts; their attributes, SaveDC/RestoreDC and the canvas through which drawing
+// reaches their pixels. The mapping of logical coordinates is in gdi_mapping.cpp.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -366,89 +366,6 @@ BOOL SetTextJustification(HDC hdc, int, int) {
     return FindDc(hdc) ? TRUE : FALSE;
 }
 
-int SetMapMode(HDC dc, int mode) {
-    if (mode != MM_TEXT) return 0;
-    return Swap<int>(
-        dc, 0, [](DcState& s) -> int& { return s.mapMode; }, mode);
-}
-
-int GetMapMode(HDC hdc) {
-    const Dc* dc = FindDc(hdc);
-    return dc ? dc->state.mapMode : 0;
-}
-
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->state.viewportOrg;
-    dc->state.viewportOrg = {x, y};
-    return TRUE;
-}
-
-BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
-    const Dc* dc = FindDc(hdc);
-    if (!dc || !origin) return FALSE;
-    *origin = dc->state.viewportOrg;
-    return TRUE;
-}
-
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->state.viewportOrg;
-    dc->state.viewportOrg.x += dx;
-    dc->state.viewportOrg.y += dy;
-    return TRUE;
-}
-
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->state.windowOrg;
-    dc->state.windowOrg = {x, y};
-    return TRUE;
-}
-
-BOOL GetWindowOrgEx(HDC hdc, LPPOINT origin) {
-    const Dc* dc = FindDc(hdc);
-    if (!dc || !origin) return FALSE;
-    *origin = dc->state.windowOrg;
-    return TRUE;
-}
-
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
-    Dc* dc = FindDc(hdc);
-    if (!dc) return FALSE;
-    if (old) *old = dc->state.windowOrg;
-    dc->state.windowOrg.x += dx;
-    dc->state.windowOrg.y += dy;
-    return TRUE;
-}
-
-BOOL SetViewportExtEx(HDC hdc, int, int, LPSIZE old) {
-    if (!FindDc(hdc)) return FALSE;
-    if (old) *old = {1, 1};
-    return TRUE;
-}
-
-BOOL GetViewportExtEx(HDC hdc, LPSIZE extent) {
-    if (!FindDc(hdc) || !extent) return FALSE;
-    *extent = {1, 1};
-    return TRUE;
-}
-
-BOOL SetWindowExtEx(HDC hdc, int, int, LPSIZE old) {
-    if (!FindDc(hdc)) return FALSE;
-    if (old) *old = {1, 1};
-    return TRUE;
-}
-
-BOOL GetWindowExtEx(HDC hdc, LPSIZE extent) {
-    if (!FindDc(hdc) || !extent) return FALSE;
-    *extent = {1, 1};
-    return TRUE;
-}
-
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
     Dc* dc = FindDc(hdc);
     if (!dc) return FALSE;
@@ -461,22 +378,6 @@ BOOL GetBrushOrgEx(HDC hdc, LPPOINT origin) {
     const Dc* dc = FindDc(hdc);
     if (!dc || !origin) return FALSE;
     *origin = dc->state.brushOrg;
-    return TRUE;
-}
-
-BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
-    const Dc* dc = FindDc(hdc);
-    if (!dc || (!points && count > 0)) return FALSE;
-    for (int i = 0; i < count; ++i)
-        points[i] = ToLogical(*dc, points[i].x, points[i].y);
-    return TRUE;
-}
-
-BOOL LPtoDP(HDC hdc, LPPOINT points, int count) {
-    const Dc* dc = FindDc(hdc);
-    if (!dc || (!points && count > 0)) return FALSE;
-    for (int i = 0; i < count; ++i)
-        points[i] = ToDevice(*dc, points[i].x, points[i].y);
     return TRUE;
 }
 

@@ -254,7 +254,25 @@ std::shared_ptr<const FontInstance> RealizeFont(const LOGFONTA& lf) {
 const FontInstance& DcFont(const Dc& dc) {
     const Font* f = Find<Font>(dc.state.font);
     if (!f) f = Find<Font>(StockHandle(SYSTEM_FONT));
-    return *f->instance;
+    // A request's height and width are logical units; under a mapping other than 1:1 the font is
+    // realised at their device size (a nonzero size never shrinks to 0, which means "default").
+    LOGFONTA request = f->lf;
+    auto toDevice = [](LONG v, int mapped) -> LONG {
+        if (v == 0 || mapped != 0) return mapped;
+        return v < 0 ? -1 : 1;
+    };
+    request.lfHeight = toDevice(f->lf.lfHeight, LengthToDeviceY(dc, f->lf.lfHeight));
+    request.lfWidth = toDevice(f->lf.lfWidth, LengthToDeviceX(dc, f->lf.lfWidth));
+    if (request.lfHeight == f->lf.lfHeight && request.lfWidth == f->lf.lfWidth) return *f->instance;
+    if (!dc.mappedFont || std::memcmp(&dc.mappedRequest, &request, sizeof request) != 0) {
+        dc.mappedFont = RealizeFont(request);
+        dc.mappedRequest = request;
+    }
+    return *dc.mappedFont;
+}
+
+int DeviceCharExtra(const Dc& dc) {
+    return LengthToDeviceX(dc, dc.state.charExtra);
 }
 
 int TextWidth(const FontInstance& f, const char* s, int n, int charExtra) {
@@ -300,18 +318,21 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectA(&lf);
 }
 
+// Heights and widths come back in logical units of the context's mapping.
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
     const Dc* dc = FindDc(hdc);
     if (!dc || !tm) return FALSE;
     const FontInstance& f = DcFont(*dc);
+    auto y = [&](int v) { return LengthToLogicalY(*dc, v); };
+    auto x = [&](int v) { return LengthToLogicalX(*dc, v); };
     *tm = {};
-    tm->tmHeight = f.height;
-    tm->tmAscent = f.ascent;
-    tm->tmDescent = f.descent;
-    tm->tmInternalLeading = f.internalLeading;
-    tm->tmExternalLeading = f.externalLeading;
-    tm->tmAveCharWidth = f.aveWidth;
-    tm->tmMaxCharWidth = f.maxWidth;
+    tm->tmHeight = y(f.height);
+    tm->tmAscent = y(f.ascent);
+    tm->tmDescent = y(f.descent);
+    tm->tmInternalLeading = y(f.internalLeading);
+    tm->tmExternalLeading = y(f.externalLeading);
+    tm->tmAveCharWidth = x(f.aveWidth);
+    tm->tmMaxCharWidth = x(f.maxWidth);
     tm->tmWeight = f.weight;
     tm->tmOverhang = 0;
     tm->tmDigitizedAspectX = 96;
@@ -346,7 +367,7 @@ BOOL GetCharWidthA(HDC hdc, UINT first, UINT last, LPINT widths) {
     if (!dc || !widths || last < first) return FALSE;
     const FontInstance& f = DcFont(*dc);
     for (UINT c = first; c <= last; ++c)
-        widths[c - first] = f.widths[c <= 0xFF ? c : 0x7F];
+        widths[c - first] = LengthToLogicalX(*dc, f.widths[c <= 0xFF ? c : 0x7F]);
     return TRUE;
 }
 

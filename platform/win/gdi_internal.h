@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,10 @@ struct DcState {
     int charExtra = 0;
     POINT viewportOrg{0, 0};
     POINT windowOrg{0, 0};
+    // The mapping's scale: device = (logical - windowOrg) * viewportExt / windowExt + viewportOrg.
+    // Neither extent is ever 0; MM_TEXT keeps both at 1 x 1.
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
     POINT brushOrg{0, 0};
     POINT position{0, 0};
     bool hasClip = false;
@@ -204,6 +209,10 @@ struct Dc : Object {
     RECT visible{0, 0, 0, 0};   // window contexts: device coordinates that may be drawn
     DcState state;
     std::vector<DcState> saved;
+    // The selected font realised at the device size of a mapped context's request (DcFont), and
+    // that request, so that it is realised once while the font and the scale stay.
+    mutable LOGFONTA mappedRequest{};
+    mutable std::shared_ptr<const FontInstance> mappedFont;
 };
 
 HandleTable<Object>& Objects();
@@ -245,14 +254,58 @@ inline constexpr long long kCoordLimit = 1 << 24;
 inline LONG ClampCoord(long long v) {
     return static_cast<LONG>(v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : v);
 }
-// Logical to device coordinates and back (MM_TEXT: a shift).
+// v * num / den rounded to the nearest whole number, halves away from zero (den != 0); the
+// product cannot overflow.
+inline long long ScaleRounded(long long v, long long num, long long den) {
+    __int128 p = static_cast<__int128>(v) * num;
+    if (den < 0) {
+        p = -p;
+        den = -den;
+    }
+    const __int128 q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+    return q > INT64_MAX / 2      ? INT64_MAX / 2
+           : q < -(INT64_MAX / 2) ? -(INT64_MAX / 2)
+                                  : static_cast<long long>(q);
+}
+inline LONG ClampLong(long long v) {
+    return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+// Logical to device coordinates and back through the context's mapping (origins and extents).
 inline POINT ToDevice(const Dc& dc, int x, int y) {
-    return {ClampCoord(static_cast<long long>(x) - dc.state.windowOrg.x + dc.state.viewportOrg.x),
-            ClampCoord(static_cast<long long>(y) - dc.state.windowOrg.y + dc.state.viewportOrg.y)};
+    const DcState& s = dc.state;
+    return {ClampCoord(ScaleRounded(static_cast<long long>(x) - s.windowOrg.x, s.viewportExt.cx,
+                                    s.windowExt.cx) +
+                       s.viewportOrg.x),
+            ClampCoord(ScaleRounded(static_cast<long long>(y) - s.windowOrg.y, s.viewportExt.cy,
+                                    s.windowExt.cy) +
+                       s.viewportOrg.y)};
 }
 inline POINT ToLogical(const Dc& dc, int x, int y) {
-    return {x + dc.state.windowOrg.x - dc.state.viewportOrg.x,
-            y + dc.state.windowOrg.y - dc.state.viewportOrg.y};
+    const DcState& s = dc.state;
+    return {ClampLong(ScaleRounded(static_cast<long long>(x) - s.viewportOrg.x, s.windowExt.cx,
+                                   s.viewportExt.cx) +
+                      s.windowOrg.x),
+            ClampLong(ScaleRounded(static_cast<long long>(y) - s.viewportOrg.y, s.windowExt.cy,
+                                   s.viewportExt.cy) +
+                      s.windowOrg.y)};
+}
+// Lengths (widths, heights, font sizes) between logical units and device pixels along one axis:
+// the magnitude of the scale, the sign of the length kept.
+inline int LengthToDeviceX(const Dc& dc, int v) {
+    return ClampLong(ScaleRounded(v, std::abs(static_cast<long long>(dc.state.viewportExt.cx)),
+                                  std::abs(static_cast<long long>(dc.state.windowExt.cx))));
+}
+inline int LengthToDeviceY(const Dc& dc, int v) {
+    return ClampLong(ScaleRounded(v, std::abs(static_cast<long long>(dc.state.viewportExt.cy)),
+                                  std::abs(static_cast<long long>(dc.state.windowExt.cy))));
+}
+inline int LengthToLogicalX(const Dc& dc, int v) {
+    return ClampLong(ScaleRounded(v, std::abs(static_cast<long long>(dc.state.windowExt.cx)),
+                                  std::abs(static_cast<long long>(dc.state.viewportExt.cx))));
+}
+inline int LengthToLogicalY(const Dc& dc, int v) {
+    return ClampLong(ScaleRounded(v, std::abs(static_cast<long long>(dc.state.windowExt.cy)),
+                                  std::abs(static_cast<long long>(dc.state.viewportExt.cy))));
 }
 RECT ToDevice(const Dc& dc, const RECT& r); // also normalised: left <= right, top <= bottom
 // The pixels a context draws on (nullptr when it has none) and where its device (0, 0) lies in
@@ -442,7 +495,11 @@ struct FontInstance {
     int widths[256] = {};
 };
 std::shared_ptr<const FontInstance> RealizeFont(const LOGFONTA& lf);
+// The selected font as the context draws it: realised from the font's request with its height
+// and width taken from logical units to device pixels.
 const FontInstance& DcFont(const Dc& dc);
+// The character extra of a context in device pixels.
+int DeviceCharExtra(const Dc& dc);
 int TextWidth(const FontInstance& f, const char* s, int n, int charExtra);
 
 // The bundled raster design: cells up to 7 x 11, rows 0..8 above the baseline; bit 6 of a row is

@@ -1,5 +1,7 @@
 // Text output and measurement: TextOut, ExtTextOut, the text extents, TabbedTextOut, DrawText
-// and GrayString. Widths and heights always come from the font's metric table.
+// and GrayString. Widths and heights always come from the font's metric table. Under a mapping
+// the font is realised at its device size, text is placed and aligned in device pixels at the
+// mapped reference point, and extents come back in logical units.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +81,8 @@ void DrawPieces(Canvas& canvas, const Dc& dc, const FontInstance& f, int x, int 
     for (const Piece& p : pieces) {
         advances.resize(static_cast<size_t>(p.length));
         for (int i = 0; i < p.length; ++i)
-            advances[i] = f.widths[static_cast<unsigned char>(s[p.start + i])] + dc.state.charExtra;
+            advances[i] =
+                f.widths[static_cast<unsigned char>(s[p.start + i])] + DeviceCharExtra(dc);
         DrawGlyphRun(canvas, f, x + p.x, top, s + p.start, p.length, advances.data(), ink);
     }
 }
@@ -100,11 +103,13 @@ POINT Align(const Dc& dc, const FontInstance& f, POINT ref, int width) {
     return {x, y};
 }
 
+// Moves the current position by a width in device pixels.
 void UpdatePosition(Dc& dc, int width) {
     const UINT a = dc.state.textAlign;
     if (!(a & TA_UPDATECP)) return;
     if ((a & TA_CENTER) == TA_CENTER) return;
-    dc.state.position.x += (a & TA_RIGHT) ? -width : width;
+    const int logical = LengthToLogicalX(dc, width);
+    dc.state.position.x += (a & TA_RIGHT) ? -logical : logical;
 }
 
 // ---- DrawText ------------------------------------------------------------------------------
@@ -362,17 +367,16 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     std::vector<int> advances(count);
     long long sum = 0;
     for (int i = 0; i < n; ++i) {
-        advances[i] = dx ? std::clamp(dx[i], -0xFFFF, 0xFFFF)
-                         : f.widths[static_cast<unsigned char>(text[i])] + dc->state.charExtra;
+        advances[i] = dx ? LengthToDeviceX(*dc, std::clamp(dx[i], -0xFFFF, 0xFFFF))
+                         : f.widths[static_cast<unsigned char>(text[i])] + DeviceCharExtra(*dc);
         sum += advances[i];
     }
     const int width = static_cast<int>(std::clamp<long long>(sum, -kCoordLimit, kCoordLimit));
     const POINT ref = (dc->state.textAlign & TA_UPDATECP) ? dc->state.position : POINT{x, y};
-    const POINT at = Align(*dc, f, ref, width);
+    const POINT p = Align(*dc, f, ToDevice(*dc, ref.x, ref.y), width);
     UpdatePosition(*dc, width);
     if (!canvas.Ok()) return TRUE;
     if ((options & ETO_CLIPPED) && rect) canvas.Intersect(ToDevice(*dc, *rect));
-    const POINT p = ToDevice(*dc, at.x, at.y);
     if (dc->state.bkMode == OPAQUE)
         FillBackground(canvas, *dc, {p.x, p.y, p.x + width, p.y + f.height});
     DrawGlyphRun(canvas, f, p.x, p.y, text, n, advances.data(),
@@ -389,8 +393,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size) {
     const Dc* dc = FindDc(hdc);
     if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
     const FontInstance& f = DcFont(*dc);
-    size->cx = TextWidth(f, text, count, dc->state.charExtra);
-    size->cy = f.height;
+    size->cx = LengthToLogicalX(*dc, TextWidth(f, text, count, DeviceCharExtra(*dc)));
+    size->cy = LengthToLogicalY(*dc, f.height);
     return TRUE;
 }
 
@@ -406,13 +410,14 @@ BOOL GetTextExtentExPointA(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT
     int x = 0;
     int fitting = 0;
     for (int i = 0; i < count; ++i) {
-        x += f.widths[static_cast<unsigned char>(text[i])] + dc->state.charExtra;
-        if (dx) dx[i] = x;
-        if (x <= maxExtent) fitting = i + 1;
+        x += f.widths[static_cast<unsigned char>(text[i])] + DeviceCharExtra(*dc);
+        const int logical = LengthToLogicalX(*dc, x);
+        if (dx) dx[i] = logical;
+        if (logical <= maxExtent) fitting = i + 1;
     }
     if (fit) *fit = fitting;
-    size->cx = x;
-    size->cy = f.height;
+    size->cx = LengthToLogicalX(*dc, x);
+    size->cy = LengthToLogicalY(*dc, f.height);
     return TRUE;
 }
 
@@ -425,18 +430,17 @@ LONG TabbedTextOutA(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount,
     const POINT ref = (dc->state.textAlign & TA_UPDATECP) ? dc->state.position : POINT{x, y};
     std::vector<Piece> pieces;
     // Tab stops count from the tab origin; the text starts at the reference point.
-    const int width =
-        LayoutTabs(f, dc->state.charExtra, text, count, &tabs, ref.x - tabOrigin, &pieces);
-    const POINT at = Align(*dc, f, ref, width);
+    const int width = LayoutTabs(f, DeviceCharExtra(*dc), text, count, &tabs,
+                                 LengthToDeviceX(*dc, ref.x - tabOrigin), &pieces);
+    const POINT p = Align(*dc, f, ToDevice(*dc, ref.x, ref.y), width);
     UpdatePosition(*dc, width);
     Canvas canvas(*dc);
     if (canvas.Ok()) {
-        const POINT p = ToDevice(*dc, at.x, at.y);
         if (dc->state.bkMode == OPAQUE)
             FillBackground(canvas, *dc, {p.x, p.y, p.x + width, p.y + f.height});
         DrawPieces(canvas, *dc, f, p.x, p.y, text, pieces);
     }
-    return MAKELONG(width, f.height);
+    return MAKELONG(LengthToLogicalX(*dc, width), LengthToLogicalY(*dc, f.height));
 }
 
 DWORD GetTabbedTextExtentA(HDC hdc, LPCSTR text, int count, int tabCount, const INT* tabStops) {
@@ -444,8 +448,9 @@ DWORD GetTabbedTextExtentA(HDC hdc, LPCSTR text, int count, int tabCount, const 
     if (!dc || count < 0 || (!text && count > 0)) return 0;
     const FontInstance& f = DcFont(*dc);
     TabStops tabs{tabCount, tabStops, 8 * f.aveWidth, f.widths[static_cast<unsigned char>(' ')]};
-    const int width = LayoutTabs(f, dc->state.charExtra, text, count, &tabs, 0, nullptr);
-    return static_cast<DWORD>(MAKELONG(width, f.height));
+    const int width = LayoutTabs(f, DeviceCharExtra(*dc), text, count, &tabs, 0, nullptr);
+    return static_cast<DWORD>(
+        MAKELONG(LengthToLogicalX(*dc, width), LengthToLogicalY(*dc, f.height)));
 }
 
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format) {

@@ -265,6 +265,36 @@ TEST(DeviceContext, OutputOperationsAreVirtual) {
     EXPECT_EQ(CDC().Escape(21, 0, nullptr, nullptr), 0); // no escapes on this platform's devices
 }
 
+// The mapping through the wrapper: extents set in both contexts, points mapped with their sign,
+// sizes as lengths (a twip size of 1440 x 720 is 96 x 48 pixels although y grows upwards).
+TEST(DeviceContext, MappingModesAndSizes) {
+    CCanvas canvas(4, 4);
+    CDC& dc = canvas.dc;
+    EXPECT_EQ(dc.SetMapMode(MM_TWIPS), MM_TEXT);
+    CSize size(1440, 720);
+    dc.LPtoDP(&size);
+    EXPECT_EQ(size, CSize(96, 48));
+    dc.DPtoLP(&size);
+    EXPECT_EQ(size, CSize(1440, 720));
+    CPoint point(1440, -720);
+    dc.LPtoDP(&point);
+    EXPECT_EQ(point, CPoint(96, 48));
+
+    EXPECT_EQ(dc.SetMapMode(MM_ANISOTROPIC), MM_TWIPS);
+    EXPECT_EQ(dc.SetWindowExt(CSize(300, 100)), CSize(1440, 1440));
+    EXPECT_EQ(dc.SetViewportExt(100, 200), CSize(96, -96));
+    EXPECT_EQ(dc.GetWindowExt(), CSize(300, 100));
+    EXPECT_EQ(dc.GetViewportExt(), CSize(100, 200));
+    CRect rect(0, 0, 31, 5);
+    dc.LPtoDP(&rect);
+    EXPECT_EQ(rect, CRect(0, 0, 10, 10));
+
+    // In MM_TEXT extents cannot change: the old ones come back and nothing moves.
+    dc.SetMapMode(MM_TEXT);
+    EXPECT_EQ(dc.SetWindowExt(5, 5), CSize(1, 1));
+    EXPECT_EQ(dc.GetWindowExt(), CSize(1, 1));
+}
+
 TEST(GdiObjects, HandleMapsAndOwnership) {
     // Device contexts: the attached object, or a temporary one over the handle.
     CCanvas canvas(4, 4);

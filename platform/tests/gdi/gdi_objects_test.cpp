@@ -210,7 +210,8 @@ TEST(Attributes, RefuseValuesTheyDoNotKnow) {
     MemDc m(1, 1);
     EXPECT_EQ(SetBkMode(m.dc(), 3), 0);
     EXPECT_EQ(SetROP2(m.dc(), 17), 0);
-    EXPECT_EQ(SetMapMode(m.dc(), MM_TWIPS), 0);
+    EXPECT_EQ(SetMapMode(m.dc(), MM_ANISOTROPIC + 1), 0);
+    EXPECT_EQ(SetMapMode(m.dc(), 0), 0);
     EXPECT_EQ(SetMapMode(m.dc(), MM_TEXT), MM_TEXT);
     EXPECT_EQ(GetDeviceCaps(m.dc(), LOGPIXELSX), 96);
     EXPECT_EQ(GetDeviceCaps(m.dc(), HORZRES), 1024);

@@ -1,0 +1,69 @@
+// The base of the visualizers of one attribute. It makes what all attribute kinds share: the
+// control base name (the entity's label and the attribute's physical name made fit for a Visual
+// Basic name, compressed when the entity's column names are long, at most 17 characters), the
+// attribute's required setting, the prompt label in column 0 of the visualizer's group, and the
+// code that copies a migrated key from the parent's current row into a new record. The kinds
+// name their controls with a prefix and the base name, and follow one scheme to make them
+// (PrepareControl, PlaceControl).
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+
+#include "formbuilder/visualizer.h"
+
+class CAttribDesc;
+class CCtrlDesc;
+class CCtrlPosItem;
+class CEntityDesc;
+class CFormDesc;
+
+// The longest control base name.
+#define BASE_NAME_LENGTH 17
+
+class SUITE_EXPORT CAttribVisualizer : public CVisualizer {
+  public:
+    CAttribVisualizer() = default;
+    // Frees the base name.
+    ~CAttribVisualizer() override;
+
+    // Makes the base name and reads the required setting: 0; 1 out of memory; 2 no PHYSICAL_NAME
+    // or no REQUIRED property (the visualizer is then left without a base name). A base name that
+    // another attribute of the form has already taken gets a number at its end.
+    int CreateControls() override;
+    // Writes the migration of the attribute's key from the parent's current row into the
+    // entity's "_MigrateKeys" procedure, called from the New button: 0; 1 out of memory; 2 a
+    // physical name is missing; 3 no New button or no Click event on it; 5 the procedure cannot
+    // be made.
+    int DoForeignKey(CDataCtrl* parentData, CAttribDesc* parentAttribute) override;
+
+    // The prompt label in column 0: 0; 1 out of memory; 2 no prompt text; the label's
+    // initialisation status. Nothing of a failed label stays in the group or the form.
+    int CreateLabel();
+
+    const char* GetBaseName() const { return m_pszBaseName; }
+    CAttribDesc* GetAttribDesc() const;
+    CEntityDesc* GetEntityDesc() const;
+    CFormDesc* GetFormDesc() const;
+
+  protected:
+    // The kinds' scheme, for a control initialised by the kind: its layout item in column 1, the
+    // name (prefix and base name), the entity's data control, the display properties, the label
+    // when the attribute has a prompt, the control handle and, with withTabIndex, the next tab
+    // index. The item is kept in *item; 0 or the item's initialisation status.
+    int PrepareControl(CCtrlDesc* control, const char* prefix, bool withTabIndex,
+                       std::unique_ptr<CCtrlPosItem>* item);
+    // Adds the item to the group and the control to the form, which owns it from then on: 0, or
+    // the form's refusal (then nothing is added and both stay the caller's).
+    int PlaceControl(std::unique_ptr<CCtrlDesc>& control, std::unique_ptr<CCtrlPosItem>& item);
+
+    // Binds the first control of the group of one of the classes (from the tail when fromTail)
+    // to the entity's data control and the attribute's physical name; the binding's status is
+    // not passed on: 0; 4 no item list; 5 no such control; 2 no physical name.
+    int BindControlOfClass(std::initializer_list<const char*> classes, bool fromTail = false);
+
+    char* m_pszBaseName = nullptr;
+
+  private:
+    bool BaseNameTaken(const char* name) const;
+};

@@ -1,0 +1,192 @@
+// The combo box kind.
+#include "formbuilder/combo_box_kind.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "formbuilder/attrib_desc.h"
+#include "formbuilder/data_ctrl.h"
+#include "formbuilder/entity_desc.h"
+#include "formbuilder/event_desc.h"
+#include "formbuilder/form_desc.h"
+#include "formbuilder/format_ids.h"
+#include "formbuilder/kind_support.h"
+#include "formbuilder/layout_item.h"
+#include "formbuilder/model_support.h"
+
+using formbuilder::AddCode;
+using formbuilder::ControlName;
+using formbuilder::GroupProperty;
+using formbuilder::HandlerNumber;
+using formbuilder::PlainProperty;
+using formbuilder::PropertyValue;
+using formbuilder::ShortValue;
+using formbuilder::VbString;
+
+namespace {
+
+constexpr unsigned short kButtonWidth = 250;
+// A drop-down list shows four lines.
+constexpr float kListLines = 4.0f;
+
+UINT Sorted(CCtrlDesc* control, VARIANT* value) {
+    if (HandlerNumber(value) == 1) control->AddProperty(ShortValue(-1), "Sorted", CTRLPROP_FRONT);
+    return 0;
+}
+
+// A length limit produces no code; the form's Load event is made ready for it.
+UINT LengthLimit(CCtrlDesc* control, VARIANT* value) {
+    CFormDesc* form = control->GetFormDesc();
+    if (formbuilder::ReadValue(value).present && form) form->GetEvent("Load");
+    return 0;
+}
+
+UINT ListStyle(CCtrlDesc* control, VARIANT* value) {
+    if (!formbuilder::ReadValue(value).present) return 0;
+    const long style = HandlerNumber(value);
+    short chosen = 0;
+    if (style == 1) {
+        chosen = 1;
+        CAttribDesc* attribute = formbuilder::ControlAttribute(control);
+        if (!GroupProperty(attribute, FMTID_CP_EST, "ES_HGT").present) {
+            std::unique_ptr<VARIANT> height{control->GetProperty("Height")};
+            const float measured = height && height->vt == VT_R4
+                                       ? height->fltVal
+                                       : static_cast<float>(HandlerNumber(height.get()));
+            control->AddProperty(formbuilder::SingleValue(measured * kListLines), "Height",
+                                 CTRLPROP_FRONT);
+        }
+    } else if (style == 2) {
+        chosen = 2;
+    }
+    control->AddProperty(ShortValue(chosen), "Style", CTRLPROP_BACK);
+    return 0;
+}
+
+} // namespace
+
+const ESDESC CComboBoxCtrl::style_lookup[] = {
+    {22, "ESLSRT", Sorted},
+    {23, "ESLLIM", LengthLimit},
+    {26, "ESLSTY", ListStyle},
+    {-1, nullptr, nullptr},
+};
+
+unsigned CComboBoxCtrl::Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer) {
+    if (version == 0) return 2;
+    if (!form) return 3;
+    m_pEditStyleTable = style_lookup;
+    m_pColumnTable = col_prop_lookup;
+    m_bKind = 0;
+    m_bFocus = 1;
+    return CCtrlDesc::Init("ComboBox", version, form, visualizer);
+}
+
+unsigned CComboBoxCtrl::SetupList(const char* listName) {
+    return static_cast<unsigned>(formbuilder::AddLoadListLine(this, listName ? listName : ""));
+}
+
+char* CComboBoxCtrl::GetWidthSample() {
+    return formbuilder::LongestEntrySample(this);
+}
+
+unsigned short CComboBoxCtrl::AdjustCtrlWidth(unsigned short width) {
+    return static_cast<unsigned short>(width + kButtonWidth);
+}
+
+int CComboBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+    CEventDesc* click = GetEvent("Click");
+    CEventDesc* keyPress = GetEvent("KeyPress");
+    if (!click || !keyPress || !data || !data->GetEvent("Reposition")) return 3;
+    CAttribDesc* attribute = formbuilder::ControlAttribute(this);
+    CEntityDesc* entity = attribute ? attribute->GetEntityDesc() : nullptr;
+    if (!entity) return 4;
+    CFormDesc* form = entity->GetFormDesc();
+    CEventDesc* validate = data->GetEvent("Validate");
+    if (!validate) return 3;
+
+    const std::string name = ControlName(this);
+    const std::string dataName = ControlName(data);
+    const std::string entityName = entity->GetEntityName() ? entity->GetEntityName() : "";
+    formbuilder::AddEditModeCode(click, entityName, dataName, true);
+    formbuilder::AddEditModeCode(keyPress, entityName, dataName, false);
+
+    if (attribute->IsRequired()) {
+        const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
+        if (!physical.isText) return 2;
+        AddCode(validate,
+                "\t\tIf " + name + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+                    VbString(physical.text + " is a required field; record not saved!") +
+                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    }
+    const bool limited = GroupProperty(attribute, FMTID_CP_EST, "ESLVAL").number == 1;
+    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    if (!listId.isText) return 2;
+    const std::string list = formbuilder::ValidatedName(listId.text.c_str()) + "_List()";
+    const std::string fieldName = field ? field : "";
+    AddCode(validate,
+            "\t\tFnErr = kdmSetNewListField(" + name + ", " + dataName + ", " +
+                VbString(fieldName) + ", " + list + (limited ? ", True" : ", False") +
+                ", bNoClick)\r\n\t\tIf FnErr = False Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+                VbString("Not a valid value for field " + fieldName + "; record not saved!") +
+                ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    AddCode(form ? form->GetProcedure((entityName + "_SetToScreen").c_str()) : nullptr,
+            "\t\tkdmGetNewListField " + name + ", " + dataName + ", " + VbString(fieldName) + ", " +
+                list + ", bNoClick\r\n",
+            0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    return 0;
+}
+
+int CComboBoxVisualizer::Init(CAttribDesc* attribute) {
+    return CVisualizer::Init(VISUALIZER_COMBO_BOX, attribute);
+}
+
+int CComboBoxVisualizer::CreateControls() {
+    // Without a base name the controls would have no name of their own.
+    if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
+    CFormDesc* form = GetFormDesc();
+    auto combo = std::unique_ptr<CComboBoxCtrl>(new (std::nothrow) CComboBoxCtrl);
+    if (!combo) return 1;
+    if (const unsigned status = combo->Init(form ? form->GetVersion() : 0, form, this); status != 0)
+        return static_cast<int>(status);
+    CComboBoxCtrl* made = combo.get();
+    std::unique_ptr<CCtrlDesc> control{combo.release()};
+    std::unique_ptr<CCtrlPosItem> item;
+    if (const int status = PrepareControl(made, "cbx", true, &item); status != 0) return status;
+    const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
+    if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
+    return PlaceControl(control, item);
+}
+
+int CComboBox4Visualizer::CreateControls() {
+    if (const int status = CComboBoxVisualizer::CreateControls(); status != 0) return status;
+    if (!m_pGroup || !m_pGroup->GetItemList()) return 4;
+    return formbuilder::FindControlItem(m_pGroup, {"ComboBox"}) ? 0 : 5;
+}
+
+int CComboBoxVisualizer::DoBinding() {
+    // This kind answers 2 for a group without items and 3 for a group without its control.
+    switch (BindControlOfClass({"ComboBox"})) {
+    case 0:
+        return 0;
+    case 5:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+int CComboBoxVisualizer::DetermineValidationList() {
+    CAttribDesc* attribute = GetAttribDesc();
+    if (!attribute) return 0;
+    for (const char* name : {"EST_VLDLIST", "COL_VLDLIST"}) {
+        std::unique_ptr<VARIANT> list{attribute->GetProperty(name)};
+        if (!formbuilder::VariantText(list.get())) continue;
+        attribute->AddProperty(*list, "VLD_LISTID");
+        break;
+    }
+    return 0;
+}

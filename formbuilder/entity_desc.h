@@ -1,0 +1,102 @@
+// An entity as it is placed on a generated form. It is read from the form wizard like a model
+// entity, but its attributes are attribute descriptors, and it owns the layout of its share of
+// the form: its data control (bound to the entity's SELECT text, kept in the form's control list),
+// a control group holding the data control, the attributes' groups and the navigation buttons (or
+// the data-bound grid of an entity shown as a grid), and the Visual Basic code that ties them to
+// the data control. The form drives it: CreateDataControl, HandleGridChoice, GenerateAttributes
+// (which adds the navigation buttons, navigation_buttons.cpp, and places the columns), then,
+// across entities, CalcRow.
+#pragma once
+
+#include "formbuilder/entity.h"
+
+class CAttribDesc;
+class CCtrlDesc;
+class CCtrlGroup;
+class CDataCtrl;
+class CFormDesc;
+class CGridVisualizer;
+
+class SUITE_EXPORT CEntityDesc : public CEntity {
+  public:
+    CEntityDesc() = default;
+    // Deletes the grid visualizer and the control group (with the button group) unless the
+    // group was placed in the form's layout, which then deletes it. The data control belongs to
+    // the form.
+    ~CEntityDesc() override;
+
+    // The model entity's initialisation, then the control group (4 columns, column 0) and the
+    // button group (4 columns, current row 100, column 0): 0; 1 when out of memory.
+    unsigned Init(const char* label, CForm* form) override;
+    CAttribute* AllocateAttribute() override;
+    // The model entity's reading, then PHYSICAL_NAME and SQLQUERY_NAME (in square brackets when
+    // the physical name needs quoting): 0; the base's status; 2 no PHYSICAL_NAME text; 1 out of
+    // memory.
+    unsigned GetProperties(void* propertyList) override;
+
+    // The row of the entity among its parents: 0 without parents, else one more than the largest
+    // row of its parents; stored and returned. An entity whose parent links lead back to itself
+    // has no row: -1, and the row stays unset.
+    int CalcRow();
+    int CalcCol() { return -1; }
+    // The data control "ds" and the entity name, with its declarations and Validate and
+    // Reposition code: 0; 1 out of memory; 2 no VISIBLE or no DISPLAY_STYLE text; the status of
+    // an initialisation.
+    unsigned CreateDataControl();
+    // The grid of an entity whose DISPLAY_STYLE is "GRID": 0; 2 no DISPLAY_STYLE text; the status
+    // of the grid visualizer's making, CreateControls or DoBinding.
+    unsigned HandleGridChoice();
+    // The attributes' visualizers and controls, the navigation buttons and the column positions:
+    // 0; 5 after reporting the attribute that failed.
+    unsigned GenerateAttributes();
+    // The New, Update and Delete buttons with their Click code: 0; 1 out of memory; 3 a button
+    // without a Click event; the status of an initialisation.
+    unsigned AddDataNavigationButtons();
+    // The first control of the group, depth first, that can take the focus; null when none.
+    CCtrlDesc* FindFirstFocusCtrl(CCtrlGroup* group) const;
+    // The first button of the button group with that caption; null when none.
+    CCtrlDesc* GetButton(const char* caption) const;
+
+    // The running number handed to the entity's bound controls: the value, then one more.
+    int GetNextRegCtrlIndex() { return m_nRegCtrlIndex++; }
+    int GetRegCtrlIndexCount() const { return m_nRegCtrlIndex; }
+    void SetRegCtrlIndex(int index) { m_nRegCtrlIndex = index; }
+
+    CFormDesc* GetFormDesc() const;
+    int GetRowNum() const { return m_nRow; }
+    int GetColNum() const { return m_nCol; }
+    CDataCtrl* GetDataCtrl() const { return m_pDataCtrl; }
+    CGridVisualizer* GetGridVisualizer() const { return m_pGridVisualizer; }
+    // The entity owns the grid visualizer; a different one replaces (and deletes) the old one.
+    void SetGridVisualizer(CGridVisualizer* visualizer);
+    CCtrlGroup* GetCtrlGroup() const { return m_pCtrlGroup; }
+    CCtrlGroup* GetButtonCtrlGroup() const { return m_pButtonGroup; }
+    int IsGrid() const { return m_bGrid; }
+    void IsGrid(int flag) { m_bGrid = flag; }
+    int GetCompressNamesFlag() const { return m_bCompressNames; }
+    int HasCustomGridColumns() const { return m_bCustomGridColumns; }
+    void HasCustomGridColumns(int flag) { m_bCustomGridColumns = flag; }
+    // The control group has become an item of the form's layout, which deletes it from now on.
+    void SetCtrlGroupPlaced() { m_bGroupPlaced = true; }
+
+  private:
+    // The row while it is being computed, so that a parent link back to the entity is seen.
+    static constexpr int kRowInProgress = -2;
+
+    unsigned GenerateAttribute(CAttribDesc* attribute);
+    unsigned SetEditStyle(CAttribDesc* attribute);
+    void PlaceColumns();
+
+    int m_nRow = -1;
+    int m_nCol = -1;
+    int m_nRegCtrlIndex = 0;
+    CDataCtrl* m_pDataCtrl = nullptr;
+    CGridVisualizer* m_pGridVisualizer = nullptr;
+    CCtrlGroup* m_pCtrlGroup = nullptr;
+    CCtrlGroup* m_pButtonGroup = nullptr;
+    int m_bGrid = 0;
+    int m_bCompressNames = 0;
+    int m_bCustomGridColumns = 0;
+    bool m_bGroupPlaced = false;
+    bool m_bButtonsPlaced = false; // the button group is an item of the control group
+};

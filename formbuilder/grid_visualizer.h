@@ -1,0 +1,43 @@
+// The base of the visualizers that show a whole entity as a grid bound to its data control. The
+// visualizer's model object is the entity descriptor; it keeps the grid's class name, by which
+// DoBinding finds the grid in the entity's control group. The kinds add the grid's columns, its
+// share of the form's repopulation and the code around the refresh of a child entity.
+#pragma once
+
+#include "formbuilder/visualizer.h"
+#include "platform/mfc/mfc.h"
+
+class CEntityDesc;
+
+class SUITE_EXPORT CGridVisualizer : public CVisualizer {
+  public:
+    CGridVisualizer() = default;
+    // Frees the class name.
+    ~CGridVisualizer() override;
+
+    // The base makes nothing: 0.
+    int CreateControls() override;
+    // Binds the first control of the entity's group whose class is the grid's to the entity's
+    // data control: 0; 4 without a control group; 5 when no such control is there.
+    int DoBinding() override;
+
+    // The base versions add nothing: 0.
+    virtual int AddAttribToGrid(CAttribDesc* attribute);
+    virtual int AddDataNavigationButtons(CCtrlGroup* buttons);
+    virtual int RepopulateNode();
+    // Code around the refresh of a child entity, appended to the parent's or the child's text.
+    virtual int DoParentPreChildRepopulate(CString& parentCode, CString& childCode,
+                                           CEntityDesc* other);
+    virtual int DoChildPreChildRepopulate(CString& parentCode, CString& childCode,
+                                          CEntityDesc* other);
+    virtual int DoParentPostChildRepopulate(CString& parentCode, CString& childCode,
+                                            CEntityDesc* other);
+    virtual int DoChildPostChildRepopulate(CString& parentCode, CString& childCode,
+                                           CEntityDesc* other);
+
+    const char* GetGridClassName() const { return m_pszClassName; }
+    CEntityDesc* GetEntityDesc() const;
+
+  protected:
+    char* m_pszClassName = nullptr; // owned; null until the grid is made
+};

@@ -1,0 +1,179 @@
+// The list box kind.
+#include "formbuilder/list_box_kind.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "formbuilder/attrib_desc.h"
+#include "formbuilder/data_ctrl.h"
+#include "formbuilder/entity_desc.h"
+#include "formbuilder/event_desc.h"
+#include "formbuilder/form_desc.h"
+#include "formbuilder/format_ids.h"
+#include "formbuilder/kind_support.h"
+#include "formbuilder/layout_item.h"
+#include "formbuilder/model_support.h"
+
+using formbuilder::AddCode;
+using formbuilder::ControlName;
+using formbuilder::GroupProperty;
+using formbuilder::HandlerNumber;
+using formbuilder::PlainProperty;
+using formbuilder::PropertyValue;
+using formbuilder::ShortValue;
+using formbuilder::VbString;
+
+namespace {
+
+// An unsized list box shows four lines.
+constexpr float kListLines = 4.0f;
+
+UINT Sorted(CCtrlDesc* control, VARIANT* value) {
+    if (HandlerNumber(value) == 1) control->AddProperty(ShortValue(-1), "Sorted", CTRLPROP_FRONT);
+    return 0;
+}
+
+UINT MultiSelect(CCtrlDesc* control, VARIANT* value) {
+    if (HandlerNumber(value) != 0)
+        control->AddProperty(ShortValue(2), "MultiSelect", CTRLPROP_FRONT);
+    return 0;
+}
+
+UINT Columns(CCtrlDesc* control, VARIANT* value) {
+    const long columns = HandlerNumber(value);
+    if (columns == 0) return 0;
+    const auto count = static_cast<short>(columns & 0xFFFF);
+    control->AddProperty(ShortValue(count), "Columns", CTRLPROP_FRONT);
+    std::unique_ptr<VARIANT> width{control->GetProperty("Width")};
+    if (width && width->vt == VT_R4)
+        control->AddProperty(formbuilder::SingleValue((width->fltVal - 100.0f) * count), "Width",
+                             CTRLPROP_FRONT);
+    return 0;
+}
+
+} // namespace
+
+const ESDESC CListBoxCtrl::style_lookup[] = {
+    {22, "ESLSRT", Sorted},
+    {24, "ESLMUL", MultiSelect},
+    {25, "ESLCOL", Columns},
+    {-1, nullptr, nullptr},
+};
+
+unsigned CListBoxCtrl::Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer) {
+    if (version == 0) return 1;
+    if (!form) return 2;
+    m_pEditStyleTable = style_lookup;
+    m_pColumnTable = col_prop_lookup;
+    m_bKind = 0;
+    m_bFocus = 1;
+    return CCtrlDesc::Init("ListBox", version, form, visualizer);
+}
+
+unsigned CListBoxCtrl::SetupList(const char* listName) {
+    return static_cast<unsigned>(formbuilder::AddLoadListLine(this, listName ? listName : ""));
+}
+
+int CListBoxCtrl::DoWidthHeight() {
+    if (const int status = CCtrlDesc::DoWidthHeight(1); status != 0) return status;
+    const PropertyValue ownHeight =
+        GroupProperty(formbuilder::ControlAttribute(this), FMTID_CP_EST, "ES_HGT");
+    if (ownHeight.present && ownHeight.number != 0) return 0;
+    std::unique_ptr<VARIANT> height{GetProperty("Height")};
+    if (height && height->vt == VT_R4)
+        AddProperty(formbuilder::SingleValue(height->fltVal * kListLines), "Height",
+                    CTRLPROP_FRONT);
+    return 0;
+}
+
+char* CListBoxCtrl::GetWidthSample() {
+    return formbuilder::LongestEntrySample(this);
+}
+
+unsigned short CListBoxCtrl::AdjustCtrlWidth(unsigned short width) {
+    return static_cast<unsigned short>((width / 100 + 1) * 100);
+}
+
+int CListBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+    CEventDesc* click = GetEvent("Click");
+    CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
+    if (!click || !validate || !data->GetEvent("Reposition")) return 3;
+    CAttribDesc* attribute = formbuilder::ControlAttribute(this);
+    CEntityDesc* entity = attribute ? attribute->GetEntityDesc() : nullptr;
+    if (!entity) return 4;
+
+    const std::string name = ControlName(this);
+    const std::string dataName = ControlName(data);
+    const std::string entityName = entity->GetEntityName() ? entity->GetEntityName() : "";
+    formbuilder::AddEditModeCode(click, entityName, dataName, true);
+    if (attribute->IsRequired()) {
+        const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
+        if (!physical.isText) return 2;
+        AddCode(validate,
+                "\t\tIf " + name + ".ListIndex = -1 Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+                    VbString(physical.text + " is a required field; record not saved!") +
+                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    }
+    const bool freeEntry = GroupProperty(attribute, FMTID_CP_EST, "ESEVAL").number == 1;
+    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    if (!listId.isText) return 2;
+    const std::string list = formbuilder::ValidatedName(listId.text.c_str()) + "_List()";
+    const std::string fieldName = field ? field : "";
+    AddCode(validate,
+            "\t\tFnErr = kdmSetNewListField(" + name + ", " + dataName + ", " +
+                VbString(fieldName) + ", " + list + (freeEntry ? ", True" : ", False") +
+                ", bNoClick)\r\n\t\tIf FnErr = False Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+                VbString("Not a valid value for field " + fieldName + "; record not saved!") +
+                ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    CFormDesc* form = entity->GetFormDesc();
+    AddCode(form ? form->GetProcedure((entityName + "_SetToScreen").c_str()) : nullptr,
+            "\t\tkdmGetNewListField " + name + ", " + dataName + ", " + VbString(fieldName) + ", " +
+                list + ", bNoClick\r\n",
+            0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    return 0;
+}
+
+int CListBoxVisualizer::Init(CAttribDesc* attribute) {
+    return CVisualizer::Init(VISUALIZER_LIST_BOX, attribute);
+}
+
+int CListBoxVisualizer::CreateControls() {
+    if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
+    CFormDesc* form = GetFormDesc();
+    auto list = std::unique_ptr<CListBoxCtrl>(new (std::nothrow) CListBoxCtrl);
+    if (!list) return 1;
+    if (const unsigned status = list->Init(form ? form->GetVersion() : 0, form, this); status != 0)
+        return static_cast<int>(status);
+    CListBoxCtrl* made = list.get();
+    std::unique_ptr<CCtrlDesc> control{list.release()};
+    std::unique_ptr<CCtrlPosItem> item;
+    if (const int status = PrepareControl(made, "lbx", true, &item); status != 0) return status;
+    const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
+    if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
+    return PlaceControl(control, item);
+}
+
+int CListBox4Visualizer::CreateControls() {
+    if (const int status = CListBoxVisualizer::CreateControls(); status != 0) return status;
+    if (!m_pGroup || !m_pGroup->GetItemList()) return 4;
+    return formbuilder::FindControlItem(m_pGroup, {"ListBox"}, true) ? 0 : 5;
+}
+
+int CListBoxVisualizer::DoBinding() {
+    return BindControlOfClass({"ListBox"}, true);
+}
+
+int CListBoxVisualizer::DetermineValidationList() {
+    CAttribDesc* attribute = GetAttribDesc();
+    if (!attribute) return 0;
+    for (const char* name : {"EST_VLDLIST", "COL_VLDLIST"}) {
+        std::unique_ptr<VARIANT> list{attribute->GetProperty(name)};
+        if (!formbuilder::VariantText(list.get())) continue;
+        attribute->AddProperty(*list, "VLD_LISTID");
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,333 @@
+// The add-in's COM classes and its connection to the environment stand-in: the menu it adds and
+// removes, its registration with the forms generator, the environment versions, a second
+// connection, refused click sinks, failed connections, the click, and the references it holds.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "formbuilder/form_desc.h"
+#include "platform/win/winuser.h"
+#include "vbadapter/tests/addin_fixture.h"
+
+namespace vbadapter_test {
+namespace {
+
+typedef HRESULT (*GETCLASSOBJECT)(REFCLSID, REFIID, LPVOID*);
+typedef HRESULT (*CANUNLOADNOW)();
+
+const std::vector<std::string> kMenuWithAddIn = {"Data Manager...", "Kadmo", "\tForm Wizard..."};
+const std::vector<std::string> kMenuWithout = {"Data Manager..."};
+
+bool QuitMessagePosted() {
+    MSG message{};
+    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
+TEST(AddInServer, ClassObjectsAndInstances) {
+    HMODULE module = GetModuleHandleA("vbadapter");
+    ASSERT_NE(module, nullptr);
+    auto getClassObject =
+        reinterpret_cast<GETCLASSOBJECT>(GetProcAddress(module, "DllGetClassObject"));
+    auto canUnloadNow = reinterpret_cast<CANUNLOADNOW>(GetProcAddress(module, "DllCanUnloadNow"));
+    ASSERT_NE(getClassObject, nullptr);
+    ASSERT_NE(canUnloadNow, nullptr);
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(getClassObject(IID_IDispatch, IID_IClassFactory, &object), E_FAIL);
+    EXPECT_EQ(object, nullptr);
+    for (const CLSID* clsid : {&kAddInConnectClassId, &kClickTestClassId}) {
+        EXPECT_EQ(getClassObject(*clsid, IID_IDispatch, &object), E_NOINTERFACE);
+        IClassFactory* factory = nullptr;
+        ASSERT_EQ(getClassObject(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+                  S_OK);
+        EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+        IUnknown* made = nullptr;
+        EXPECT_EQ(factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void**>(&made)),
+                  CLASS_E_NOAGGREGATION);
+        EXPECT_EQ(
+            factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void**>(&made)),
+            E_NOINTERFACE);
+        EXPECT_EQ(made, nullptr);
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)),
+                  S_OK);
+        factory->Release();
+        // The dispatch interface, its own id and the vtable interface answer; others do not.
+        const bool connection = clsid == &kAddInConnectClassId;
+        const IID& dispatchId = connection ? kAddInConnectDispatchId : kClickSinkDispatchId;
+        const IID& vtableId = connection ? kAddInConnectInterfaceId : kClickSinkInterfaceId;
+        IDispatch* dispatch = nullptr;
+        ASSERT_EQ(made->QueryInterface(dispatchId, reinterpret_cast<void**>(&dispatch)), S_OK);
+        IDispatch* plain = nullptr;
+        ASSERT_EQ(made->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&plain)), S_OK);
+        EXPECT_EQ(dispatch, plain);
+        IUnknown* inner = nullptr;
+        ASSERT_EQ(made->QueryInterface(vtableId, reinterpret_cast<void**>(&inner)), S_OK);
+        IUnknown* identity = nullptr;
+        ASSERT_EQ(inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+        EXPECT_EQ(identity, made);
+        EXPECT_EQ(made->QueryInterface(IID_IClassFactory, &object), E_NOINTERFACE);
+        EXPECT_EQ(object, nullptr);
+        // The late-bound names the environment calls.
+        LPOLESTR names[] = {const_cast<LPOLESTR>(connection ? u"ConnectAddIn" : u"InvokeClick")};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+        LPOLESTR hidden[] = {const_cast<LPOLESTR>(u"SetClickCallback")};
+        EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, hidden, 1, 0, &id), DISP_E_UNKNOWNNAME);
+        for (IUnknown* held : std::vector<IUnknown*>{identity, inner, plain})
+            held->Release();
+        dispatch->Release();
+        EXPECT_EQ(made->Release(), 0u);
+    }
+    // Freeing the objects posts nothing into the calling thread's queue.
+    EXPECT_FALSE(QuitMessagePosted());
+}
+
+class Connection : public AddInTest {};
+
+TEST_F(Connection, AddsTheMenuRegistersTheAdapterAndTakesBothAwayAgain) {
+    ASSERT_EQ(loader_.Connect(), S_OK);
+    EXPECT_EQ(ide_.MenuTree(), kMenuWithAddIn);
+    CVB4ClntDesc* adapter = Adapter();
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->GetVersion(), 4);
+    EXPECT_EQ(adapter->GetProcess(), GetCurrentProcess());
+    EXPECT_EQ(adapter->CanGenerate(), 1);
+    EXPECT_EQ(adapter->CanWriteToVirtualSpace(), 1);
+    ASSERT_NE(adapter->GetVBApp(), nullptr);
+    EXPECT_STREQ(adapter->GetVBApp()->GetVersion(), "4.0");
+    EXPECT_STREQ(adapter->GetVBApp()->GetName(), "Visual Basic");
+    // The sub-menu's state flag is 1, the line's flags 1 and 0, its object none.
+    const std::vector<std::string>& log = ide_.CallLog();
+    for (const char* call :
+         {"Menu.Enabled= Kadmo 1", "MenuLine.Enabled= Form Wizard... 1",
+          "MenuLine.Checked= Form Wizard... 0", "MenuLine.Owner= Form Wizard... (none)",
+          "MenuLine.ConnectEvent Form Wizard..."})
+        EXPECT_NE(std::find(log.begin(), log.end(), call), log.end()) << call;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& c) { return c.rfind("MenuLine.Tag=", 0) == 0; }),
+              0);
+    EXPECT_GT(ide_.OutstandingReferences(), 0);
+
+    ide_.ClearLog();
+    ASSERT_EQ(loader_.Disconnect(), S_OK);
+    EXPECT_EQ(ide_.MenuTree(), kMenuWithout);
+    EXPECT_EQ(Adapter(), nullptr);
+    EXPECT_EQ(ide_.CallLog(), (std::vector<std::string>{
+                                  "MenuItems.Item Kadmo", "MenuItems.Item Form Wizard...",
+                                  "MenuLine.DisconnectEvent Form Wizard...",
+                                  "MenuItems.Remove Form Wizard...", "MenuItems.Remove Kadmo"}));
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+    EXPECT_EQ(ide_.AuditReport(), "");
+    EXPECT_TRUE(desk::MessageBoxes().empty());
+    EXPECT_FALSE(QuitMessagePosted());
+    // The adapter is gone, not only unregistered.
+    EXPECT_FALSE(LeaksFound());
+}
+
+TEST_F(Connection, VirtualSpaceFollowsTheEnvironmentsVersion) {
+    struct Case {
+        const char* version;
+        int virtualSpace;
+    };
+    const Case cases[] = {{"4.0", 1}, {"5.0", 0}, {"6.0", 0}, {"4.99", 1}, {nullptr, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "(none)");
+        ide_.SetVersion(c.version);
+        ASSERT_EQ(loader_.Connect(), S_OK);
+        ASSERT_NE(Adapter(), nullptr);
+        EXPECT_EQ(Adapter()->CanWriteToVirtualSpace(), c.virtualSpace);
+        ASSERT_EQ(loader_.Disconnect(), S_OK);
+    }
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+TEST_F(Connection, ASecondConnectionLeavesTheFirstOnesAdapterRegistered) {
+    ASSERT_EQ(loader_.Connect(), S_OK);
+    CVB4ClntDesc* first = Adapter();
+    ASSERT_NE(first, nullptr);
+    {
+        vbide::AddInLoader second(ide_, kAddInConnectClassId);
+        ASSERT_EQ(second.Connect(), S_OK);
+        EXPECT_EQ(Adapter(), first);
+        EXPECT_EQ(ide_.MenuTree(),
+                  (std::vector<std::string>{"Data Manager...", "Kadmo", "\tForm Wizard...", "Kadmo",
+                                            "\tForm Wizard..."}));
+        ASSERT_EQ(second.Disconnect(), S_OK);
+    }
+    // The second connection took away its own menu and nothing of the first's.
+    EXPECT_EQ(Adapter(), first);
+    EXPECT_EQ(ide_.MenuTree(), kMenuWithAddIn);
+    ASSERT_NE(first->GetVBApp(), nullptr);
+    EXPECT_NE(first->GetVBApp()->ActiveProject(), nullptr);
+    ASSERT_EQ(loader_.Disconnect(), S_OK);
+    EXPECT_EQ(Adapter(), nullptr);
+    EXPECT_EQ(ide_.MenuTree(), kMenuWithout);
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+    EXPECT_FALSE(LeaksFound());
+}
+
+TEST_F(Connection, ARefusedClickSinkTakesTheLineOutAgainAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool removalFails;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"removed",
+         false,
+         {"Connecting Event to Form Wizard... MenuLine item has failed;\nRemoving MenuLine"}},
+        {"not removed",
+         true,
+         {"Connecting Event to Form Wizard... MenuLine item has failed;\nRemoving MenuLine",
+          "The attempt to remove Form Wizard... MenuLine item has failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk::Reset();
+        desk::SetQuiet(true);
+        ide_.ClearFailures();
+        ide_.Fail("MenuLine.ConnectEvent");
+        if (c.removalFails) ide_.SetRemoveAnswer(-1);
+        ASSERT_EQ(loader_.Connect(), S_OK);
+        std::vector<std::string> texts;
+        for (const desk::MessageBoxEvent& box : desk::MessageBoxes()) {
+            texts.push_back(box.text);
+            EXPECT_EQ(box.caption, "MenuItems AddMenuLine Status");
+            EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(ide_.MenuTree(), c.removalFails
+                                       ? kMenuWithAddIn
+                                       : (std::vector<std::string>{"Data Manager...", "Kadmo"}));
+        EXPECT_NE(Adapter(), nullptr);
+        ide_.ClearFailures();
+        ASSERT_EQ(loader_.Disconnect(), S_OK);
+        EXPECT_EQ(Adapter(), nullptr);
+        EXPECT_EQ(ide_.MenuTree(), kMenuWithout);
+    }
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+TEST_F(Connection, AFailedConnectionLeavesNothingRegistered) {
+    // Each failing step: the attach (any of its calls) and the add-in menu's items.
+    const char* const failures[] = {"Application.Name",      "Application.Version",
+                                    "Application.AddInMenu", "Application.ActiveProject",
+                                    "Menu.Enabled",          "Menu.MenuItems"};
+    for (const char* failure : failures) {
+        SCOPED_TRACE(failure);
+        ide_.ClearFailures();
+        ide_.Fail(failure);
+        EXPECT_EQ(loader_.Connect(), E_FAIL);
+        EXPECT_FALSE(loader_.Connected());
+        EXPECT_EQ(Adapter(), nullptr);
+        EXPECT_EQ(ide_.MenuTree(), kMenuWithout);
+        EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+    }
+    EXPECT_TRUE(desk::MessageBoxes().empty());
+    EXPECT_FALSE(LeaksFound());
+}
+
+TEST_F(Connection, DisconnectingGoesOnAfterFailedLookups) {
+    ASSERT_EQ(loader_.Connect(), S_OK);
+    ide_.Fail("MenuItems.Item");
+    ide_.Fail("MenuItems.Remove");
+    ASSERT_EQ(loader_.Disconnect(), S_OK);
+    EXPECT_EQ(Adapter(), nullptr);
+    // The environment keeps what it could not remove; the add-in holds nothing of it.
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+// ---- The click ----------------------------------------------------------------------------------
+
+struct ForwardRun {
+    int calls = 0;
+    HWND parent = nullptr;
+    unsigned short version = 0;
+    int status = 0;
+};
+ForwardRun g_run;
+
+// Forward engineering as the forms generator runs it in client mode: a form descriptor for the
+// registered client, generated inside it.
+int WINAPI BuildOneForm(HWND parent, unsigned short version) {
+    ++g_run.calls;
+    g_run.parent = parent;
+    g_run.version = version;
+    CClntDesc* client = FindClientOfProcess(GetCurrentProcess());
+    if (!client) return 4;
+    CFormDesc form;
+    if (form.Init(nullptr, nullptr, nullptr, client, version) != 0) return 1;
+    form.SetFormName("frmClicked");
+    form.SetFormCaptionString("Clicked");
+    g_run.status = form.GenerateForm(0, 1);
+    return g_run.status;
+}
+
+TEST_F(Connection, AClickRunsForwardEngineeringOnlyWithAnActiveProject) {
+    ASSERT_EQ(loader_.Connect(), S_OK);
+    HMODULE formbuilder = GetModuleHandleA("formbuilder");
+    ASSERT_NE(formbuilder, nullptr);
+    const bool present = GetProcAddress(formbuilder, "_DoForwardEngineering@8") != nullptr;
+
+    LONG result = -1;
+    ide_.CloseProjects();
+    ide_.ClearLog();
+    ASSERT_EQ(loader_.Click("Kadmo", "Form Wizard...", &result), S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ide_.CallLog(), (std::vector<std::string>{"Application.ActiveProject"}));
+    EXPECT_TRUE(ide_.Forms().empty());
+
+    ide_.OpenProject("Project2");
+    if (!present) {
+        // Without forward engineering in the forms generator the click builds nothing.
+        ASSERT_EQ(loader_.Click("Kadmo", "Form Wizard...", &result), S_OK);
+        EXPECT_EQ(result, 4);
+        EXPECT_TRUE(ide_.Forms().empty());
+    }
+    const platform::ModuleExport fake[] = {
+        {0, "_DoForwardEngineering@8", reinterpret_cast<FARPROC>(&BuildOneForm)}};
+    const FARPROC previous = GetProcAddress(formbuilder, "_DoForwardEngineering@8");
+    platform::RegisterModuleExports(formbuilder, fake, 1);
+    g_run = ForwardRun();
+    const HRESULT clicked = loader_.Click("Kadmo", "Form Wizard...", &result);
+    const platform::ModuleExport restore[] = {{0, "_DoForwardEngineering@8", previous}};
+    platform::RegisterModuleExports(formbuilder, restore, 1);
+    ASSERT_EQ(clicked, S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(g_run.calls, 1);
+    EXPECT_EQ(g_run.version, 4);
+    EXPECT_EQ(g_run.parent, GetActiveWindow());
+    const std::vector<std::string> forms = ide_.Forms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].substr(0, forms[0].find("\r\n")), "Begin Form frmClicked");
+
+    ASSERT_EQ(loader_.Disconnect(), S_OK);
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+TEST_F(Connection, ReleasedWithoutDisconnectingTheConnectionCleansUp) {
+    // An environment that releases the add-in without disconnecting it first.
+    IDispatch* addIn = nullptr;
+    ASSERT_EQ(CoCreateInstance(kAddInConnectClassId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&addIn)),
+              S_OK);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"ConnectAddIn")};
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(addIn->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    VARIANT application;
+    VariantInit(&application);
+    application.vt = VT_DISPATCH;
+    application.pdispVal = ide_.Application();
+    DISPPARAMS params = {&application, nullptr, 1, 0};
+    ASSERT_EQ(addIn->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_NE(Adapter(), nullptr);
+    EXPECT_EQ(addIn->Release(), 0u);
+    EXPECT_EQ(Adapter(), nullptr);
+    EXPECT_FALSE(QuitMessagePosted());
+    EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+} // namespace
+} // namespace vbadapter_test
