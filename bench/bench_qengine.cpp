@@ -31,6 +31,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pair_speedup.h"
@@ -114,6 +115,9 @@ struct Var : VARIANT {
     Var& operator=(const Var&) = delete;
 };
 
+// The calls made through IDispatch::Invoke so far (a walk's count is taken once, untimed).
+int64_t g_invokes = 0;
+
 // An object driven by name: ids are looked up once and kept.
 class Late {
   public:
@@ -137,7 +141,7 @@ class Late {
     IDispatch* Get() const { return object_; }
 
     DISPID Id(const char16_t* name) {
-        auto found = ids_.find(name);
+        auto found = ids_.find(std::u16string_view(name));
         if (found != ids_.end()) return found->second;
         LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
         DISPID id = DISPID_UNKNOWN;
@@ -153,6 +157,7 @@ class Late {
         DISPPARAMS params = {reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
                              UINT(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
         EXCEPINFO exception{};
+        ++g_invokes;
         const HRESULT hr =
             object_->Invoke(Id(name), IID_NULL, 0, flags, &params, result, &exception, nullptr);
         if (FAILED(hr)) {
@@ -194,7 +199,7 @@ class Late {
 
   private:
     IDispatch* object_ = nullptr;
-    std::map<std::u16string, DISPID> ids_;
+    std::map<std::u16string, DISPID, std::less<>> ids_;
 };
 
 VARIANT Long(LONG value) {
@@ -261,6 +266,7 @@ struct EngineSide {
     Late grouper;
     Late regionSum, regionAverage, regionCount, citySum, cityAverage, cityCount;
     Late regionName, cityName, reportSum, reportCount;
+    Late groupBreaks; // its Count is the empty member of the late-binding row
 };
 
 Late AddCalculation(Late& grouper, Late& collection, const char16_t* formula) {
@@ -310,7 +316,8 @@ EngineSide MakeEngineSide(Late& engine, const std::vector<Row>& rows) {
 
     side.grouper =
         engine.Object(u"CreateDataGrouper", DISPATCH_METHOD, {Object(side.dataset.Get())});
-    Late groupBreaks = side.grouper.Object(u"GroupBreaks", DISPATCH_PROPERTYGET);
+    side.groupBreaks = side.grouper.Object(u"GroupBreaks", DISPATCH_PROPERTYGET);
+    Late& groupBreaks = side.groupBreaks;
     std::vector<Late> levels;
     for (const char* key : {"Region", "City"}) {
         VARIANT text = Text(key);
@@ -435,6 +442,7 @@ struct Pair {
     EngineSide engine;
     sqlite3* db = nullptr;
     std::string problem;
+    int64_t invokesPerWalk = 0;
 };
 
 // What the run makes, owned by main and torn down when it returns: the pairs first (their engine
@@ -460,7 +468,10 @@ class Run {
         Pair& pair = pairs_[count];
         pair.engine = MakeEngineSide(server_->engine, rows);
         pair.db = MakeSqlite(rows);
-        pair.problem = Compare(WalkOnce(pair.engine), SqliteOnce(pair.db));
+        const int64_t before = g_invokes;
+        const Report walked = WalkOnce(pair.engine);
+        pair.invokesPerWalk = g_invokes - before;
+        pair.problem = Compare(walked, SqliteOnce(pair.db));
         return pair;
     }
 
@@ -515,6 +526,26 @@ void BM_Sqlite(benchmark::State& state, int32_t count) {
     }
 }
 
+// The cost of late binding alone: as many calls as one walk makes, each of a member that does
+// nothing but hand out a number (the Count of the grouper's break collection), through the same
+// client. Its `walk_share` is its time over the walk's (when the walk ran before it).
+void BM_EmptyCalls(benchmark::State& state, int32_t count) {
+    Pair& pair = PairOf(count);
+    double sum = 0;
+    const bench::PairTimer timer;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < pair.invokesPerWalk; ++i)
+            sum += pair.engine.groupBreaks.Double(u"Count");
+        benchmark::DoNotOptimize(sum);
+    }
+    const int64_t items = int64_t(state.iterations()) * count;
+    const auto walk = bench::OurSecondsPerItem().find(PairName(count));
+    if (walk != bench::OurSecondsPerItem().end() && walk->second > 0)
+        state.counters["walk_share"] = timer.SecondsPerItem(items) / walk->second;
+    state.counters["calls_per_walk"] = double(pair.invokesPerWalk);
+    state.SetItemsProcessed(items);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -529,6 +560,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::Short);
         benchmark::RegisterBenchmark((name + "/sqlite").c_str(), BM_Sqlite, count)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(bench::Short);
+        benchmark::RegisterBenchmark(
+            ("BM_EmptyCalls/" + std::to_string(count) + "/dispatch").c_str(), BM_EmptyCalls, count)
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::Short);
     }

@@ -92,11 +92,14 @@ int CCtrlDesc::DoWidthHeight(int useEditStyle) {
                 &width, &height);
     width = AdjustCtrlWidth(width);
 
+    // An edit style's size replaces the measured one only when it is a number other than 0: a
+    // size of 0 would make the control invisible, and the kinds (the list box's four lines) take
+    // 0 for "not given".
     if (useEditStyle) {
         double size = 0;
-        if (NumberOf(property(FMTID_CP_EST, "ES_WDT").get(), &size))
+        if (NumberOf(property(FMTID_CP_EST, "ES_WDT").get(), &size) && static_cast<int>(size) != 0)
             width = static_cast<unsigned short>(static_cast<int>(size));
-        if (NumberOf(property(FMTID_CP_EST, "ES_HGT").get(), &size))
+        if (NumberOf(property(FMTID_CP_EST, "ES_HGT").get(), &size) && static_cast<int>(size) != 0)
             height = static_cast<unsigned short>(static_cast<int>(size));
     }
     AddProperty(SingleValue(width), "Width", CTRLPROP_FRONT);

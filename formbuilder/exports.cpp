@@ -2,7 +2,9 @@
 // (stdcall names decorated with their argument bytes).
 #include <iterator>
 
+#include "formbuilder/form_info_dialog.h"
 #include "formbuilder/formbuilder.h"
+#include "formbuilder/reverse_engineering_dialog.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -17,7 +19,8 @@ const platform::ModuleExport kExports[] = {
     FB_EXPORT(AddDataControl, 20),       FB_EXPORT(AddControl, 24),
     FB_EXPORT(AddProperty, 24),          FB_EXPORT(SetControlName, 8),
     FB_EXPORT(SetControlHandle, 8),      FB_EXPORT(AllocateVB3Visualizer, 8),
-    FB_EXPORT(AllocateVB4Visualizer, 8),
+    FB_EXPORT(AllocateVB4Visualizer, 8), FB_EXPORT(SpecifyFormInfoDlgProc, 16),
+    FB_EXPORT(KadmoDlgProc, 16),         FB_EXPORT(DoReverseEngineering, 4),
 };
 
 const bool kRegistered =

@@ -37,6 +37,13 @@ SUITE_EXPORT int WINAPI IsObjRegistered(void* formObject);
 // The number of registered objects of the form window, 0 when none.
 SUITE_EXPORT unsigned short WINAPI GetFormRefCount(HWND formWindow);
 
+// Opens the reverse-engineering dialog over the environment's window (class "OFEDT") with the
+// registered forms of the window's version, the form's first registered object passed to it, and
+// answers its end code (1 OK or "Smart RE", 0 Cancel). When the dialog is open already it only
+// shows that form: 1. 0 when the window's form is not registered or the environment has no
+// window.
+SUITE_EXPORT short WINAPI DoReverseEngineering(HWND formWindow);
+
 // Reverse-engineering callbacks: a client describes the controls of a form being read back.
 // AddDataControl enters a new data control of the form; AddControl a new control of the form
 // (parentIsForm nonzero) or a new child of a container control. Both store the control through

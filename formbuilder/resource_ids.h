@@ -40,3 +40,36 @@
 
 // The generated form could not be written (its file, or inside the client).
 #define IDS_FORM_NOT_WRITTEN 51065
+
+// The form-information dialog.
+#define IDD_FORM_INFO 201
+#define IDC_FI_BROWSE 3
+#define IDC_FI_CONNECT_LABEL 1000
+#define IDC_FI_DATABASE_LABEL 1001
+#define IDC_FI_NAME_LABEL 1002
+#define IDC_FI_CAPTION_LABEL 1003
+#define IDC_FI_GROUP 1004
+#define IDC_FI_FILE_LABEL 1005
+#define IDC_FI_CONNECT 1014
+#define IDC_FI_DATABASE 1015
+#define IDC_FI_PROMPT 1016
+#define IDC_FI_NAME 1017
+#define IDC_FI_CAPTION 1018
+#define IDC_FI_HEADING 1019
+#define IDC_FI_FILE 1020
+
+// The reverse-engineering dialog ("KADMODLG").
+#define IDC_RE_GENERATE 3
+#define IDC_RE_SMART 4
+#define IDC_RE_CONTROLS 1000
+#define IDC_RE_PROPERTIES 1001
+#define IDC_RE_PROPERTIES_LABEL 1002
+#define IDC_RE_CONTROLS_LABEL 1003
+#define IDC_RE_VALUE 1004
+#define IDC_RE_FORMS 1005
+#define IDC_RE_FORMS_LABEL 1006
+#define IDC_RE_FIELDS 1007
+#define IDC_RE_FIELDS_LABEL 1008
+#define IDC_RE_FIELD_HEADING 1009
+#define IDC_RE_TABLE_HEADING 1010
+#define IDC_RE_VALUE_LABEL 1012

@@ -1,9 +1,6 @@
 // The visualizer factories stored in a client by RegisterClient: the visualizer of a kind (an
 // attribute's edit style, or 3 for the grid of an entity) for a Visual Basic 3 or 4 client,
 // attached to its model object, which owns it from then on, and initialised.
-//
-// The option group (1), the masked edit (5) and the Visual Basic 3 spreadsheet grid are not part
-// of this build: those kinds answer 3 (no visualizer of that kind) after the argument checks.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,13 +14,15 @@
 #include "formbuilder/gauge_kind.h"
 #include "formbuilder/kind_support.h"
 #include "formbuilder/list_box_kind.h"
+#include "formbuilder/masked_edit_kind.h"
+#include "formbuilder/option_group_kind.h"
 #include "formbuilder/picture_kinds.h"
+#include "formbuilder/spreadsheet_grid_kind.h"
 #include "formbuilder/text_box_kind.h"
 
 namespace {
 
 constexpr unsigned kHighestKind = 10;
-constexpr UINT kNoVisualizer = 3;
 
 enum Kind : unsigned {
     kCheckBox = 0,
@@ -48,16 +47,21 @@ template <typename Visualizer> UINT Attach(CAttribDesc* attribute) {
     return static_cast<UINT>(visualizer->Init(attribute));
 }
 
+// Attaches the grid visualizer to the entity and initialises it, as Attach does.
+template <typename Visualizer> UINT AttachGrid(CEntityDesc* entity) {
+    auto* grid = new (std::nothrow) Visualizer;
+    if (!grid) return 1;
+    entity->SetGridVisualizer(grid);
+    return static_cast<UINT>(grid->Init(entity));
+}
+
 UINT AllocateGrid(CEntityDesc* entity, int version) {
     const formbuilder::PropertyValue style = formbuilder::ReadValue(
         std::unique_ptr<VARIANT>(entity->GetProperty("DISPLAY_STYLE")).get());
     if (!style.isText) return 2;
     if (style.text != "GRID") return 0;
-    if (version == 3) return kNoVisualizer; // the spreadsheet grid comes later
-    auto* grid = new (std::nothrow) CDBGridVisualizer;
-    if (!grid) return 1;
-    entity->SetGridVisualizer(grid);
-    return static_cast<UINT>(grid->Init(entity));
+    return version == 4 ? AttachGrid<CDBGridVisualizer>(entity)
+                        : AttachGrid<CFarPointGridVisualizer>(entity);
 }
 
 UINT AllocateVisualizer(int version, int kind, void* object) {
@@ -71,12 +75,17 @@ UINT AllocateVisualizer(int version, int kind, void* object) {
     case kCheckBox:
         return vb4 ? Attach<CCheckBox4Visualizer>(attribute)
                    : Attach<CCheckBoxVisualizer>(attribute);
+    case kOptionGroup:
+        return vb4 ? Attach<COptionButton4Visualizer>(attribute)
+                   : Attach<COptionButtonVisualizer>(attribute);
     case kComboBox:
         return vb4 ? Attach<CComboBox4Visualizer>(attribute)
                    : Attach<CComboBoxVisualizer>(attribute);
     case kText:
     case kScrollingText:
         return vb4 ? Attach<CText4Visualizer>(attribute) : Attach<CTextVisualizer>(attribute);
+    case kMaskedEdit:
+        return vb4 ? Attach<CMaskEd4Visualizer>(attribute) : Attach<CMaskEdVisualizer>(attribute);
     case kListBox:
         return vb4 ? Attach<CListBox4Visualizer>(attribute) : Attach<CListBoxVisualizer>(attribute);
     case kPicture:
@@ -85,10 +94,8 @@ UINT AllocateVisualizer(int version, int kind, void* object) {
         return vb4 ? Attach<CGauge4Visualizer>(attribute) : Attach<CGaugeVisualizer>(attribute);
     case kImage:
         return Attach<CImageVisualizer>(attribute);
-    case kOptionGroup:
-    case kMaskedEdit:
     default:
-        return kNoVisualizer;
+        return 0;
     }
 }
 

@@ -157,6 +157,20 @@ void CAccumulatorList::UndoAll() {
         cell->accumulator->UndoLast();
 }
 
+void CAccumulatorList::CompletingWith(const CAccumulator* accumulator,
+                                      std::vector<CAccumulator*>& out) const {
+    out.clear();
+    bool found = false;
+    for (Cell* cell = head_; cell; cell = cell->next) {
+        CAccumulator* a = cell->accumulator;
+        found = found || a == accumulator;
+        if (a == accumulator || (a->level_ == accumulator->level_ && !a->running_ && !a->frozen_ &&
+                                 a->count_ == accumulator->count_))
+            out.push_back(a);
+    }
+    if (!found) out.clear();
+}
+
 int CAccumulatorList::Count() const {
     int n = 0;
     for (Cell* cell = head_; cell; cell = cell->next)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "queryrpt/formula_tree.h"
 
@@ -72,6 +73,11 @@ class CAccumulatorList {
     void FreezeAll(int32_t level);
     void UndoAll();
     int Count() const;
+    // The totals of the list that a look-ahead for `accumulator` completes in the same pass: it
+    // and those of its level that are not running, not frozen and have taken in as many rows
+    // since their reset (the list takes in every row for all of them, so they are at the same
+    // row). Empty when the accumulator is not in the list.
+    void CompletingWith(const CAccumulator* accumulator, std::vector<CAccumulator*>& out) const;
 
   private:
     struct Cell {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/mfc/exception.h"
 #include "queryrpt/abstract_dataset.h"
@@ -231,11 +232,20 @@ HRESULT CQDataGrouper::Clear() {
 
 void CQDataGrouper::CompleteAccumulator(int32_t level, CAccumulator* accumulator) {
     if (!Storage()) return;
+    // The level's other totals of the walk need the same rows: one look-ahead completes them all
+    // (a group header reading a sum, an average and a count walks the group once).
+    std::vector<CAccumulator*> completing;
+    m_accumulators.CompletingWith(accumulator, completing);
+    if (completing.empty()) completing.push_back(accumulator);
     const int32_t kept = m_currentRow;
     CGrouperEvalSite site(this, false);
+    auto accumulate = [&] {
+        for (CAccumulator* a : completing)
+            a->Accumulate(&site);
+    };
     if (level < 1) {
         while (StepRow())
-            accumulator->Accumulate(&site);
+            accumulate();
     } else {
         // The walk ends where an enclosing group (levels level-1 .. 0) ends; testing changes
         // the breaks' first-row flags, which are kept aside meanwhile.
@@ -244,12 +254,13 @@ void CQDataGrouper::CompleteAccumulator(int32_t level, CAccumulator* accumulator
             m_groupBreaks->BreakAt(i)->SaveBreakState();
         while (StepRow()) {
             if (OuterBreakFires(from)) break;
-            accumulator->Accumulate(&site);
+            accumulate();
         }
         for (int32_t i = from; i >= 0; --i)
             m_groupBreaks->BreakAt(i)->RestoreBreakState();
     }
-    accumulator->FreezeLevel(level);
+    for (CAccumulator* a : completing)
+        a->FreezeLevel(level);
     MoveTo(kept);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,91 @@ int g_columnCounter = 0;
 int g_objectCounter = 0;
 int g_levels[REPEDIT_LEVELS] = {};
 
+// A run builds its rows in memory and makes a row table only for its result. Each value, parameter,
+// window and object-number column is a piece of one column; an object's pieces are joined side by
+// side into a block, and the blocks of one walk are appended under each other. Texts go once into
+// the run's text store; a cell holds the offset of its text there, or its number.
+//
+// Hosts know the result by its handle and name, which came from the scratch tables an earlier form
+// of the runner made for every piece: the first piece's table gave its name ("Scratch<n>", n
+// counted over the life of the module) and the result took the lowest free slot of the registry
+// at the time. The run still counts those names and, in `Shadow`, the slots those tables would
+// take and give back, so that the result keeps both.
+
+// An unset cell reads as the empty text or 0, as a cell of a row table that was never set does.
+struct Cell {
+    RTM_VAL value = 0; // a number, or the offset of a text in g_texts
+    bool set = false;
+};
+
+struct Column {
+    int type = RTM_STRING;
+    std::string title;       // only in blocks whose titles reach the result
+    std::vector<Cell> cells; // as many as the block's rows, or fewer: the rest are unset
+};
+
+struct Block {
+    std::vector<Column> columns;
+    UINT rows = 0;
+    int scratch = 0; // the number of the name the result takes from it
+    int slot = 0;    // its place among the registry's free slots
+};
+
 struct Piece {
-    HRTM table;
+    Block block;
     bool repeat;
 };
 
-HRTM NewScratch() {
-    CString name;
-    name.Format("Scratch%d", g_scratchCounter++);
-    return rtm_create(name, 1, 1);
+std::string g_texts;
+
+// The free slots of the registry when the run began, in order: which the run's tables would hold.
+std::vector<bool> g_shadow;
+
+int ShadowCreate() {
+    size_t slot = 0;
+    while (slot < g_shadow.size() && g_shadow[slot])
+        ++slot;
+    if (slot == g_shadow.size()) g_shadow.push_back(false);
+    g_shadow[slot] = true;
+    return static_cast<int>(slot);
+}
+
+void ShadowDelete(int slot) {
+    g_shadow[static_cast<size_t>(slot)] = false;
+}
+
+Block NewScratch(int type, bool named, const char* title) {
+    Block b;
+    b.scratch = g_scratchCounter++;
+    b.slot = ShadowCreate();
+    b.columns.emplace_back();
+    b.columns.back().type = type;
+    if (named) b.columns.back().title = title;
+    return b;
+}
+
+void AddNumber(Block& b, RTM_VAL value) {
+    b.columns[0].cells.push_back({value, true});
+    b.rows = 1;
+}
+
+void AddText(Block& b, const char* text) {
+    Cell cell;
+    if (text) {
+        cell = {static_cast<RTM_VAL>(g_texts.size()), true};
+        g_texts.append(text, std::strlen(text) + 1);
+    }
+    b.columns[0].cells.push_back(cell);
+    b.rows = 1;
+}
+
+// What a row table's cell of the column gives for the cell.
+RTM_VAL CellValue(const Column& column, UINT row) {
+    const bool string = column.type == RTM_STRING;
+    if (row >= column.cells.size() || !column.cells[row].set)
+        return string ? reinterpret_cast<RTM_VAL>("") : 0;
+    const RTM_VAL value = column.cells[row].value;
+    return string ? reinterpret_cast<RTM_VAL>(g_texts.data() + value) : value;
 }
 
 std::string TitlePath(COption* option) {
@@ -49,13 +126,11 @@ void ClearLevels(int level) {
         if (entry >= level) entry = 0;
 }
 
-HRTM WindowColumn(bool withRow) {
-    const HRTM t = NewScratch();
-    rtm_col_add(t, RTM_INT32, "~^u1.1.1^us1<RepEdit>HWND");
+Block WindowColumn(bool withRow, bool named) {
+    Block b = NewScratch(RTM_INT32, named, "~^u1.1.1^us1<RepEdit>HWND");
     if (withRow)
-        rtm_row_set(t, rtm_row_add(t), 0,
-                    static_cast<RTM_VAL>(reinterpret_cast<uintptr_t>(kdmGetCurrentWindow())));
-    return t;
+        AddNumber(b, static_cast<RTM_VAL>(reinterpret_cast<uintptr_t>(kdmGetCurrentWindow())));
+    return b;
 }
 
 RTM_VAL ParameterValue(int id, REPORTCONTEXT* c) {
@@ -78,8 +153,9 @@ bool IsLevelFree(int entry, int level) {
 }
 
 // A value column: its parameter columns (when editable) and its titled value column; with a
-// context, one row each.
-void AddValueColumn(COption* child, REPORTCONTEXT* c, int level, std::vector<Piece>& pieces) {
+// context, one row each. Titles are made only when named; the counters move either way.
+void AddValueColumn(COption* child, REPORTCONTEXT* c, int level, bool named,
+                    std::vector<Piece>& pieces) {
     bool editable = child->IsEditable() != 0;
     const int count = child->GetEditParamCount();
     for (int i = 0; editable && i < count; ++i) {
@@ -88,179 +164,286 @@ void AddValueColumn(COption* child, REPORTCONTEXT* c, int level, std::vector<Pie
     }
     CString title = "+";
     if (editable) {
-        title.Format("+^ut1<EDITING REPORT>^ue1.%d.%d", g_columnCounter++,
-                     child->GetEditParamClass(0));
+        const int column = g_columnCounter++;
+        if (named)
+            title.Format("+^ut1<EDITING REPORT>^ue1.%d.%d", column, child->GetEditParamClass(0));
         if (child->HasEditArgument()) {
-            CString argument;
-            if (child->GetKind() == ROK_UDP_COLUMN)
-                argument.Format("^uc1.%d<%s>", g_columnCounter++, child->GetLabel());
-            else
-                argument.Format("^un1.%d<%ld>", g_columnCounter++,
-                                static_cast<long>(child->GetInstanceId()));
-            title += argument;
+            const int argumentColumn = g_columnCounter++;
+            if (named) {
+                CString argument;
+                if (child->GetKind() == ROK_UDP_COLUMN)
+                    argument.Format("^uc1.%d<%s>", argumentColumn, child->GetLabel());
+                else
+                    argument.Format("^un1.%d<%ld>", argumentColumn,
+                                    static_cast<long>(child->GetInstanceId()));
+                title += argument;
+            }
         }
         for (int i = 1; i < count; ++i) {
             const int id = child->GetEditParamClass(i);
             if (g_levels[id] != 0) continue;
             g_levels[id] = level;
+            const int paramColumn = g_columnCounter++;
             CString name;
-            name.Format("~^u1.%d.%dParam%d", g_columnCounter++, id, id);
-            const HRTM t = NewScratch();
-            rtm_col_add(t, RTM_INT32, name);
-            if (c) rtm_row_set(t, rtm_row_add(t), 0, ParameterValue(id, c));
-            pieces.push_back({t, true});
+            if (named) name.Format("~^u1.%d.%dParam%d", paramColumn, id, id);
+            Block b = NewScratch(RTM_INT32, named, name);
+            if (c) AddNumber(b, ParameterValue(id, c));
+            pieces.push_back({std::move(b), true});
         }
     }
-    const HRTM t = NewScratch();
-    rtm_col_add(t, RTM_STRING, (title + TitlePath(child).c_str()));
+    Block b = NewScratch(RTM_STRING, named, named ? (title + TitlePath(child).c_str()) : "");
     if (c) {
         const char* text = nullptr;
         int mustFree = 0;
         static_cast<COptionLeaf*>(child)->GetValue(&text, c, &mustFree);
-        const HRTMROW row = rtm_row_add(t);
-        if (text) rtm_row_set(t, row, 0, reinterpret_cast<RTM_VAL>(text));
+        AddText(b, text);
         if (text && mustFree) kdmFreeMem(const_cast<char*>(text));
     }
-    pieces.push_back({t, true});
+    pieces.push_back({std::move(b), true});
 }
 
-void Brace(HRTM t) {
-    const int last = rtm_get_ncols(t) - 1;
-    rtm_col_rename(t, last, (CString("}") + rtm_col_name(t, last)));
-    rtm_col_rename(t, 0, (CString("{") + rtm_col_name(t, 0)));
+// Marks a nested sub-report's first and last columns (one column takes both marks).
+void Brace(Block& b) {
+    b.columns.back().title.insert(0, "}");
+    b.columns.front().title.insert(0, "{");
 }
 
-// Joins b to the right of a (b is deleted); a may be 0.
-HRTM Join(HRTM a, HRTM b) {
-    if (!a) return b;
-    const int first = rtm_get_ncols(a);
-    const int columns = rtm_get_ncols(b);
-    for (int i = 0; i < columns; ++i)
-        rtm_col_add(a, rtm_col_type(b, i), rtm_col_name(b, i));
-    const UINT rows = rtm_get_nrows(b);
-    for (UINT r = 0; r < rows; ++r) {
-        const HRTMROW from = rtm_nth_row(b, r);
-        const HRTMROW to = r < rtm_get_nrows(a) ? rtm_nth_row(a, r) : rtm_row_add(a);
-        for (int i = 0; i < columns; ++i)
-            if (!rtm_is_null(i, from)) rtm_row_set(a, to, first + i, rtm_row_val(i, from));
+// Joins b to the right of a (b's table is given back); a may hold nothing yet.
+void Join(std::optional<Block>& a, Block&& b) {
+    if (!a) {
+        a = std::move(b);
+        return;
     }
-    rtm_delete(b);
-    return a;
+    for (Column& column : b.columns)
+        a->columns.push_back(std::move(column));
+    a->rows = std::max(a->rows, b.rows);
+    ShadowDelete(b.slot);
 }
 
-HRTM JoinPieces(const std::vector<Piece>& pieces, HRTM hidden) {
-    HRTM joined = hidden;
-    for (const Piece& p : pieces)
-        joined = Join(joined, p.table);
+std::optional<Block> JoinPieces(std::vector<Piece>& pieces, std::optional<Block> hidden) {
+    std::optional<Block> joined = std::move(hidden);
+    for (Piece& p : pieces)
+        Join(joined, std::move(p.block));
     return joined;
 }
 
-HRTM HeaderOnly(COption* option, int level) {
+std::optional<Block> HiddenColumn(COption* option, bool named) {
+    if (option->GetKind() != ROK_SUBREPORT) return std::nullopt;
+    return NewScratch(RTM_INT16, named, "~Hidden");
+}
+
+std::optional<Block> HeaderOnly(COption* option, int level, bool named) {
     ClearLevels(level);
     std::vector<Piece> pieces;
     if (level == 1) {
         g_columnCounter = 2;
-        pieces.push_back({WindowColumn(false), true});
+        pieces.push_back({WindowColumn(false, named), true});
     }
     for (COption* child = option->GetFirstChild(); child; child = child->GetNext()) {
         if (!child->IsSelected()) continue;
         const REPORT_OPTION_KIND kind = child->GetKind();
         if (kind == ROK_COLUMN || kind == ROK_UDP_COLUMN) {
-            AddValueColumn(child, nullptr, level, pieces);
+            AddValueColumn(child, nullptr, level, named, pieces);
         } else if (kind == ROK_SUBREPORT || kind == ROK_GROUP) {
-            const HRTM sub = HeaderOnly(child, level + 1);
+            std::optional<Block> sub = HeaderOnly(child, level + 1, named);
             if (!sub) continue;
-            if (kind == ROK_SUBREPORT) Brace(sub);
-            pieces.push_back({sub, false});
+            if (kind == ROK_SUBREPORT && named) Brace(*sub);
+            pieces.push_back({std::move(*sub), false});
         }
     }
-    HRTM hidden = 0;
-    if (option->GetKind() == ROK_SUBREPORT) {
-        hidden = NewScratch();
-        rtm_col_add(hidden, RTM_INT16, "~Hidden");
-    }
-    return JoinPieces(pieces, hidden);
+    return JoinPieces(pieces, HiddenColumn(option, named));
 }
 
-HRTM Append(HRTM result, HRTM joined) {
+// The rows that fit a table that holds `rows` already.
+UINT RowsThatFit(UINT rows, UINT more) {
+    const UINT room = rows < 0x10000 ? 0x10000 - rows : 0;
+    return std::min(more, room);
+}
+
+// Appends the joined block under the result. Rows of a block with another number of columns are
+// left out; a cell whose column has another type than the result's is left unset.
+void Append(std::optional<Block>& result, Block&& joined) {
     if (!result) {
-        const HRTM copy = rtm_append(0, joined);
-        rtm_delete(joined);
-        return copy;
+        result.emplace();
+        result->scratch = joined.scratch;
+        result->slot = ShadowCreate();
+        result->rows = RowsThatFit(0, joined.rows);
+        result->columns = std::move(joined.columns);
+        for (Column& column : result->columns)
+            if (column.cells.size() > result->rows) column.cells.resize(result->rows);
+    } else if (result->columns.size() == joined.columns.size()) {
+        const UINT rows = RowsThatFit(result->rows, joined.rows);
+        for (size_t i = 0; i < joined.columns.size(); ++i) {
+            Column& to = result->columns[i];
+            const Column& from = joined.columns[i];
+            to.cells.resize(result->rows);
+            if (to.type != from.type) {
+                to.cells.resize(size_t(result->rows) + rows);
+                continue;
+            }
+            const size_t copied = std::min<size_t>(rows, from.cells.size());
+            to.cells.insert(to.cells.end(), from.cells.begin(), from.cells.begin() + copied);
+            to.cells.resize(size_t(result->rows) + rows);
+        }
+        result->rows += rows;
     }
-    if (rtm_get_ncols(result) == rtm_get_ncols(joined)) rtm_append(result, joined);
-    rtm_delete(joined);
-    return result;
+    ShadowDelete(joined.slot);
 }
 
-HRTM Run(COption* option, REPORTCONTEXT* c, int level, int progress) {
+// The result of a top-level run as a row table, in the slot and under the name hosts know.
+class ResultTable {
+  public:
+    HRTM Handle() const { return table_; }
+
+    // Makes the table of the block's columns in its slot: the lower free slots are held meanwhile.
+    void Create(const Block& block, UINT rowsInCache, int initialColumns) {
+        std::vector<HRTM> held;
+        for (int i = 0; i < block.slot; ++i)
+            held.push_back(rtm_create("", 0, 0));
+        CString name;
+        name.Format("Scratch%d", block.scratch);
+        table_ = rtm_create(name, rowsInCache, initialColumns);
+        for (HRTM h : held)
+            rtm_delete(h);
+        for (const Column& column : block.columns) {
+            rtm_col_add(table_, column.type, column.title.c_str());
+            types_.push_back(column.type);
+        }
+    }
+
+    // Appends the block's rows as the block appends do.
+    void Append(const Block& joined) {
+        if (types_.size() != joined.columns.size()) return;
+        for (UINT r = 0; r < joined.rows; ++r) {
+            const HRTMROW row = rtm_row_add(table_);
+            if (!row) break;
+            for (size_t i = 0; i < joined.columns.size(); ++i) {
+                const Column& from = joined.columns[i];
+                if (from.type != types_[i]) continue;
+                rtm_row_set(table_, row, static_cast<int>(i), CellValue(from, r));
+            }
+        }
+    }
+
+    void Delete() {
+        rtm_delete(table_);
+        table_ = 0;
+    }
+
+  private:
+    HRTM table_ = 0;
+    std::vector<int> types_;
+};
+
+// One object's pieces: the window column at the top, the value columns, the sub-reports' blocks
+// and the object number of a sub-report, joined with the repeating pieces as long as the longest.
+std::optional<Block> RunObject(COption* option, REPORTCONTEXT* c, int level, bool named,
+                               int remembered);
+
+// A walk of the option's iterator; at the top the rows go into `top`, below into the block
+// returned. The titles of the first object's blocks are made when named.
+std::optional<Block> Walk(COption* option, REPORTCONTEXT* c, int level, int progress, bool named,
+                          ResultTable* top, bool* cancelled) {
     if (level == 1) g_objectCounter = 1;
     c->pOption = option;
     COptionIterator* iterator = option->CreateIterator(c);
-    if (!iterator) return 0;
+    if (!iterator) return std::nullopt;
     if (!iterator->Start(c)) {
         delete iterator;
-        return HeaderOnly(option, level);
+        std::optional<Block> header = HeaderOnly(option, level, named);
+        if (top && header) top->Create(*header, 1, 1);
+        return header;
     }
-    HRTM result = 0;
+    std::optional<Block> result;
     const int remembered = g_columnCounter;
+    bool first = true;
     do {
-        std::vector<Piece> pieces;
-        g_columnCounter = level == 1 ? 2 : remembered;
-        ClearLevels(level);
-        if (level == 1) pieces.push_back({WindowColumn(true), true});
-        for (COption* child = option->GetFirstChild(); child; child = child->GetNext()) {
-            if (!child->IsSelected()) continue;
-            const REPORT_OPTION_KIND kind = child->GetKind();
-            if (kind == ROK_COLUMN || kind == ROK_UDP_COLUMN) {
-                AddValueColumn(child, c, level, pieces);
-            } else if (kind == ROK_SUBREPORT || kind == ROK_GROUP) {
-                const HRTM sub = Run(child, c, level + 1, 1);
-                if (!sub) continue;
-                if (kind == ROK_SUBREPORT) Brace(sub);
-                pieces.push_back({sub, false});
+        std::optional<Block> joined = RunObject(option, c, level, named && first, remembered);
+        first = false;
+        if (joined && top) {
+            // The result's own slot is taken while the joined block's table still stands.
+            if (!result) {
+                result.emplace();
+                result->slot = ShadowCreate();
+                result->scratch = joined->scratch;
+                Block shape;
+                shape.columns = std::move(joined->columns);
+                shape.slot = result->slot;
+                shape.scratch = joined->scratch;
+                top->Create(shape, joined->rows, static_cast<int>(shape.columns.size()));
+                joined->columns = std::move(shape.columns);
             }
+            top->Append(*joined);
+            ShadowDelete(joined->slot);
+        } else if (joined) {
+            Append(result, std::move(*joined));
         }
-        UINT rows = 1;
-        for (const Piece& p : pieces)
-            rows = std::max(rows, rtm_get_nrows(p.table));
-        for (const Piece& p : pieces) {
-            if (!p.repeat || rows <= 1) continue;
-            const HRTMROW first = rtm_nth_row(p.table, 0);
-            const bool null = rtm_is_null(0, first) != 0;
-            const RTM_VAL value = rtm_row_val(0, first);
-            for (UINT r = 1; r < rows; ++r) {
-                const HRTMROW row = rtm_row_add(p.table);
-                if (!null) rtm_row_set(p.table, row, 0, value);
-            }
-        }
-        HRTM hidden = 0;
-        if (option->GetKind() == ROK_SUBREPORT) {
-            hidden = NewScratch();
-            rtm_col_add(hidden, RTM_INT16, "~Hidden");
-            ++g_objectCounter;
-            for (UINT r = 0; r < rows; ++r)
-                rtm_row_set(hidden, rtm_row_add(hidden), 0, g_objectCounter);
-        }
-        if (!pieces.empty())
-            rtm_col_rename(pieces.front().table, 0,
-                           (CString("|") + rtm_col_name(pieces.front().table, 0)));
-        const HRTM joined = JoinPieces(pieces, hidden);
-        if (joined) result = Append(result, joined);
         if (progress && level == 1 && BrowserCallBack &&
             BrowserCallBack(nSessionID, nullptr, nullptr,
-                            static_cast<int>(rtm_get_nrows(result))) == 0) {
+                            static_cast<int>(rtm_get_nrows(top ? top->Handle() : 0))) == 0) {
             // The walk is ended, not abandoned: the iterator releases its list and puts the
             // context back as at the end of any walk.
             while (iterator->Next(c)) {
             }
             delete iterator;
-            rtm_delete(result);
-            return 0;
+            *cancelled = true;
+            return std::nullopt;
         }
     } while (iterator->Next(c));
     delete iterator;
     return result;
+}
+
+std::optional<Block> RunObject(COption* option, REPORTCONTEXT* c, int level, bool named,
+                               int remembered) {
+    std::vector<Piece> pieces;
+    g_columnCounter = level == 1 ? 2 : remembered;
+    ClearLevels(level);
+    if (level == 1) pieces.push_back({WindowColumn(true, named), true});
+    for (COption* child = option->GetFirstChild(); child; child = child->GetNext()) {
+        if (!child->IsSelected()) continue;
+        const REPORT_OPTION_KIND kind = child->GetKind();
+        if (kind == ROK_COLUMN || kind == ROK_UDP_COLUMN) {
+            AddValueColumn(child, c, level, named, pieces);
+        } else if (kind == ROK_SUBREPORT || kind == ROK_GROUP) {
+            bool cancelled = false;
+            std::optional<Block> sub = Walk(child, c, level + 1, 1, named, nullptr, &cancelled);
+            if (!sub) continue;
+            if (kind == ROK_SUBREPORT && named) Brace(*sub);
+            pieces.push_back({std::move(*sub), false});
+        }
+    }
+    UINT rows = 1;
+    for (const Piece& p : pieces)
+        rows = std::max(rows, p.block.rows);
+    for (Piece& p : pieces) {
+        if (!p.repeat || rows <= 1) continue;
+        std::vector<Cell>& cells = p.block.columns[0].cells;
+        const Cell value = cells.empty() ? Cell{} : cells[0];
+        cells.resize(rows, value);
+        p.block.rows = rows;
+    }
+    std::optional<Block> hidden = HiddenColumn(option, named);
+    if (hidden) {
+        ++g_objectCounter;
+        hidden->columns[0].cells.assign(rows, Cell{g_objectCounter, true});
+        hidden->rows = rows;
+    }
+    if (named && !pieces.empty()) pieces.front().block.columns[0].title.insert(0, "|");
+    return JoinPieces(pieces, std::move(hidden));
+}
+
+HRTM Run(COption* option, REPORTCONTEXT* c, int level, int progress) {
+    g_texts.clear();
+    g_shadow.clear();
+    ResultTable top;
+    bool cancelled = false;
+    Walk(option, c, level, progress, true, &top, &cancelled);
+    if (cancelled) {
+        top.Delete();
+        return 0;
+    }
+    return top.Handle();
 }
 
 } // namespace

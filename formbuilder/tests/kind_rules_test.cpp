@@ -18,6 +18,7 @@
 #include "formbuilder/event_desc.h"
 #include "formbuilder/label_ctrl.h"
 #include "formbuilder/list_box_kind.h"
+#include "formbuilder/spreadsheet_grid_kind.h"
 #include "formbuilder/tests/kind_fixture.h"
 #include "formbuilder/text_box_kind.h"
 
@@ -117,7 +118,7 @@ TEST(DataBoundGrid, TheGridKindNeedsItsStyle) {
     };
     const Case cases[] = {
         {4, "GRID", 0, true},   {4, "Grid", 0, false}, {4, "FREEFORM", 0, false},
-        {4, nullptr, 2, false}, {3, "GRID", 3, false},
+        {4, nullptr, 2, false}, {3, "GRID", 0, true},  {3, "Grid", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.version) + (c.style ? c.style : "none"));
@@ -130,6 +131,13 @@ TEST(DataBoundGrid, TheGridKindNeedsItsStyle) {
         if (c.style) entity->AddProperty(Text(c.style), "DISPLAY_STYLE");
         EXPECT_EQ(kinds.Form().AllocateVisualizer(3, entity), static_cast<int>(c.status));
         EXPECT_EQ(entity->GetGridVisualizer() != nullptr, c.grid);
+        // Visual Basic 3 shows the entity in the spreadsheet grid, Visual Basic 4 in the
+        // data-bound grid.
+        if (c.grid) {
+            EXPECT_EQ(dynamic_cast<CFarPointGridVisualizer*>(entity->GetGridVisualizer()) !=
+                          nullptr,
+                      c.version == 3);
+        }
     }
 }
 
@@ -527,7 +535,8 @@ TEST(ListBox, FourLinesHighUnlessTheEditStyleSaysOtherwise) {
         const char* height; // ES_HGT, null for none
         long expected;      // 0: four measured lines
     };
-    for (const Case c : {Case{nullptr, 0}, Case{"700", 700}}) {
+    // An edit-style height of 0 is no height: the list keeps its four measured lines.
+    for (const Case c : {Case{nullptr, 0}, Case{"700", 700}, Case{"0", 0}}) {
         SCOPED_TRACE(c.height ? c.height : "none");
         KindForm kinds(4);
         CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
@@ -725,10 +734,10 @@ TEST(Factories, KindsPerVersion) {
     };
     const Case cases[] = {
         {0, VISUALIZER_CHECK_BOX, 0},
-        {1, -1, 3},
+        {1, VISUALIZER_OPTION_GROUP, 0},
         {2, VISUALIZER_COMBO_BOX, 0},
         {4, VISUALIZER_TEXT, 0},
-        {5, -1, 3},
+        {5, VISUALIZER_MASKED_EDIT, 0},
         {6, VISUALIZER_TEXT, 0},
         {7, VISUALIZER_LIST_BOX, 0},
         {8, VISUALIZER_PICTURE, 0},

@@ -54,6 +54,11 @@ const KindRow kRows[] = {
     {"image_vb3", 10, 3, "imgE1PROD_NAME", "Image"},
     {"image_vb4", 10, 4, "imgE1PROD_NAME", "Image"},
     {"data_grid_vb4", 3, 4, "grdPRODUCT", "MSDBGrid.DBGrid"},
+    {"spreadsheet_grid_vb3", 3, 3, "grdPRODUCT", "SpreadSheet"},
+    {"masked_edit_vb3", 5, 3, "mebE1PROD_NAME", "MaskEdBox"},
+    {"masked_edit_vb4", 5, 4, "mebE1PROD_NAME", "MSMask.MaskEdBox"},
+    {"option_group_vb3", 1, 3, "opgE1PROD_NAME", "Frame"},
+    {"option_group_vb4", 1, 4, "opgE1PROD_NAME", "Frame"},
 };
 
 class KindTableTest : public ::testing::TestWithParam<KindRow> {
@@ -80,6 +85,17 @@ void Describe(KindForm& kinds, CEntityDesc* product, const KindRow& row) {
     kinds.AddList("Product Sizes", {{"Small", "S"}, {"Medium \"M\"", "M"}, {"Large", "L"}});
     name->AddProperty(Text("Product Sizes"), "EST_VLDLIST");
     switch (row.style) {
+    case 1:
+        KindForm::GroupNumber(name, kEditStyle, "ESRACC", 2);
+        KindForm::GroupNumber(name, kEditStyle, "ESR3D", 1);
+        break;
+    case 5:
+        KindForm::GroupText(name, kEditStyle, "ESMMSK", "(###) ###-####");
+        KindForm::GroupNumber(name, kEditStyle, "ESMLIM", 14);
+        KindForm::GroupNumber(name, kEditStyle, "ESMPCH", '_');
+        KindForm::GroupNumber(name, kEditStyle, "ESMSPN", 1);
+        KindForm::GroupNumber(name, kEditStyle, "ESMCOD", 1);
+        break;
     case 0:
         KindForm::GroupNumber(name, kEditStyle, "ESC3D", 1);
         break;
@@ -111,6 +127,12 @@ void Describe(KindForm& kinds, CEntityDesc* product, const KindRow& row) {
         break;
     }
     if (row.style == 3) kinds.AddAttribute(product, "PRICE", 4, "decimal(8,2)");
+    // The spreadsheet shows a check-box attribute's column as check boxes.
+    if (row.style == 3 && row.version == 3) {
+        CAttribDesc* stock = kinds.AddAttribute(product, "IN_STOCK", 0, "char(1)");
+        kinds.AddList("Yes No", {{"Yes", "Y"}, {"No", "N"}});
+        stock->AddProperty(Text("Yes No"), "VLD_LISTID");
+    }
 }
 
 TEST_P(KindTableTest, TheKindsBlockAndCodeAreTheGoldens) {
@@ -153,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(KindsAndVersions, KindTableTest, ::testing::ValuesIn(kR
                              return std::string(info.param.golden);
                          });
 
-// The kinds that arrive later take the path of a kind without visualizer: the attribute fails and
-// the entity stops, reported once; the Visual Basic 3 spreadsheet grid likewise.
-TEST(KindTable, LaterKindsHaveNoVisualizerYet) {
+// An edit style that no factory knows makes no visualizer: the attribute fails and the entity
+// stops, reported once.
+TEST(KindTable, AnUnknownEditStyleStopsTheEntity) {
     for (const WORD version : {3, 4}) {
-        for (const int style : {1, 5}) {
+        for (const int style : {11, 12}) {
             SCOPED_TRACE(std::to_string(version) + " " + std::to_string(style));
             KindForm kinds(version);
             CEntityDesc* product = kinds.AddEntity(1, "PRODUCT");
@@ -166,11 +188,6 @@ TEST(KindTable, LaterKindsHaveNoVisualizerYet) {
             EXPECT_EQ(desk::MessageBoxes().size(), 1u);
         }
     }
-    KindForm kinds(3);
-    CEntityDesc* product = kinds.AddEntity(1, "PRODUCT", "GRID");
-    kinds.AddAttribute(product, "PROD_NAME", 4);
-    EXPECT_EQ(kinds.Generate(product), 3u);
-    EXPECT_EQ(product->GetGridVisualizer(), nullptr);
 }
 
 } // namespace

@@ -130,6 +130,18 @@ TEST_F(AttributeFixture, SizeFromTheAttributesFontAndEditStyle) {
     EXPECT_EQ(std::unique_ptr<VARIANT>(control.GetProperty("Height"))->fltVal, 300.0f);
 }
 
+// An edit-style size of 0 (text or number) is no size: the measured one stays.
+TEST_F(AttributeFixture, AnEditStyleSizeOfZeroKeepsTheMeasuredSize) {
+    attribute_.AddProperty(Text("char(30)"), "CD_TYP");
+    EditStyle("ES_WDT", Long(0));
+    EditStyle("ES_HGT", Text("0"));
+    Control control(&visualizer_);
+    EXPECT_EQ(control.DoWidthHeight(), 0);
+    // 30 "x" in MS Sans Serif 8 rounded up to 3600; one line 273 high.
+    EXPECT_EQ(std::unique_ptr<VARIANT>(control.GetProperty("Width"))->fltVal, 3600.0f);
+    EXPECT_EQ(std::unique_ptr<VARIANT>(control.GetProperty("Height"))->fltVal, 273.0f);
+}
+
 TEST_F(AttributeFixture, WithoutDisplayPropertiesTheDefaults) {
     Control control(&visualizer_);
     EXPECT_EQ(control.HandleProperties(), 0);

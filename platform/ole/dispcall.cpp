@@ -85,8 +85,20 @@ extern "C" HRESULT DispCallFunc(void* instance, ULONG_PTR vtableOffset, CALLCONV
     void** table = *static_cast<void***>(instance);
     void* function = table[vtableOffset / sizeof(void*)];
 
-    std::vector<ffi_type*> types(argCount + 1);
-    std::vector<void*> values(argCount + 1);
+    // A member takes a few arguments: their descriptions stay on the stack.
+    constexpr UINT kOnStack = 16;
+    ffi_type* typesOnStack[kOnStack];
+    void* valuesOnStack[kOnStack];
+    std::vector<ffi_type*> typesOnHeap;
+    std::vector<void*> valuesOnHeap;
+    ffi_type** types = typesOnStack;
+    void** values = valuesOnStack;
+    if (argCount + 1 > kOnStack) {
+        typesOnHeap.resize(argCount + 1);
+        valuesOnHeap.resize(argCount + 1);
+        types = typesOnHeap.data();
+        values = valuesOnHeap.data();
+    }
     types[0] = &ffi_type_pointer;
     values[0] = &instance;
     for (UINT i = 0; i < argCount; ++i) {
@@ -101,10 +113,10 @@ extern "C" HRESULT DispCallFunc(void* instance, ULONG_PTR vtableOffset, CALLCONV
     ffi_type* ret = MachineType(returnType);
     if (!ret || returnType == VT_VARIANT) return DISP_E_BADVARTYPE;
     ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, argCount + 1, ret, types.data()) != FFI_OK)
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, argCount + 1, ret, types) != FFI_OK)
         return E_INVALIDARG;
     alignas(16) unsigned char raw[32] = {};
-    ffi_call(&cif, reinterpret_cast<void (*)()>(function), raw, values.data());
+    ffi_call(&cif, reinterpret_cast<void (*)()>(function), raw, values);
     if (!result) return S_OK;
     VariantInit(result);
     if (ret == &ffi_type_void) return S_OK;

@@ -7,7 +7,9 @@
 // written back when the caller passed a VARIANT by reference), supplies defaults and missing
 // optional VARIANTs, calls the function through the interface's table and turns a failure into
 // DISP_E_EXCEPTION with EXCEPINFO filled from the object's error information.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/ole/errorinfo.h"
@@ -183,16 +185,43 @@ void FillException(const Type& type, void* instance, HRESULT hr, EXCEPINFO* exce
     info->Release();
 }
 
+// An array of one call's bookkeeping: members take a few parameters, whose arrays stay on the
+// stack; a longer list goes to the heap.
+template <class T, size_t N = 8> class CallArray {
+  public:
+    CallArray(size_t n, const T& fill) : size_(n) {
+        if (n > N) {
+            heap_.reset(new T[n]);
+            data_ = heap_.get();
+        }
+        std::fill_n(data_, n, fill);
+    }
+    CallArray(const CallArray&) = delete;
+    CallArray& operator=(const CallArray&) = delete;
+    T& operator[](size_t i) { return data_[i]; }
+    T* data() { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    T inline_[N];
+    std::unique_ptr<T[]> heap_;
+    T* data_ = inline_;
+    size_t size_;
+};
+
+VARIANT EmptyVariant() {
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+}
+
 // The temporaries of one call, cleared however the call ends.
 struct Temporaries {
-    std::vector<VARIANT> values;
-    explicit Temporaries(size_t n) : values(n) {
-        for (VARIANT& v : values)
-            VariantInit(&v);
-    }
+    CallArray<VARIANT> values;
+    explicit Temporaries(size_t n) : values(n, EmptyVariant()) {}
     ~Temporaries() {
-        for (VARIANT& v : values)
-            VariantClear(&v);
+        for (size_t i = 0; i < values.size(); ++i)
+            VariantClear(&values[i]);
     }
     Temporaries(const Temporaries&) = delete;
     Temporaries& operator=(const Temporaries&) = delete;
@@ -251,24 +280,25 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     if (!argError) argError = &ignored;
 
     // The parameters a caller gives (all but the result and the locale).
-    std::vector<size_t> formals;
+    CallArray<size_t> formals(count, 0);
+    size_t formalCount = 0;
     for (size_t i = 0; i < count; ++i) {
         const USHORT pf = d.lprgelemdescParam[i].paramdesc.wParamFlags;
-        if (!(pf & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) formals.push_back(i);
+        if (!(pf & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) formals[formalCount++] = i;
     }
     // Which argument (index into rgvarg) each formal parameter gets; -1 for none.
-    std::vector<long> source(count, -1);
+    CallArray<long> source(count, -1);
     const UINT total = params->cArgs;
     const UINT named = params->cNamedArgs;
     const bool isPut = d.invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
-    if (total - named > formals.size()) return DISP_E_BADPARAMCOUNT;
+    if (total - named > formalCount) return DISP_E_BADPARAMCOUNT;
     for (UINT k = 0; k < total - named; ++k)
         source[formals[k]] = static_cast<long>(total - 1 - k);
     for (UINT j = 0; j < named; ++j) {
         const DISPID id = params->rgdispidNamedArgs[j];
         size_t slot = 0;
-        if (id == DISPID_PROPERTYPUT && isPut && !formals.empty()) {
-            slot = formals.back();
+        if (id == DISPID_PROPERTYPUT && isPut && formalCount > 0) {
+            slot = formals[formalCount - 1];
         } else if (id >= 0 && static_cast<size_t>(id) < count &&
                    !(d.lprgelemdescParam[id].paramdesc.wParamFlags &
                      (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) {
@@ -284,11 +314,11 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
         source[slot] = static_cast<long>(j);
     }
 
-    Temporaries temps(count);             // values made for the call
-    std::vector<VARIANT> carriers(count); // what is passed: a value or a pointer
-    std::vector<VARIANT*> writeBack(count, nullptr);
-    std::vector<VARTYPE> types(count);
-    std::vector<VARIANTARG*> args(count);
+    Temporaries temps(count);                           // values made for the call
+    CallArray<VARIANT> carriers(count, EmptyVariant()); // what is passed: a value or a pointer
+    CallArray<VARIANT*> writeBack(count, nullptr);
+    CallArray<VARTYPE> types(count, VT_EMPTY);
+    CallArray<VARIANTARG*> args(count, nullptr);
     long retval = -1;
     for (size_t i = 0; i < count; ++i) {
         const ELEMDESC& e = d.lprgelemdescParam[i];

@@ -68,6 +68,15 @@ void PollPerson() {
     Polling() = false;
 }
 
+void PointerChanged() {
+    if (Display* display = Current()) display->ShowPointer();
+}
+
+LPCSTR PointerShape() {
+    Display* display = Current();
+    return display ? display->PointerShape() : nullptr;
+}
+
 bool Open(std::string* reason) {
     if (Current()) return true;
     std::string why;

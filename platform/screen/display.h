@@ -23,6 +23,12 @@ class Display {
     // The size of the screen, for the desktop.
     virtual bool ScreenSize(int* width, int* height) = 0;
     virtual void Beep() = 0;
+    // Gives the pointer the shape of the cursor the program set (or hides it) at once, so that a
+    // program busy between two waits shows its wait cursor.
+    virtual void ShowPointer() = 0;
+    // The standard cursor whose shape the display's pointer has now (IDC_ARROW, IDC_IBEAM, ...),
+    // as the display itself reports it; nullptr while the pointer is hidden.
+    virtual LPCSTR PointerShape() = 0;
 };
 
 // The display that is open, or nullptr.
@@ -34,6 +40,8 @@ bool WaitForPerson(HWND timerFilter);
 // Takes the input that waits on the display, without waiting; nothing without a display. Safe to
 // call from within a window procedure that input called (it then does nothing).
 void PollPerson();
+// The program set another cursor or showed or hid it: the display's pointer follows at once.
+void PointerChanged();
 
 // Opens the SDL back end (sdl_display.cpp); nullptr with the reason when it cannot.
 std::unique_ptr<Display> OpenSdlDisplay(std::string* reason);

@@ -28,4 +28,9 @@ SUITE_EXPORT void Close();
 // exits with a non-zero status.
 SUITE_EXPORT bool OpenForPerson(const char* program);
 
+// The standard cursor whose shape the pointer on the display has now (IDC_ARROW, IDC_IBEAM,
+// IDC_WAIT, IDC_SIZEWE, ...), as the display reports it; nullptr when no display is open or the
+// pointer is hidden. A cursor of the program's own resources shows as the arrow.
+SUITE_EXPORT LPCSTR PointerShape();
+
 } // namespace platform::screen

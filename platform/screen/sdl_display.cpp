@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
+#include "platform/screen/x11_pointer.h"
 #include "platform/win/gdi_surface.h"
 #include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
@@ -33,6 +35,28 @@ using win::Window;
 bool IsModifier(UINT vk) {
     return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
 }
+
+// The standard cursors and the system shapes the pointer takes for them; the first of a shape
+// names it.
+struct PointerKind {
+    LPCSTR id;
+    SDL_SystemCursor shape;
+};
+const PointerKind kPointerKinds[] = {
+    {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},
+    {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+    {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+    {IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
+    {IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
+    {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+    {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW},
+    {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+    {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},
+    {IDC_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},
+    {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
+    {IDC_NO, SDL_SYSTEM_CURSOR_NO},
+    {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
+};
 
 // A popup without a caption: shown as a popup window that the window manager leaves alone.
 bool IsBarePopup(const Window* w) {
@@ -101,7 +125,7 @@ class SdlDisplay final : public Display {
             Show(w);
         }
         FollowActivation();
-        SetPointerShape();
+        ShowPointer();
         const bool captured = Find(Input().capture) != nullptr;
         if (captured != captured_) {
             SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
@@ -289,6 +313,22 @@ class SdlDisplay final : public Display {
         PostMouse(message, at, hwnd);
     }
 
+    // The pointer moved. SDL holds a motion's point inside the window it reports it for unless
+    // it captures the pointer itself, and reports motions of its own when the pointer crosses
+    // from window to window as a grab starts or ends; where the server tells where the pointer
+    // is (X11), that is taken instead, and a motion that did not move it is left out.
+    void Motion(HWND hwnd, const SDL_MouseMotionEvent& motion) {
+        POINT at = ScreenPoint(hwnd, motion.x, motion.y);
+        int x = 0, y = 0;
+        auto it = shown_.find(hwnd);
+        if (it != shown_.end() && X11PointerPosition(it->second.sdl, &x, &y)) {
+            at = {x, y};
+            if (lastMotion_ && at.x == lastMotion_->x && at.y == lastMotion_->y) return;
+        }
+        lastMotion_ = at;
+        PostMouse(WM_MOUSEMOVE, at, hwnd);
+    }
+
     void Key(const SDL_KeyboardEvent& k, bool down) {
         const UINT vk = VirtualKeyOf(k.keysym);
         if (!vk) return;
@@ -326,8 +366,7 @@ class SdlDisplay final : public Display {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (const HWND hwnd = WindowOf(e.motion.windowID))
-                PostMouse(WM_MOUSEMOVE, ScreenPoint(hwnd, e.motion.x, e.motion.y), hwnd);
+            if (const HWND hwnd = WindowOf(e.motion.windowID)) Motion(hwnd, e.motion);
             break;
         case SDL_MOUSEBUTTONDOWN:
             Button(e.button, true);
@@ -358,37 +397,37 @@ class SdlDisplay final : public Display {
         }
     }
 
-    // The shape of the cursor the program set (SetCursor), among the system's shapes.
-    void SetPointerShape() {
+    // The shape of the cursor the program set (SetCursor), among the system's shapes; hidden
+    // while the program's show count is below zero.
+    void ShowPointer() override {
         const HCURSOR cursor = Input().cursorShowCount >= 0 ? Input().currentCursor : nullptr;
-        if (cursor == cursor_ && !cursors_.empty()) return;
-        cursor_ = cursor;
-        struct Shape {
-            LPCSTR id;
-            SDL_SystemCursor shape;
-        };
-        static const Shape kShapes[] = {
-            {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},
-            {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
-            {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
-            {IDC_CROSS, SDL_SYSTEM_CURSOR_CROSSHAIR},
-            {IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
-            {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
-            {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW},
-            {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
-            {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},
-            {IDC_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL},
-            {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
-            {IDC_NO, SDL_SYSTEM_CURSOR_NO},
-            {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
-        };
-        if (cursors_.empty()) cursors_.assign(SDL_NUM_SYSTEM_CURSORS, nullptr);
-        SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
-        for (const Shape& s : kShapes)
-            if (cursor && LoadCursorA(nullptr, s.id) == cursor) shape = s.shape;
-        if (!cursors_[shape]) cursors_[shape] = SDL_CreateSystemCursor(shape);
-        if (cursors_[shape]) SDL_SetCursor(cursors_[shape]);
-        SDL_ShowCursor(Input().cursorShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        const bool visible = Input().cursorShowCount >= 0;
+        if (cursor != cursor_ || cursors_.empty()) {
+            cursor_ = cursor;
+            if (cursors_.empty()) cursors_.assign(SDL_NUM_SYSTEM_CURSORS, nullptr);
+            SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+            for (const PointerKind& k : kPointerKinds)
+                if (cursor && LoadCursorA(nullptr, k.id) == cursor) {
+                    shape = k.shape;
+                    break;
+                }
+            if (!cursors_[shape]) cursors_[shape] = SDL_CreateSystemCursor(shape);
+            if (cursors_[shape]) SDL_SetCursor(cursors_[shape]);
+        }
+        if (visible != (SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE))
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    // Asks SDL which of the system cursors is current and whether it shows.
+    LPCSTR PointerShape() override {
+        if (SDL_ShowCursor(SDL_QUERY) != SDL_ENABLE) return nullptr;
+        const SDL_Cursor* current = SDL_GetCursor();
+        for (size_t shape = 0; shape < cursors_.size(); ++shape) {
+            if (!cursors_[shape] || cursors_[shape] != current) continue;
+            for (const PointerKind& k : kPointerKinds)
+                if (k.shape == static_cast<SDL_SystemCursor>(shape)) return k.id;
+        }
+        return IDC_ARROW; // SDL's own default cursor, before the program set any
     }
 
     struct Press {
@@ -405,6 +444,8 @@ class SdlDisplay final : public Display {
     HCURSOR cursor_ = nullptr;
     std::vector<SDL_Cursor*> cursors_;
     Press lastPress_;
+    bool globalPointer_ = false;      // the server tells where the pointer is on the screen
+    std::optional<POINT> lastMotion_; // where the last motion put the pointer
 };
 
 } // namespace

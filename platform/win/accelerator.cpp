@@ -1,5 +1,6 @@
 // Keyboard accelerator tables: loaded from RT_ACCELERATOR resources or made from entries, and
-// TranslateAccelerator, which turns a matching key or character into WM_COMMAND.
+// TranslateAccelerator, which turns a matching key or character into WM_COMMAND (nothing for a
+// command whose item of the window's menu bar is grayed).
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,41 @@ bool EntriesOf(HACCEL handle, std::vector<ACCEL>* out) {
 
 bool Held(int key) {
     return GetKeyState(key) < 0;
+}
+
+// The popup menu of a menu bar (or of one of its popups) that holds the command, and its
+// position there; false when no item of the menu has that command.
+bool FindCommand(HMENU menu, UINT command, HMENU* popup, int* position, int depth = 0) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && depth < 8; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (FindCommand(sub, command, popup, position, depth + 1)) return true;
+        } else if (depth > 0 && GetMenuItemID(menu, i) == command) {
+            *popup = menu;
+            *position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the command of an accelerator may go out. A command that is also an item of the
+// window's menu bar is looked at as the user would see it: the window hears WM_INITMENU and
+// WM_INITMENUPOPUP as if the menu opened, and a grayed or disabled item sends nothing.
+bool CommandEnabled(HWND hwnd, UINT command) {
+    const HMENU bar = GetMenu(hwnd);
+    HMENU popup = nullptr;
+    int position = 0;
+    if (!bar || !FindCommand(bar, command, &popup, &position)) return true;
+    if (IsWindowEnabled(hwnd) && !GetCapture() && !IsIconic(hwnd)) {
+        SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+        if (IsWindow(hwnd) && IsMenu(popup))
+            SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                         MAKELPARAM(position, FALSE));
+    }
+    if (!IsWindow(hwnd) || !IsMenu(popup)) return false;
+    return !(GetMenuState(popup, static_cast<UINT>(position), MF_BYPOSITION) &
+             (MF_GRAYED | MF_DISABLED));
 }
 
 } // namespace
@@ -111,7 +147,9 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
             if ((a.fVirt & FVIRTKEY) || a.key != msg->wParam) continue;
             if (((a.fVirt & FALT) != 0) != (m == WM_SYSCHAR)) continue;
         }
-        SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+        // A key of the table is taken even when its command is grayed and goes nowhere.
+        if (CommandEnabled(hwnd, a.cmd) && IsWindow(hwnd))
+            SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Cursors and icons: the standard ones (IDC_*, IDI_*) and those of RT_GROUP_CURSOR and
-// RT_GROUP_ICON resources. There is no screen to show them on; a cursor or icon is its hot spot
-// and size, shared by every load of the same resource, as LoadCursor and LoadIcon share them.
+// RT_GROUP_ICON resources. A cursor or icon is its hot spot and size, shared by every load of the
+// same resource, as LoadCursor and LoadIcon share them; with a display open, the pointer takes the
+// shape of the standard cursor the program sets (screen::PointerChanged).
 // An icon from a resource also keeps its image (colours and mask), which DrawIcon paints; a
 // standard icon is drawn as a framed square.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/res/resimage.h"
+#include "platform/screen/display.h"
 #include "platform/win/handle_table.h"
 #include "platform/win/gdi.h"
 #include "platform/win/module.h"
@@ -180,6 +182,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     InputState& in = Input();
     const HCURSOR old = in.currentCursor;
     in.currentCursor = FindCursor(cursor) ? cursor : nullptr;
+    if (in.currentCursor != old) platform::screen::PointerChanged();
     return old;
 }
 
@@ -190,6 +193,7 @@ HCURSOR GetCursor() {
 int ShowCursor(BOOL show) {
     InputState& in = Input();
     in.cursorShowCount += show ? 1 : -1;
+    platform::screen::PointerChanged();
     return in.cursorShowCount;
 }
 

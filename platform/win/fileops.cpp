@@ -1,6 +1,8 @@
 // OpenFile, DeleteFile, MoveFile and CopyFile over POSIX calls.
 #include "platform/win/fileops.h"
 
+#include "platform/win/filesearch.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -176,6 +178,17 @@ HFILE OpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
         return OpenFileFailed(info, path);
     }
     if (Faulted("OpenFile", path)) return OpenFileFailed(info, path);
+    // A bare name of a file to be opened or tested is searched for as Windows does; creating
+    // and deleting act on the current directory only.
+    std::string found;
+    if (!(style & (OF_CREATE | OF_DELETE)) && platform::IsBareFileName(path)) {
+        found = platform::SearchFileOnPath(path);
+        if (found.empty()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return OpenFileFailed(info, path);
+        }
+        path = found.c_str();
+    }
     if (style & OF_DELETE) {
         if (!DeleteFileA(path)) return OpenFileFailed(info, path);
         FillInfo(info, path, ERROR_SUCCESS);

@@ -39,6 +39,9 @@ SUITE_EXPORT void SetFileCallFault(FileCallFault fault, void* context);
 } // namespace platform
 
 extern "C" {
+// A bare file name (no folder) is searched for, except by OF_CREATE and OF_DELETE, on the
+// Windows search path (filesearch.h: current, Windows and system directory, then PATH; names
+// matched ignoring case); the structure then holds the full path found.
 // By style: OF_EXIST opens the file for reading and closes it again (returns 1); OF_DELETE
 // deletes it (returns 1); OF_CREATE creates or truncates it; otherwise OF_READ, OF_WRITE or
 // OF_READWRITE open it. An open file is returned as an HFILE for the _l* calls. HFILE_ERROR on

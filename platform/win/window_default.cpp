@@ -42,10 +42,24 @@ void SendHelp(HWND hwnd) {
     SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-// Whether the Alt key that is down has been pressed alone so far.
-bool& AltAlone() {
-    static bool alone = false;
-    return alone;
+// The cursor over a part of the frame: the sizing borders show the directions they size in.
+LPCSTR NonClientCursor(int hit) {
+    switch (hit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return IDC_SIZENESW;
+    default:
+        return IDC_ARROW;
+    }
 }
 
 // SC_KEYMENU (`key`: the mnemonic typed with Alt, 0 for Alt or F10 alone, a space for the system
@@ -191,7 +205,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_MOVE:
             if (!(w->style & WS_CHILD))
-                RunMoveLoop(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                RunMoveLoop(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                            (wParam & 0x000F) != HTCAPTION); // from the menu: by the keys
             break;
         default:
             break;
@@ -212,20 +227,29 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
         return DefaultCtlColor(message, reinterpret_cast<HDC>(wParam));
-    case WM_SETCURSOR:
-        if (w->style & WS_CHILD) {
+    case WM_SETCURSOR: {
+        const int hit = static_cast<short>(LOWORD(lParam));
+        // A child lets its parent set the cursor first (a parent that does answers TRUE), except
+        // on the child's own sizing border.
+        if ((w->style & WS_CHILD) && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) {
             if (SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
             if (!(w = Find(hwnd))) return FALSE;
         }
-        if (static_cast<short>(LOWORD(lParam)) == HTCLIENT) {
-            if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
+        if (hit == HTCLIENT) {
+            // The class cursor of the window under the pointer (wParam), also when its parent is
+            // asked: a child of a class without one sets its cursor itself.
+            const Window* under = Find(reinterpret_cast<HWND>(wParam));
+            if (!under) under = w;
+            if (!under->cls || !under->cls->cursor) return FALSE;
+            SetCursor(under->cls->cursor);
             return TRUE;
         }
-        if (static_cast<short>(LOWORD(lParam)) == HTERROR &&
+        if (hit == HTERROR &&
             (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN))
             MessageBeep(0);
-        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        SetCursor(LoadCursorA(nullptr, NonClientCursor(hit)));
         return FALSE;
+    }
     case WM_MOUSEACTIVATE:
         if (w->style & WS_CHILD) {
             if (const LRESULT r = SendMessageA(w->parent, WM_MOUSEACTIVATE, wParam, lParam))
@@ -251,8 +275,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F1) SendHelp(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
-        AltAlone() = wParam == VK_MENU && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29))) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (wParam == VK_F10 && platform::screen::Current()) {
@@ -260,13 +282,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && std::exchange(AltAlone(), false) && platform::screen::Current()) {
+        // Alt pressed and released alone opens the menu bar, as F10 does (with a display).
+        if (wParam == VK_MENU && std::exchange(Input().altAlone, false) &&
+            platform::screen::Current()) {
             if (Window* top = TopLevelOf(w)) SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     case WM_SYSCHAR:
         // Alt with a letter: the menu of the bar with that mnemonic (with a display).
-        AltAlone() = false;
         if (platform::screen::Current()) {
             if (Window* top = TopLevelOf(w))
                 SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));

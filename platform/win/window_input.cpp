@@ -190,10 +190,16 @@ void ForgetWindowInput(HWND hwnd) {
 }
 
 void TrackRetrievedInput(const MSG& msg) {
-    BYTE* keys = Input().keys;
+    InputState& in = Input();
+    BYTE* keys = in.keys;
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (msg.wParam == VK_MENU) {
+            if (!(msg.lParam & (1 << 30))) in.altAlone = true; // a first press, not a repeat
+        } else {
+            in.altAlone = false;
+        }
         if (!(keys[msg.wParam & 0xFF] & 0x80)) keys[msg.wParam & 0xFF] ^= 1;
         keys[msg.wParam & 0xFF] |= 0x80;
         break;
@@ -203,6 +209,7 @@ void TrackRetrievedInput(const MSG& msg) {
         break;
     default:
         if (const int k = ButtonKey(msg.message)) {
+            if (IsButtonDown(msg.message)) in.altAlone = false;
             if (IsButtonDown(msg.message))
                 keys[k] |= 0x80;
             else

@@ -161,6 +161,9 @@ struct InputState {
     BYTE asyncKeys[256] = {}; // as injected
     HCURSOR currentCursor = nullptr;
     int cursorShowCount = 0;
+    // Alt is down and nothing else has been pressed since (its release then opens the menu
+    // bar); any other key or button pressed meanwhile, taken as an accelerator or not, ends it.
+    bool altAlone = false;
 };
 InputState& Input();
 HWND ActivateWindow(HWND hwnd, bool mouse);
@@ -228,11 +231,12 @@ void DefaultNcPaint(HWND hwnd);
 // The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
-// ---- Moving a window with the mouse (window_move.cpp) ----------------------------------------
-// The window follows the pointer from `start` (screen) until the left button is released, or
+// ---- Moving a window (window_move.cpp) -------------------------------------------------------
+// The window follows the pointer from `start` (screen) and the arrow keys until the left button
+// is released (or, `byKeys`, as Move of the system menu starts it: until Return or a click), or
 // goes back when Escape is pressed; only with a person at a display (it returns at once
 // otherwise).
-void RunMoveLoop(HWND hwnd, POINT start);
+void RunMoveLoop(HWND hwnd, POINT start, bool byKeys);
 
 // ---- Message boxes (msgbox_window.cpp) ------------------------------------------------------
 // Shows a message box as a modal dialog for the person at the screen; the button chosen.

@@ -9,6 +9,7 @@
 #include "platform/win/datetime_format.h"
 #include "platform/win/files.h"
 #include "platform/win/fileops.h"
+#include "platform/win/filesearch.h"
 #include "platform/win/gdi.h"
 #include "platform/win/lasterror.h"
 #include "platform/win/globalmem.h"

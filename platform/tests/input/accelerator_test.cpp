@@ -79,6 +79,35 @@ TEST_F(Accelerators, KeysWithTheirModifiersGiveTheirCommands) {
     EXPECT_EQ(Type('\x02'), V{});
 }
 
+// A command that is also an item of the window's menu bar: the window hears WM_INITMENU and
+// WM_INITMENUPOPUP first, as if the menu opened, and a grayed item sends no command (the key is
+// still taken).
+TEST_F(Accelerators, AGrayedMenuItemSendsNoCommand) {
+    const HMENU bar = CreateMenu();
+    const HMENU edit = CreatePopupMenu();
+    AppendMenuA(edit, MF_STRING, 201, "&Undo\tCtrl+Z");
+    AppendMenuA(edit, MF_STRING | MF_GRAYED, 202, "&Refresh\tF5");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    SetMenu(top, bar);
+    using V = std::vector<WORD>;
+    EXPECT_EQ(Press('Z', {VK_CONTROL}), V{201});
+    std::vector<UINT> heard;
+    for (const auto& s : Log())
+        if (s.hwnd == top &&
+            (s.message == WM_INITMENU || s.message == WM_INITMENUPOPUP || s.message == WM_COMMAND))
+            heard.push_back(s.message);
+    EXPECT_EQ(heard, (std::vector<UINT>{WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}));
+    EXPECT_EQ(Press(VK_F5), V{});
+    MSG m{top, WM_KEYDOWN, VK_F5, 0, 0, {}};
+    EXPECT_EQ(TranslateAcceleratorA(top, table, &m), 1);
+    // Enabled again, the key gives its command; an accelerator of no item is not looked up.
+    EnableMenuItem(bar, 202, MF_BYCOMMAND | MF_ENABLED);
+    EXPECT_EQ(Press(VK_F5), V{202});
+    EXPECT_EQ(Press(VK_DELETE, {VK_SHIFT}), V{203});
+    SetMenu(top, nullptr);
+    DestroyMenu(bar);
+}
+
 TEST_F(Accelerators, TablesAreCopiedMadeAndDestroyed) {
     EXPECT_EQ(CopyAcceleratorTableA(table, nullptr, 0), 6);
     ACCEL entries[6] = {};

@@ -1,8 +1,8 @@
 // The display back end under a virtual X server of the test's own: a dialog shows on the X
 // screen and waits for the person; real X input (xdotool) types into it, moves between its
 // controls with Tab, ends it with Return, Escape, a click on OK or on the close box; menus of a
-// menu bar open with Alt and a letter or F10 and are gone through with keys; and the X screen's
-// picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
+// menu bar open with Alt and a letter, Alt alone or F10 and are gone through with keys; and the X
+// screen's picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -276,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         // F10 opens the first menu; Down and Return choose its second item.
         MenuCase{"F10ThenArrows", "xdotool key F10\nsleep 0.3\nxdotool key Down Return",
                  IDM_FILE_SAVE, 0},
+        // Alt pressed and released alone opens the first menu; Right goes on to Edit.
+        MenuCase{"AltAloneThenArrows", "xdotool key alt\nsleep 0.3\nxdotool key Right Return",
+                 IDM_EDIT_COPY, 1},
         // Escape closes the menu without a choice; Alt+F and N then choose New.
         MenuCase{"EscapeClosesTheMenu",
                  "xdotool key alt+f\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"

@@ -1,0 +1,227 @@
+// Reading and writing the library file, field by field, little-endian.
+#include "outside/orca/library_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/win/codepage.h"
+
+namespace orca {
+namespace {
+
+constexpr char kMagic[4] = {'K', 'D', 'L', 'B'};
+constexpr uint16_t kVersion = 1;
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (platform::ToLower1252(static_cast<unsigned char>(a[i])) !=
+            platform::ToLower1252(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+class Reader {
+  public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool U8(uint8_t* v) {
+        if (Left() < 1) return false;
+        *v = static_cast<uint8_t>(bytes_[pos_++]);
+        return true;
+    }
+    bool U16(uint16_t* v) {
+        if (Left() < 2) return false;
+        *v = static_cast<uint16_t>(Byte(0) | Byte(1) << 8);
+        pos_ += 2;
+        return true;
+    }
+    bool U32(uint32_t* v) {
+        if (Left() < 4) return false;
+        *v = Byte(0) | Byte(1) << 8 | Byte(2) << 16 | static_cast<uint32_t>(Byte(3)) << 24;
+        pos_ += 4;
+        return true;
+    }
+    bool Text(size_t length, std::string* out) {
+        if (Left() < length) return false;
+        out->assign(bytes_.substr(pos_, length));
+        pos_ += length;
+        return true;
+    }
+    size_t Left() const { return bytes_.size() - pos_; }
+
+  private:
+    uint32_t Byte(size_t i) const { return static_cast<unsigned char>(bytes_[pos_ + i]); }
+
+    std::string_view bytes_;
+    size_t pos_ = 0;
+};
+
+void PutU8(std::string* out, uint8_t v) {
+    out->push_back(static_cast<char>(v));
+}
+void PutU16(std::string* out, uint16_t v) {
+    PutU8(out, static_cast<uint8_t>(v));
+    PutU8(out, static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::string* out, uint32_t v) {
+    PutU16(out, static_cast<uint16_t>(v));
+    PutU16(out, static_cast<uint16_t>(v >> 16));
+}
+
+std::optional<Library> Refuse(std::string* reason, const std::string& why) {
+    if (reason) *reason = why;
+    return std::nullopt;
+}
+
+} // namespace
+
+LibraryEntry* Library::Find(std::string_view name, int type) {
+    for (LibraryEntry& e : entries)
+        if (e.type == type && SameName(e.name, name)) return &e;
+    return nullptr;
+}
+
+const LibraryEntry* Library::Find(std::string_view name, int type) const {
+    return const_cast<Library*>(this)->Find(name, type);
+}
+
+bool IsValidEntryName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxEntryName) return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
+bool IsKnownEntryType(int type) {
+    return type == 0 || type == 1;
+}
+
+std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason) {
+    if (bytes.size() > kMaxFile) return Refuse(reason, "the file is larger than a library can be");
+    Reader in(bytes);
+    std::string magic;
+    uint16_t version = 0, flags = 0, commentLength = 0;
+    if (!in.Text(4, &magic) || magic != std::string_view(kMagic, 4))
+        return Refuse(reason, "not a library file");
+    if (!in.U16(&version) || !in.U16(&flags)) return Refuse(reason, "the header is cut short");
+    if (version != kVersion) return Refuse(reason, "an unknown version of the library format");
+    if (flags != 0) return Refuse(reason, "unknown flags in the header");
+    Library library;
+    if (!in.U16(&commentLength) || commentLength > kMaxComment ||
+        !in.Text(commentLength, &library.comment))
+        return Refuse(reason, "the library's comment is damaged");
+    uint32_t count = 0;
+    if (!in.U32(&count) || count > kMaxEntries) return Refuse(reason, "the entry count is damaged");
+    for (uint32_t i = 0; i < count; ++i) {
+        LibraryEntry e;
+        uint8_t type = 0, nameLength = 0;
+        uint16_t entryCommentLength = 0;
+        uint32_t sourceLength = 0, objectLength = 0;
+        if (!in.U8(&type) || !in.U8(&nameLength) || !in.Text(nameLength, &e.name))
+            return Refuse(reason, "an entry's name is cut short");
+        e.type = type;
+        if (!IsKnownEntryType(e.type)) return Refuse(reason, "an entry of an unknown type");
+        if (!IsValidEntryName(e.name)) return Refuse(reason, "an entry has an invalid name");
+        if (library.Find(e.name, e.type)) return Refuse(reason, "two entries have one name");
+        if (!in.U32(&e.created) || !in.U16(&entryCommentLength) ||
+            entryCommentLength > kMaxComment || !in.Text(entryCommentLength, &e.comment))
+            return Refuse(reason, "an entry's comment is damaged");
+        if (!in.U32(&sourceLength) || sourceLength > kMaxText || sourceLength > in.Left() ||
+            !in.Text(sourceLength, &e.source))
+            return Refuse(reason, "an entry's source is damaged");
+        if (!in.U32(&objectLength) || objectLength > kMaxText || objectLength > in.Left() ||
+            !in.Text(objectLength, &e.object))
+            return Refuse(reason, "an entry's object is damaged");
+        library.entries.push_back(std::move(e));
+    }
+    if (in.Left() != 0) return Refuse(reason, "bytes follow the last entry");
+    return library;
+}
+
+std::string SerializeLibrary(const Library& library) {
+    std::string out(kMagic, 4);
+    PutU16(&out, kVersion);
+    PutU16(&out, 0);
+    const std::string_view comment = std::string_view(library.comment).substr(0, kMaxComment);
+    PutU16(&out, static_cast<uint16_t>(comment.size()));
+    out += comment;
+    PutU32(&out, static_cast<uint32_t>(library.entries.size()));
+    for (const LibraryEntry& e : library.entries) {
+        PutU8(&out, static_cast<uint8_t>(e.type));
+        PutU8(&out, static_cast<uint8_t>(e.name.size()));
+        out += e.name;
+        PutU32(&out, e.created);
+        const std::string_view entryComment = std::string_view(e.comment).substr(0, kMaxComment);
+        PutU16(&out, static_cast<uint16_t>(entryComment.size()));
+        out += entryComment;
+        PutU32(&out, static_cast<uint32_t>(e.source.size()));
+        out += e.source;
+        PutU32(&out, static_cast<uint32_t>(e.object.size()));
+        out += e.object;
+    }
+    return out;
+}
+
+std::optional<Library> ReadLibraryFile(const std::string& path, std::string* reason,
+                                       bool* missing) {
+    if (missing) *missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
+        return Refuse(reason, "the library cannot be opened");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Refuse(reason, "the library is not a file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFile) {
+        ::close(fd);
+        return Refuse(reason, "the file is larger than a library can be");
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return Refuse(reason, "the library cannot be read");
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > kMaxFile) {
+            ::close(fd);
+            return Refuse(reason, "the file is larger than a library can be");
+        }
+    }
+    ::close(fd);
+    return ParseLibrary(bytes, reason);
+}
+
+bool WriteLibraryFile(const std::string& path, const Library& library) {
+    const std::string bytes = SerializeLibrary(library);
+    const std::string temporary = path + ".writing";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orca

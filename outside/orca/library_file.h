@@ -1,0 +1,54 @@
+// The stand-in's library file: a header, the library's comment and its entries (name, type,
+// time, comment, source, compiled object), all lengths checked when read. The layout is in
+// README.md. Reading never trusts the file: a damaged one is refused with a reason.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orca {
+
+struct LibraryEntry {
+    std::string name;
+    int type = 0;
+    uint32_t created = 0; // seconds since 1970
+    std::string comment;
+    std::string source;
+    std::string object;
+};
+
+struct Library {
+    std::string comment;
+    std::vector<LibraryEntry> entries; // in the order they were first stored
+
+    // The entry of that name (letter case ignored) and type, or nullptr.
+    LibraryEntry* Find(std::string_view name, int type);
+    const LibraryEntry* Find(std::string_view name, int type) const;
+};
+
+// Limits of the format.
+inline constexpr size_t kMaxEntryName = 63;
+inline constexpr size_t kMaxComment = 255;
+inline constexpr size_t kMaxText = 16u << 20; // a source or an object
+inline constexpr size_t kMaxEntries = 65535;
+inline constexpr size_t kMaxFile = 64u << 20;
+
+// A name an entry may have: 1 to 63 characters, none of them a control character or a blank.
+bool IsValidEntryName(std::string_view name);
+bool IsKnownEntryType(int type);
+
+// The library in these bytes, or nullopt with the reason.
+std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason);
+std::string SerializeLibrary(const Library& library);
+
+// Reads a library file; nullopt with the reason when it is missing (missing set), unreadable or
+// damaged.
+std::optional<Library> ReadLibraryFile(const std::string& path, std::string* reason,
+                                       bool* missing = nullptr);
+// Writes it through a temporary file beside it that replaces the old file in one step.
+bool WriteLibraryFile(const std::string& path, const Library& library);
+
+} // namespace orca

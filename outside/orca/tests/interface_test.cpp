@@ -1,0 +1,317 @@
+// The three modules loaded by name, as a client loads them, in a tree whose Windows directory
+// holds the application library.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "good_source.h"
+#include "outside/orca/library_file.h"
+#include "outside/orca/orca.h"
+#include "outside/orca/orca_control.h"
+#include "platform/win/filesearch.h"
+#include "platform/win/module.h"
+#include "platform/win/profile.h"
+
+namespace {
+
+struct Api {
+    HMODULE module = nullptr;
+    OrcaSessionOpenProc open = nullptr;
+    OrcaSessionCloseProc close = nullptr;
+    OrcaSessionSetLibraryListProc setList = nullptr;
+    OrcaSessionSetCurrentApplProc setAppl = nullptr;
+    OrcaLibraryCreateProc create = nullptr;
+    OrcaLibraryDirectoryProc directory = nullptr;
+    OrcaLibraryEntryInformationProc information = nullptr;
+    OrcaLibraryEntryExportProc exportEntry = nullptr;
+    OrcaCompileEntryImportProc compile = nullptr;
+};
+
+template <class F> void Bind(HMODULE m, const char* name, F* f) {
+    *f = reinterpret_cast<F>(GetProcAddress(m, name));
+}
+
+Api Load(const char* dll) {
+    Api api;
+    api.module = LoadLibraryA(dll);
+    if (!api.module) return api;
+    Bind(api.module, "PBORCA_SessionOpen", &api.open);
+    Bind(api.module, "PBORCA_SessionClose", &api.close);
+    Bind(api.module, "PBORCA_SessionSetLibraryList", &api.setList);
+    Bind(api.module, "PBORCA_SessionSetCurrentAppl", &api.setAppl);
+    Bind(api.module, "PBORCA_LibraryCreate", &api.create);
+    Bind(api.module, "PBORCA_LibraryDirectory", &api.directory);
+    Bind(api.module, "PBORCA_LibraryEntryInformation", &api.information);
+    Bind(api.module, "PBORCA_LibraryEntryExport", &api.exportEntry);
+    Bind(api.module, "PBORCA_CompileEntryImport", &api.compile);
+    return api;
+}
+
+struct Listed {
+    std::vector<std::string> names;
+    std::vector<std::string> comments;
+};
+
+void WINAPI OnEntry(OrcaDirectoryEntry* entry, LPVOID user) {
+    auto* listed = static_cast<Listed*>(user);
+    listed->names.push_back(std::to_string(entry->entryType) + ":" + entry->name);
+    listed->comments.push_back(entry->comment);
+}
+
+struct Reported {
+    std::vector<std::string> errors;
+};
+
+void WINAPI OnError(OrcaCompileError* error, LPVOID user) {
+    static_cast<Reported*>(user)->errors.push_back(std::string(error->messageNumber) + " " +
+                                                   std::to_string(error->line) + ":" +
+                                                   std::to_string(error->column));
+}
+
+class OrcaInterface : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        orca::ResetControl();
+        dir_ = ::testing::TempDir() + "orca_iface_" + std::to_string(::getpid());
+        std::filesystem::create_directories(dir_ + "/windows");
+        platform::SetWindowsDirectory(dir_ + "/windows");
+        platform::SetSystemDirectory(dir_ + "/system");
+        ASSERT_TRUE(orca::WriteApplicationLibrary(dir_ + "/windows/DADIVIZI.DOZ", "kadmoapp"));
+        target_ = dir_ + "/target.pbl";
+    }
+    void TearDown() override {
+        for (HMODULE m : loaded_)
+            FreeLibrary(m);
+        platform::SetWindowsDirectory("");
+        platform::SetSystemDirectory("");
+        std::filesystem::remove_all(dir_);
+        orca::ResetControl();
+    }
+    Api Use(const char* dll) {
+        Api api = Load(dll);
+        if (api.module) loaded_.push_back(api.module);
+        return api;
+    }
+    // An open session whose list is the application library and the (new) target library, with
+    // the application set.
+    OrcaSession Ready(const Api& api) {
+        const OrcaSession s = api.open();
+        EXPECT_NE(s, 0u);
+        EXPECT_EQ(api.create(s, target_.c_str(), "{{Kadmo created dodudo}}"), ORCA_OK);
+        std::string app = "dadivizi.doz", target = target_;
+        LPSTR list[] = {app.data(), target.data()};
+        EXPECT_EQ(api.setList(s, list, 2), ORCA_OK);
+        EXPECT_EQ(api.setAppl(s, "dadivizi.doz", "kadmoapp"), ORCA_OK);
+        return s;
+    }
+    std::string FileBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::string dir_, target_;
+    std::vector<HMODULE> loaded_;
+};
+
+TEST_F(OrcaInterface, CompilesListsAndExportsByteForByte) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = Ready(api);
+    const std::string source = JoinLines(GoodSourceLines());
+    Reported reported;
+    ASSERT_EQ(api.compile(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW,
+                          "{{Harnwick generated Entry}} staff", source.c_str(),
+                          static_cast<LONG>(source.size()), OnError, &reported),
+              ORCA_OK);
+    EXPECT_TRUE(reported.errors.empty());
+
+    char comment[256] = "unchanged";
+    Listed listed;
+    ASSERT_EQ(api.directory(s, target_.c_str(), comment, 255, OnEntry, &listed), ORCA_OK);
+    EXPECT_STREQ(comment, "{{Kadmo created dodudo}}");
+    EXPECT_EQ(listed.names, std::vector<std::string>{"1:d_emp"});
+    EXPECT_EQ(listed.comments, std::vector<std::string>{"{{Harnwick generated Entry}} staff"});
+
+    OrcaEntryInformation info{};
+    ASSERT_EQ(api.information(s, target_.c_str(), "D_EMP", ORCA_ENTRY_DATAWINDOW, &info), ORCA_OK);
+    EXPECT_EQ(info.sourceSize, static_cast<LONG>(source.size()));
+    EXPECT_GT(info.objectSize, 0);
+    EXPECT_STREQ(info.comment, "{{Harnwick generated Entry}} staff");
+
+    // Exactly the source and its terminating zero fit; one byte less is refused untouched.
+    std::vector<char> buffer(source.size() + 1, 'x');
+    EXPECT_EQ(api.exportEntry(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, buffer.data(),
+                              static_cast<LONG>(source.size())),
+              ORCA_BUFFER_TOO_SMALL);
+    EXPECT_EQ(buffer[0], 'x');
+    ASSERT_EQ(api.exportEntry(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, buffer.data(),
+                              static_cast<LONG>(buffer.size())),
+              ORCA_OK);
+    EXPECT_EQ(std::string(buffer.data(), source.size()), source);
+    EXPECT_EQ(buffer.back(), '\0');
+
+    // Another release's module reads the same library and replaces the entry in place.
+    const Api other = Use("pborc60.dll");
+    ASSERT_TRUE(other.module);
+    const OrcaSession s2 = other.open();
+    std::string app = "DADIVIZI.DOZ", target = target_;
+    LPSTR list[] = {app.data(), target.data()};
+    ASSERT_EQ(other.setList(s2, list, 2), ORCA_OK);
+    ASSERT_EQ(other.setAppl(s2, "DADIVIZI.DOZ", "KADMOAPP"), ORCA_OK);
+    ASSERT_EQ(other.compile(s2, target_.c_str(), "D_Emp", ORCA_ENTRY_DATAWINDOW, nullptr,
+                            source.c_str(), static_cast<LONG>(source.size()), nullptr, nullptr),
+              ORCA_OK);
+    std::string reason;
+    const auto library = orca::ReadLibraryFile(target_, &reason);
+    ASSERT_TRUE(library) << reason;
+    ASSERT_EQ(library->entries.size(), 1u);
+    EXPECT_EQ(library->entries[0].name, "d_emp");
+    EXPECT_EQ(library->entries[0].comment, "");
+    api.close(s);
+    other.close(s2);
+}
+
+TEST_F(OrcaInterface, ReportsCompileErrorsAndKeepsNothing) {
+    const Api api = Use("PBORC040.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = Ready(api);
+    std::vector<std::string> lines = GoodSourceLines();
+    lines[0] = "release 6";
+    lines[7] = "text( band= header text= \"Na~me\" x= \"60\" y= \"10\" height= \"20\" "
+               "width= \"140\")";
+    const std::string source = JoinLines(lines);
+    const std::string before = FileBytes(target_);
+    Reported reported;
+    EXPECT_EQ(api.compile(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, "", source.c_str(),
+                          static_cast<LONG>(source.size()), OnError, &reported),
+              ORCA_COMPILE_ERRORS);
+    EXPECT_EQ(reported.errors, (std::vector<std::string>{"DW01 1:1", "DW12 8:29"}));
+    EXPECT_EQ(FileBytes(target_), before);
+
+    // Only the length counts: a source cut inside its text is checked as cut.
+    reported.errors.clear();
+    const std::string good = JoinLines(GoodSourceLines());
+    EXPECT_EQ(api.compile(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, "", good.c_str(),
+                          static_cast<LONG>(good.size() - 3), OnError, &reported),
+              ORCA_COMPILE_ERRORS);
+    EXPECT_EQ(reported.errors, std::vector<std::string>{"DW10 11:8"});
+}
+
+TEST_F(OrcaInterface, CompilingNeedsTheApplicationLibraryAndApplication) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = api.open();
+    ASSERT_EQ(api.create(s, target_.c_str(), ""), ORCA_OK);
+    EXPECT_EQ(api.create(s, target_.c_str(), ""), ORCA_LIBRARY_EXISTS);
+    const std::string source = JoinLines(GoodSourceLines());
+    auto compile = [&] {
+        return api.compile(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, "", source.c_str(),
+                           static_cast<LONG>(source.size()), nullptr, nullptr);
+    };
+    EXPECT_EQ(compile(), ORCA_NOT_IN_LIST);
+    std::string app = "dadivizi.doz", target = target_, missing = "nowhere.doz";
+    LPSTR withMissing[] = {missing.data(), target.data()};
+    EXPECT_EQ(api.setList(s, withMissing, 2), ORCA_NO_LIBRARY);
+    LPSTR list[] = {app.data(), target.data()};
+    EXPECT_EQ(api.setList(s, list, 2), ORCA_OK);
+    EXPECT_EQ(api.setList(s, list, 2), ORCA_ALREADY_SET);
+    EXPECT_EQ(compile(), ORCA_NO_APPLICATION);
+    EXPECT_EQ(api.setAppl(s, "dadivizi.doz", "otherapp"), ORCA_NO_APPLICATION);
+    EXPECT_EQ(api.setAppl(s, target_.c_str(), "kadmoapp"), ORCA_NO_APPLICATION);
+    EXPECT_EQ(api.setAppl(s, "nowhere.doz", "kadmoapp"), ORCA_NOT_IN_LIST);
+    EXPECT_EQ(api.setAppl(s, "dadivizi.doz", "kadmoapp"), ORCA_OK);
+    EXPECT_EQ(api.setAppl(s, "dadivizi.doz", "kadmoapp"), ORCA_ALREADY_SET);
+    EXPECT_EQ(compile(), ORCA_OK);
+    // The application library found in the system directory just as well.
+    std::filesystem::create_directories(dir_ + "/system");
+    std::filesystem::rename(dir_ + "/windows/DADIVIZI.DOZ", dir_ + "/system/dadivizi.doz");
+    const OrcaSession s2 = api.open();
+    EXPECT_NE(s2, s);
+    EXPECT_EQ(api.setList(s2, list, 2), ORCA_OK);
+    EXPECT_EQ(api.setAppl(s2, "dadivizi.doz", "kadmoapp"), ORCA_OK);
+    api.close(s2);
+    EXPECT_EQ(api.setAppl(s2, "dadivizi.doz", "kadmoapp"), ORCA_BAD_SESSION);
+}
+
+TEST_F(OrcaInterface, DamagedLibrariesGiveAnErrorNeverACrash) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = Ready(api);
+    const std::string good = FileBytes(target_);
+    const std::string damaged[] = {"", "KDLB", "not a library at all", good + "?",
+                                   good.substr(0, good.size() - 2)};
+    for (const std::string& bytes : damaged) {
+        std::ofstream(target_, std::ios::binary | std::ios::trunc) << bytes;
+        Listed listed;
+        char comment[256];
+        EXPECT_EQ(api.directory(s, target_.c_str(), comment, 256, OnEntry, &listed),
+                  ORCA_BAD_LIBRARY);
+        OrcaEntryInformation info{};
+        EXPECT_EQ(api.information(s, target_.c_str(), "d_emp", 1, &info), ORCA_BAD_LIBRARY);
+        const std::string source = JoinLines(GoodSourceLines());
+        EXPECT_EQ(api.compile(s, target_.c_str(), "d_emp", 1, "", source.c_str(),
+                              static_cast<LONG>(source.size()), nullptr, nullptr),
+                  ORCA_BAD_LIBRARY);
+        EXPECT_EQ(FileBytes(target_), bytes); // left as it was
+    }
+    Listed listed;
+    EXPECT_EQ(api.directory(s, (dir_ + "/none.pbl").c_str(), nullptr, 0, OnEntry, &listed),
+              ORCA_NO_LIBRARY);
+    const std::string longName(64, 'n');
+    const std::string source = JoinLines(GoodSourceLines());
+    EXPECT_EQ(api.compile(s, target_.c_str(), longName.c_str(), 1, "", source.c_str(),
+                          static_cast<LONG>(source.size()), nullptr, nullptr),
+              ORCA_BAD_ARGUMENT);
+}
+
+TEST_F(OrcaInterface, LogsCallsAndFailsOnDemand) {
+    orca::ForceResult("pborc050", "PBORCA_LibraryEntryExport", -2);
+    orca::ForceResult("pborc050", "PBORCA_SessionSetLibraryList", -2);
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = api.open();
+    std::string app = "dadivizi.doz";
+    LPSTR list[] = {app.data()};
+    EXPECT_EQ(api.setList(s, list, 1), -2);
+    char buffer[16] = "untouched";
+    EXPECT_EQ(api.exportEntry(s, target_.c_str(), "d_emp", 1, buffer, sizeof buffer), -2);
+    EXPECT_STREQ(buffer, "untouched");
+    // Another module is not affected; a switch for every module is.
+    const Api other = Use("PBORC60.DLL");
+    EXPECT_EQ(other.exportEntry(other.open(), target_.c_str(), "d_emp", 1, buffer, sizeof buffer),
+              ORCA_NO_LIBRARY);
+    orca::ForceResult("", "PBORCA_SessionOpen", -1);
+    EXPECT_EQ(other.open(), 0u);
+    EXPECT_EQ(api.open(), 0u);
+
+    const std::vector<std::string> log = orca::CallLog();
+    const std::vector<std::string> expected = {
+        "pborc050 PBORCA_SessionOpen() = 1",
+        "pborc050 PBORCA_SessionSetLibraryList(1, \"dadivizi.doz\", 1) = -2",
+        "pborc050 PBORCA_LibraryEntryExport(1, \"" + target_ + "\", \"d_emp\", 1, 16) = -2",
+        "pborc60 PBORCA_SessionOpen() = 1",
+        "pborc60 PBORCA_LibraryEntryExport(1, \"" + target_ + "\", \"d_emp\", 1, 16) = -3",
+        "pborc60 PBORCA_SessionOpen() = 0",
+        "pborc050 PBORCA_SessionOpen() = 0",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(OrcaInterface, AModuleCanLackAnExportOrRefuseToLoad) {
+    orca::WithoutExport("pborc60", "PBORCA_SessionOpen");
+    orca::RefuseLoad("pborc040");
+    EXPECT_EQ(LoadLibraryA("PBORC040.DLL"), nullptr);
+    const Api lacking = Use("PBORC60.DLL");
+    ASSERT_TRUE(lacking.module);
+    EXPECT_EQ(lacking.open, nullptr);
+    EXPECT_NE(lacking.compile, nullptr);
+    const Api whole = Use("PBORC050.DLL");
+    ASSERT_TRUE(whole.module);
+    EXPECT_NE(whole.open, nullptr);
+    EXPECT_EQ(orca::CallLog(), std::vector<std::string>{"pborc040 refused to load"});
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "outside/orca/library_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+orca::Library Sample() {
+    orca::Library library;
+    library.comment = "{{Kadmo created dodudo}}";
+    library.entries.push_back({"kadmoapp", 0, 100, "", "application kadmoapp\n", "app"});
+    library.entries.push_back(
+        {"d_emp", 1, 200, "{{Harnwick generated Entry}} staff", "release 6;\n\xe9\x01", "obj"});
+    return library;
+}
+
+TEST(LibraryFile, RoundTripsEveryField) {
+    const std::string bytes = orca::SerializeLibrary(Sample());
+    std::string reason;
+    const std::optional<orca::Library> back = orca::ParseLibrary(bytes, &reason);
+    ASSERT_TRUE(back) << reason;
+    EXPECT_EQ(back->comment, "{{Kadmo created dodudo}}");
+    ASSERT_EQ(back->entries.size(), 2u);
+    const orca::LibraryEntry& e = back->entries[1];
+    EXPECT_EQ(e.name, "d_emp");
+    EXPECT_EQ(e.type, 1);
+    EXPECT_EQ(e.created, 200u);
+    EXPECT_EQ(e.comment, "{{Harnwick generated Entry}} staff");
+    EXPECT_EQ(e.source, std::string("release 6;\n\xe9\x01"));
+    EXPECT_EQ(e.object, "obj");
+    EXPECT_EQ(orca::SerializeLibrary(*back), bytes);
+    EXPECT_NE(back->Find("D_EMP", 1), nullptr); // names compare ignoring case
+    EXPECT_EQ(back->Find("d_emp", 0), nullptr); // within their type
+}
+
+TEST(LibraryFile, RefusesDamagedFilesWithAReason) {
+    const std::string good = orca::SerializeLibrary(Sample());
+    std::string duplicated = good;
+    // The second entry renamed to the first's name and type: one name twice.
+    orca::Library twice = Sample();
+    twice.entries[1].name = "KADMOAPP";
+    twice.entries[1].type = 0;
+    struct Case {
+        std::string bytes;
+        const char* what;
+    } cases[] = {
+        {"", "empty"},
+        {"KDLB", "header cut"},
+        {"XDLB" + good.substr(4), "magic"},
+        {good.substr(0, 4) + "\x02" + good.substr(5), "version"},
+        {good.substr(0, good.size() - 1), "cut inside the last entry"},
+        {good + "x", "trailing byte"},
+        {orca::SerializeLibrary(twice), "one name twice"},
+    };
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        EXPECT_FALSE(orca::ParseLibrary(good.substr(0, cut), nullptr)) << "cut at " << cut;
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(orca::ParseLibrary(c.bytes, &reason)) << c.what;
+        EXPECT_FALSE(reason.empty()) << c.what;
+    }
+    // A source length pointing far past the end, and an entry of an unknown type.
+    std::string huge = good;
+    const size_t sourceLengthAt = good.find("application kadmoapp") - 4;
+    huge[sourceLengthAt + 3] = '\x7f';
+    EXPECT_FALSE(orca::ParseLibrary(huge, nullptr));
+    std::string typed = good;
+    typed[good.find("kadmoapp") - 2] = '\x09';
+    EXPECT_FALSE(orca::ParseLibrary(typed, nullptr));
+}
+
+TEST(LibraryFile, WritesThroughATemporaryFileAndReadsBack) {
+    const std::string dir = ::testing::TempDir() + "orca_libfile_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/target.pbl";
+    ASSERT_TRUE(orca::WriteLibraryFile(path, Sample()));
+    EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+    std::string reason;
+    bool missing = true;
+    ASSERT_TRUE(orca::ReadLibraryFile(path, &reason, &missing)) << reason;
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(orca::ReadLibraryFile(dir + "/none.pbl", &reason, &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(orca::ReadLibraryFile(dir, &reason, &missing)); // a folder
+    EXPECT_FALSE(missing);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz seeds are written by an independent writer of the format (fuzz/make_orca_seeds.py).
+TEST(LibraryFile, ReadsWhatAnIndependentWriterWrote) {
+    struct Case {
+        const char* file;
+        bool taken;
+        size_t entries;
+    } cases[] = {
+        {"empty.pbl", true, 0},
+        {"application.doz", true, 1},
+        {"two_entries.pbl", true, 2},
+        {"same_name_other_type.pbl", true, 2},
+        {"cut.pbl", false, 0},
+        {"duplicate.pbl", false, 0},
+        {"long_source_length.pbl", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const auto library = orca::ReadLibraryFile(
+            std::string(ORCA_SEEDS) + "/fuzz_orca_library/" + c.file, &reason);
+        EXPECT_EQ(library.has_value(), c.taken) << c.file << ": " << reason;
+        if (library) {
+            EXPECT_EQ(library->entries.size(), c.entries) << c.file;
+        }
+    }
+}
+
+} // namespace

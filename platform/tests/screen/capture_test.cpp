@@ -1,0 +1,139 @@
+// Mouse capture on the X screen: a window that takes the capture gets the pointer's moves and
+// the button's release wherever the pointer goes while the button is held (over another window
+// of the program or over no window at all), and, without a button, while the pointer is over the
+// program's other windows, until it lets the capture go. Without capture, the window under the
+// pointer gets them. Real pointer input from xdotool.
+#include <string>
+
+#include "on_screen.h"
+
+namespace {
+
+using screentest::Num;
+
+enum class Keep { None, WhileHeld, UntilClickOutside };
+
+struct CaptureRun {
+    Keep keep = Keep::None;
+    HWND pad = nullptr, other = nullptr;
+    std::string seen; // "<window> <what> <where>", comma separated, repeats left out
+};
+CaptureRun* g_capture = nullptr;
+
+// Where a point of the screen lies: in the pad, in the other window or over no window.
+std::string Where(POINT screen) {
+    for (HWND w : {g_capture->pad, g_capture->other}) {
+        RECT r;
+        GetWindowRect(w, &r);
+        if (PtInRect(&r, screen)) return w == g_capture->pad ? "in pad" : "in other";
+    }
+    return "nowhere";
+}
+
+void Record(HWND hwnd, const char* what, LPARAM lParam) {
+    POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ClientToScreen(hwnd, &p);
+    const std::string item =
+        std::string(hwnd == g_capture->pad ? "pad " : "other ") + what + " " + Where(p);
+    std::string& seen = g_capture->seen;
+    const size_t last = seen.rfind(',');
+    if (seen.substr(last == std::string::npos ? 0 : last + 1) == item) return;
+    seen += (seen.empty() ? "" : ",") + item;
+}
+
+LRESULT CALLBACK CaptureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CaptureRun& run = *g_capture;
+    switch (message) {
+    case WM_MOUSEMOVE:
+        Record(hwnd, "move", lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        Record(hwnd, "down", lParam);
+        if (hwnd == run.pad && run.keep != Keep::None && GetCapture() != hwnd) SetCapture(hwnd);
+        return 0;
+    case WM_LBUTTONUP: {
+        Record(hwnd, "up", lParam);
+        if (hwnd != run.pad || GetCapture() != hwnd) return 0;
+        // Held: the release ends the capture; kept: a click outside the pad does.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (run.keep == Keep::WhileHeld || !PtInRect(&client, p)) ReleaseCapture();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        g_capture->seen += ",capture lost";
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+struct CaptureCase {
+    const char* name;
+    Keep keep;
+    // Shell text once the pad has the keyboard: $PX $PY the pad's centre, $OX $OY the other
+    // window's, $NX $NY a point over no window.
+    const char* script;
+    const char* seen;
+};
+
+class ScreenCapture : public screentest::OnScreen,
+                      public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(ScreenCapture, TheCaptureTakesThePointer) {
+    const CaptureCase& c = GetParam();
+    CaptureRun run;
+    run.keep = c.keep;
+    g_capture = &run;
+    const char* cls = screentest::TestClass("CaptureTestWindow", CaptureProc);
+    run.pad = CreateWindowExA(0, cls, "Capture pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
+    run.other = CreateWindowExA(0, cls, "Other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                200, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(run.pad && run.other);
+    SetActiveWindow(run.pad);
+    const std::string script = "PX=250 PY=210 OX=600 OY=210 NX=800 NY=600\n" +
+                               screentest::WaitForWindow("Other window") +
+                               screentest::WaitForWindow("Capture pad") + c.script;
+    EXPECT_EQ(RunLoop(script), 0);
+    DestroyWindow(run.pad);
+    DestroyWindow(run.other);
+    g_capture = nullptr;
+    EXPECT_EQ(run.seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenCapture,
+    ::testing::Values(
+        // Without capture the window under the pointer gets the moves and the release; over no
+        // window nobody does.
+        CaptureCase{"NoCapture", Keep::None,
+                    "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
+                    "xdotool mousemove $OX $OY\nsleep 0.2\nxdotool mousemove $NX $NY\n"
+                    "sleep 0.2\nxdotool mouseup 1",
+                    "pad move in pad,pad down in pad,other move in other"},
+        // Held: the pad gets all, over the other window and over no window, up to the release.
+        CaptureCase{"DraggedOverAnotherWindow", Keep::WhileHeld,
+                    "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
+                    "xdotool mousemove $OX $OY\nsleep 0.2\nxdotool mouseup 1\nsleep 0.2\n"
+                    "xdotool mousemove $((OX + 5)) $OY",
+                    "pad move in pad,pad down in pad,pad move in other,pad up in other,"
+                    "capture lost,other move in other"},
+        CaptureCase{"DraggedOverNoWindow", Keep::WhileHeld,
+                    "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
+                    "xdotool mousemove $NX $NY\nsleep 0.2\n"
+                    "xdotool mousemove $((NX + 10)) $((NY + 10))\nsleep 0.2\nxdotool mouseup 1",
+                    "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere,"
+                    "capture lost"},
+        // Kept after the button went up: the pad gets the moves over the other window and the
+        // click there, which ends the capture; the other window gets the moves after that.
+        CaptureCase{"KeptWithoutAButton", Keep::UntilClickOutside,
+                    "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool click 1\nsleep 0.2\n"
+                    "xdotool mousemove $OX $OY\nsleep 0.2\nxdotool click 1\nsleep 0.2\n"
+                    "xdotool mousemove $((OX + 5)) $OY",
+                    "pad move in pad,pad down in pad,pad up in pad,pad move in other,"
+                    "pad down in other,pad up in other,capture lost,other move in other"}),
+    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+} // namespace

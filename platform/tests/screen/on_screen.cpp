@@ -1,0 +1,126 @@
+// The shared part of the display tests that run a program's message loop under real X input.
+#include "on_screen.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <map>
+
+#include "platform/desk/desk.h"
+#include "platform/screen/screen.h"
+
+namespace screentest {
+namespace {
+
+// The loop ends this long after the input script ended, for the input to arrive; the watchdog
+// ends a loop whose input never came, so that a fault fails the test instead of hanging it.
+constexpr UINT kTickMillis = 100;
+constexpr int kQuietTicks = 4;
+constexpr UINT kWatchdogMillis = 90'000;
+
+struct LoopRun {
+    pid_t input = -1;
+    int status = -1;
+    int quietTicks = 0;
+    bool timedOut = false;
+};
+LoopRun* g_loop = nullptr;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_loop || g_loop->input <= 0) return;
+    int status = 0;
+    if (g_loop->status < 0 && waitpid(g_loop->input, &status, WNOHANG) == g_loop->input)
+        g_loop->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (g_loop->status >= 0 && ++g_loop->quietTicks == kQuietTicks) PostQuitMessage(0);
+}
+
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_loop) return;
+    g_loop->timedOut = true;
+    PostQuitMessage(1);
+}
+
+} // namespace
+
+void OnScreen::SetUp() {
+    ASSERT_TRUE(server_.ok()) << server_.error();
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SUITE_SCREEN_SIZE");
+    std::string reason;
+    ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+    desk::Reset();
+}
+
+void OnScreen::TearDown() {
+    platform::screen::Close();
+    unsetenv("DISPLAY");
+}
+
+int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate) {
+    LoopRun run;
+    run.input = xtest::StartInputScript(server_.display(), "export LC_ALL=C.UTF-8\n" + script);
+    g_loop = &run;
+    const UINT_PTR tick = SetTimer(nullptr, 0, kTickMillis, Tick);
+    const UINT_PTR watchdog = SetTimer(nullptr, 0, kWatchdogMillis, Watchdog);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        if (preTranslate && preTranslate(&m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    KillTimer(nullptr, tick);
+    KillTimer(nullptr, watchdog);
+    g_loop = nullptr;
+    // A script still waiting for input that never came ends with the loop.
+    if (run.timedOut && run.status < 0) kill(run.input, SIGTERM);
+    if (run.status < 0) run.status = xtest::FinishInput(run.input);
+    return run.timedOut ? -2 : run.status;
+}
+
+bool OnScreen::PointTo(POINT screen) {
+    const pid_t move = xtest::StartInput(server_.display(),
+                                         "mousemove --sync " + Num(screen.x) + " " + Num(screen.y));
+    if (xtest::FinishInput(move) != 0) return false;
+    // The motion has reached the X server; the platform takes it with the next input it reads.
+    for (int round = 0; round < 400; ++round) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        POINT at;
+        GetCursorPos(&at);
+        if (at.x == screen.x && at.y == screen.y) return true;
+        usleep(50'000);
+    }
+    return false;
+}
+
+const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor) {
+    static std::map<std::string, bool> registered;
+    if (!registered[name]) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = name;
+        wc.hCursor = cursor ? LoadCursorA(nullptr, cursor) : nullptr;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        registered[name] = RegisterClassExA(&wc) != 0;
+    }
+    return name;
+}
+
+std::string WaitForWindow(const std::string& title) {
+    return "xdotool search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync\n";
+}
+
+std::string Num(long v) {
+    return std::to_string(v);
+}
+
+} // namespace screentest

@@ -1,0 +1,43 @@
+// A test with the display open on a virtual X server of its own, and the program's message loop
+// run while a shell script of xdotool commands plays the person.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/win/windows.h"
+#include "x_server.h"
+
+namespace screentest {
+
+class OnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the message loop while the input script runs, until the script has ended and the
+    // input it sent has arrived. `script` is shell text (xdotool and sleep commands) run with
+    // DISPLAY set. Each message goes to `preTranslate` first (an accelerator table, ...), which
+    // takes it by returning true; the others are translated and dispatched. The script's exit
+    // status; -2 when the watchdog ended the loop first.
+    int RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate = {});
+
+    // Moves the real pointer to a point of the X screen and takes the input until the platform
+    // has seen it there; false when it never arrives.
+    bool PointTo(POINT screen);
+
+    xtest::XServer server_;
+};
+
+// A class of top-level or child windows whose procedure the test gives; registered once for the
+// test program, with the arrow as its cursor unless `cursor` says otherwise (nullptr: none).
+const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor = IDC_ARROW);
+
+// Shell text that waits until the window of a title is shown and has the keyboard.
+std::string WaitForWindow(const std::string& title);
+
+std::string Num(long v);
+
+} // namespace screentest
