@@ -5,8 +5,6 @@
 // The form is then ready to be written (CFormDesc::GenerateForm).
 #pragma once
 
-#include "platform/win/types.h"
-
 class CFormDesc;
 
 namespace formbuilder {
@@ -16,14 +14,14 @@ namespace formbuilder {
 // before. 0; 1 out of memory or code that cannot be added; 3 no Load event or no timer; the
 // status of the failing step (the model readers, the timer's layout, the valid-value lists, the
 // entities, the cross-entity code, the Close button).
-SUITE_EXPORT int BuildForwardForm(CFormDesc* form);
+int BuildForwardForm(CFormDesc* form);
 
 // Writes the built form: inside the client when the client builds forms itself, else as form
 // text to its file. 0; otherwise the writer's status, after the user has been told that the form
 // could not be written.
-SUITE_EXPORT int WriteForwardForm(CFormDesc* form);
+int WriteForwardForm(CFormDesc* form);
 
 // The screen's full client area in twips, from the active window's pixels per inch.
-SUITE_EXPORT void ScreenSizeInTwips(float* width, float* height);
+void ScreenSizeInTwips(float* width, float* height);
 
 } // namespace formbuilder

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "formbuilder/form_desc.h"
-#include "formbuilder/forward_build.h"
+#include "formbuilder/formbuilder.h"
+#include "formbuilder/resource_ids.h"
 #include "formbuilder/tests/form_text_reader.h"
 #include "formbuilder/tests/forward_fixture.h"
+#include "platform/win/commdlg.h"
 
 namespace formbuilder_test {
 namespace {
@@ -100,30 +102,49 @@ std::string SubBody(const std::string& text, const std::string& header) {
 class ForwardEngineeringTest : public ForwardTest {
   protected:
     // Runs forward engineering with the person at the desk driving the wizard (drive) and
-    // naming the form (info): the run's status.
+    // naming the form in the form-information dialog (info; a file left empty is picked in the
+    // save dialog): the run's status.
     int Forward(const std::function<void(const WizardScreen&)>& drive, const FormInfo& info) {
-        bool driven = false;
+        bool wizardDriven = false;
+        bool namingDriven = false;
         desk::SetDialogHandler([&](const desk::DialogEvent& e) {
-            if (!desk::FindControl(e.hwnd, IDC_WIZ_PHYSICAL)) return;
-            driven = true;
-            drive(WizardScreen(e.hwnd));
+            if (desk::FindControl(e.hwnd, IDC_WIZ_PHYSICAL)) {
+                wizardDriven = true;
+                drive(WizardScreen(e.hwnd));
+            } else if (e.caption == "Save Kadmo-Generated Form File As") {
+                const std::string picked = info.file.empty() ? Path("picked") : info.file;
+                desk::SetText(desk::FindControl(e.hwnd, edt1), picked);
+                desk::Click(desk::FindControl(e.hwnd, IDOK));
+            } else if (e.templateId == IDD_FORM_INFO) {
+                namingDriven = true;
+                EXPECT_EQ(e.caption, "Kadmo Form Wizard");
+                Name(e.hwnd, info);
+            }
         });
-        int status = 4;
-        if (FW_Start(nullptr, FW_CLIENT_VERSION4) == FW_RESULT_OK) {
-            CFormDesc form;
-            EXPECT_EQ(form.Init(nullptr, nullptr, nullptr, client_.get(), 4), 0);
-            form.SetDefaultConnectString(info.connect.c_str());
-            form.SetDefaultDatabaseString(info.database.c_str());
-            form.SetFormName(info.name.c_str());
-            form.SetFormCaptionString(info.caption.c_str());
-            form.SetFilespec(info.file.c_str());
-            status = formbuilder::BuildForwardForm(&form);
-            if (status == 0) status = formbuilder::WriteForwardForm(&form);
-        } else {
-            FW_Done();
-        }
-        EXPECT_TRUE(driven);
+        const int status = DoForwardEngineering(nullptr, 4);
+        desk::SetDialogHandler(nullptr);
+        EXPECT_TRUE(wizardDriven);
+        EXPECT_TRUE(namingDriven || status != 0);
         return status;
+    }
+    // Types the form's strings into the form-information dialog and clicks OK.
+    static void Name(HWND dialog, const FormInfo& info) {
+        const auto put = [dialog](int id, const std::string& text) {
+            ASSERT_TRUE(desk::SetText(desk::FindControl(dialog, id), text));
+        };
+        put(IDC_FI_CONNECT, info.connect);
+        put(IDC_FI_DATABASE, info.database);
+        put(IDC_FI_NAME, info.name);
+        put(IDC_FI_CAPTION, info.caption);
+        put(IDC_FI_FILE, info.file);
+        ASSERT_TRUE(desk::Click(desk::FindControl(dialog, IDOK)));
+    }
+    // A value of the section "Visual Basic" of "KADMO.INI", "<none>" when it has none.
+    static std::string Setting(const char* key) {
+        std::vector<char> buffer(4096);
+        GetPrivateProfileStringA("Visual Basic", key, "<none>", buffer.data(),
+                                 static_cast<DWORD>(buffer.size()), "KADMO.INI");
+        return buffer.data();
     }
 
     // Reads the written form, checks that it is form text and compares it with its golden.
@@ -152,6 +173,9 @@ TEST_F(ForwardEngineeringTest, OneEntity) {
               0);
     const std::string form = Written(info.file, "customer.frm");
     EXPECT_TRUE(desk::MessageBoxes().empty());
+    // The connect and database strings are kept for the next run.
+    EXPECT_EQ(Setting("ConnectString"), "ODBC;DSN=Sales");
+    EXPECT_EQ(Setting("DatabaseString"), "sales.mdb");
 
     // The module-level declarations every form carries, first in the code part.
     EXPECT_TRUE(Contains(form, "End\r\n' Kadmo-Generated Global Declarations\r\nOption Explicit\r\n"
@@ -206,26 +230,44 @@ TEST_F(ForwardEngineeringTest, OneEntity) {
 }
 
 TEST_F(ForwardEngineeringTest, ParentChildAndGrandchild) {
-    const FormInfo info{"", "orders.mdb", "frmOrders", "Orders", Path("orders.frm")};
-    ASSERT_EQ(Forward(
-                  [](const WizardScreen& s) {
-                      ASSERT_TRUE(s.Add("CUSTOMER"));
-                      ASSERT_TRUE(s.Add("ORDERS"));
-                      ASSERT_TRUE(s.Add("ORDER_LINE"));
-                      ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
-                      ASSERT_EQ(s.Title(), "Declare Relationships");
-                      ASSERT_TRUE(s.AddFor("CUSTOMER", {"ORDERS"}));
-                      ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_LINE"}));
-                      ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
-                      ASSERT_EQ(s.Title(), "Select Attributes");
-                      ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME"}));
-                      ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_NO", "CUST_ID"}));
-                      ASSERT_TRUE(s.AddFor("ORDER_LINE", {"LINE_NO", "QTY"}));
-                      ASSERT_TRUE(s.Click(IDOK));
-                  },
-                  info),
-              0);
-    Written(info.file, "orders.frm");
+    // No file typed: the save dialog asks for one, and the extension is added to the name picked.
+    const FormInfo info{"", "orders.mdb", "frmOrders", "Orders", ""};
+    ASSERT_EQ(
+        Forward(
+            [](const WizardScreen& s) {
+                ASSERT_TRUE(s.Add("CUSTOMER"));
+                ASSERT_TRUE(s.Add("ORDERS"));
+                ASSERT_TRUE(s.Add("ORDER_LINE"));
+                ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+                ASSERT_EQ(s.Title(), "Declare Relationships");
+                ASSERT_TRUE(s.AddFor("CUSTOMER", {"ORDERS"}));
+                ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_LINE"}));
+                ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+                ASSERT_EQ(s.Title(), "Select Attributes");
+                ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME"}));
+                ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_NO", "ORDER_DATE", "STATUS", "CUST_ID"}));
+                ASSERT_TRUE(s.AddFor("ORDER_LINE", {"LINE_NO", "QTY"}));
+                ASSERT_TRUE(s.Click(IDOK));
+            },
+            info),
+        0);
+    const std::string form = Written(Path("picked.frm"), "orders.frm");
+    EXPECT_EQ(Setting("ConnectString"), "");
+    EXPECT_EQ(Setting("DatabaseString"), "orders.mdb");
+    // Each child is reloaded with the rows of its parent's current row, and takes the parent's
+    // key into a new row.
+    EXPECT_TRUE(Contains(SubBody(form, "Sub ORDER_LINE_DoRefresh(ParentDataCtrl As Data)"),
+                         "\t\t\tdsORDER_LINE.RecordSource = sORDER_LINE_Select & \"LINE_ORDER_NO "
+                         "= \" & kd_SQLValue(dsORDERS, \"ORDER_NO\")\r\n"));
+    EXPECT_TRUE(Contains(SubBody(form, "Sub ORDERS_MigrateKeys(ParentDataCtrl As Data)"),
+                         "\t\tdsORDERS.Recordset.Fields(\"CUST_ID\") = "
+                         "dsCUSTOMER.Recordset.Fields(\"CUST_ID\")\r\n"));
+    // Parents are refreshed before their children, whatever the order they were read in.
+    const std::string repopulate = SubBody(form, "Sub frmOrders_Repopulate()");
+    EXPECT_LT(repopulate.find("\tdsCUSTOMER.Refresh\r\n"),
+              repopulate.find("\tORDERS_DoRefresh dsCUSTOMER\r\n"));
+    EXPECT_LT(repopulate.find("\tORDERS_DoRefresh dsCUSTOMER\r\n"),
+              repopulate.find("\tORDER_LINE_DoRefresh dsORDERS\r\n"));
 }
 
 TEST_F(ForwardEngineeringTest, GridEntity) {
@@ -315,6 +357,49 @@ TEST_F(ForwardEngineeringTest, AFormThatCannotBeWrittenGivesTheWritersStatusAndT
     EXPECT_EQ(desk::MessageBoxes()[0].text,
               "The form " + file + " could not be written (error 7).");
     EXPECT_FALSE(fs::exists(file));
+}
+
+// Runs that end before a form is written: the wizard cancelled (4), the naming cancelled (0, the
+// run ends quietly), no client registered for the process (5, nothing shown).
+TEST_F(ForwardEngineeringTest, RunsThatEndEarlyWriteNothing) {
+    const auto chooseCustomer = [](const WizardScreen& s) {
+        ASSERT_TRUE(s.Add("CUSTOMER"));
+        ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+        ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME"}));
+        ASSERT_TRUE(s.Click(IDOK));
+    };
+    EXPECT_EQ(Forward([](const WizardScreen& s) { ASSERT_TRUE(s.Click(IDCANCEL)); },
+                      {"", "", "frmNone", "None", Path("none.frm")}),
+              4);
+    EXPECT_EQ(desk::Dialogs().size(), 1u); // the wizard only
+
+    desk::Reset();
+    desk::SetQuiet(true);
+    bool named = false;
+    desk::SetDialogHandler([&](const desk::DialogEvent& e) {
+        if (desk::FindControl(e.hwnd, IDC_WIZ_PHYSICAL)) {
+            chooseCustomer(WizardScreen(e.hwnd));
+        } else if (e.templateId == IDD_FORM_INFO) {
+            named = true;
+            desk::SetText(desk::FindControl(e.hwnd, IDC_FI_NAME), "frmNone");
+            desk::Click(desk::FindControl(e.hwnd, IDCANCEL));
+        }
+    });
+    EXPECT_EQ(DoForwardEngineering(nullptr, 4), 0);
+    desk::SetDialogHandler(nullptr);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(Setting("DatabaseString"), "<none>");
+
+    UnRegisterClient(GetCurrentProcess());
+    desk::Reset();
+    desk::SetQuiet(true);
+    EXPECT_EQ(DoForwardEngineering(nullptr, 4), 5);
+    EXPECT_TRUE(desk::Dialogs().empty());
+
+    // No form was written or loaded.
+    EXPECT_TRUE(client_->calls.empty());
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_NE(entry.path().extension(), ".frm") << entry.path();
 }
 
 } // namespace

@@ -5,9 +5,9 @@ Begin Form frmOrders
 	Caption             =    "Orders"
 	BackColor           =    -2147483648
 	Width               =    8200
-	Height              =    6100
+	Height              =    6838
 	FormWidth           =    8200
-	FormHeight          =    6100
+	FormHeight          =    6838
 	Begin Timer kdmTimer
 		Name                =    "kdmTimer"
 		Interval            =    100
@@ -137,21 +137,91 @@ Begin Form frmOrders
 		TabIndex            =    8
 		DataSource          =    "dsORDERS"
 		DataField           =    "ORDER_NO"
-		Left                =    1250
+		Left                =    1450
 		Top                 =    2523
 	End
-	Begin Label lblE2CUST_ID
-		Name                =    "lblE2CUST_ID"
-		Caption             =    "Buyer"
+	Begin Label lblE2ORDER_DATE
+		Name                =    "lblE2ORDER_DATE"
+		Caption             =    "Order Date"
 		Alignment           =    0
 		TabIndex            =    9
-		Width               =    600
+		Width               =    1100
 		Height              =    273
 		BackColor           =    12632256
 		ForeColor           =    0
 		BackStyle           =    0
 		Left                =    300
 		Top                 =    2846
+	End
+	Begin MSMask.MaskEdBox mebE2ORDER_DATE
+		Name                =    "mebE2ORDER_DATE"
+		Width               =    3200
+		Height              =    273
+		BackColor           =    12632256
+		ForeColor           =    0
+		TabIndex            =    10
+		DataSource          =    "dsORDERS"
+		DataField           =    "ORDER_DATE"
+		Left                =    1450
+		Top                 =    2846
+	End
+	Begin Label lblE2STATUS
+		Name                =    "lblE2STATUS"
+		Caption             =    "Status"
+		Alignment           =    0
+		TabIndex            =    11
+		Width               =    700
+		Height              =    273
+		BackColor           =    12632256
+		ForeColor           =    0
+		BackStyle           =    0
+		Left                =    300
+		Top                 =    3169
+	End
+	Begin Frame opgE2STATUS
+		Name                =    "opgE2STATUS"
+		Caption             =    ""
+		BackColor           =    12632256
+		TabIndex            =    12
+		Width               =    1195
+		Height              =    796
+		Left                =    1450
+		Top                 =    3169
+		Begin OptionButton obE2STATUS1
+			Name                =    "obE2STATUS1"
+			Caption             =    "Open"
+			Width               =    747
+			Height              =    273
+			BackColor           =    12632256
+			ForeColor           =    0
+			TabIndex            =    13
+			Left                =    100
+			Top                 =    100
+		End
+		Begin OptionButton obE2STATUS2
+			Name                =    "obE2STATUS2"
+			Caption             =    "Shipped"
+			Width               =    995
+			Height              =    273
+			BackColor           =    12632256
+			ForeColor           =    0
+			TabIndex            =    14
+			Left                =    100
+			Top                 =    423
+		End
+	End
+	Begin Label lblE2CUST_ID
+		Name                =    "lblE2CUST_ID"
+		Caption             =    "Buyer"
+		Alignment           =    0
+		TabIndex            =    15
+		Width               =    600
+		Height              =    273
+		BackColor           =    12632256
+		ForeColor           =    0
+		BackStyle           =    0
+		Left                =    300
+		Top                 =    4065
 	End
 	Begin TextBox tbxE2CUST_ID
 		Name                =    "tbxE2CUST_ID"
@@ -160,37 +230,37 @@ Begin Form frmOrders
 		Alignment           =    0
 		BackColor           =    12632256
 		ForeColor           =    0
-		TabIndex            =    10
+		TabIndex            =    16
 		DataSource          =    "dsORDERS"
 		DataField           =    "CUST_ID"
-		Left                =    1250
-		Top                 =    2846
+		Left                =    1450
+		Top                 =    4065
 	End
 	Begin CommandButton cmdORDERSNew
 		Name                =    "cmdORDERSNew"
-		TabIndex            =    11
+		TabIndex            =    17
 		Height              =    400
 		Width               =    1100
 		Caption             =    "New"
-		Left                =    3300
+		Left                =    4700
 		Top                 =    2300
 	End
 	Begin CommandButton cmdORDERSUpdate
 		Name                =    "cmdORDERSUpdate"
-		TabIndex            =    12
+		TabIndex            =    18
 		Height              =    400
 		Width               =    1100
 		Caption             =    "Update"
-		Left                =    3300
+		Left                =    4700
 		Top                 =    2750
 	End
 	Begin CommandButton cmdORDERSDelete
 		Name                =    "cmdORDERSDelete"
-		TabIndex            =    13
+		TabIndex            =    19
 		Height              =    400
 		Width               =    1100
 		Caption             =    "Delete"
-		Left                =    3300
+		Left                =    4700
 		Top                 =    3200
 	End
 	Begin Data dsORDER_LINE
@@ -200,20 +270,20 @@ Begin Form frmOrders
 		Height              =    273
 		DatabaseName        =    "orders.mdb"
 		Left                =    300
-		Top                 =    3900
+		Top                 =    4638
 	End
 	Begin Label lblE3LINE_NO
 		Name                =    "lblE3LINE_NO"
 		Caption             =    "Line No"
 		Alignment           =    0
-		TabIndex            =    14
+		TabIndex            =    20
 		Width               =    700
 		Height              =    273
 		BackColor           =    12632256
 		ForeColor           =    0
 		BackStyle           =    0
 		Left                =    300
-		Top                 =    4223
+		Top                 =    4961
 	End
 	Begin TextBox tbxE3LINE_NO
 		Name                =    "tbxE3LINE_NO"
@@ -222,24 +292,24 @@ Begin Form frmOrders
 		Alignment           =    0
 		BackColor           =    12632256
 		ForeColor           =    0
-		TabIndex            =    15
+		TabIndex            =    21
 		DataSource          =    "dsORDER_LINE"
 		DataField           =    "LINE_NO"
 		Left                =    1650
-		Top                 =    4223
+		Top                 =    4961
 	End
 	Begin Label lblE3QTY
 		Name                =    "lblE3QTY"
 		Caption             =    "Quantity"
 		Alignment           =    0
-		TabIndex            =    16
+		TabIndex            =    22
 		Width               =    900
 		Height              =    273
 		BackColor           =    12632256
 		ForeColor           =    0
 		BackStyle           =    0
 		Left                =    300
-		Top                 =    4546
+		Top                 =    5284
 	End
 	Begin TextBox tbxE3QTY
 		Name                =    "tbxE3QTY"
@@ -248,24 +318,24 @@ Begin Form frmOrders
 		Alignment           =    0
 		BackColor           =    12632256
 		ForeColor           =    8388608
-		TabIndex            =    17
+		TabIndex            =    23
 		DataSource          =    "dsORDER_LINE"
 		DataField           =    "QTY"
 		Left                =    1650
-		Top                 =    4546
+		Top                 =    5284
 	End
 	Begin Label lblE3LINE_ORDER_NO
 		Name                =    "lblE3LINE_ORDER_NO"
 		Caption             =    "Line Order No"
 		Alignment           =    0
-		TabIndex            =    18
+		TabIndex            =    24
 		Width               =    1300
 		Height              =    273
 		BackColor           =    12632256
 		ForeColor           =    0
 		BackStyle           =    0
 		Left                =    300
-		Top                 =    4869
+		Top                 =    5607
 	End
 	Begin TextBox tbxE3LINE_ORDER_NO
 		Name                =    "tbxE3LINE_ORDER_NO"
@@ -274,42 +344,42 @@ Begin Form frmOrders
 		Alignment           =    0
 		BackColor           =    12632256
 		ForeColor           =    0
-		TabIndex            =    19
+		TabIndex            =    25
 		DataSource          =    "dsORDER_LINE"
 		DataField           =    "LINE_ORDER_NO"
 		Left                =    1650
-		Top                 =    4869
+		Top                 =    5607
 	End
 	Begin CommandButton cmdORDER_LINENew
 		Name                =    "cmdORDER_LINENew"
-		TabIndex            =    20
+		TabIndex            =    26
 		Height              =    400
 		Width               =    1100
 		Caption             =    "New"
 		Left                =    3700
-		Top                 =    4000
+		Top                 =    4738
 	End
 	Begin CommandButton cmdORDER_LINEUpdate
 		Name                =    "cmdORDER_LINEUpdate"
-		TabIndex            =    21
+		TabIndex            =    27
 		Height              =    400
 		Width               =    1100
 		Caption             =    "Update"
 		Left                =    3700
-		Top                 =    4450
+		Top                 =    5188
 	End
 	Begin CommandButton cmdORDER_LINEDelete
 		Name                =    "cmdORDER_LINEDelete"
-		TabIndex            =    22
+		TabIndex            =    28
 		Height              =    400
 		Width               =    1100
 		Caption             =    "Delete"
 		Left                =    3700
-		Top                 =    4900
+		Top                 =    5638
 	End
 	Begin CommandButton cmdfrmOrdersClose
 		Name                =    "cmdfrmOrdersClose"
-		TabIndex            =    23
+		TabIndex            =    29
 		Height              =    400
 		Width               =    1100
 		Left                =    6700
@@ -328,6 +398,7 @@ Dim FnErr As Integer
 Dim nReposInProgress As Integer
 Dim nButton As Integer
 Dim bNoClick As Integer
+Dim Statuses_List(2) As ListItem
 Dim bCUSTOMERBind As Integer
 Dim sCUSTOMER_Select As String
 Dim bORDERSBind As Integer
@@ -338,8 +409,8 @@ Dim bCUSTOMERUpdateFailed As Integer
 Dim axCUSTOMER_Ctrl(1) As Control
 Dim abCUSTOMER_Changed(1) As Integer
 Dim bORDERSUpdateFailed As Integer
-Dim axORDERS_Ctrl(1) As Control
-Dim abORDERS_Changed(1) As Integer
+Dim axORDERS_Ctrl(2) As Control
+Dim abORDERS_Changed(2) As Integer
 Dim bORDER_LINEUpdateFailed As Integer
 Dim axORDER_LINE_Ctrl(2) As Control
 Dim abORDER_LINE_Changed(2) As Integer
@@ -501,6 +572,34 @@ Sub ORDERS_SetToScreen()
 	If kd_DS_FieldsAvailable(dsORDERS) Then
 		dsORDERS.UpdateControls
 		bNoClick = True
+		If IsNull(dsORDERS.Recordset.Fields("ORDER_DATE")) Then
+			zTmpField = ""
+		Else
+			zTmpField = dsORDERS.Recordset.Fields("ORDER_DATE")
+		End If
+		sValue = Trim(zTmpField)
+		sMask = mebE2ORDER_DATE.Mask
+		mebE2ORDER_DATE.Mask = ""
+		mebE2ORDER_DATE.Text = sValue
+		mebE2ORDER_DATE.Mask = sMask
+		If IsNull(dsORDERS.Recordset.Fields("STATUS")) Then
+			zTmpField = ""
+		Else
+			zTmpField = dsORDERS.Recordset.Fields("STATUS")
+		End If
+		If Not IsNull(zTmpField) Then
+			Select Case Trim(zTmpField)
+			Case "O"
+			obE2STATUS1.Value = TRUE
+				obE2STATUS1.SetFocus
+			Case "S"
+			obE2STATUS2.Value = TRUE
+				obE2STATUS2.SetFocus
+			Case Else
+				obE2STATUS1.Value = FALSE
+				obE2STATUS2.Value = FALSE
+			End Select
+		End If
 		bNoClick = False
 	End If
 	ORDERS_Reset
@@ -518,11 +617,15 @@ Sub Form_Load()
 		Unload Me
 		Exit Sub
 	End If
+	Statuses_List(0).DisplayVal = "Open"
+	Statuses_List(0).DataVal = "O"
+	Statuses_List(1).DisplayVal = "Shipped"
+	Statuses_List(1).DataVal = "S"
 	dsCUSTOMER.Connect = kdmDBConn.Connect
 	dsORDERS.Connect = kdmDBConn.Connect
 	dsORDER_LINE.Connect = kdmDBConn.Connect
 	sCUSTOMER_Select = "SELECT CUST_NAME,CUST_ID FROM CUSTOMER"
-	sORDERS_Select = "SELECT ORDER_NO,CUST_ID FROM ORDERS WHERE "
+	sORDERS_Select = "SELECT ORDER_NO,ORDER_DATE,STATUS,CUST_ID FROM ORDERS WHERE "
 	dsORDERS.RecordSource = sORDERS_Select & " 1=2 "
 	sORDER_LINE_Select = "SELECT LINE_NO,QTY,LINE_ORDER_NO FROM ORDER_LINE WHERE "
 	dsORDER_LINE.RecordSource = sORDER_LINE_Select & " 1=2 "
@@ -557,7 +660,8 @@ Sub kdmTimer_Timer()
 	Set axCUSTOMER_Ctrl(0) = tbxE1CUST_ID
 	Set axCUSTOMER_Ctrl(1) = tbxE1CUST_NAME
 	Set axORDERS_Ctrl(0) = tbxE2CUST_ID
-	Set axORDERS_Ctrl(1) = tbxE2ORDER_NO
+	Set axORDERS_Ctrl(1) = mebE2ORDER_DATE
+	Set axORDERS_Ctrl(2) = tbxE2ORDER_NO
 	Set axORDER_LINE_Ctrl(0) = tbxE3LINE_ORDER_NO
 	Set axORDER_LINE_Ctrl(1) = tbxE3QTY
 	Set axORDER_LINE_Ctrl(2) = tbxE3LINE_NO
@@ -739,7 +843,7 @@ End Sub
 
 Sub dsORDERS_Validate(Action As Integer, Save As Integer)
 ' Kadmo Generated Declarations
-	Static DisplayFieldTranslate(2) As TranslateItem
+	Static DisplayFieldTranslate(4) As TranslateItem
 	Static nDFTransCount As Integer
 	Dim sBuff As String
 	Dim sValue As String
@@ -775,6 +879,15 @@ Sub dsORDERS_Validate(Action As Integer, Save As Integer)
 			MsgBox("ORDER_NO is a required field; record not saved!")
 			GoTo ORDERS_BadData
 		End If
+		' Display-to-field data translation for STATUS
+		Select Case TRUE
+		Case obE2STATUS1.Value
+			dsORDERS.Recordset.Fields("STATUS") = "O"
+		Case obE2STATUS2.Value
+			dsORDERS.Recordset.Fields("STATUS") = "S"
+	Case Else
+		dsORDERS.Recordset.Fields("STATUS") = ""
+	End Select
 		If nDFTransCount > 0 Then
 			FnErr = kdmDoDisplayFieldTranslation(dsORDERS, DisplayFieldTranslate(), nDFTransCount)
 		End If
@@ -870,6 +983,34 @@ End Sub
 Sub tbxE2ORDER_NO_KeyPress(KeyAscii As Integer)
 ' Kadmo Generated Code Section
 		kd_SetEditMode dsORDERS
+
+End Sub
+
+Sub mebE2ORDER_DATE_KeyPress(KeyAscii As Integer)
+' Kadmo Generated Code Section
+		kd_SetEditMode dsORDERS
+
+End Sub
+
+Sub obE2STATUS1_Click()
+' Kadmo Generated Code Section
+	If bNoClick Then Exit Sub
+
+	If bFormLoaded Then
+		bORDERSBind = True
+		kd_SetEditMode dsORDERS
+	End If
+
+End Sub
+
+Sub obE2STATUS2_Click()
+' Kadmo Generated Code Section
+	If bNoClick Then Exit Sub
+
+	If bFormLoaded Then
+		bORDERSBind = True
+		kd_SetEditMode dsORDERS
+	End If
 
 End Sub
 
