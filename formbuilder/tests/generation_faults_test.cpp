@@ -5,6 +5,7 @@
 // handler's error path does not touch a data variable that is not set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,8 +76,9 @@ class GenerationTest : public WizardResultTest {
     }
 
     // Reads the model into the form as forward engineering does.
-    void Read(CFormDesc& form) {
-        ASSERT_EQ(form.Init(nullptr, nullptr, nullptr, &client_, 4), 0);
+    void Read(CFormDesc& form, RecordingClient* client = nullptr) {
+        client = client ? client : &client_;
+        ASSERT_EQ(form.Init(nullptr, nullptr, nullptr, client, client->GetVersion()), 0);
         form.SetFormName("frmChain");
         form.SetFormCaptionString("Chain");
         form.SetDefaultDatabaseString("chain.mdb");
@@ -259,6 +261,49 @@ TEST_F(GenerationTest, CodeThatCannotBeAddedFailsTheCrossEntityStep) {
         }
     }
     EXPECT_TRUE(done);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(GenerationTest, AGridParentOfTwoChildrenWritesItsEditModeCodeOnce) {
+    // A Visual Basic 3 form: the customer as a spreadsheet grid, parent of two order entities.
+    customer_ = Add(201);
+    order_ = Add(202);
+    CWizardEntity* second = Add(202);
+    customer_->m_pStyle = static_cast<CWizardDisplayStyle*>(result_->DisplayStyles()[1]);
+    Choose(customer_, {"CUST_NAME"});
+    Choose(order_, {"ORDER_NO"});
+    Choose(second, {"ORDER_NO"});
+    result_->LoadRelationships();
+    Link(customer_, order_);
+    Link(customer_, second);
+    result_->Build();
+    RecordingClient client(3, nullptr, 0);
+    client.SetVisualizerFactory(&AllocateVB3Visualizer);
+    CFormDesc form;
+    Read(form, &client);
+    GenerateEntities(form);
+    ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+    const std::string text = Write(form);
+    ASSERT_TRUE(Contains(text, "Begin SpreadSheet grdCUSTOMER\r\n")) << text;
+    // One EditMode procedure with its block once; each child's refresh shows the current row.
+    EXPECT_EQ(Count(text, "Sub grdCUSTOMER_EditMode("), 1u);
+    EXPECT_EQ(Count(text, "\tIf Mode Then\r\n\t\tkd_fpShowCurrRow grdCUSTOMER\r\n\tEnd If\r\n"),
+              1u);
+    EXPECT_TRUE(Contains(text, "\t\tORDERS_DoRefresh dsCUSTOMER\r\n"));
+    EXPECT_TRUE(Contains(text, "\t\tORDERS_1_DoRefresh dsCUSTOMER\r\n"));
+    FormTextSummary summary;
+    std::string error;
+    ASSERT_TRUE(ReadFormText(text, &summary, &error)) << error;
+    // No procedure is written twice.
+    std::vector<std::string> subs = summary.subs;
+    std::sort(subs.begin(), subs.end());
+    EXPECT_EQ(std::adjacent_find(subs.begin(), subs.end()), subs.end());
 }
 
 } // namespace
