@@ -237,19 +237,20 @@ int CAttribVisualizer::DoForeignKey(CDataCtrl* parentData, CAttribDesc* parentAt
         static const PARAMDESCRIPTION kParent[] = {{0, "ParentDataCtrl", "Data"},
                                                    {-1, nullptr, nullptr}};
         if (procedure->AddParameters(kParent) != 0) return 1;
-        AddCode(click, "\t\t" + procedureName + " " + parent + "\r\n", 0, 1, SUBEVENT_LAST,
-                SUBEVENT_APPEND);
-        AddCode(procedure, "\tIf kd_CurrRowExists(" + parent + ") Then\r\n", 0, 0, SUBEVENT_LAST,
-                SUBEVENT_APPEND);
-        AddCode(procedure, "\t\tb" + name + "Bind = True\r\n\tEnd If\r\n", 0, 2, SUBEVENT_LAST,
-                SUBEVENT_APPEND);
+        if (AddCode(click, "\t\t" + procedureName + " " + parent + "\r\n", 0, 1, SUBEVENT_LAST,
+                    SUBEVENT_APPEND) != 0 ||
+            AddCode(procedure, "\tIf kd_CurrRowExists(" + parent + ") Then\r\n", 0, 0,
+                    SUBEVENT_LAST, SUBEVENT_APPEND) != 0 ||
+            AddCode(procedure, "\t\tb" + name + "Bind = True\r\n\tEnd If\r\n", 0, 2, SUBEVENT_LAST,
+                    SUBEVENT_APPEND) != 0)
+            return 1;
     }
     const std::string data = "ds" + name;
     if (AddCode(procedure,
                 "\t\t" + data + ".Recordset.Fields(" + formbuilder::VbString(childField.text) +
                     ") = " + parent + ".Recordset.Fields(" +
                     formbuilder::VbString(parentField.text) + ")\r\n",
-                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     return 0;
 }

@@ -5,8 +5,10 @@
 // the data-bound grid of an entity shown as a grid), and the Visual Basic code that ties them to
 // the data control. The form drives it: CreateDataControl, HandleGridChoice, GenerateAttributes
 // (which adds the navigation buttons, navigation_buttons.cpp, and places the columns), then,
-// across entities, CalcRow.
+// across entities, CalcRow, SetForeignKeys and RepopulateChildren (foreign_keys.cpp).
 #pragma once
+
+#include <set>
 
 #include "formbuilder/entity.h"
 
@@ -57,6 +59,35 @@ class SUITE_EXPORT CEntityDesc : public CEntity {
     // The first button of the button group with that caption; null when none.
     CCtrlDesc* GetButton(const char* caption) const;
 
+    // Hands each key that a parent relation migrates into this entity to its visualizer, which
+    // copies it from the parent's current row when a record is added: 0; 4 no "New" button; 5
+    // that button has no Click event; 1 out of memory. A key for which the parent has no
+    // attribute of the key's base name is left out and reported to the user once.
+    unsigned SetForeignKeys();
+    // The parent's part of master and detail: per child a "_DoRefresh" procedure (made by the
+    // first parent that reaches it) that reloads the child with the rows of the parents' current
+    // rows, and the calls of those procedures in this entity's Reposition code: 0; 1 out of
+    // memory or code that cannot be added; 4 a relation without RELATION_ID; the status of a
+    // hook.
+    unsigned RepopulateChildren();
+    // The hooks around a child's refresh code; an entity shown as a grid has its grid
+    // visualizer's instead. The entity's own add nothing, but the child's post hook refreshes the
+    // child's data control. 0, 1 out of memory.
+    virtual int DoParentPreChildRepopulate(CString& parentCode, CString& childCode,
+                                           CEntityDesc* other);
+    virtual int DoChildPreChildRepopulate(CString& parentCode, CString& childCode,
+                                          CEntityDesc* other);
+    virtual int DoParentPostChildRepopulate(CString& parentCode, CString& childCode,
+                                            CEntityDesc* other);
+    virtual int DoChildPostChildRepopulate(CString& parentCode, CString& childCode,
+                                           CEntityDesc* other);
+    // The parent's attribute that a migrated key of this entity takes its value from (the one
+    // whose display name is the key's base name); null when the parent has none, which is
+    // reported to the user once per key.
+    CAttribute* ParentKeyAttribute(CEntity* parent, CAttribute* key);
+    // The name of the entity's data control, empty without one.
+    const char* GetDataCtrlName() const;
+
     // The running number handed to the entity's bound controls: the value, then one more.
     int GetNextRegCtrlIndex() { return m_nRegCtrlIndex++; }
     int GetRegCtrlIndexCount() const { return m_nRegCtrlIndex; }
@@ -76,8 +107,10 @@ class SUITE_EXPORT CEntityDesc : public CEntity {
     int GetCompressNamesFlag() const { return m_bCompressNames; }
     int HasCustomGridColumns() const { return m_bCustomGridColumns; }
     void HasCustomGridColumns(int flag) { m_bCustomGridColumns = flag; }
-    // The control group has become an item of the form's layout, which deletes it from now on.
-    void SetCtrlGroupPlaced() { m_bGroupPlaced = true; }
+    // The control group has become an item of the form's layout, which deletes it from now on
+    // (or has been taken out of it again: false).
+    void SetCtrlGroupPlaced(bool placed = true) { m_bGroupPlaced = placed; }
+    bool IsCtrlGroupPlaced() const { return m_bGroupPlaced; }
 
   private:
     // The row while it is being computed, so that a parent link back to the entity is seen.
@@ -98,5 +131,6 @@ class SUITE_EXPORT CEntityDesc : public CEntity {
     int m_bCompressNames = 0;
     int m_bCustomGridColumns = 0;
     bool m_bGroupPlaced = false;
-    bool m_bButtonsPlaced = false; // the button group is an item of the control group
+    bool m_bButtonsPlaced = false;              // the button group is an item of the control group
+    std::set<const CAttribute*> m_reportedKeys; // keys without a parent attribute, told once
 };

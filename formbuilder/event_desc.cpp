@@ -212,3 +212,45 @@ int CEventDesc::PrepareEventCode() {
     }
     return 0;
 }
+
+int CEventDesc::CopyFrom(const CEventDesc& other) {
+    if (&other == this) return 0;
+    CEventDesc copy;
+    const auto copyText = [](const char* text, char** out) {
+        if (!text) return true;
+        *out = CopyText(text);
+        return *out != nullptr;
+    };
+    if (!copyText(other.m_pszName, &copy.m_pszName) ||
+        !copyText(other.m_pszDeclarations, &copy.m_pszDeclarations) ||
+        !copyText(other.m_pszCode, &copy.m_pszCode) ||
+        !copyText(other.m_pszParameters, &copy.m_pszParameters))
+        return 1;
+    if (other.m_pSubEvents) {
+        copy.m_pSubEvents = new (std::nothrow) CPtrList(10);
+        if (!copy.m_pSubEvents) return 1;
+        for (POSITION pos = other.m_pSubEvents->GetHeadPosition(); pos;) {
+            const auto* source = static_cast<SUBEVENTDESC*>(other.m_pSubEvents->GetNext(pos));
+            auto* subEvent =
+                new (std::nothrow) SUBEVENTDESC{source->id, {nullptr, nullptr, nullptr}};
+            if (!subEvent) return 1;
+            try {
+                copy.m_pSubEvents->AddTail(subEvent);
+            } catch (const std::bad_alloc&) {
+                delete subEvent;
+                return 1;
+            }
+            for (int i = 0; i < 3; ++i)
+                if (!copyText(source->section[i], &subEvent->section[i])) return 1;
+        }
+    }
+    Clear();
+    m_pszName = copy.m_pszName;
+    m_pszDeclarations = copy.m_pszDeclarations;
+    m_pszCode = copy.m_pszCode;
+    m_pszParameters = copy.m_pszParameters;
+    m_pSubEvents = copy.m_pSubEvents;
+    copy.m_pszName = copy.m_pszDeclarations = copy.m_pszCode = copy.m_pszParameters = nullptr;
+    copy.m_pSubEvents = nullptr;
+    return 0;
+}

@@ -63,6 +63,9 @@ class SUITE_EXPORT CEventDesc {
     // The code: each sub-event's three sections followed by "\r\n", in order; the empty text
     // without sub-events. 0, 1 out of memory.
     int PrepareEventCode();
+    // Makes this record a copy of the other (name, parameters, declarations, sub-events): 0; 1
+    // out of memory (this record unchanged).
+    int CopyFrom(const CEventDesc& other);
 
     const char* GetEventName() const { return m_pszName; }
     const char* GetDeclarations() const { return m_pszDeclarations; }

@@ -21,6 +21,7 @@ const platform::ModuleExport kExports[] = {
     FB_EXPORT(SetControlHandle, 8),      FB_EXPORT(AllocateVB3Visualizer, 8),
     FB_EXPORT(AllocateVB4Visualizer, 8), FB_EXPORT(SpecifyFormInfoDlgProc, 16),
     FB_EXPORT(KadmoDlgProc, 16),         FB_EXPORT(DoReverseEngineering, 4),
+    FB_EXPORT(DoForwardEngineering, 8),
 };
 
 const bool kRegistered =

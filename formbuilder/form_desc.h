@@ -53,6 +53,30 @@ class SUITE_EXPORT CFormDesc : public CForm {
     // list; null when it cannot be made. A second call gives the timer already made.
     CTimerCtrl* CreateTimer();
     CTimerCtrl* GetTimerCtrl() const { return m_pTimer; }
+    // Puts the timer into a layout group of its own at the top of the form's layout: 0; 2 no
+    // timer; 1 out of memory.
+    int AddTimer(CTimerCtrl* timer);
+    // Declares an array of list items per valid-value list of the form and fills it in the Load
+    // event: 0; 3 no Load event; 1 code that cannot be added.
+    int ProcessGlobalStrings();
+    // Per entity, in reading order: its name made fit for Visual Basic, its data control, its
+    // SetToScreen and Reset procedures, its grid or attribute controls, its layout, its select
+    // variable and the connection of its data control. An entity that fails is reported and
+    // removed with everything it added (controls, code, declarations, links); the user decides
+    // whether to go on. 0; the failing step's status when the user stops (1 out of memory or code
+    // that cannot be added, 6 to 12).
+    int GenerateEntities();
+    // Lays out the group's items in the order they were added, each control at the group's
+    // current row, nested groups below each other: 0.
+    int LayoutGroup(CCtrlGroup* group);
+    // The form's Close button at (x + 100, y); x then moves on by 1200 and y by 400: 0; 1 out of
+    // memory or code that cannot be added; 3 no Click event; an initialisation's status.
+    int AddCloseButton(float* x, float* y);
+    // The code that makes the entities work together on the form: record sources, the refresh of
+    // children, the form's repopulate procedure, the saving and validation of every data
+    // control: 0; 1 out of memory or code that cannot be added; 3 no Load event; 6 no entities
+    // (after telling the user); the status of a child refresh or a foreign key.
+    int DoCrossEntityProcessing();
 
     // Another registered object of the same form: the reference count rises by one. 0, 1 when out
     // of memory.
@@ -163,6 +187,10 @@ class SUITE_EXPORT CFormDesc : public CForm {
 
   private:
     void ReleaseNameBlock();
+    // Takes a failed entity off the form: the controls and code it added (given by the snapshot
+    // taken before it started), its links from the other entities, its layout and its record.
+    class FormCodeSnapshot;
+    void RemoveEntity(ENTITYRECORD* record, const FormCodeSnapshot& before);
 
     unsigned short m_nVersion = 0;
     unsigned short m_nRefCount = 0;

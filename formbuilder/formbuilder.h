@@ -25,6 +25,14 @@ SUITE_EXPORT int WINAPI RegisterClient(CClntDesc* client);
 // deletes): 1, 0 when the process has no client.
 SUITE_EXPORT int WINAPI UnRegisterClient(HANDLE process);
 
+// Generates one form from the running data modeller's model with the client registered for this
+// process: the form wizard runs over the parent window, the user names the form, and the form is
+// built inside the client (when it builds forms itself) or written as form text to its file, for
+// the Visual Basic version given. 0 when the form was written or the user cancelled the naming;
+// 4 the wizard was not completed; 5 no client for this process; 1 out of memory; 3 no Load event
+// or no timer; otherwise the failing step's status, also the writer's (after telling the user).
+SUITE_EXPORT int WINAPI DoForwardEngineering(HWND parent, unsigned short version);
+
 // Registers a form object of an existing form: 1 for version 3 or 4; 0 when the object is
 // registered already, the object or window is null, or memory fails (nothing is kept then), and
 // also for another version (the object then stays registered).

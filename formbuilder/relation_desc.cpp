@@ -36,6 +36,10 @@ VARIANT* CRelationDesc::GetProperty(const char* name) const {
     return formbuilder::GetNamedProperty(m_pProperties, FMTID_RELATION, name);
 }
 
+bool CRelationDesc::HasProperty(const char* name) const {
+    return m_pProperties && name && m_pProperties->GetPropertyByName(FMTID_RELATION, name);
+}
+
 unsigned CRelationDesc::AddAttrib(unsigned short id) {
     if (!m_pAttributeIds) return 0;
     for (int i = 0; i < m_pAttributeIds->GetSize(); ++i)

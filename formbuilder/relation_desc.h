@@ -20,6 +20,8 @@ class SUITE_EXPORT CRelationDesc {
     unsigned AddProperty(VARIANT value, const char* name);
     // A new VARIANT of the property (the caller deletes it); null when absent.
     VARIANT* GetProperty(const char* name) const;
+    // Whether the relation has the property (nothing is allocated to tell).
+    bool HasProperty(const char* name) const;
     // Appends the id unless held already: 0.
     unsigned AddAttrib(unsigned short id);
     // The id at a position below the count.

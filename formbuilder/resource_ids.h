@@ -35,6 +35,12 @@
 #define IDS_FORM_TOO_WIDE 51062
 #define IDS_FORM_TOO_HIGH 51063
 
+// A key a child takes from its parent without an attribute of the key's name in the parent.
+#define IDS_PARENT_KEY_MISSING 51064
+
+// The generated form could not be written (its file, or inside the client).
+#define IDS_FORM_NOT_WRITTEN 51065
+
 // The form-information dialog.
 #define IDD_FORM_INFO 201
 #define IDC_FI_BROWSE 3

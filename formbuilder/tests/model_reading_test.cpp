@@ -118,7 +118,8 @@ TEST_F(ModelReadingTest, AttributesCarryIdsNamesAndQueryNames) {
     EXPECT_EQ(attributes[0]->GetRelationID(-1), 0xFFFF);
     CAttribute* foreignKey = Attributes(*Entities(form_)[1])[2];
     EXPECT_STREQ(foreignKey->GetRoleName(), "CUST_ID");
-    EXPECT_EQ(foreignKey->GetAttribID(), 2023);
+    // A migrated key keeps the id of the parent's key.
+    EXPECT_EQ(foreignKey->GetAttribID(), 2011);
     EXPECT_EQ(foreignKey->GetRelationCount(), 1);
     EXPECT_EQ(foreignKey->GetRelationID(0), 501);
     EXPECT_EQ(foreignKey->GetRelationID(1), 0xFFFF);
@@ -155,13 +156,13 @@ TEST_F(ModelReadingTest, RelationsCarryTheirIdsAndLinkParentsAndChildren) {
     EXPECT_EQ(line->GetNextParent(pos), order);
     EXPECT_EQ(pos, nullptr);
     // The child's attributes that take part in a relation, found by id and relation.
-    CAttribute* key = line->GetFirstAttrib(2031, 503);
+    CAttribute* key = line->GetFirstAttrib(2021, 503);
     ASSERT_NE(key, nullptr);
     EXPECT_STREQ(key->GetRoleName(), "LINE_ORDER_NO");
-    EXPECT_EQ(line->GetNextAttrib(2031, 503, key), nullptr);
-    EXPECT_EQ(line->GetNextAttrib(2031, 503, Attributes(*customer)[0]), nullptr);
-    EXPECT_EQ(order->GetFirstAttrib(2023, 503), nullptr);
-    EXPECT_NE(order->GetFirstAttrib(2023, 501), nullptr);
+    EXPECT_EQ(line->GetNextAttrib(2021, 503, key), nullptr);
+    EXPECT_EQ(line->GetNextAttrib(2021, 503, Attributes(*customer)[0]), nullptr);
+    EXPECT_EQ(order->GetFirstAttrib(2011, 503), nullptr);
+    EXPECT_NE(order->GetFirstAttrib(2011, 501), nullptr);
 }
 
 TEST_F(ModelReadingTest, ValidValueListsAreHandedToTheForm) {

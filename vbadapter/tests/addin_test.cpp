@@ -5,7 +5,19 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
 #include "formbuilder/form_desc.h"
+#include "formbuilder/resource_ids.h"
+#include "modelwalk/modelwalk.h"
+#include "modelwalk/wizard_dialog_ids.h"
+#include "modelwalk/wizard_module.h"
+#include "outside/kadmo/kadmo_host.h"
+#include "outside/kadmo/model_server.h"
+#include "platform/ole/objbase.h"
+#include "platform/win/profile.h"
 #include "platform/win/winuser.h"
 #include "vbadapter/tests/addin_fixture.h"
 
@@ -240,35 +252,60 @@ TEST_F(Connection, DisconnectingGoesOnAfterFailedLookups) {
 
 // ---- The click ----------------------------------------------------------------------------------
 
-struct ForwardRun {
-    int calls = 0;
-    HWND parent = nullptr;
-    unsigned short version = 0;
-    int status = 0;
-};
-ForwardRun g_run;
+// The data modeller stand-in over the forms model, its model server registered, and a session and
+// a Windows folder of the test's own, for a click that runs the forms generator's forward
+// engineering through the form wizard.
+class ForwardClick : public Connection {
+  protected:
+    void SetUp() override {
+        Connection::SetUp();
+        ::setenv("SUITE_SESSION", ("vbclick" + std::to_string(::getpid())).c_str(), 1);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vbadapter_click_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        platform::SetWindowsDirectory(folder_.string());
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        Wizard().showPhysicalNames = TRUE;
+        host_ = std::make_unique<kadmo::Host>();
+        std::string error;
+        ASSERT_TRUE(host_->Open(std::string(SUITE_SAMPLES) + "/kadmo/kadmo_forms.json", &error))
+            << error;
+        registration_ = std::make_unique<kadmo::ModelServerRegistration>();
+        ASSERT_TRUE(registration_->Registered());
+    }
+    void TearDown() override {
+        desk::SetDialogHandler(nullptr);
+        Connection::TearDown();
+        FW_Done();
+        registration_.reset();
+        host_.reset();
+        CoUninitialize();
+        std::filesystem::remove_all(folder_);
+    }
 
-// Forward engineering as the forms generator runs it in client mode: a form descriptor for the
-// registered client, generated inside it.
-int WINAPI BuildOneForm(HWND parent, unsigned short version) {
-    ++g_run.calls;
-    g_run.parent = parent;
-    g_run.version = version;
-    CClntDesc* client = FindClientOfProcess(GetCurrentProcess());
-    if (!client) return 4;
-    CFormDesc form;
-    if (form.Init(nullptr, nullptr, nullptr, client, version) != 0) return 1;
-    form.SetFormName("frmClicked");
-    form.SetFormCaptionString("Clicked");
-    g_run.status = form.GenerateForm(0, 1);
-    return g_run.status;
+    std::filesystem::path folder_;
+    std::unique_ptr<kadmo::Host> host_;
+    std::unique_ptr<kadmo::ModelServerRegistration> registration_;
+};
+
+// Selects the line with this text in the wizard's list box.
+bool SelectLine(HWND dialog, int id, const std::string& text) {
+    const HWND list = desk::FindControl(dialog, id);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char line[256] = {};
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        if (text == line) return desk::SelectLine(list, static_cast<int>(i));
+    }
+    return false;
 }
 
-TEST_F(Connection, AClickRunsForwardEngineeringOnlyWithAnActiveProject) {
+TEST_F(ForwardClick, AClickRunsForwardEngineeringOnlyWithAnActiveProject) {
     ASSERT_EQ(loader_.Connect(), S_OK);
     HMODULE formbuilder = GetModuleHandleA("formbuilder");
     ASSERT_NE(formbuilder, nullptr);
-    const bool present = GetProcAddress(formbuilder, "_DoForwardEngineering@8") != nullptr;
+    ASSERT_NE(GetProcAddress(formbuilder, "_DoForwardEngineering@8"), nullptr);
 
     LONG result = -1;
     ide_.CloseProjects();
@@ -277,30 +314,48 @@ TEST_F(Connection, AClickRunsForwardEngineeringOnlyWithAnActiveProject) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ide_.CallLog(), (std::vector<std::string>{"Application.ActiveProject"}));
     EXPECT_TRUE(ide_.Forms().empty());
+    EXPECT_TRUE(desk::Dialogs().empty());
 
+    // With a project open the click runs the wizard over the active window, the user names the
+    // form (no file: the environment builds it), and the form is built inside the environment.
     ide_.OpenProject("Project2");
-    if (!present) {
-        // Without forward engineering in the forms generator the click builds nothing.
-        ASSERT_EQ(loader_.Click("Kadmo", "Form Wizard...", &result), S_OK);
-        EXPECT_EQ(result, 4);
-        EXPECT_TRUE(ide_.Forms().empty());
-    }
-    const platform::ModuleExport fake[] = {
-        {0, "_DoForwardEngineering@8", reinterpret_cast<FARPROC>(&BuildOneForm)}};
-    const FARPROC previous = GetProcAddress(formbuilder, "_DoForwardEngineering@8");
-    platform::RegisterModuleExports(formbuilder, fake, 1);
-    g_run = ForwardRun();
+    const HWND active = GetActiveWindow();
+    bool named = false;
+    HWND wizardOwner = nullptr;
+    desk::SetDialogHandler([&](const desk::DialogEvent& e) {
+        const HWND d = e.hwnd;
+        if (desk::FindControl(d, IDC_WIZ_PHYSICAL)) {
+            wizardOwner = GetWindow(d, GW_OWNER);
+            ASSERT_TRUE(SelectLine(d, IDC_WIZ_AVAILABLE, "CUSTOMER"));
+            ASSERT_TRUE(desk::Click(desk::FindControl(d, IDC_WIZ_ADD)));
+            ASSERT_TRUE(desk::Click(desk::FindControl(d, IDC_WIZ_NEXT)));
+            ASSERT_TRUE(SelectLine(d, IDC_WIZ_AVAILABLE, "CUST_NAME"));
+            ASSERT_TRUE(desk::Click(desk::FindControl(d, IDC_WIZ_ADD)));
+            ASSERT_TRUE(desk::Click(desk::FindControl(d, IDOK)));
+        } else if (e.templateId == IDD_FORM_INFO) {
+            named = true;
+            EXPECT_FALSE(IsWindowVisible(desk::FindControl(d, IDC_FI_FILE)));
+            desk::SetText(desk::FindControl(d, IDC_FI_DATABASE), "sales.mdb");
+            desk::SetText(desk::FindControl(d, IDC_FI_NAME), "frmClicked");
+            desk::SetText(desk::FindControl(d, IDC_FI_CAPTION), "Clicked");
+            desk::Click(desk::FindControl(d, IDOK));
+        }
+    });
     const HRESULT clicked = loader_.Click("Kadmo", "Form Wizard...", &result);
-    const platform::ModuleExport restore[] = {{0, "_DoForwardEngineering@8", previous}};
-    platform::RegisterModuleExports(formbuilder, restore, 1);
+    desk::SetDialogHandler(nullptr);
     ASSERT_EQ(clicked, S_OK);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(g_run.calls, 1);
-    EXPECT_EQ(g_run.version, 4);
-    EXPECT_EQ(g_run.parent, GetActiveWindow());
+    EXPECT_TRUE(named);
+    ASSERT_FALSE(desk::Dialogs().empty());
+    EXPECT_EQ(desk::Dialogs()[0].event.caption, "Kadmo Form Wizard");
+    EXPECT_EQ(wizardOwner, active); // the wizard runs over the environment's active window
     const std::vector<std::string> forms = ide_.Forms();
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(forms[0].substr(0, forms[0].find("\r\n")), "Begin Form frmClicked");
+    for (const char* control :
+         {"Begin Timer kdmTimer", "Begin Data dsCUSTOMER", "Begin TextBox tbxE1CUST_NAME",
+          "Begin CommandButton cmdfrmClickedClose"})
+        EXPECT_NE(forms[0].find(control), std::string::npos) << control << "\n" << forms[0];
 
     ASSERT_EQ(loader_.Disconnect(), S_OK);
     EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();

@@ -1,0 +1,310 @@
+// The generation of a form's entities and their cross-entity code from a form wizard result, with
+// the faults it mends: an entity that fails and is left out takes all its lines with it; a key
+// whose parent lacks the key's attribute is left out and reported; code that cannot be added
+// fails the step (every allocation of the cross-entity step failing in turn); a Reposition
+// handler's error path does not touch a data variable that is not set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formbuilder/attrib_desc.h"
+#include "formbuilder/entity_desc.h"
+#include "formbuilder/form_desc.h"
+#include "formbuilder/formbuilder.h"
+#include "formbuilder/model_support.h"
+#include "formbuilder/tests/failing_allocator.h"
+#include "formbuilder/tests/form_text_reader.h"
+#include "formbuilder/tests/recording_client.h"
+#include "formbuilder/tests/wizard_fixture.h"
+#include "formbuilder/timer_ctrl.h"
+#include "formbuilder/visualizer.h"
+#include "platform/win/tempfile.h"
+
+namespace formbuilder_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A number where a text belongs.
+VARIANT Number() {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I4;
+    value.lVal = 0;
+    return value;
+}
+
+class GenerationTest : public WizardResultTest {
+  protected:
+    void SetUp() override {
+        WizardResultTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("generation" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        platform::SetTempDirectory(dir_.string() + "/");
+        client_.SetVisualizerFactory(&AllocateVB4Visualizer);
+    }
+    void TearDown() override {
+        platform::SetTempDirectory("");
+        fs::remove_all(dir_);
+        WizardResultTest::TearDown();
+    }
+
+    // Customer (name, region as a combo box, its key), Order (number and the customer key) and
+    // Order Line (quantity and the order key), each the parent of the next.
+    void ChooseChain() {
+        customer_ = Add(201);
+        order_ = Add(202);
+        line_ = Add(203);
+        Choose(customer_, {"CUST_NAME", "REGION"});
+        Choose(order_, {"ORDER_NO", "CUST_ID"});
+        Choose(line_, {"QTY"});
+        result_->LoadRelationships();
+        Link(customer_, order_);
+        Link(order_, line_);
+        result_->Build();
+    }
+
+    // Reads the model into the form as forward engineering does.
+    void Read(CFormDesc& form, RecordingClient* client = nullptr) {
+        client = client ? client : &client_;
+        ASSERT_EQ(form.Init(nullptr, nullptr, nullptr, client, client->GetVersion()), 0);
+        form.SetFormName("frmChain");
+        form.SetFormCaptionString("Chain");
+        form.SetDefaultDatabaseString("chain.mdb");
+        form.SetFilespec((dir_ / "chain.frm").string().c_str());
+        ASSERT_EQ(form.ReadRelations(), 0u);
+        ASSERT_EQ(form.ReadEntities(), 0u);
+        ASSERT_EQ(form.BuildParentChildLists(), 0u);
+    }
+    // The timer, the lists and the entities.
+    void GenerateEntities(CFormDesc& form, int expected = 0) {
+        CTimerCtrl* timer = form.CreateTimer();
+        ASSERT_NE(timer, nullptr);
+        ASSERT_EQ(form.AddTimer(timer), 0);
+        ASSERT_EQ(form.ProcessGlobalStrings(), 0);
+        ASSERT_EQ(form.GenerateEntities(), expected);
+    }
+    // The written form, checked for being form text.
+    std::string Write(CFormDesc& form) {
+        EXPECT_EQ(form.GenerateForm(1, 0), 0);
+        std::ifstream file(dir_ / "chain.frm", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>()};
+        FormTextSummary summary;
+        std::string error;
+        EXPECT_TRUE(ReadFormText(text, &summary, &error)) << error;
+        return text;
+    }
+    static CEntityDesc* Entity(CFormDesc& form, const char* name) {
+        for (POSITION pos = form.GetEntityMap()->GetHeadPosition(); pos;) {
+            auto* entity = static_cast<CEntityDesc*>(
+                static_cast<ENTITYRECORD*>(form.GetEntityMap()->GetNext(pos))->entity);
+            if (entity && std::string(entity->GetEntityName()) == name) return entity;
+        }
+        return nullptr;
+    }
+    static CAttribute* Attribute(CEntity* entity, const char* physical) {
+        for (POSITION pos = entity->GetAttribList()->GetHeadPosition(); pos;) {
+            auto* attribute = static_cast<CAttribute*>(entity->GetAttribList()->GetNext(pos));
+            const std::unique_ptr<VARIANT> name{attribute->GetProperty("PHYSICAL_NAME")};
+            const char* text = formbuilder::VariantText(name.get());
+            if (text && std::string(text) == physical) return attribute;
+        }
+        return nullptr;
+    }
+
+    fs::path dir_;
+    RecordingClient client_{4, nullptr, 0};
+};
+
+TEST_F(GenerationTest, AnEntityLeftOutTakesItsControlsCodeAndLinksWithIt) {
+    ChooseChain();
+    CFormDesc form;
+    Read(form);
+    // The customer's last attribute (its key) cannot be shown: the customer fails after its
+    // region's combo box has added its list line to Load and its declarations.
+    CAttribute* key = Attribute(Entity(form, "CUSTOMER"), "CUST_ID");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->AddProperty(Number(), "PHYSICAL_NAME"), 0u);
+    desk::QueueAnswers({IDOK, IDYES}); // the attribute's box, then "go on without it?"
+    GenerateEntities(form);
+    ASSERT_EQ(desk::MessageBoxes().size(), 2u);
+    EXPECT_EQ(desk::MessageBoxes()[1].caption, "Entity Abort!");
+    EXPECT_TRUE(Contains(desk::MessageBoxes()[1].text,
+                         "There was a problem generating entity: CUSTOMER ;"));
+    EXPECT_EQ(Entity(form, "CUSTOMER"), nullptr);
+    EXPECT_EQ(Entity(form, "ORDERS")->GetParentCount(), 0);
+    ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+    const std::string text = Write(form);
+    // Nothing names the customer, its controls or its data control any more: no Load line, no
+    // list line, no declaration, no control.
+    EXPECT_FALSE(Contains(text, "CUSTOMER")) << text;
+    EXPECT_FALSE(Contains(text, "kd_LoadList")) << text;
+    // The other entities are whole, the order now at the top.
+    EXPECT_TRUE(Contains(text, "\tdsORDERS.RecordSource = sORDERS_Select\r\n"));
+    EXPECT_TRUE(Contains(text, "Begin Data dsORDER_LINE\r\n"));
+    EXPECT_TRUE(Contains(text, "Dim bORDERSBind As Integer\r\n"));
+}
+
+TEST_F(GenerationTest, AnEntityLeftOutStopsTheFormWhenTheUserSaysNo) {
+    ChooseChain();
+    CFormDesc form;
+    Read(form);
+    ASSERT_EQ(Attribute(Entity(form, "ORDERS"), "ORDER_NO")->AddProperty(Number(), "PHYSICAL_NAME"),
+              0u);
+    desk::QueueAnswers({IDOK, IDNO});
+    GenerateEntities(form, 11);
+    EXPECT_EQ(Entity(form, "ORDERS"), nullptr);
+    EXPECT_EQ(Entity(form, "ORDER_LINE")->GetParentCount(), 0);
+    EXPECT_EQ(Entity(form, "CUSTOMER")->GetChildCount(), 0);
+}
+
+TEST_F(GenerationTest, AFormWhoseEveryEntityIsLeftOutIsNotGenerated) {
+    customer_ = Add(201);
+    Choose(customer_, {"CUST_NAME"});
+    result_->LoadRelationships();
+    result_->Build();
+    CFormDesc form;
+    Read(form);
+    ASSERT_EQ(
+        Attribute(Entity(form, "CUSTOMER"), "CUST_NAME")->AddProperty(Number(), "PHYSICAL_NAME"),
+        0u);
+    desk::QueueAnswers({IDOK, IDYES});
+    GenerateEntities(form);
+    EXPECT_EQ(form.DoCrossEntityProcessing(), 6);
+    ASSERT_EQ(desk::MessageBoxes().size(), 3u);
+    EXPECT_EQ(desk::MessageBoxes()[2].text,
+              "No entities successfully generated; form generation will abort");
+    EXPECT_EQ(desk::MessageBoxes()[2].caption, "Form Generation Abort");
+    // Only the timer is left.
+    ASSERT_EQ(form.GetCtrlMap()->GetCount(), 1);
+    EXPECT_EQ(form.GetCtrlMap()->GetHead(), form.GetTimerCtrl());
+}
+
+TEST_F(GenerationTest, AKeyWithoutItsParentsAttributeIsLeftOutAndReported) {
+    ChooseChain();
+    CFormDesc form;
+    Read(form);
+    // The order's customer key no longer names an attribute of the customer.
+    ASSERT_EQ(Attribute(Entity(form, "ORDERS"), "CUST_ID")->SetBaseName("Client Id"), 0u);
+    GenerateEntities(form);
+    ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].text,
+              "The key Client Id of ORDERS has no attribute of that name in CUSTOMER; it is left "
+              "out of the link between them.");
+    const std::string text = Write(form);
+    // No key copy for the order and no condition on it; the order line's key still works.
+    EXPECT_FALSE(Contains(text, "ORDERS_MigrateKeys")) << text;
+    EXPECT_TRUE(Contains(text, "\t\t\tdsORDERS.RecordSource = sORDERS_Select & \"1=1 \"\r\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tdsORDER_LINE.RecordSource = sORDER_LINE_Select & "
+                               "\"LINE_ORDER_NO = \" & kd_SQLValue(dsORDERS, \"ORDER_NO\")\r\n"));
+    EXPECT_TRUE(Contains(text, "\t\tORDER_LINE_MigrateKeys dsORDERS\r\n"));
+}
+
+TEST_F(GenerationTest, TheRepositionErrorPathAddsToAChildOnlyOnceOneIsSet) {
+    ChooseChain();
+    CFormDesc form;
+    Read(form);
+    GenerateEntities(form);
+    ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+    const std::string text = Write(form);
+    // The data variable is set only inside "If bFormLoaded"; before that, and in the entity's
+    // own SetToScreen, an error 3021 finds it unset.
+    EXPECT_TRUE(Contains(text, "\t\tSet ds = dsORDERS\r\n\t\tORDERS_DoRefresh dsCUSTOMER\r\n"));
+    EXPECT_TRUE(Contains(text, "dsCUSTOMER_RepositionErrorHandler:\r\n\tIf Err = 3021 Then\r\n"
+                               "\t\tIf Not ds Is Nothing Then ds.Recordset.AddNew\r\n"));
+    EXPECT_FALSE(Contains(text, "\t\tds.Recordset.AddNew\r\n"));
+    // An entity without children has no such line.
+    EXPECT_TRUE(Contains(text, "dsORDER_LINE_RepositionErrorHandler:\r\n\tIf Err = 3021 Then\r\n"
+                               "\t\tResume Next\r\n"));
+}
+
+TEST_F(GenerationTest, CodeThatCannotBeAddedFailsTheCrossEntityStep) {
+    ChooseChain();
+    // Every allocation of the step fails in turn: the step then fails (1, or 4 when the lookup of
+    // the New button is what failed) instead of answering 0 with a line missing; the run that
+    // reaches no failing allocation writes the whole code.
+    std::string whole;
+    {
+        CFormDesc form;
+        Read(form);
+        GenerateEntities(form);
+        ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+        whole = Write(form);
+    }
+    bool done = false;
+    for (size_t n = 1; n < 20000 && !done; ++n) {
+        SCOPED_TRACE(n);
+        CFormDesc form;
+        Read(form);
+        GenerateEntities(form);
+        FailAllocation(n);
+        const int status = form.DoCrossEntityProcessing();
+        if (StopFailing()) {
+            ASSERT_NE(status, 0);
+        } else {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(Write(form), whole);
+            done = true;
+        }
+    }
+    EXPECT_TRUE(done);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(GenerationTest, AGridParentOfTwoChildrenWritesItsEditModeCodeOnce) {
+    // A Visual Basic 3 form: the customer as a spreadsheet grid, parent of two order entities.
+    customer_ = Add(201);
+    order_ = Add(202);
+    CWizardEntity* second = Add(202);
+    customer_->m_pStyle = static_cast<CWizardDisplayStyle*>(result_->DisplayStyles()[1]);
+    Choose(customer_, {"CUST_NAME"});
+    Choose(order_, {"ORDER_NO"});
+    Choose(second, {"ORDER_NO"});
+    result_->LoadRelationships();
+    Link(customer_, order_);
+    Link(customer_, second);
+    result_->Build();
+    RecordingClient client(3, nullptr, 0);
+    client.SetVisualizerFactory(&AllocateVB3Visualizer);
+    CFormDesc form;
+    Read(form, &client);
+    GenerateEntities(form);
+    ASSERT_EQ(form.DoCrossEntityProcessing(), 0);
+    const std::string text = Write(form);
+    ASSERT_TRUE(Contains(text, "Begin SpreadSheet grdCUSTOMER\r\n")) << text;
+    // One EditMode procedure with its block once; each child's refresh shows the current row.
+    EXPECT_EQ(Count(text, "Sub grdCUSTOMER_EditMode("), 1u);
+    EXPECT_EQ(Count(text, "\tIf Mode Then\r\n\t\tkd_fpShowCurrRow grdCUSTOMER\r\n\tEnd If\r\n"),
+              1u);
+    EXPECT_TRUE(Contains(text, "\t\tORDERS_DoRefresh dsCUSTOMER\r\n"));
+    EXPECT_TRUE(Contains(text, "\t\tORDERS_1_DoRefresh dsCUSTOMER\r\n"));
+    FormTextSummary summary;
+    std::string error;
+    ASSERT_TRUE(ReadFormText(text, &summary, &error)) << error;
+    // No procedure is written twice.
+    std::vector<std::string> subs = summary.subs;
+    std::sort(subs.begin(), subs.end());
+    EXPECT_EQ(std::adjacent_find(subs.begin(), subs.end()), subs.end());
+}
+
+} // namespace
+} // namespace formbuilder_test
