@@ -118,6 +118,7 @@ void Db::Close() {
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
     m_counters.clear();
+    m_facts.Clear();
     m_proc->Close();
     delete m_proc;
     m_proc = nullptr;
@@ -231,6 +232,11 @@ KDMRC Db::Prepare(const std::string& sql, const Params& params) {
 }
 
 KDMRC Db::Exec(const std::string& sql, const Params& params) {
+    if (IsWrite(sql)) m_facts.Clear();
+    return ExecKeepingFacts(sql, params);
+}
+
+KDMRC Db::ExecKeepingFacts(const std::string& sql, const Params& params) {
     if (IsWrite(sql) && !CountWrite()) {
         Doom(KDMRC_SERVER_CALL_FAILED);
         return KDMRC_SERVER_CALL_FAILED;
@@ -331,6 +337,7 @@ KDMRC Db::Begin() {
     m_firstFailure = 0;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -344,6 +351,7 @@ KDMRC Db::Commit() {
     if (--m_depth > 0) return 0;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
@@ -363,6 +371,7 @@ KDMRC Db::Rollback() {
     m_failed = false;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     return m_proc->Rollback();
 }
 
@@ -379,6 +388,7 @@ void Db::SetTxCounter(const std::string& name, int64_t next) {
 KDMRC Db::SettleCounters() {
     const KDMRC rc = WriteCounters();
     m_counters.clear();
+    m_facts.Clear();
     if (rc != 0) Doom(rc);
     return rc;
 }

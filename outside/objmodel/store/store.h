@@ -13,8 +13,14 @@
 
 #include <stdint.h>
 
+#include <climits>
+
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dbserver/serverproc.h"
@@ -55,6 +61,49 @@ enum class Placement {
 };
 Placement PlacementOf(unsigned short dbmsCode);
 
+// What the open transaction has learnt of object rows from its own writes and reads, so that the
+// many writes of one object ask the server once instead of before every row. A fact holds only
+// while nothing else can have changed the row: a row this transaction inserted or touched (it
+// holds the row's write lock, and on SQLite the whole database's), and on SQLite, where a writer
+// holds the whole database, any row it read. Every write that does not keep the facts up to date
+// (Db::Exec, scripts, commands) forgets them all, and so does the end of the transaction.
+struct TxRowFacts {
+    struct Place {
+        int64_t classId = 0, unitId = 0, libraryId = 0, depth = 0;
+    };
+    std::unordered_set<int64_t> marked; // inserted or touched with the transaction's change
+    std::unordered_set<int64_t> seen;   // found by a check (kept only where all rows are held)
+    std::unordered_map<int64_t, Place> places;      // class, unit, library and depth by id
+    std::unordered_map<int64_t, int64_t> nextSeq;   // the next seq below a container
+    std::unordered_map<int64_t, std::string> names; // a row's name as this transaction wrote it
+    std::unordered_set<int64_t> fresh; // inserted by this transaction: no property rows yet
+    std::set<std::pair<int64_t, int64_t>> freshPhys, freshText; // rows written for fresh objects
+
+    bool Empty() const {
+        return marked.empty() && seen.empty() && places.empty() && nextSeq.empty() &&
+               names.empty() && fresh.empty() && freshPhys.empty() && freshText.empty();
+    }
+    void Clear() {
+        if (!Empty()) *this = TxRowFacts{};
+    }
+    // Rows removed: what was known of them goes, and the next seq of every container (a
+    // container's last row may be among them).
+    void Forget(const std::vector<int64_t>& ids) {
+        for (int64_t id : ids) {
+            marked.erase(id);
+            seen.erase(id);
+            places.erase(id);
+            names.erase(id);
+            fresh.erase(id);
+            freshPhys.erase(freshPhys.lower_bound({id, INT64_MIN}),
+                            freshPhys.upper_bound({id, INT64_MAX}));
+            freshText.erase(freshText.lower_bound({id, INT64_MIN}),
+                            freshText.upper_bound({id, INT64_MAX}));
+        }
+        nextSeq.clear();
+    }
+};
+
 // One connection to the server.
 class Db {
   public:
@@ -77,8 +126,12 @@ class Db {
     KDMRC ExecScript(const char* text);
     // The statements of a script as ExecScript runs them.
     static std::vector<std::string> SplitScript(const std::string& text);
-    // Runs one statement with bound parameters ('?' markers); no result.
+    // Runs one statement with bound parameters ('?' markers); no result. The open transaction's
+    // row facts are forgotten first (the statement may change any row).
     KDMRC Exec(const std::string& sql, const Params& params = {});
+    // Exec for the row writers that keep the facts up to date themselves (store/rows.cpp,
+    // store/objects.cpp): the facts stay.
+    KDMRC ExecKeepingFacts(const std::string& sql, const Params& params = {});
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
@@ -96,6 +149,11 @@ class Db {
     KDMRC Commit();
     KDMRC Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // The open transaction's row facts (null outside a transaction).
+    TxRowFacts* Facts() { return m_depth > 0 ? &m_facts : nullptr; }
+    // Whether a writer holds every row of the database until its transaction ends (SQLite's
+    // BEGIN IMMEDIATE), so that what it reads stays true to its end.
+    bool WriterHoldsAllRows() const { return !IsPostgres(); }
     // The change number of the open transaction (0 until one is drawn; see Counters::Change).
     int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
     void SetTxChange(int64_t change) { m_change = change; }
@@ -136,6 +194,7 @@ class Db {
         int64_t stored = 0;
     };
     std::map<std::string, DrawnCounter> m_counters;
+    TxRowFacts m_facts;
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();
