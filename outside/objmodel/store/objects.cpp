@@ -38,12 +38,9 @@ KDMRC Insert(Db& db, const ObjectRow& row) {
     // no property rows yet.
     TxRowFacts* facts = db.Facts();
     if (rc == 0 && facts && row.changeSeq == db.TxChange()) {
-        facts->marked.insert(row.id);
-        facts->fresh.insert(row.id);
-        facts->places[row.id] = {row.classId, row.unitId, row.libraryId, row.depth};
-        facts->names[row.id] = row.name;
-        const auto next = facts->nextSeq.find(row.containerId);
-        if (next != facts->nextSeq.end()) next->second = std::max(next->second, row.seq + 1);
+        facts->Inserted(row.id, {row.classId, row.unitId, row.libraryId, row.depth}, row.name);
+        if (const int64_t* next = facts->NextSeq(row.containerId))
+            facts->SetNextSeq(row.containerId, std::max(*next, row.seq + 1));
     } else if (facts) {
         facts->Clear(); // a row the facts cannot describe
     }
@@ -65,7 +62,7 @@ namespace {
 // row where the writer holds all of them.
 TxRowFacts* FactsFor(Db& db, int64_t id) {
     TxRowFacts* facts = db.Facts();
-    if (!facts || !(db.WriterHoldsAllRows() || facts->marked.count(id))) return nullptr;
+    if (!facts || !(db.WriterHoldsAllRows() || facts->Holds(id))) return nullptr;
     return facts;
 }
 } // namespace
@@ -74,12 +71,11 @@ KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
     *found = false;
     TxRowFacts* facts = FactsFor(db, id);
     if (facts) {
-        const auto known = facts->places.find(id);
-        if (known != facts->places.end()) {
-            place->classId = known->second.classId;
-            place->unitId = known->second.unitId;
-            place->libraryId = known->second.libraryId;
-            place->depth = known->second.depth;
+        if (const TxRowFacts::Place* known = facts->PlaceOf(id)) {
+            place->classId = known->classId;
+            place->unitId = known->unitId;
+            place->libraryId = known->libraryId;
+            place->depth = known->depth;
             *found = true;
             return 0;
         }
@@ -96,15 +92,14 @@ KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
     place->depth = CellInt(t, 3, row);
     *found = true;
     rtm_delete(t);
-    if (facts) facts->places[id] = {place->classId, place->unitId, place->libraryId, place->depth};
+    if (facts) facts->SetPlace(id, {place->classId, place->unitId, place->libraryId, place->depth});
     return 0;
 }
 
 KDMRC LibraryOf(Db& db, int64_t id, int64_t* libraryId) {
     if (TxRowFacts* facts = FactsFor(db, id)) {
-        const auto known = facts->places.find(id);
-        if (known != facts->places.end()) {
-            *libraryId = known->second.libraryId;
+        if (const TxRowFacts::Place* known = facts->PlaceOf(id)) {
+            *libraryId = known->libraryId;
             return 0;
         }
     }
@@ -163,16 +158,15 @@ KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
     // Only where no other writer can add a row below the container until the transaction ends.
     TxRowFacts* facts = db.WriterHoldsAllRows() ? db.Facts() : nullptr;
     if (facts) {
-        const auto known = facts->nextSeq.find(containerId);
-        if (known != facts->nextSeq.end()) {
-            *seq = known->second;
+        if (const int64_t* known = facts->NextSeq(containerId)) {
+            *seq = *known;
             return 0;
         }
     }
     const KDMRC rc =
         db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
                     {Param::Int(containerId)}, seq);
-    if (rc == 0 && facts) facts->nextSeq[containerId] = *seq;
+    if (rc == 0 && facts) facts->SetNextSeq(containerId, *seq);
     return rc;
 }
 

@@ -10,8 +10,7 @@ namespace {
 KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& value) {
     // A row inserted by this transaction has no property row it has not written itself.
     TxRowFacts* facts = db.Facts();
-    const bool absent = facts && facts->fresh.count(objectId) &&
-                        !facts->freshText.count({int64_t(objectId), int64_t(propId)});
+    const bool absent = facts && facts->LacksText(objectId, propId);
     KDMRC rc = 0;
     if (!absent)
         rc = db.ExecKeepingFacts("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
@@ -20,8 +19,7 @@ KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& 
         rc = db.ExecKeepingFacts(
             "INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
             {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
-    if (rc == 0 && facts && facts->fresh.count(objectId))
-        facts->freshText.insert({objectId, propId});
+    if (rc == 0 && facts) facts->WroteText(objectId, propId);
     return rc;
 }
 
@@ -40,10 +38,10 @@ KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const s
 
 bool Exists(Db& db, int64_t id) {
     TxRowFacts* facts = db.Facts();
-    if (facts && (facts->marked.count(id) || facts->seen.count(id))) return true;
+    if (facts && facts->Exists(id)) return true;
     int64_t n = 0;
     db.QueryInt("SELECT COUNT(*) FROM qv_object WHERE id = ?", {Param::Int(id)}, &n);
-    if (n > 0 && facts && db.WriterHoldsAllRows()) facts->seen.insert(id);
+    if (n > 0 && facts && db.WriterHoldsAllRows()) facts->Saw(id);
     return n > 0;
 }
 
@@ -55,7 +53,7 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (rc == 0) rc = Counters::Change(db, &change);
     // A row this transaction inserted or touched already carries its change number and lock.
     TxRowFacts* facts = db.Facts();
-    if (rc == 0 && facts && facts->marked.count(objectId)) return tx.Commit();
+    if (rc == 0 && facts && facts->Holds(objectId)) return tx.Commit();
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
     // (same change number) is not counted as updated.
@@ -67,7 +65,7 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
             {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change), Param::Text(login),
              Param::Int(change), Param::Int(objectId)});
     if (rc == 0 && !Exists(db, objectId)) rc = QV_NOT_FOUND;
-    if (rc == 0 && facts) facts->marked.insert(objectId);
+    if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -76,18 +74,18 @@ KDMRC SetName(Db& db, const std::string& login, uint32_t objectId, const std::st
     // A row this transaction holds with that name already: the touch and the update would
     // leave it as it is.
     TxRowFacts* facts = db.Facts();
-    if (facts && facts->marked.count(objectId)) {
-        const auto known = facts->names.find(objectId);
-        if (known != facts->names.end() && known->second == name) return 0;
+    if (facts && facts->Holds(objectId)) {
+        const std::string* known = facts->NameOf(objectId);
+        if (known && *known == name) return 0;
     }
     const KDMRC rc =
         TouchThenExec(db, login, objectId, "UPDATE qv_object SET name = ? WHERE id = ?",
                       {Param::Text(name), Param::Int(objectId)});
     if (facts) {
         if (rc == 0)
-            facts->names[objectId] = name;
+            facts->SetName(objectId, name);
         else
-            facts->names.erase(objectId);
+            facts->ForgetName(objectId);
     }
     return rc;
 }
@@ -116,8 +114,7 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
     if (rc == 0 && value.refId && !Exists(db, value.refId)) rc = QV_NOT_FOUND;
     // A row inserted by this transaction has no property row it has not written itself.
     TxRowFacts* facts = db.Facts();
-    const bool fresh = facts && facts->fresh.count(objectId);
-    if (rc == 0 && !(fresh && !facts->freshPhys.count({int64_t(objectId), int64_t(propId)})))
+    if (rc == 0 && !(facts && facts->LacksPhysical(objectId, propId)))
         rc = db.ExecKeepingFacts("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
                                  {Param::Int(objectId), Param::Int(propId)});
     if (rc == 0)
@@ -128,7 +125,7 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
              value.hasNumber ? Param::Int(value.number) : Param::Null(),
              value.hasText ? Param::Text(value.text) : Param::Null(),
              value.refId ? Param::Int(value.refId) : Param::Null()});
-    if (rc == 0 && fresh) facts->freshPhys.insert({objectId, propId});
+    if (rc == 0 && facts) facts->WrotePhysical(objectId, propId);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -137,8 +134,7 @@ KDMRC DeletePhysProp(Db& db, const std::string& login, uint32_t objectId, long p
     const KDMRC rc = TouchThenExec(db, login, objectId,
                                    "DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
                                    {Param::Int(objectId), Param::Int(propId)});
-    if (TxRowFacts* facts = db.Facts(); rc == 0 && facts)
-        facts->freshPhys.erase({objectId, propId});
+    if (TxRowFacts* facts = db.Facts(); rc == 0 && facts) facts->RemovedPhysical(objectId, propId);
     return rc;
 }
 

@@ -13,14 +13,9 @@
 
 #include <stdint.h>
 
-#include <climits>
-
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "dbserver/serverproc.h"
@@ -66,42 +61,61 @@ Placement PlacementOf(unsigned short dbmsCode);
 // while nothing else can have changed the row: a row this transaction inserted or touched (it
 // holds the row's write lock, and on SQLite the whole database's), and on SQLite, where a writer
 // holds the whole database, any row it read. Every write that does not keep the facts up to date
-// (Db::Exec, scripts, commands) forgets them all, and so does the end of the transaction.
-struct TxRowFacts {
+// (Db::Exec, scripts, commands) forgets them all, and so does the end of the transaction. One
+// entry a row, so that a transaction that writes a whole model keeps a few words an object.
+class TxRowFacts {
+  public:
     struct Place {
         int64_t classId = 0, unitId = 0, libraryId = 0, depth = 0;
     };
-    std::unordered_set<int64_t> marked; // inserted or touched with the transaction's change
-    std::unordered_set<int64_t> seen;   // found by a check (kept only where all rows are held)
-    std::unordered_map<int64_t, Place> places;      // class, unit, library and depth by id
-    std::unordered_map<int64_t, int64_t> nextSeq;   // the next seq below a container
-    std::unordered_map<int64_t, std::string> names; // a row's name as this transaction wrote it
-    std::unordered_set<int64_t> fresh; // inserted by this transaction: no property rows yet
-    std::set<std::pair<int64_t, int64_t>> freshPhys, freshText; // rows written for fresh objects
 
-    bool Empty() const {
-        return marked.empty() && seen.empty() && places.empty() && nextSeq.empty() &&
-               names.empty() && fresh.empty() && freshPhys.empty() && freshText.empty();
-    }
-    void Clear() {
-        if (!Empty()) *this = TxRowFacts{};
-    }
+    // Inserted or touched with the transaction's change number: exists and is held.
+    bool Holds(int64_t id) const { return Has(id, kHeld); }
+    bool Exists(int64_t id) const { return Has(id, kHeld | kSeen); }
+    void Hold(int64_t id) { rows_[id].flags |= kHeld; }
+    // Found by a check (kept only where the writer holds all rows).
+    void Saw(int64_t id) { rows_[id].flags |= kSeen; }
+    // A row this transaction inserted: held, of that place and name, without property rows.
+    void Inserted(int64_t id, const Place& place, const std::string& name);
+
+    const Place* PlaceOf(int64_t id) const;
+    void SetPlace(int64_t id, const Place& place);
+    // The row's name as this transaction wrote it (null: not known).
+    const std::string* NameOf(int64_t id) const;
+    void SetName(int64_t id, const std::string& name);
+    void ForgetName(int64_t id);
+
+    // Whether the row is known to have no physical (text) property row of that id: inserted by
+    // this transaction, which has not written one since.
+    bool LacksPhysical(int64_t id, int64_t propId) const { return Lacks(id, propId, false); }
+    bool LacksText(int64_t id, int64_t propId) const { return Lacks(id, propId, true); }
+    void WrotePhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, true); }
+    void RemovedPhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, false); }
+    void WroteText(int64_t id, int64_t propId) { Wrote(id, propId, true, true); }
+
+    // The next seq below a container (null: not known).
+    const int64_t* NextSeq(int64_t containerId) const;
+    void SetNextSeq(int64_t containerId, int64_t next) { nextSeq_[containerId] = next; }
+
     // Rows removed: what was known of them goes, and the next seq of every container (a
     // container's last row may be among them).
-    void Forget(const std::vector<int64_t>& ids) {
-        for (int64_t id : ids) {
-            marked.erase(id);
-            seen.erase(id);
-            places.erase(id);
-            names.erase(id);
-            fresh.erase(id);
-            freshPhys.erase(freshPhys.lower_bound({id, INT64_MIN}),
-                            freshPhys.upper_bound({id, INT64_MAX}));
-            freshText.erase(freshText.lower_bound({id, INT64_MIN}),
-                            freshText.upper_bound({id, INT64_MAX}));
-        }
-        nextSeq.clear();
-    }
+    void Forget(const std::vector<int64_t>& ids);
+    void Clear();
+
+  private:
+    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16 };
+    struct Row {
+        uint8_t flags = 0;
+        Place place;
+        std::string name;
+        std::vector<int32_t> physical, text; // property rows written since the insert
+    };
+    bool Has(int64_t id, uint8_t flags) const;
+    bool Lacks(int64_t id, int64_t propId, bool text) const;
+    void Wrote(int64_t id, int64_t propId, bool text, bool present);
+
+    std::unordered_map<int64_t, Row> rows_;
+    std::unordered_map<int64_t, int64_t> nextSeq_;
 };
 
 // One connection to the server.
