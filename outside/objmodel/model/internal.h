@@ -140,10 +140,13 @@ struct State {
     } designationNames;
 
     // The catalogue of the repository in use may have changed (another repository, new or
-    // upgraded tables, a seed's classes and properties): what was learnt of it goes.
+    // upgraded tables, a seed's classes and properties): what was learnt of it goes, and with it
+    // the stored names kept for designations (another server may hold a repository of the same
+    // id at the same change number).
     void ForgetCatalogue() {
         classes.clear();
         physPropIds.clear();
+        designationNames = DesignationNames{};
     }
 };
 State& S();
