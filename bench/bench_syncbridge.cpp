@@ -1,15 +1,16 @@
 // The model synchronizer over a generated repository (sync_seed.h: a pair of models for each
-// direction, 2,000 entities with 20 attributes a side) on SQLite and on a PostgreSQL cluster
-// started for the run, beside the bare client writing the same rows.
+// direction, 500, 2,000 and 8,000 entities with 20 attributes a side on SQLite, 2,000 on a
+// PostgreSQL cluster started for the run), beside the bare client writing the same rows.
 //
-//   BM_FirstRun_syncbridge/<direction>_<db>   the program on a fresh copy of the seeded
-//                                             repository: creates the other side's 42,000
-//                                             objects and links them all
-//   BM_FirstRun_client/<direction>_<db>       the peer: the rows that first run wrote (read back
-//                                             from the synchronized repository) written through
-//                                             sqlite3 / libpq into a fresh copy of the seeded one
-//   BM_SecondRun_syncbridge/<direction>_<db>  the program again on the synchronized repository:
-//                                             nothing to review, nothing written
+//   BM_FirstRun_syncbridge/<direction>_<db>/<entities>   the program on a fresh copy of the
+//                                             seeded repository: creates the other side's objects
+//                                             (42,000 at 2,000 entities) and links them all
+//   BM_FirstRun_client/<direction>_<db>/<entities>       the peer: the rows that first run wrote
+//                                             (read back from the synchronized repository)
+//                                             written through sqlite3 / libpq into a fresh copy
+//                                             of the seeded one
+//   BM_SecondRun_syncbridge/<direction>_<db>/<entities>  the program again on the synchronized
+//                                             repository: nothing to review, nothing written
 //
 // <direction> is kadmo_zelmo (the diagram into the empty process model) or zelmo_kadmo (the
 // process model's unlinked mirrors into the empty diagram); <db> is sqlite or postgres.
@@ -17,7 +18,8 @@
 // The program runs as the person at the screen would drive it: `syncbridge -m...` with a desk
 // script that chooses the direction, browses to both models, runs Sync Now and accepts the
 // review. Its time is from start to exit (connection and loading of both models included) and
-// its peak memory the child's maximum resident set (`peak_rss_MiB`). The peer's row shows
+// its peak memory the child's maximum resident set (`peak_rss_MiB`); `us_per_object` and
+// `KiB_per_object` divide them by the objects of one side. The peer's row shows
 // `sync_speedup`, the peer's time over the program's (below 1: the program spends the rest of its
 // time beyond the writes themselves). Without a PostgreSQL server on the machine the postgres
 // rows are skipped with the reason.
@@ -66,8 +68,20 @@ using syncbench::Changes;
 using syncbench::RepositoryClient;
 using syncbench::Snapshot;
 
-const int kEntities = bench::Size(2000, 20);
+// Entities of a model (each with kAttributes attributes): the sizes each benchmark runs at. The
+// growth from the smallest to the largest shows in the time and memory per object.
 const int kAttributes = bench::Size(20, 3);
+const int kMainEntities = bench::Size(2000, 20);
+std::vector<int> SqliteSizes() {
+    return bench::ShortRun() ? std::vector<int>{20} : std::vector<int>{500, 2000, 8000};
+}
+std::vector<int> PostgresSizes() {
+    return {kMainEntities};
+}
+// The objects a side of a model holds: its entities and their attributes.
+size_t ObjectsOf(int entities) {
+    return size_t(entities) * (kAttributes + 1);
+}
 const char* const kLogin = "bench";
 const std::string kBin = SB_BIN_DIR;
 
@@ -191,14 +205,16 @@ class Backend {
         return seeded_;
     }
 
+    int Entities() const { return entities_; }
+
   protected:
-    Backend() {
+    explicit Backend(int entities) : entities_(entities) {
         char dir[] = "/tmp/bench_syncbridge.XXXXXX";
         if (!mkdtemp(dir)) std::abort();
         directory_ = dir;
         password_ = RandomPassword();
         std::ofstream(directory_ + "/seed.json")
-            << syncbench::GeneratedSeed(kLogin, kEntities, kAttributes);
+            << syncbench::GeneratedSeed(kLogin, entities_, kAttributes);
     }
     // qvseed on the server; false with its output in why_.
     bool Seed(const std::string& type, const std::string& server, const std::string& master) {
@@ -214,6 +230,7 @@ class Backend {
     }
     void Remove() { fs::remove_all(directory_); }
 
+    int entities_;
     bool ready_ = false;
     std::string why_;
     std::string directory_;
@@ -225,7 +242,7 @@ class Backend {
 // A SQLite server directory made by syncbridge_make_server; copies are copies of the directory.
 class SqliteBackend : public Backend {
   public:
-    SqliteBackend() {
+    explicit SqliteBackend(int entities) : Backend(entities) {
         const std::string server = Server("seeded");
         const ProgramRun made =
             Run({kBin + "/syncbridge_make_server", server, kLogin, "SB_BENCH_PASSWORD"},
@@ -270,7 +287,7 @@ void IgnoreReport(void*, char*, unsigned long, unsigned long) {}
 // made from it as a template.
 class PostgresBackend : public Backend {
   public:
-    PostgresBackend() {
+    explicit PostgresBackend(int entities) : Backend(entities) {
         if (!cluster_.Start()) {
             why_ = "PostgreSQL is not available (" + cluster_.Error() +
                    "); its benchmarks are skipped";
@@ -349,14 +366,33 @@ class PostgresBackend : public Backend {
     std::string schema_;
 };
 
-Backend& TheBackend(const std::string& db) {
+// A direction's first run on a backend: the synchronized copy (tag "first-<direction>") and what
+// the run wrote.
+struct FirstRun {
+    bool done = false;
+    std::string problem;
+    Changes written;
+    Snapshot writtenTables; // the synchronized repository's rows of the tables written
+};
+
+std::map<std::string, FirstRun>& FirstRuns() {
+    static std::map<std::string, FirstRun> runs;
+    return runs;
+}
+
+// The backend of a kind and model size; one at a time (the one before goes, with its server).
+Backend& TheBackend(const std::string& db, int entities) {
     static std::map<std::string, std::unique_ptr<Backend>> backends;
     auto& backend = backends[db];
+    if (backend && backend->Entities() != entities) {
+        backend.reset();
+        FirstRuns().clear(); // their repositories went with the backend
+    }
     if (!backend) {
         if (db == "sqlite")
-            backend = std::make_unique<SqliteBackend>();
+            backend = std::make_unique<SqliteBackend>(entities);
         else
-            backend = std::make_unique<PostgresBackend>();
+            backend = std::make_unique<PostgresBackend>(entities);
         if (!backend->Ready()) std::fprintf(stderr, "%s: %s\n", db.c_str(), backend->Why().c_str());
     }
     return *backend;
@@ -374,22 +410,8 @@ ProgramRun Synchronize(Backend& backend, const std::string& tag, const Direction
                backend.Directory() + "/" + tag + ".out");
 }
 
-// A direction's first run on a backend: the synchronized copy (tag "first-<direction>") and what
-// the run wrote.
-struct FirstRun {
-    bool done = false;
-    std::string problem;
-    Changes written;
-    Snapshot writtenTables; // the synchronized repository's rows of the tables written
-};
-
-std::map<std::string, FirstRun>& FirstRuns() {
-    static std::map<std::string, FirstRun> runs;
-    return runs;
-}
-
-std::string PairName(const Direction& d, const std::string& db) {
-    return std::string(d.name) + "/" + db;
+std::string PairName(const Direction& d, const std::string& db, int entities) {
+    return std::string(d.name) + "/" + db + "/" + std::to_string(entities);
 }
 
 std::string FirstTag(const Direction& d) {
@@ -404,7 +426,7 @@ size_t Added(const Changes& changes, const char* table) {
 // Runs the first synchronization on a fresh copy and records what it wrote; the problem found,
 // empty when it succeeded.
 std::string RunFirst(Backend& backend, const Direction& d, const std::string& db, ProgramRun* run) {
-    FirstRun& first = FirstRuns()[PairName(d, db)];
+    FirstRun& first = FirstRuns()[PairName(d, db, backend.Entities())];
     first = FirstRun{};
     const std::string tag = FirstTag(d);
     if (!backend.Copy(tag)) return first.problem = "cannot copy the seeded repository";
@@ -418,7 +440,7 @@ std::string RunFirst(Backend& backend, const Direction& d, const std::string& db
     const std::set<std::string> tables = syncbench::TablesOf(first.written);
     first.writtenTables = client->Read(&tables);
     // Every source object made a partner (an object row) and got or gave a link (a property row).
-    const size_t objects = size_t(kEntities) * (kAttributes + 1);
+    const size_t objects = ObjectsOf(backend.Entities());
     if (Added(first.written, "qv_object") < objects ||
         Added(first.written, "qv_physprop") < objects)
         return first.problem = "the first run wrote " +
@@ -431,7 +453,7 @@ std::string RunFirst(Backend& backend, const Direction& d, const std::string& db
 }
 
 FirstRun& EnsureFirst(Backend& backend, const Direction& d, const std::string& db) {
-    FirstRun& first = FirstRuns()[PairName(d, db)];
+    FirstRun& first = FirstRuns()[PairName(d, db, backend.Entities())];
     if (!first.done) {
         ProgramRun run;
         RunFirst(backend, d, db, &run);
@@ -451,8 +473,15 @@ void ShowWritten(benchmark::State& state, const Changes& written) {
     state.counters["rows_replaced"] = double(replaced);
 }
 
-void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db) {
-    Backend& backend = TheBackend(db);
+// Time and peak memory of a run over the objects of one side, in microseconds and KiB.
+void ShowPerObject(benchmark::State& state, double seconds, long peakKiB, int entities) {
+    const double objects = double(ObjectsOf(entities));
+    state.counters["us_per_object"] = seconds * 1e6 / objects;
+    state.counters["KiB_per_object"] = double(peakKiB) / objects;
+}
+
+void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db, int entities) {
+    Backend& backend = TheBackend(db, entities);
     if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
     ProgramRun run;
     double seconds = 0;
@@ -464,14 +493,15 @@ void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db
         seconds += run.seconds;
         peakKiB = std::max(peakKiB, run.peakKiB);
     }
-    const FirstRun& first = FirstRuns()[PairName(d, db)];
+    const FirstRun& first = FirstRuns()[PairName(d, db, entities)];
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities);
     ShowWritten(state, first.written);
-    bench::RecordOurs(PairName(d, db), seconds / double(state.iterations()));
+    bench::RecordOurs(PairName(d, db, entities), seconds / double(state.iterations()));
 }
 
-void BM_FirstRun_client(benchmark::State& state, Direction d, std::string db) {
-    Backend& backend = TheBackend(db);
+void BM_FirstRun_client(benchmark::State& state, Direction d, std::string db, int entities) {
+    Backend& backend = TheBackend(db, entities);
     if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
     const FirstRun& first = EnsureFirst(backend, d, db);
     if (!first.done) return Fail(state, first.problem);
@@ -500,7 +530,7 @@ void BM_FirstRun_client(benchmark::State& state, Direction d, std::string db) {
         if (!(mine->second == rows)) return Fail(state, table + ": the rows differ");
     }
     ShowWritten(state, first.written);
-    bench::ShowSpeedup(state, "sync_speedup", PairName(d, db),
+    bench::ShowSpeedup(state, "sync_speedup", PairName(d, db, entities),
                        seconds / double(state.iterations()));
 }
 
@@ -521,13 +551,14 @@ Changes BeyondTheSession(Changes changes) {
     return changes;
 }
 
-void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string db) {
-    Backend& backend = TheBackend(db);
+void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string db, int entities) {
+    Backend& backend = TheBackend(db, entities);
     if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
     const FirstRun& first = EnsureFirst(backend, d, db);
     if (!first.done) return Fail(state, first.problem);
     const std::set<std::string> tables = syncbench::TablesOf(first.written);
     long peakKiB = 0;
+    double seconds = 0;
     for (auto _ : state) {
         const ProgramRun run = Synchronize(backend, FirstTag(d), d);
         if (run.status != 0 || run.output.find(kSynchronized) == std::string::npos)
@@ -535,6 +566,7 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
         if (run.output.find("desk: review") != std::string::npos)
             return Fail(state, "the second run found something to review:\n" + run.output);
         state.SetIterationTime(run.seconds);
+        seconds += run.seconds;
         peakKiB = std::max(peakKiB, run.peakKiB);
     }
     std::string error;
@@ -547,6 +579,7 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
                                std::to_string(syncbench::RowCount(changed)) + " rows of " +
                                changed.begin()->first);
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities);
 }
 
 // Each benchmark runs its program or its writes once per repetition: a first run needs a fresh
@@ -555,28 +588,35 @@ void Once(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
-BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_client, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, kadmo_zelmo_sqlite, kToProcess, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_client, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, zelmo_kadmo_sqlite, kToDiagram, "sqlite")->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, kadmo_zelmo_postgres, kToProcess, "postgres")
-    ->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_client, kadmo_zelmo_postgres, kToProcess, "postgres")->Apply(Once);
-BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, kadmo_zelmo_postgres, kToProcess, "postgres")
-    ->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_syncbridge, zelmo_kadmo_postgres, kToDiagram, "postgres")
-    ->Apply(Once);
-BENCHMARK_CAPTURE(BM_FirstRun_client, zelmo_kadmo_postgres, kToDiagram, "postgres")->Apply(Once);
-BENCHMARK_CAPTURE(BM_SecondRun_syncbridge, zelmo_kadmo_postgres, kToDiagram, "postgres")
-    ->Apply(Once);
+// Each size of each server: for each direction the first run, its peer and the second run, in
+// that order (the peer and the second run use the first run's repository). Names end in the
+// model's entities: BM_FirstRun_syncbridge/kadmo_zelmo_sqlite/2000.
+void RegisterAll() {
+    using Fn = void (*)(benchmark::State&, Direction, std::string, int);
+    const std::pair<const char*, Fn> kinds[] = {
+        {"BM_FirstRun_syncbridge", BM_FirstRun_syncbridge},
+        {"BM_FirstRun_client", BM_FirstRun_client},
+        {"BM_SecondRun_syncbridge", BM_SecondRun_syncbridge}};
+    const std::pair<const char*, Direction> directions[] = {{"kadmo_zelmo", kToProcess},
+                                                            {"zelmo_kadmo", kToDiagram}};
+    for (const auto& [db, sizes] : {std::pair{std::string("sqlite"), SqliteSizes()},
+                                    std::pair{std::string("postgres"), PostgresSizes()}})
+        for (int entities : sizes)
+            for (const auto& [direction, d] : directions)
+                for (const auto& [kind, fn] : kinds)
+                    benchmark::RegisterBenchmark((std::string(kind) + "/" + direction + "_" + db +
+                                                  "/" + std::to_string(entities))
+                                                     .c_str(),
+                                                 fn, d, db, entities)
+                        ->Apply(Once);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == kMeasureFlag) return MeasureChild(argv[2], argv + 3);
     g_self = fs::canonical("/proc/self/exe").string();
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const bool ran = bench::RunSelected();

@@ -12,14 +12,20 @@ namespace {
 
 const char kMainSubjectArea[] = "<Main Subject Area>";
 
-// Removes every update for which `drop` answers true, restarting the walk after each removal.
-// One pass: the next position is taken before an update goes, and removing an update takes
-// no other update off the list nor changes what the predicate sees.
+// Removes every update for which `drop` answers true. One pass: the next position is taken
+// before an update goes, and removing an update takes no other update off the list nor changes
+// what the predicate sees. An update goes at the position the walk holds (taken off the list,
+// unlinked, deleted), as the script's RemoveUpdate would after searching the list for it, which
+// made a pass over a large script quadratic.
 template <typename Drop> void RemoveUpdatesWhere(CQVUpdateScript* script, Drop drop) {
     CPtrList& list = script->GetUpdateList();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const POSITION at = pos;
         CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
-        if (drop(update)) CSYGenericPersistenceUnit::RemoveUpdate(script, update);
+        if (!drop(update)) continue;
+        list.RemoveAt(at);
+        update->Unlink();
+        delete update;
     }
 }
 

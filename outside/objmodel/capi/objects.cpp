@@ -10,6 +10,7 @@
 #include "store/catalogue.h"
 #include "store/objects.h"
 #include "store/sessions.h"
+#include "store/unit_rows.h"
 
 using namespace objmodel;
 
@@ -499,6 +500,48 @@ QVAPI unsigned short QVObjectClassId(HQVOBJ handle) {
     return o ? o->GetClassId() : 0;
 }
 
+namespace {
+
+// The stored name, container and class of an object; false when its row is missing. Outside a
+// transaction the answers are kept while the repository's committed change number stays the same
+// (every write of a row draws a new one), so that the designations of a whole review read each
+// container once; inside one (whose own writes do not show in that number) each is read anew.
+bool StoredNameOf(int64_t id, State::StoredName* out) {
+    Db& db = RepoDb();
+    State::DesignationNames& kept = S().designationNames;
+    const bool keep = !db.InTransaction();
+    if (keep) {
+        const auto known = kept.byId.find(id);
+        if (known != kept.byId.end()) {
+            *out = known->second;
+            return true;
+        }
+    }
+    HRTM t = 0;
+    if (Objects::NameContainerClass(db, id, &t) != 0 || !t) return false;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    out->name = CellText(t, 0, row);
+    out->containerId = CellInt(t, 1, row);
+    out->classId = CellInt(t, 2, row);
+    rtm_delete(t);
+    if (keep) kept.byId[id] = *out;
+    return true;
+}
+
+// Keeps the stored names of the last designations only while nothing was committed since.
+void CheckDesignationNames() {
+    State::DesignationNames& kept = S().designationNames;
+    int64_t change = -1;
+    if (RepoDb().InTransaction() || UnitRows::CommittedChange(RepoDb(), &change) != 0 ||
+        change != kept.change || S().repoInUse != kept.repository) {
+        kept.byId.clear();
+        kept.change = RepoDb().InTransaction() ? -1 : change;
+        kept.repository = S().repoInUse;
+    }
+}
+
+} // namespace
+
 QVAPI KDMRC QVObjectDesignation(HQVOBJ handle, char* buffer, int size, long longForm) {
     CQVObject* o = Obj(handle);
     if (!o || !buffer || size <= 0) return QV_BAD_HANDLE;
@@ -507,21 +550,20 @@ QVAPI KDMRC QVObjectDesignation(HQVOBJ handle, char* buffer, int size, long long
     std::string unitName, libraryName;
     const CQVObjectData* d = o->Data();
     if (d->stored && S().repoInUse) {
+        CheckDesignationNames();
+        State::StoredName stored;
         int64_t container = d->containerId;
         for (int guard = 0; container && container != d->unitId && guard < 64; ++guard) {
-            HRTM t = 0;
-            if (Objects::NameContainerClass(RepoDb(), container, &t) != 0 || !t) break;
-            const HRTMROW row = rtm_nth_row(t, 0);
-            if (ClassKind(static_cast<unsigned short>(CellInt(t, 2, row))) <= 3) {
-                rtm_delete(t);
-                break;
-            }
-            qualified = CellText(t, 0, row) + "." + qualified;
-            container = CellInt(t, 1, row);
-            rtm_delete(t);
+            if (!StoredNameOf(container, &stored)) break;
+            if (ClassKind(static_cast<unsigned short>(stored.classId)) <= 3) break;
+            qualified = stored.name + "." + qualified;
+            container = stored.containerId;
         }
-        if (d->unitId && d->unitId != o->GetId()) Objects::NameOf(RepoDb(), d->unitId, &unitName);
-        if (d->libraryId) Objects::NameOf(RepoDb(), d->libraryId, &libraryName);
+        if (d->unitId && d->unitId != o->GetId() && StoredNameOf(d->unitId, &stored))
+            unitName = stored.name;
+        // The library shows in the long form only.
+        if (longForm && d->libraryId && StoredNameOf(d->libraryId, &stored))
+            libraryName = stored.name;
     }
     std::string text = ClassNameById(o->GetClassId()) + " '";
     if (longForm) {

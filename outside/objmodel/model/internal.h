@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "objmodel/qvapi.h"
@@ -124,11 +125,28 @@ struct State {
     // object it stores, each a catalogue query without this.
     std::map<std::tuple<uint32_t, long, std::string>, long> physPropIds;
 
+    // Stored names, containers and classes of objects as designations show them, read in the
+    // repository in use at one committed change number: while that number stays (no name,
+    // place or row has changed since), the review's many designations ask for each object once
+    // (see QVObjectDesignation).
+    struct StoredName {
+        std::string name;
+        int64_t containerId = 0, classId = 0;
+    };
+    struct DesignationNames {
+        uint32_t repository = 0;
+        int64_t change = -1;
+        std::unordered_map<int64_t, StoredName> byId;
+    } designationNames;
+
     // The catalogue of the repository in use may have changed (another repository, new or
-    // upgraded tables, a seed's classes and properties): what was learnt of it goes.
+    // upgraded tables, a seed's classes and properties): what was learnt of it goes, and with it
+    // the stored names kept for designations (another server may hold a repository of the same
+    // id at the same change number).
     void ForgetCatalogue() {
         classes.clear();
         physPropIds.clear();
+        designationNames = DesignationNames{};
     }
 };
 State& S();

@@ -11,6 +11,7 @@
 #include "model/unit_loader.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "model/writes.h"
 #include "objmodel/qvquery.h"
@@ -76,15 +77,28 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
 
 KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find) {
     const uint32_t unitId = StoredUnitId(unit);
-    return UnitRows::ForEachRow(
-        [unitId](int64_t offset, HRTM* t) {
-            return UnitRows::PhysProps(RepoDb(), unitId, offset, t);
-        },
-        [&find](HRTM t, HRTMROW row) {
+    int64_t firstId = 0, lastId = -1;
+    KDMRC rc = UnitRows::IdRange(RepoDb(), unitId, &firstId, &lastId);
+    // Pages by key: the first from the unit's first row on (property ids are 32-bit integers),
+    // each next after the last row of the one before.
+    UnitRows::PropertyKey after{firstId, INT32_MIN};
+    while (rc == 0 && firstId <= lastId) {
+        HRTM t = 0;
+        rc = UnitRows::PhysProps(RepoDb(), unitId, after, lastId, &t);
+        const UINT rows = t ? rtm_get_nrows(t) : 0;
+        for (UINT r = 0; rc == 0 && r < rows; ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
             if (CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row))))
                 SetLoadedProperty(owner, t, row, find);
-            return KDMRC(0);
-        });
+        }
+        if (rows > 0) {
+            const HRTMROW last = rtm_nth_row(t, rows - 1);
+            after = {CellInt(t, 0, last), CellInt(t, 1, last)};
+        }
+        if (t) rtm_delete(t);
+        if (rows < UnitRows::kPageRows) break;
+    }
+    return rc;
 }
 
 KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find) {

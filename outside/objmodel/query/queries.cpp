@@ -4,7 +4,7 @@
 // argument (a handle, an id or a text), from the parameter object's :6 (unit id) and :7
 // (version), and "%Name" parameters from the caller's lookup. A call that lacks what its query
 // takes gets no table (40). Cost: one statement per query ("Library Trees": a few over the whole
-// repository).
+// repository; a unit loader's query handed to a callback: one a page of rows).
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -121,7 +121,7 @@ HRTM Statement(const QueryCall& call, const Args& args, const char* name) {
     values.version = args.version;
     values.login = S().login;
     values.session = S().sessionId;
-    return NamedQueries::Run(RepoDb(), *statement, values, call.hint);
+    return NamedQueries::Run(RepoDb(), *statement, values, call.hint, call.offset);
 }
 
 typedef std::function<HRTM(const QueryCall&, const Args&, const char*)> Handler;
@@ -261,16 +261,28 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
     // query's.
     CQVQueryCallback* recorder = dynamic_cast<CQVQueryCallback*>(cb);
     if (recorder) recorder->ClearFailure();
+    // Rows handed to a callback and not kept come a page at a time from a paged statement.
+    const NamedQueries::Statement* statement = NamedQueries::Find(query);
+    const bool paged = statement && statement->paged && (cb || rowFunction) && !keepRows;
+    if (paged) call.offset = 0;
     KDMRC rc = 0;
-    const HRTM table = RunNamedQuery(query, call, &rc);
+    HRTM table = RunNamedQuery(query, call, &rc);
     if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);
-    for (UINT r = 0; r < rtm_get_nrows(table); ++r) {
-        const HRTMROW row = rtm_nth_row(table, r);
-        if (recorder && recorder->GetFailure()) break;
-        if (cb)
-            cb->Filter(row, work);
-        else if (rowFunction)
-            rowFunction(row, work);
+    for (;;) {
+        const UINT rows = rtm_get_nrows(table);
+        for (UINT r = 0; r < rows; ++r) {
+            const HRTMROW row = rtm_nth_row(table, r);
+            if (recorder && recorder->GetFailure()) break;
+            if (cb)
+                cb->Filter(row, work);
+            else if (rowFunction)
+                rowFunction(row, work);
+        }
+        if (!paged || rows < NamedQueries::kPageRows || (recorder && recorder->GetFailure())) break;
+        rtm_delete(table);
+        call.offset += NamedQueries::kPageRows;
+        table = RunNamedQuery(query, call, &rc);
+        if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);
     }
     if (cb) cb->Filter(0, work); // the end of the rows
     if (keepRows && result)

@@ -21,7 +21,7 @@ KDMRC ExecForIds(Db& db, const std::string& sql, const Params& leading,
         Params params = leading;
         for (size_t i = 0; i < n; ++i)
             params.push_back(Param::Int(ids[at + i]));
-        const KDMRC rc = db.Exec(text, params);
+        const KDMRC rc = db.ExecKeepingFacts(text, params);
         if (rc != 0) return rc;
     }
     return 0;
@@ -69,6 +69,9 @@ KDMRC Identify(Db& db, const std::vector<int64_t>& ids, std::vector<TreeObject>*
     return 0;
 }
 
+// The statements here and in RemoveTree keep the open transaction's row facts: marking rows with
+// the transaction's change number leaves what a touch would, the log and the cleared references
+// change no object row, and RemoveTree forgets the removed rows.
 KDMRC MarkTree(Db& db, int64_t change, const std::vector<int64_t>& ids,
                const std::vector<int64_t>& logged, const std::vector<int64_t>& units) {
     // The rows' write locks first (see Rows::Touch).
@@ -123,6 +126,8 @@ KDMRC RemoveTree(Db& db, const std::vector<int64_t>& ids) {
     KDMRC rc = 0;
     for (const char* sql : kDeletes)
         if (rc == 0) rc = ExecForIds(db, sql, {}, ids);
+    // What the transaction knew of the removed rows goes; the rest stays true (see MarkTree).
+    if (TxRowFacts* facts = db.Facts()) facts->Forget(ids);
     return rc;
 }
 

@@ -29,13 +29,24 @@ const char* const kLockedUnits =
 const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                                "parent_rel = 1 ORDER BY name";
 
+// The unit loaders' queries of a diagram's contents, whose order ends on unique columns: they run
+// in pages (see Run).
+std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
+    for (Statement& s : statements)
+        for (const char* name :
+             {"Diagram Get Entities", "Diagram Get Attributes", "Diagram Get Subject Areas",
+              "Diagram Get Modified Subject Areas", "Diagram Get Stored Displays"})
+            if (std::strcmp(s.name, name) == 0) s.paged = true;
+    return statements;
+}
+
 const std::vector<Statement>& Statements() {
     using V = Value;
     static const std::string pluginLocked =
         std::string(kLockedUnits) + "c.is_plugin = 1 ORDER BY l.name, u.name";
     static const std::string diagramLocked =
         std::string(kLockedUnits) + "u.class_id = 3 ORDER BY l.name, u.name";
-    static const std::vector<Statement> statements = {
+    static const std::vector<Statement> statements = MarkPaged({
         {"Plugin Get User Locked Models",
          pluginLocked.c_str(),
          {V::kLogin},
@@ -229,7 +240,7 @@ const std::vector<Statement>& Statements() {
          "WHERE unit_id = ? AND change_seq > ? ORDER BY change_seq, object_id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32}, {"Class", RTM_INT16}, {"Container", RTM_INT32}}},
-    };
+    });
     return statements;
 }
 
@@ -264,12 +275,18 @@ const Statement* Find(const char* name) {
     return nullptr;
 }
 
-HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint) {
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset) {
     Params params;
     for (Value v : statement.values)
         params.push_back(Bind(v, values));
+    std::string sql = statement.sql;
+    if (statement.paged && offset >= 0) {
+        sql += " LIMIT ? OFFSET ?";
+        params.push_back(Param::Int(kPageRows));
+        params.push_back(Param::Int(offset));
+    }
     HRTM raw = 0;
-    if (db.Query(statement.sql, params, &raw, statement.name, hint) != 0) return 0;
+    if (db.Query(sql, params, &raw, statement.name, hint) != 0) return 0;
     return Conform(raw, statement.name, statement.columns, hint);
 }
 

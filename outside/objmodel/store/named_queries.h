@@ -38,13 +38,18 @@ struct Statement {
     const char* sql;
     std::vector<Value> values;
     std::vector<Column> columns;
+    // Its order ends on unique columns, so that it can run in pages of kPageRows rows: a row
+    // table holds at most 65,536 rows, fewer than the contents of a large diagram.
+    bool paged = false;
 };
+constexpr int64_t kPageRows = 60000;
 
 // The statement of a named query; null when the query is not a single statement.
 const Statement* Find(const char* name);
 // Runs the statement with the values it lists into a table of its declared columns named after
-// the query (an empty table when there are no rows); 0 when the statement fails.
-HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint);
+// the query (an empty table when there are no rows); 0 when the statement fails. A paged
+// statement given an offset (not negative) returns the page of kPageRows rows from there.
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset = -1);
 
 } // namespace NamedQueries
 } // namespace objmodel

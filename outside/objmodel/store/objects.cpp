@@ -9,7 +9,7 @@ namespace objmodel {
 namespace Objects {
 
 KDMRC Insert(Db& db, const ObjectRow& row) {
-    return db.Exec(
+    const KDMRC rc = db.ExecKeepingFacts(
         "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
         "seq, parent_id, parent_rel, origin_id, type_code, is_template, is_archive, is_hidden, "
         "is_derived, description, created_at, created_by, change_seq) "
@@ -34,6 +34,17 @@ KDMRC Insert(Db& db, const ObjectRow& row) {
          Param::Int(row.createdAt),
          Param::Text(row.createdBy),
          Param::Int(row.changeSeq)});
+    // The new row: it exists, carries the transaction's change number, is held by it and has
+    // no property rows yet.
+    TxRowFacts* facts = db.Facts();
+    if (rc == 0 && facts && row.changeSeq == db.TxChange()) {
+        facts->Inserted(row.id, {row.classId, row.unitId, row.libraryId, row.depth}, row.name);
+        if (const int64_t* next = facts->NextSeq(row.containerId))
+            facts->SetNextSeq(row.containerId, std::max(*next, row.seq + 1));
+    } else if (facts) {
+        facts->Clear(); // a row the facts cannot describe
+    }
+    return rc;
 }
 
 KDMRC InsertUnit(Db& db, int64_t unitId) {
@@ -46,8 +57,29 @@ KDMRC SetUnitIds(Db& db, int64_t unitId, int64_t dbmsId, int64_t clientId) {
                    {Param::Int(dbmsId), Param::Int(clientId), Param::Int(unitId)});
 }
 
+namespace {
+// The facts of the open transaction that may answer a read of the row: a row it holds, or any
+// row where the writer holds all of them.
+TxRowFacts* FactsFor(Db& db, int64_t id) {
+    TxRowFacts* facts = db.Facts();
+    if (!facts || !(db.WriterHoldsAllRows() || facts->Holds(id))) return nullptr;
+    return facts;
+}
+} // namespace
+
 KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
     *found = false;
+    TxRowFacts* facts = FactsFor(db, id);
+    if (facts) {
+        if (const TxRowFacts::Place* known = facts->PlaceOf(id)) {
+            place->classId = known->classId;
+            place->unitId = known->unitId;
+            place->libraryId = known->libraryId;
+            place->depth = known->depth;
+            *found = true;
+            return 0;
+        }
+    }
     HRTM t = 0;
     const KDMRC rc =
         db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
@@ -60,10 +92,17 @@ KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
     place->depth = CellInt(t, 3, row);
     *found = true;
     rtm_delete(t);
+    if (facts) facts->SetPlace(id, {place->classId, place->unitId, place->libraryId, place->depth});
     return 0;
 }
 
 KDMRC LibraryOf(Db& db, int64_t id, int64_t* libraryId) {
+    if (TxRowFacts* facts = FactsFor(db, id)) {
+        if (const TxRowFacts::Place* known = facts->PlaceOf(id)) {
+            *libraryId = known->libraryId;
+            return 0;
+        }
+    }
     return db.QueryInt("SELECT library_id FROM qv_object WHERE id = ?", {Param::Int(id)},
                        libraryId);
 }
@@ -116,8 +155,19 @@ KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
 }
 
 KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
-    return db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
-                       {Param::Int(containerId)}, seq);
+    // Only where no other writer can add a row below the container until the transaction ends.
+    TxRowFacts* facts = db.WriterHoldsAllRows() ? db.Facts() : nullptr;
+    if (facts) {
+        if (const int64_t* known = facts->NextSeq(containerId)) {
+            *seq = *known;
+            return 0;
+        }
+    }
+    const KDMRC rc =
+        db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
+                    {Param::Int(containerId)}, seq);
+    if (rc == 0 && facts) facts->SetNextSeq(containerId, *seq);
+    return rc;
 }
 
 KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {

@@ -8,11 +8,18 @@ namespace Rows {
 namespace {
 
 KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& value) {
-    KDMRC rc = db.Exec("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
-                       {Param::Int(objectId), Param::Int(propId)});
+    // A row inserted by this transaction has no property row it has not written itself.
+    TxRowFacts* facts = db.Facts();
+    const bool absent = facts && facts->LacksText(objectId, propId);
+    KDMRC rc = 0;
+    if (!absent)
+        rc = db.ExecKeepingFacts("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
+                                 {Param::Int(objectId), Param::Int(propId)});
     if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+        rc = db.ExecKeepingFacts(
+            "INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
+            {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+    if (rc == 0 && facts) facts->WroteText(objectId, propId);
     return rc;
 }
 
@@ -22,7 +29,7 @@ KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const s
     Tx tx(db);
     KDMRC rc = tx.Status();
     if (rc == 0) rc = Touch(db, login, objectId);
-    if (rc == 0) rc = db.Exec(sql, params);
+    if (rc == 0) rc = db.ExecKeepingFacts(sql, params);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -30,8 +37,11 @@ KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const s
 } // namespace
 
 bool Exists(Db& db, int64_t id) {
+    TxRowFacts* facts = db.Facts();
+    if (facts && facts->Exists(id)) return true;
     int64_t n = 0;
     db.QueryInt("SELECT COUNT(*) FROM qv_object WHERE id = ?", {Param::Int(id)}, &n);
+    if (n > 0 && facts && db.WriterHoldsAllRows()) facts->Saw(id);
     return n > 0;
 }
 
@@ -41,23 +51,43 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     KDMRC rc = tx.Status();
     int64_t change = 0;
     if (rc == 0) rc = Counters::Change(db, &change);
+    // A row this transaction inserted or touched already carries its change number and lock.
+    TxRowFacts* facts = db.Facts();
+    if (rc == 0 && facts && facts->Holds(objectId)) return tx.Commit();
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
     // (same change number) is not counted as updated.
     if (rc == 0)
-        rc = db.Exec("UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
-                     "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
-                     "END, change_seq = ? WHERE id = ?",
-                     {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
-                      Param::Text(login), Param::Int(change), Param::Int(objectId)});
+        rc = db.ExecKeepingFacts(
+            "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
+            "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
+            "END, change_seq = ? WHERE id = ?",
+            {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change), Param::Text(login),
+             Param::Int(change), Param::Int(objectId)});
     if (rc == 0 && !Exists(db, objectId)) rc = QV_NOT_FOUND;
+    if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC SetName(Db& db, const std::string& login, uint32_t objectId, const std::string& name) {
-    return TouchThenExec(db, login, objectId, "UPDATE qv_object SET name = ? WHERE id = ?",
-                         {Param::Text(name), Param::Int(objectId)});
+    // A row this transaction holds with that name already: the touch and the update would
+    // leave it as it is.
+    TxRowFacts* facts = db.Facts();
+    if (facts && facts->Holds(objectId)) {
+        const std::string* known = facts->NameOf(objectId);
+        if (known && *known == name) return 0;
+    }
+    const KDMRC rc =
+        TouchThenExec(db, login, objectId, "UPDATE qv_object SET name = ? WHERE id = ?",
+                      {Param::Text(name), Param::Int(objectId)});
+    if (facts) {
+        if (rc == 0)
+            facts->SetName(objectId, name);
+        else
+            facts->ForgetName(objectId);
+    }
+    return rc;
 }
 
 KDMRC SetDescription(Db& db, const std::string& login, uint32_t objectId,
@@ -82,24 +112,30 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
     KDMRC rc = tx.Status();
     if (rc == 0) rc = Touch(db, login, objectId);
     if (rc == 0 && value.refId && !Exists(db, value.refId)) rc = QV_NOT_FOUND;
+    // A row inserted by this transaction has no property row it has not written itself.
+    TxRowFacts* facts = db.Facts();
+    if (rc == 0 && !(facts && facts->LacksPhysical(objectId, propId)))
+        rc = db.ExecKeepingFacts("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                                 {Param::Int(objectId), Param::Int(propId)});
     if (rc == 0)
-        rc = db.Exec("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
-                     {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
-                     "VALUES (?, ?, ?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(propId),
-                      value.hasNumber ? Param::Int(value.number) : Param::Null(),
-                      value.hasText ? Param::Text(value.text) : Param::Null(),
-                      value.refId ? Param::Int(value.refId) : Param::Null()});
+        rc = db.ExecKeepingFacts(
+            "INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {Param::Int(objectId), Param::Int(propId),
+             value.hasNumber ? Param::Int(value.number) : Param::Null(),
+             value.hasText ? Param::Text(value.text) : Param::Null(),
+             value.refId ? Param::Int(value.refId) : Param::Null()});
+    if (rc == 0 && facts) facts->WrotePhysical(objectId, propId);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC DeletePhysProp(Db& db, const std::string& login, uint32_t objectId, long propId) {
-    return TouchThenExec(db, login, objectId,
-                         "DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
-                         {Param::Int(objectId), Param::Int(propId)});
+    const KDMRC rc = TouchThenExec(db, login, objectId,
+                                   "DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
+                                   {Param::Int(objectId), Param::Int(propId)});
+    if (TxRowFacts* facts = db.Facts(); rc == 0 && facts) facts->RemovedPhysical(objectId, propId);
+    return rc;
 }
 
 KDMRC AddMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memberId) {
@@ -109,7 +145,7 @@ KDMRC AddMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memb
     if (rc == 0) rc = Touch(db, login, areaId);
     if (rc == 0 && !Exists(db, memberId)) rc = QV_NOT_FOUND;
     if (rc == 0)
-        rc = db.Exec(
+        rc = db.ExecKeepingFacts(
             "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
             "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
             {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
@@ -130,16 +166,17 @@ KDMRC SetFeature(Db& db, const std::string& login, uint32_t objectId, long featu
     if (rc == 0) rc = Touch(db, login, objectId);
     if (rc == 0 && !Exists(db, displayId)) rc = QV_NOT_FOUND;
     if (rc == 0)
-        rc = db.Exec("DELETE FROM qv_feature WHERE object_id = ? AND feature_id = ? AND "
-                     "display_id = ?",
-                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId)});
+        rc = db.ExecKeepingFacts(
+            "DELETE FROM qv_feature WHERE object_id = ? AND feature_id = ? AND "
+            "display_id = ?",
+            {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId)});
     if (rc == 0)
-        rc = db.Exec("INSERT INTO qv_feature (object_id, feature_id, display_id, x1, y1, x2, y2, "
-                     "texts) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                     {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId),
-                      Param::Int(value.x1), Param::Int(value.y1), Param::Int(value.x2),
-                      Param::Int(value.y2),
-                      value.hasTexts ? Param::Text(value.texts) : Param::Null()});
+        rc = db.ExecKeepingFacts(
+            "INSERT INTO qv_feature (object_id, feature_id, display_id, x1, y1, x2, y2, "
+            "texts) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {Param::Int(objectId), Param::Int(featureId), Param::Int(displayId),
+             Param::Int(value.x1), Param::Int(value.y1), Param::Int(value.x2), Param::Int(value.y2),
+             value.hasTexts ? Param::Text(value.texts) : Param::Null()});
     if (rc == 0) rc = tx.Commit();
     return rc;
 }

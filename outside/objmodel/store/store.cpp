@@ -1,6 +1,8 @@
 // Db, Sql, Tx, Counters, Placement and TimeCells.
 #include "store/store.h"
 
+#include <algorithm>
+
 #include "store/cells.h"
 
 #include <cstdlib>
@@ -118,6 +120,7 @@ void Db::Close() {
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
     m_counters.clear();
+    m_facts.Clear();
     m_proc->Close();
     delete m_proc;
     m_proc = nullptr;
@@ -231,6 +234,11 @@ KDMRC Db::Prepare(const std::string& sql, const Params& params) {
 }
 
 KDMRC Db::Exec(const std::string& sql, const Params& params) {
+    if (IsWrite(sql)) m_facts.Clear();
+    return ExecKeepingFacts(sql, params);
+}
+
+KDMRC Db::ExecKeepingFacts(const std::string& sql, const Params& params) {
     if (IsWrite(sql) && !CountWrite()) {
         Doom(KDMRC_SERVER_CALL_FAILED);
         return KDMRC_SERVER_CALL_FAILED;
@@ -331,6 +339,7 @@ KDMRC Db::Begin() {
     m_firstFailure = 0;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -344,6 +353,7 @@ KDMRC Db::Commit() {
     if (--m_depth > 0) return 0;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
@@ -363,6 +373,7 @@ KDMRC Db::Rollback() {
     m_failed = false;
     m_change = 0;
     m_counters.clear();
+    m_facts.Clear();
     return m_proc->Rollback();
 }
 
@@ -379,6 +390,7 @@ void Db::SetTxCounter(const std::string& name, int64_t next) {
 KDMRC Db::SettleCounters() {
     const KDMRC rc = WriteCounters();
     m_counters.clear();
+    m_facts.Clear();
     if (rc != 0) Doom(rc);
     return rc;
 }
@@ -392,6 +404,83 @@ KDMRC Db::WriteCounters() {
         counter.stored = counter.next;
     }
     return 0;
+}
+
+// --- TxRowFacts ---------------------------------------------------------------------------------
+bool TxRowFacts::Has(int64_t id, uint8_t flags) const {
+    const auto row = rows_.find(id);
+    return row != rows_.end() && (row->second.flags & flags);
+}
+
+void TxRowFacts::Inserted(int64_t id, const Place& place, const std::string& name) {
+    Row& row = rows_[id];
+    row = Row{};
+    row.flags = kHeld | kFresh | kPlace | kName;
+    row.place = place;
+    row.name = name;
+}
+
+const TxRowFacts::Place* TxRowFacts::PlaceOf(int64_t id) const {
+    const auto row = rows_.find(id);
+    return row != rows_.end() && (row->second.flags & kPlace) ? &row->second.place : nullptr;
+}
+
+void TxRowFacts::SetPlace(int64_t id, const Place& place) {
+    Row& row = rows_[id];
+    row.place = place;
+    row.flags |= kPlace;
+}
+
+const std::string* TxRowFacts::NameOf(int64_t id) const {
+    const auto row = rows_.find(id);
+    return row != rows_.end() && (row->second.flags & kName) ? &row->second.name : nullptr;
+}
+
+void TxRowFacts::SetName(int64_t id, const std::string& name) {
+    Row& row = rows_[id];
+    row.name = name;
+    row.flags |= kName;
+}
+
+void TxRowFacts::ForgetName(int64_t id) {
+    const auto row = rows_.find(id);
+    if (row == rows_.end()) return;
+    row->second.flags &= static_cast<uint8_t>(~kName);
+    row->second.name.clear();
+}
+
+bool TxRowFacts::Lacks(int64_t id, int64_t propId, bool text) const {
+    const auto row = rows_.find(id);
+    if (row == rows_.end() || !(row->second.flags & kFresh)) return false;
+    const std::vector<int32_t>& written = text ? row->second.text : row->second.physical;
+    return std::find(written.begin(), written.end(), propId) == written.end();
+}
+
+void TxRowFacts::Wrote(int64_t id, int64_t propId, bool text, bool present) {
+    const auto row = rows_.find(id);
+    if (row == rows_.end() || !(row->second.flags & kFresh)) return;
+    std::vector<int32_t>& written = text ? row->second.text : row->second.physical;
+    const auto at = std::find(written.begin(), written.end(), propId);
+    if (present && at == written.end()) written.push_back(static_cast<int32_t>(propId));
+    if (!present && at != written.end()) written.erase(at);
+}
+
+const int64_t* TxRowFacts::NextSeq(int64_t containerId) const {
+    const auto next = nextSeq_.find(containerId);
+    return next == nextSeq_.end() ? nullptr : &next->second;
+}
+
+void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
+    for (int64_t id : ids)
+        rows_.erase(id);
+    nextSeq_.clear();
+}
+
+void TxRowFacts::Clear() {
+    if (rows_.empty() && nextSeq_.empty()) return;
+    // Swapped with empty maps: a cleared map would keep its buckets.
+    std::unordered_map<int64_t, Row>().swap(rows_);
+    std::unordered_map<int64_t, int64_t>().swap(nextSeq_);
 }
 
 // --- Tx -----------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dbserver/serverproc.h"
@@ -55,6 +56,68 @@ enum class Placement {
 };
 Placement PlacementOf(unsigned short dbmsCode);
 
+// What the open transaction has learnt of object rows from its own writes and reads, so that the
+// many writes of one object ask the server once instead of before every row. A fact holds only
+// while nothing else can have changed the row: a row this transaction inserted or touched (it
+// holds the row's write lock, and on SQLite the whole database's), and on SQLite, where a writer
+// holds the whole database, any row it read. Every write that does not keep the facts up to date
+// (Db::Exec, scripts, commands) forgets them all, and so does the end of the transaction. One
+// entry a row, so that a transaction that writes a whole model keeps a few words an object.
+class TxRowFacts {
+  public:
+    struct Place {
+        int64_t classId = 0, unitId = 0, libraryId = 0, depth = 0;
+    };
+
+    // Inserted or touched with the transaction's change number: exists and is held.
+    bool Holds(int64_t id) const { return Has(id, kHeld); }
+    bool Exists(int64_t id) const { return Has(id, kHeld | kSeen); }
+    void Hold(int64_t id) { rows_[id].flags |= kHeld; }
+    // Found by a check (kept only where the writer holds all rows).
+    void Saw(int64_t id) { rows_[id].flags |= kSeen; }
+    // A row this transaction inserted: held, of that place and name, without property rows.
+    void Inserted(int64_t id, const Place& place, const std::string& name);
+
+    const Place* PlaceOf(int64_t id) const;
+    void SetPlace(int64_t id, const Place& place);
+    // The row's name as this transaction wrote it (null: not known).
+    const std::string* NameOf(int64_t id) const;
+    void SetName(int64_t id, const std::string& name);
+    void ForgetName(int64_t id);
+
+    // Whether the row is known to have no physical (text) property row of that id: inserted by
+    // this transaction, which has not written one since.
+    bool LacksPhysical(int64_t id, int64_t propId) const { return Lacks(id, propId, false); }
+    bool LacksText(int64_t id, int64_t propId) const { return Lacks(id, propId, true); }
+    void WrotePhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, true); }
+    void RemovedPhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, false); }
+    void WroteText(int64_t id, int64_t propId) { Wrote(id, propId, true, true); }
+
+    // The next seq below a container (null: not known).
+    const int64_t* NextSeq(int64_t containerId) const;
+    void SetNextSeq(int64_t containerId, int64_t next) { nextSeq_[containerId] = next; }
+
+    // Rows removed: what was known of them goes, and the next seq of every container (a
+    // container's last row may be among them).
+    void Forget(const std::vector<int64_t>& ids);
+    void Clear();
+
+  private:
+    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16 };
+    struct Row {
+        uint8_t flags = 0;
+        Place place;
+        std::string name;
+        std::vector<int32_t> physical, text; // property rows written since the insert
+    };
+    bool Has(int64_t id, uint8_t flags) const;
+    bool Lacks(int64_t id, int64_t propId, bool text) const;
+    void Wrote(int64_t id, int64_t propId, bool text, bool present);
+
+    std::unordered_map<int64_t, Row> rows_;
+    std::unordered_map<int64_t, int64_t> nextSeq_;
+};
+
 // One connection to the server.
 class Db {
   public:
@@ -77,8 +140,12 @@ class Db {
     KDMRC ExecScript(const char* text);
     // The statements of a script as ExecScript runs them.
     static std::vector<std::string> SplitScript(const std::string& text);
-    // Runs one statement with bound parameters ('?' markers); no result.
+    // Runs one statement with bound parameters ('?' markers); no result. The open transaction's
+    // row facts are forgotten first (the statement may change any row).
     KDMRC Exec(const std::string& sql, const Params& params = {});
+    // Exec for the row writers that keep the facts up to date themselves (store/rows.cpp,
+    // store/objects.cpp): the facts stay.
+    KDMRC ExecKeepingFacts(const std::string& sql, const Params& params = {});
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
@@ -96,6 +163,11 @@ class Db {
     KDMRC Commit();
     KDMRC Rollback();
     bool InTransaction() const { return m_depth > 0; }
+    // The open transaction's row facts (null outside a transaction).
+    TxRowFacts* Facts() { return m_depth > 0 ? &m_facts : nullptr; }
+    // Whether a writer holds every row of the database until its transaction ends (SQLite's
+    // BEGIN IMMEDIATE), so that what it reads stays true to its end.
+    bool WriterHoldsAllRows() const { return !IsPostgres(); }
     // The change number of the open transaction (0 until one is drawn; see Counters::Change).
     int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
     void SetTxChange(int64_t change) { m_change = change; }
@@ -136,6 +208,7 @@ class Db {
         int64_t stored = 0;
     };
     std::map<std::string, DrawnCounter> m_counters;
+    TxRowFacts m_facts;
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();

@@ -1,6 +1,8 @@
 // The rows a unit load reads. Operations and their rules: store/unit_rows.h.
 #include "store/unit_rows.h"
 
+#include "store/cells.h"
+
 namespace objmodel {
 namespace UnitRows {
 
@@ -13,13 +15,31 @@ KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
         "QV Unit Objects", 256);
 }
 
-KDMRC PhysProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
+KDMRC IdRange(Db& db, uint32_t unitId, int64_t* first, int64_t* last) {
+    *first = 0;
+    *last = -1;
+    HRTM t = 0;
+    const KDMRC rc = db.Query("SELECT MIN(id), MAX(id) FROM qv_object WHERE unit_id = ?",
+                              {Param::Int(unitId)}, &t);
+    if (rc != 0 || !t) return rc;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    if (!CellNull(t, 0, row) && !CellNull(t, 1, row)) {
+        *first = CellInt(t, 0, row);
+        *last = CellInt(t, 1, row);
+    }
+    rtm_delete(t);
+    return 0;
+}
+
+KDMRC PhysProps(Db& db, uint32_t unitId, const PropertyKey& after, int64_t lastId, HRTM* table) {
+    // "+o.unit_id" keeps the unit's index out of the plan: the walk goes by the properties' key.
     return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
                     "FROM qv_physprop p JOIN qv_object o ON o.id = p.object_id JOIN qv_property d "
-                    "ON d.prop_id = p.prop_id WHERE o.unit_id = ? ORDER BY p.object_id, p.prop_id "
-                    "LIMIT ? OFFSET ?",
-                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-                    "QV Unit Properties", 256);
+                    "ON d.prop_id = p.prop_id WHERE (p.object_id, p.prop_id) > (?, ?) AND "
+                    "p.object_id <= ? AND +o.unit_id = ? ORDER BY p.object_id, p.prop_id LIMIT ?",
+                    {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(lastId),
+                     Param::Int(unitId), Param::Int(kPageRows)},
+                    table, "QV Unit Properties", 256);
 }
 
 KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {

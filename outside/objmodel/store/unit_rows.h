@@ -36,9 +36,19 @@ template <typename Page, typename Each> KDMRC ForEachRow(Page page, Each each) {
 // is_template, is_archive, is_hidden, is_derived, description, change_seq of the unit's objects
 // (the unit's own row left out), containers first: by depth, seq, id.
 KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
+// The smallest and largest id of the unit's rows (the unit's own included); 0 and -1 when none.
+KDMRC IdRange(Db& db, uint32_t unitId, int64_t* first, int64_t* last);
+// Where a page of physical properties starts: after this object and property.
+struct PropertyKey {
+    int64_t objectId = 0, propId = 0;
+};
 // object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties of the unit
-// and its objects, by object and property.
-KDMRC PhysProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
+// and its objects, by object and property: the page of at most kPageRows rows after the key, of
+// objects up to lastId (the largest id of the unit's rows). The page walks the properties in
+// their key's order from the key on, so that each page costs its own rows (and those of other
+// units' objects whose ids lie between), where a page by offset would sort and skip every row
+// before it again.
+KDMRC PhysProps(Db& db, uint32_t unitId, const PropertyKey& after, int64_t lastId, HRTM* table);
 // object_id, prop_id, name, value of the text properties, by object and property.
 KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
 // sa_id, member_id of the memberships of the unit's subject areas, by area and member.

@@ -248,6 +248,14 @@ TEST_P(ConnectTest, CreatedRowsCarryTheirPlace) {
     EXPECT_STREQ(text, "Attribute 'L..D..E.A' [D]");
     ASSERT_EQ(QVObjectDesignation(attribute, text, sizeof text, 0), 0);
     EXPECT_STREQ(text, "Attribute 'E.A' [D]");
+    // Designations keep the stored names they read only until the next committed write: renamed
+    // containers show at once.
+    ASSERT_EQ(QVObjectRename(entity, "Client"), 0);
+    ASSERT_EQ(QVObjectRename(diagram, "Sales"), 0);
+    ASSERT_EQ(QVObjectDesignation(attribute, text, sizeof text, 1), 0);
+    EXPECT_STREQ(text, "Attribute 'L..Sales..Client.A' [Sales]");
+    ASSERT_EQ(QVObjectRename(entity, "E"), 0);
+    ASSERT_EQ(QVObjectRename(diagram, "D"), 0);
     // Stored properties need a write open; the map shows the library's flags.
     EXPECT_EQ(QVSetLibraryArchive(lib, 1), 0);
     EXPECT_EQ(QVPropertyUpdate(lib, "Auto-Archive"), 0);

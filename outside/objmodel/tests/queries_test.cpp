@@ -106,6 +106,50 @@ TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
 
 // "Diagram Get Attributes" names the relationship an attribute migrated through (NULL for none,
 // and once the relationship is gone); a seed that names a relationship the diagram lacks fails.
+// A diagram holds more attributes than a row table's 65,536 rows: the unit loader's query hands
+// every one to its callback, in order, and then the end of the rows once.
+TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
+    SeedSales();
+    const long added = 65600;
+    const std::string order = std::to_string(ids["order"]), unit = std::to_string(ids["orders"]);
+    ASSERT_EQ(Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, "
+                   "depth, seq, parent_id, origin_id, created_at, change_seq) WITH RECURSIVE "
+                   "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(added) + ") SELECT 2000000 + i, 6, 'Added ' || i, " + order +
+                   ", " + unit + ", " + std::to_string(ids["Sales"]) + ", 2, 100 + i, " + order +
+                   ", 2000000 + i, 0, 1 FROM n"),
+              "");
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
+    HQVOBJ hOrders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
+    orders->SetVersion(0);
+    struct Seen {
+        long rows = 0;
+        bool inOrder = true;
+        long lastAdded = 0;
+    } seen;
+    const QVQUERYROWFUNCTION count = [](HRTMROW row, void* work) {
+        Seen& s = *static_cast<Seen*>(work);
+        ++s.rows;
+        const long id = static_cast<long>(rtm_row_val(0, row));
+        if (id > 2000000) {
+            s.inOrder = s.inOrder && id == (s.lastAdded ? s.lastAdded + 1 : 2000001);
+            s.lastAdded = id;
+        }
+        return 0;
+    };
+    ASSERT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Attributes", nullptr, nullptr, 0, orders,
+                                            r, count, nullptr, &seen),
+              0);
+    EXPECT_EQ(seen.rows, 5 + added) << "the five of Orders and the added ones";
+    EXPECT_TRUE(seen.inOrder) << "by depth, seq and id across the pages";
+    EXPECT_EQ(seen.lastAdded, 2000000 + added);
+    QVObjectDrop(hOrders);
+}
+
 TEST_P(QueriesTest, AttributesNameTheRelationshipTheyMigratedThrough) {
     SeedSales();
     const char* seed = R"({ "libraries": [ { "name": "Links", "diagrams": [ {

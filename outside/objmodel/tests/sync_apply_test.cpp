@@ -27,6 +27,8 @@ struct HookLog {
 HookLog g_hook;
 // In a child: the kill seam is armed at the n-th write after the script (0 = not).
 long g_killInHostWrites = 0;
+// The fault seam is armed at the n-th write after the script (0 = not).
+long g_failInHostWrites = 0;
 
 // The host's repository: links each object the script created to the source object it came
 // from ("ZLKDEntityId" = the source's id as loaded), then flags the target unit
@@ -50,6 +52,7 @@ class HookRepository : public CQVPluginRepository {
         if (rc != 0) return rc;
         g_hook.after = true;
         if (g_killInHostWrites) QVTestExitAfterWrites(g_killInHostWrites);
+        if (g_failInHostWrites) QVTestFailAfterWrites(g_failInHostWrites);
         const long link = GetPhysicalPropId("ZLKDEntityId", -1);
         const long flag = GetPhysicalPropId("ZLQuorvantIdFlag", -1);
         for (auto& [u, origin] : creates) {
@@ -87,6 +90,7 @@ class SyncApplyTest : public RepoTest {
         QVInstallClassFactory(&factory);
         g_hook = HookLog{};
         g_killInHostWrites = 0;
+        g_failInHostWrites = 0;
     }
     void TearDown() override {
         CloseAll();
@@ -239,6 +243,32 @@ TEST_P(SyncApplyTest, AKillAtAnyWriteLeavesBothUnitsAsTheyWere) {
     }
     EXPECT_TRUE(killed);
     EXPECT_NE(Snapshot(), before) << "the last child applied";
+}
+
+// The host's writes after the script, in the apply's transaction, ask the server only what it
+// does not know already: a link on an object the script created is its one property row (the
+// object is new and already carries the change number), while the flag on the target unit, which
+// the script did not write, touches the unit and replaces its row; the commit then writes the
+// counter the apply drew from. The fewest write points at which the apply goes through (the
+// fault seam failing the n-th write after the script) count them.
+TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
+    ASSERT_TRUE(Begin());
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_TRUE(OpenUnits());
+        g_hook = HookLog{};
+        g_failInHostWrites = n;
+        const KDMRC rc = Apply();
+        QVTestFailAfterWrites(0);
+        if (rc == 0) break;
+        ASSERT_TRUE(g_hook.after) << "the script itself failed at host write " << n;
+        CloseAll();
+        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+        ASSERT_LT(n, 100) << "the apply never got through";
+    }
+    EXPECT_EQ(g_hook.linksWritten, 3);
+    EXPECT_EQ(n - 1, 3 + 3 + 1)
+        << "three links of a row each; the flag: touch, delete, insert; the counter";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);

@@ -284,8 +284,20 @@ void DeleteItem(QVDisplayItem* item) {
 
 void DeleteDisplay(CQVUpdateScript* script) {
     QVScriptState* state = script->State();
-    while (!state->items.empty())
-        DeleteItem(state->items.back());
+    // Last first, each taken off the back of the script's list: DeleteItem would search the whole
+    // list for every item.
+    while (!state->items.empty()) {
+        QVDisplayItem* item = state->items.back();
+        state->items.pop_back();
+        if (item->script != script) {
+            DeleteItem(item);
+            continue;
+        }
+        std::vector<QVDisplayItem*>& own = item->update->Links()->items;
+        own.erase(std::remove(own.begin(), own.end(), item), own.end());
+        ReleaseHandle(item->handle);
+        delete item;
+    }
     std::vector<CQVUpdate*> extras;
     extras.swap(state->extras);
     for (CQVUpdate* u : extras)
