@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "outside/modelcore/core.h"
+#include "outside/modelcore/pg_statement_cache.h"
 #include "outside/modelcore/server_types.h"
 
 namespace modelcore {
@@ -143,18 +145,46 @@ void DrainQuietly(PGconn* conn) {
     }
 }
 
+// A plan that went stale: a kept statement whose result columns changed since it was prepared.
+bool IsStalePlan(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* text = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    return state && std::strcmp(state, "0A000") == 0 && text &&
+           std::strstr(text, "cached plan") != nullptr;
+}
+
 class PgBatch final : public Batch {
   public:
-    PgBatch(PGconn* conn, Reporter& reporter, long firstError)
-        : conn_(conn), reporter_(reporter), firstError_(firstError) {}
+    // onStalePlan, when given, is told of an error that says the kept statement's plan went
+    // stale; it drops the kept statements and, outside a transaction, sends the command again
+    // unprepared and returns true (its results are then read instead of the error).
+    PgBatch(PGconn* conn, Reporter& reporter, long firstError,
+            std::function<bool()> onStalePlan = nullptr)
+        : conn_(conn), reporter_(reporter), firstError_(firstError),
+          onStalePlan_(std::move(onStalePlan)) {}
+    // A batch whose command failed before it was sent (its statement could not be prepared): the
+    // first result reports the failure, as the command's own result would have.
+    PgBatch(PGconn* conn, Reporter& reporter, long firstError, PGresult* failed)
+        : conn_(conn), reporter_(reporter), firstError_(firstError), failed_(failed) {}
     ~PgBatch() override {
         Clear();
+        if (failed_) {
+            PQclear(failed_);
+            return;
+        }
         if (!done_) DrainQuietly(conn_);
     }
 
     int NextResult() override {
         Clear();
         rowPending_ = false;
+        if (failed_) {
+            ReportResult(reporter_, conn_, failed_, firstError_);
+            PQclear(failed_);
+            failed_ = nullptr;
+            done_ = true;
+            return -1;
+        }
         if (done_) return 0;
         if (inResult_) {
             int r;
@@ -189,9 +219,17 @@ class PgBatch final : public Batch {
                 done_ = true;
                 return -1;
             default:
-                ReportResult(reporter_, conn_, r, firstError_);
-                PQclear(r);
-                DrainQuietly(conn_);
+                if (onStalePlan_ && IsStalePlan(r)) {
+                    // The error of a run before it gave anything: nothing else follows it.
+                    std::function<bool()> again = std::move(onStalePlan_);
+                    onStalePlan_ = nullptr;
+                    DrainQuietly(conn_);
+                    if (again()) {
+                        PQclear(r);
+                        continue;
+                    }
+                }
+                Failed(r);
                 done_ = true;
                 return -1;
             }
@@ -224,9 +262,7 @@ class PgBatch final : public Batch {
             inResult_ = false;
             return 0;
         default:
-            ReportResult(reporter_, conn_, r, firstError_);
-            PQclear(r);
-            DrainQuietly(conn_);
+            Failed(r);
             inResult_ = false;
             done_ = true;
             return -1;
@@ -275,6 +311,11 @@ class PgBatch final : public Batch {
         if (current_) PQclear(current_);
         current_ = nullptr;
     }
+    void Failed(PGresult* r) {
+        ReportResult(reporter_, conn_, r, firstError_);
+        PQclear(r);
+        DrainQuietly(conn_);
+    }
     void TakeColumns() {
         names_.clear();
         oids_.clear();
@@ -288,6 +329,8 @@ class PgBatch final : public Batch {
     PGconn* conn_;
     Reporter& reporter_;
     long firstError_;
+    std::function<bool()> onStalePlan_;
+    PGresult* failed_ = nullptr;
     PGresult* current_ = nullptr;
     std::vector<std::string> names_;
     std::vector<Oid> oids_;
@@ -420,6 +463,8 @@ class PgServer final : public Server {
         conn_ = conn;
         database_ = PQdb(conn_);
         defaultDatabase_ = database_;
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
         return 0;
     }
 
@@ -439,6 +484,8 @@ class PgServer final : public Server {
         PQfinish(conn_);
         conn_ = conn;
         database_ = PQdb(conn_);
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
         return 0;
     }
 
@@ -451,6 +498,7 @@ class PgServer final : public Server {
     }
 
     std::unique_ptr<Batch> Execute(const std::string& text) override {
+        if (PgStatementCache::DropsStatements(text)) DropStatements();
         if (!PQsendQuery(conn_, text.c_str())) {
             ReportConnection(reporter_, conn_);
             return nullptr;
@@ -462,7 +510,49 @@ class PgServer final : public Server {
     std::unique_ptr<Batch> ExecuteWithParams(const std::string& sql,
                                              const std::vector<Value>& values) override {
         const Params p(values);
-        if (!PQsendQueryParams(conn_, NumberMarkers(sql).c_str(), p.Count(), p.types.data(),
+        const std::string numbered = NumberMarkers(sql);
+        const bool drops = PgStatementCache::DropsStatements(numbered);
+        if (drops) DropStatements();
+        if (!drops && PgStatementCache::Keepable(numbered) && SettleDroppedStatements()) {
+            const std::string key = PgStatementCache::KeyOf(numbered, p.types);
+            const std::string* name = statements_.Find(key);
+            if (!name) {
+                // Prepared apart from its run: a statement that cannot be prepared fails the
+                // same way its run would have, and that error is the command's result.
+                const std::string fresh = statements_.NewName();
+                PGresult* r =
+                    PQprepare(conn_, fresh.c_str(), numbered.c_str(), p.Count(), p.types.data());
+                if (!r) {
+                    ReportConnection(reporter_, conn_);
+                    return nullptr;
+                }
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    return std::make_unique<PgBatch>(conn_, reporter_, firstError_, r);
+                PQclear(r);
+                std::string evicted;
+                statements_.Keep(key, fresh, &evicted);
+                if (!evicted.empty()) Deallocate(evicted);
+                name = statements_.Find(key);
+            }
+            if (!PQsendQueryPrepared(conn_, name->c_str(), p.Count(), p.pointers.data(),
+                                     p.lengths.data(), p.formats.data(), 0)) {
+                ReportConnection(reporter_, conn_);
+                return nullptr;
+            }
+            PQsetSingleRowMode(conn_);
+            auto again = [this, numbered, values] {
+                DropStatements();
+                if (PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+                const Params q(values);
+                if (!PQsendQueryParams(conn_, numbered.c_str(), q.Count(), q.types.data(),
+                                       q.pointers.data(), q.lengths.data(), q.formats.data(), 0))
+                    return false;
+                PQsetSingleRowMode(conn_);
+                return true;
+            };
+            return std::make_unique<PgBatch>(conn_, reporter_, firstError_, std::move(again));
+        }
+        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
                                p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
             ReportConnection(reporter_, conn_);
             return nullptr;
@@ -650,6 +740,30 @@ class PgServer final : public Server {
             text ? text : "");
     }
 
+    // Forgets the kept statements; the server lets them go before the next one is prepared.
+    void DropStatements() {
+        if (statements_.Size() == 0) return;
+        statements_.Clear();
+        deallocatePending_ = true;
+    }
+
+    // Lets the dropped statements go on the server; false while that cannot be done (a failed
+    // transaction refuses every command but its end), and statements are then not kept.
+    bool SettleDroppedStatements() {
+        if (!deallocatePending_) return true;
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return false;
+        PGresult* r = PQexec(conn_, "DEALLOCATE ALL");
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (ok) deallocatePending_ = false;
+        return ok;
+    }
+
+    // Lets one statement go on the server (statements outlive a transaction's rollback).
+    void Deallocate(const std::string& name) {
+        PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    }
+
     bool Run(const char* sql) {
         PGresult* r = PQexec(conn_, sql);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -662,6 +776,8 @@ class PgServer final : public Server {
     Reporter& reporter_;
     PGconn* conn_ = nullptr;
     std::string host_, port_, user_, database_, defaultDatabase_;
+    PgStatementCache statements_;
+    bool deallocatePending_ = false;
 };
 
 struct BuiltIns {
