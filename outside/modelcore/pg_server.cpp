@@ -516,6 +516,7 @@ class PgServer final : public Server {
         if (!drops && PgStatementCache::Keepable(numbered) && SettleDroppedStatements()) {
             const std::string key = PgStatementCache::KeyOf(numbered, p.types);
             const std::string* name = statements_.Find(key);
+            if (!name && !statements_.SeenBefore(key)) return SendUnprepared(numbered, p);
             if (!name) {
                 // Prepared apart from its run: a statement that cannot be prepared fails the
                 // same way its run would have, and that error is the command's result.
@@ -529,9 +530,9 @@ class PgServer final : public Server {
                 if (PQresultStatus(r) != PGRES_COMMAND_OK)
                     return std::make_unique<PgBatch>(conn_, reporter_, firstError_, r);
                 PQclear(r);
-                std::string evicted;
-                statements_.Keep(key, fresh, &evicted);
-                if (!evicted.empty()) Deallocate(evicted);
+                statements_.Keep(key, fresh);
+                if (statements_.Evicted().size() >= PgStatementCache::kEvictedBatch)
+                    DeallocateEvicted();
                 name = statements_.Find(key);
             }
             if (!PQsendQueryPrepared(conn_, name->c_str(), p.Count(), p.pointers.data(),
@@ -552,13 +553,7 @@ class PgServer final : public Server {
             };
             return std::make_unique<PgBatch>(conn_, reporter_, firstError_, std::move(again));
         }
-        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
-                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
-            ReportConnection(reporter_, conn_);
-            return nullptr;
-        }
-        PQsetSingleRowMode(conn_);
-        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+        return SendUnprepared(numbered, p);
     }
 
     int CallProcedure(const std::string& name, std::vector<CallParam>& params,
@@ -713,6 +708,7 @@ class PgServer final : public Server {
         PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
         if (conn && PQstatus(conn) == CONNECTION_OK) {
             PQsetNoticeReceiver(conn, &PgServer::OnNotice, this);
+            PlanEachRun(conn);
             return conn;
         }
         const std::string text = conn ? PQerrorMessage(conn) : "";
@@ -740,6 +736,16 @@ class PgServer final : public Server {
             text ? text : "");
     }
 
+    // Kept statements are planned at each run with the run's values, as a statement sent as text
+    // is: a plan made once would stay made for the table sizes of its time (a table that grows
+    // from empty would be scanned whole for ever) and for no values in particular. The server
+    // still parses each once. Servers before 12 always plan each run.
+    static void PlanEachRun(PGconn* conn) {
+        if (PQserverVersion(conn) >= 120000)
+            PQclear(
+                PQexec(conn, "SELECT set_config('plan_cache_mode', 'force_custom_plan', false)"));
+    }
+
     // Forgets the kept statements; the server lets them go before the next one is prepared.
     void DropStatements() {
         if (statements_.Size() == 0) return;
@@ -755,13 +761,34 @@ class PgServer final : public Server {
         PGresult* r = PQexec(conn_, "DEALLOCATE ALL");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
-        if (ok) deallocatePending_ = false;
-        return ok;
+        if (!ok) return false;
+        // The command that dropped them may have reset the settings (RESET ALL, DISCARD ALL); a
+        // setting made in a transaction that fails goes back to the one before it.
+        PlanEachRun(conn_);
+        deallocatePending_ = false;
+        return true;
     }
 
-    // Lets one statement go on the server (statements outlive a transaction's rollback).
-    void Deallocate(const std::string& name) {
-        PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+    // A command with markers sent as it is, parsed and planned for this run alone.
+    std::unique_ptr<Batch> SendUnprepared(const std::string& numbered, const Params& p) {
+        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        PQsetSingleRowMode(conn_);
+        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+    }
+
+    // Lets the statements the cache let go on the server, in one round trip (statements outlive
+    // a transaction's rollback; a failed transaction refuses it, and they wait for the next).
+    void DeallocateEvicted() {
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+        std::string script;
+        for (const std::string& name : statements_.Evicted())
+            script += "DEALLOCATE " + name + ";";
+        PQclear(PQexec(conn_, script.c_str()));
+        statements_.Evicted().clear();
     }
 
     bool Run(const char* sql) {

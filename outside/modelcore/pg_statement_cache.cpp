@@ -92,16 +92,24 @@ const std::string* PgStatementCache::Find(const std::string& key) {
     return &found->second.name;
 }
 
-void PgStatementCache::Keep(const std::string& key, const std::string& name, std::string* evicted) {
-    evicted->clear();
+void PgStatementCache::Keep(const std::string& key, const std::string& name) {
     if (kept_.size() >= kCapacity) {
         auto oldest = kept_.begin();
         for (auto it = kept_.begin(); it != kept_.end(); ++it)
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-        *evicted = oldest->second.name;
+        evicted_.push_back(oldest->second.name);
         kept_.erase(oldest);
     }
     kept_[key] = Kept{name, ++clock_};
+}
+
+bool PgStatementCache::SeenBefore(const std::string& key) {
+    // A hash that two keys share only makes the second prepared on its first run.
+    const size_t hash = std::hash<std::string>()(key);
+    if (seen_.count(hash)) return true;
+    if (seen_.size() >= kSeenCapacity) seen_.clear();
+    seen_.insert(hash);
+    return false;
 }
 
 } // namespace modelcore

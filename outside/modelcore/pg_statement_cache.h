@@ -11,13 +11,16 @@
 //   DEALLOCATE or RESET anywhere in it, a search_path anywhere, or a SET at its start) drops every
 //   kept statement; so does an error of a kept statement's run that says its plan went stale
 //   (another connection changed a table).
-// The cache holds at most kCapacity statements and lets the least recently used go; each name is
+// A text is prepared the second time it is run: a text run once (one with its values written in)
+// costs no more round trips than before. The cache holds at most kCapacity statements and lets the
+// least recently used go, their names gathered to be let go on the server together; each name is
 // used once per connection, so a dropped statement's name never comes back.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace modelcore {
@@ -34,15 +37,27 @@ class PgStatementCache {
     // The key of a text run with parameters of the given types (0: the server infers it).
     static std::string KeyOf(const std::string& sql, const std::vector<unsigned>& types);
 
+    static constexpr size_t kSeenCapacity = 4096;
+    static constexpr size_t kEvictedBatch = 32;
+
+    // Whether the key was run before since the cache last forgot what it saw; remembers it.
+    bool SeenBefore(const std::string& key);
     // The name of the statement kept for the key, or nullptr.
     const std::string* Find(const std::string& key);
     // A name no statement of this connection has had.
     std::string NewName() { return "mc_s" + std::to_string(++named_); }
-    // Keeps a statement prepared under name; when the cache was full, *evicted is the name of the
-    // statement let go (the caller deallocates it), else it is left empty.
-    void Keep(const std::string& key, const std::string& name, std::string* evicted);
-    // Forgets every kept statement (the caller deallocates them on the server).
-    void Clear() { kept_.clear(); }
+    // Keeps a statement prepared under name; when the cache was full, the least recently used is
+    // let go and its name joins Evicted().
+    void Keep(const std::string& key, const std::string& name);
+    // The names of statements let go that the server still holds; the caller deallocates them
+    // (best once kEvictedBatch have gathered) and clears the list.
+    std::vector<std::string>& Evicted() { return evicted_; }
+    // Forgets every kept statement and every name let go (the caller deallocates them all on the
+    // server).
+    void Clear() {
+        kept_.clear();
+        evicted_.clear();
+    }
     size_t Size() const { return kept_.size(); }
 
   private:
@@ -51,6 +66,8 @@ class PgStatementCache {
         uint64_t lastUse;
     };
     std::unordered_map<std::string, Kept> kept_;
+    std::unordered_set<size_t> seen_; // hashes of keys run once
+    std::vector<std::string> evicted_;
     uint64_t clock_ = 0;
     uint64_t named_ = 0;
 };

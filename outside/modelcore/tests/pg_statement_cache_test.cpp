@@ -1,7 +1,7 @@
-// A statement run through a call is prepared once per PostgreSQL connection and kept: run again it
-// is the same statement, and it still gives what the tables and the search path hold now, after a
-// change of a table by this connection or another, and a statement that cannot be prepared fails
-// as its run would have.
+// A statement run through a call is prepared once per PostgreSQL connection, the second time it
+// runs, and kept: run again it is the same statement, and it still gives what the tables and the
+// search path hold now, after a change of a table by this connection or another, and a statement
+// that cannot be prepared fails as its run would have.
 #include "fixture.h"
 
 namespace mctest {
@@ -44,13 +44,14 @@ class PgStatementCacheTest : public ServerTest {
 };
 
 TEST_P(PgStatementCacheTest, AStatementIsPreparedOncePerConnection) {
+    // The first run of a text is sent as it is; from the second it is prepared.
     ASSERT_EQ(Run("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"), 0);
     for (int32_t id = 1; id <= 3; ++id)
         ASSERT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", id), "<none>") << id;
-    EXPECT_EQ(Kept("INSERT INTO t (id, name) VALUES ($1, 'n')"), "1/3");
+    EXPECT_EQ(Kept("INSERT INTO t (id, name) VALUES ($1, 'n')"), "1/2");
     EXPECT_EQ(Call("SELECT id + 10 FROM t WHERE id >= ? ORDER BY id", 2), "12");
     EXPECT_EQ(Call("SELECT id + 10 FROM t WHERE id >= ? ORDER BY id", 1), "11");
-    EXPECT_EQ(Kept("SELECT id + 10 FROM t WHERE id >= $1 ORDER BY id"), "1/2");
+    EXPECT_EQ(Kept("SELECT id + 10 FROM t WHERE id >= $1 ORDER BY id"), "1/1");
 
     // A failed run (a key taken) keeps its statement usable, in a transaction and out of one.
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 2), "<failed>");
@@ -60,7 +61,10 @@ TEST_P(PgStatementCacheTest, AStatementIsPreparedOncePerConnection) {
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 5), "<failed>");
     EXPECT_NE(AppServerCommit(conn), 0);
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 6), "<none>");
-    EXPECT_EQ(Kept("INSERT INTO t (id, name) VALUES ($1, 'n')"), "1/8");
+    EXPECT_EQ(Kept("INSERT INTO t (id, name) VALUES ($1, 'n')"), "1/7");
+    // Each run is planned with its values and the table as it is then, never with a plan made
+    // once for the table of the first runs.
+    EXPECT_EQ(Scalar(conn, "SELECT sum(generic_plans) FROM pg_prepared_statements"), "0");
 
     // What selects every column is never kept: its columns are the table's of the moment.
     EXPECT_EQ(Call("SELECT * FROM t WHERE id = ?", 1), "1");
