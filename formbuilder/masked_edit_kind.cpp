@@ -187,16 +187,7 @@ int CMaskEdVisualizer::Init(CAttribDesc* attribute) {
 
 int CMaskEdVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto box = std::unique_ptr<CMaskEdCtrl>(new (std::nothrow) CMaskEdCtrl);
-    if (!box) return 1;
-    if (const unsigned status = box->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    CMaskEdCtrl* made = box.get();
-    std::unique_ptr<CCtrlDesc> control{box.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(made, "meb", true, &item); status != 0) return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CMaskEdCtrl>("meb", true);
 }
 
 int CMaskEdVisualizer::DoBinding() {

@@ -228,17 +228,7 @@ int CTextVisualizer::Init(CAttribDesc* attribute) {
 
 int CTextVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto control = std::unique_ptr<CCtrlDesc>(new (std::nothrow) CTextBoxCtrl);
-    if (!control) return 1;
-    if (const unsigned status = static_cast<CTextBoxCtrl*>(control.get())
-                                    ->Init(form ? form->GetVersion() : 0, form, this);
-        status != 0)
-        return static_cast<int>(status);
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(control.get(), "tbx", true, &item); status != 0)
-        return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CTextBoxCtrl>("tbx", true);
 }
 
 int CTextVisualizer::DoBinding() {
