@@ -99,6 +99,13 @@ void CAccumulator::UndoLast() {
     if (count_ > 0) --count_;
 }
 
+void CAccumulator::RestoreState(const State& state) {
+    count_ = state.count;
+    value_ = state.value;
+    previous_ = state.previous;
+    frozen_ = state.frozen;
+}
+
 void CAccumulator::CurrentValue(CDatum& out, CFormulaEvalSite* site) {
     if (!running_ && !frozen_ && site) site->CompleteAccumulator(level_, this);
     out = value_;
@@ -119,6 +126,7 @@ void CAccumulatorList::Add(CAccumulator* accumulator) {
         head_ = cell;
     tail_ = cell;
     accumulator->inList_ = true;
+    ++changes_;
 }
 
 void CAccumulatorList::Remove(CAccumulator* accumulator) {
@@ -127,6 +135,7 @@ void CAccumulatorList::Remove(CAccumulator* accumulator) {
         (cell->previous ? cell->previous->next : head_) = cell->next;
         (cell->next ? cell->next->previous : tail_) = cell->previous;
         accumulator->inList_ = false;
+        ++changes_;
         delete cell;
         return;
     }
@@ -169,6 +178,12 @@ void CAccumulatorList::CompletingWith(const CAccumulator* accumulator,
             out.push_back(a);
     }
     if (!found) out.clear();
+}
+
+void CAccumulatorList::Collect(std::vector<CAccumulator*>& out) const {
+    out.clear();
+    for (Cell* cell = head_; cell; cell = cell->next)
+        out.push_back(cell->accumulator);
 }
 
 int CAccumulatorList::Count() const {
