@@ -171,14 +171,24 @@ void CBinaryFileRowCache::FreeTextBuffers() {
     }
 }
 
+uint64_t CBinaryFileRowCache::TakeLengths(const BYTE* table) {
+    uint64_t at = uint64_t(m_columnCount) * 2;
+    for (int i = 0; i < m_columnCount; ++i) {
+        Slot& s = m_slots[size_t(i)];
+        s.length = Get16(table + 2 * i);
+        s.offset = static_cast<uint32_t>(at);
+        s.set = 0;
+        at += s.length;
+    }
+    return at;
+}
+
 bool CBinaryFileRowCache::LoadRecord(DWORD start, bool sealed) {
     m_view = m_record.data();
     if (m_columnCount == 0) return true; // a row of no columns is an empty record
     const DWORD tableSize = DWORD(m_columnCount) * 2;
     if (const BYTE* table = m_rowFile->Contiguous(start, tableSize)) {
-        uint64_t total = tableSize;
-        for (int i = 0; i < m_columnCount; ++i)
-            total += Get16(table + 2 * i);
+        const uint64_t total = TakeLengths(table);
         if (const BYTE* whole = m_rowFile->Contiguous(start, static_cast<DWORD>(total))) {
             // A sealed row file's memory holds the record for as long as this cache reads it.
             if (sealed) {
@@ -196,9 +206,7 @@ bool CBinaryFileRowCache::LoadRecord(DWORD start, bool sealed) {
     if (!Reserve(m_record, tableSize)) return false;
     m_view = m_record.data();
     if (m_rowFile->Read(m_record.data(), tableSize) != tableSize) return false;
-    uint64_t total = tableSize;
-    for (int i = 0; i < m_columnCount; ++i)
-        total += Get16(m_record.data() + 2 * i);
+    const uint64_t total = TakeLengths(m_record.data());
     // Lengths that run past the row file are damage: nothing is allocated for them.
     if (start + total > m_rowFile->GetLength()) return false;
     if (!Reserve(m_record, size_t(total))) return false;
@@ -219,15 +227,6 @@ bool CBinaryFileRowCache::ReadRowAt(DWORD offset, bool sealed) {
         for (Slot& s : m_slots)
             s.length = 0; // a record that cannot be read leaves every value NULL
         return false;
-    }
-    uint32_t at = uint32_t(m_columnCount) * 2;
-    const BYTE* table = m_view;
-    for (int i = 0; i < m_columnCount; ++i) {
-        Slot& s = m_slots[size_t(i)];
-        s.length = Get16(table + 2 * i);
-        s.offset = at;
-        s.set = 0;
-        at += s.length;
     }
     return true;
 }

@@ -81,7 +81,10 @@ class CBinaryFileRowCache : public CObject {
     };
 
     bool Reserve(std::vector<BYTE>& buffer, size_t size);
+    // Reads the record at `start` and sets the slots from its length table.
     bool LoadRecord(DWORD start, bool sealed);
+    // Sets each column's slot from a record's length table; the record's whole length.
+    uint64_t TakeLengths(const BYTE* table);
 
     CBufferedFile* m_rowFile = nullptr;
     CBufferedFile* m_blobFile = nullptr;
