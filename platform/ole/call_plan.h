@@ -35,6 +35,10 @@ struct CallPlan {
     // The prepared call; when it could not be prepared the call goes through DispCallFunc,
     // which gives the reason.
     bool prepared = false;
+    // The function takes nothing from a caller and at most a result parameter (a property get or
+    // a method without arguments): a call without arguments takes a shorter path.
+    bool resultOnly = false;
+    long retval = -1;                    // the result parameter's position
     std::vector<ffi_type*> machineTypes; // the instance, then each argument
     ffi_cif cif{};
 };

@@ -277,6 +277,12 @@ CallPlan::CallPlan(const Library& lib, const Func& func) {
     if (!result) return;
     prepared = ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(machineTypes.size()),
                             result, machineTypes.data()) == FFI_OK;
+    if (count == 1 &&
+        (d.lprgelemdescParam[0].paramdesc.wParamFlags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) ==
+            PARAMFLAG_FRETVAL &&
+        shapes[0].ok && shapes[0].byRef)
+        retval = 0;
+    resultOnly = prepared && (count == 0 || retval == 0);
 }
 
 void PrepareCalls(Library& lib) {
@@ -293,6 +299,51 @@ void PrepareCalls(Library& lib) {
         type.membersSorted = true;
     }
 }
+
+namespace {
+
+// A call that gives no arguments to a function that takes at most its result: the steps of the
+// general call below without lining up arguments.
+HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, void* instance,
+                         VARIANT* result, EXCEPINFO* exception) {
+    VARIANT temp;
+    VARIANT carrier;
+    VARIANTARG* args[1] = {&carrier};
+    VariantInit(&carrier);
+    if (plan.retval == 0) {
+        const Shape& shape = plan.shapes[0];
+        ZeroOf(shape, &temp);
+        carrier.vt = static_cast<VARTYPE>(VT_BYREF | (shape.vt & ~VT_ARRAY));
+        carrier.byref = StorageOf(&temp, shape.vt);
+    } else {
+        VariantInit(&temp);
+    }
+    const VARTYPE returnType = plan.returnType;
+    VARIANT returned;
+    SetErrorInfo(0, nullptr);
+    ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
+                      static_cast<UINT>(plan.shapes.size()), plan.types.data(), args, &returned);
+    if (returnType == VT_HRESULT && FAILED(returned.scode)) {
+        VariantClear(&temp);
+        if (!exception) return returned.scode;
+        FillException(type, instance, returned.scode, exception);
+        return DISP_E_EXCEPTION;
+    }
+    if (!result) {
+        VariantClear(&temp);
+        return S_OK;
+    }
+    VariantClear(result);
+    if (plan.retval == 0) {
+        *result = temp;
+    } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
+        *result = returned;
+        if (returnType == VT_SAFEARRAY) result->vt = VT_ARRAY | VT_VARIANT;
+    }
+    return S_OK;
+}
+
+} // namespace
 
 HRESULT GetIDsOfNames(const Library& lib, const Type& type, LPOLESTR* names, UINT count,
                       MEMBERID* ids) {
@@ -346,6 +397,8 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
         madeHere = std::make_unique<CallPlan>(lib, *f);
         plan = madeHere.get();
     }
+    if (params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
+        return InvokeResultOnly(type, *f, *plan, instance, result, exception);
     const FUNCDESC& d = f->desc;
     const size_t count = f->params.size();
     UINT ignored = 0;
