@@ -64,6 +64,10 @@ struct Type {
     // interface's own first, then its base's, each in table order.
     std::vector<Member> members;
     bool membersSorted = false;
+    // Open addressing over the members' ids: each used entry is the position in `members` of
+    // the first member of an id; -1 is free. Its size is 1 << memberBits.
+    std::vector<int32_t> memberTable;
+    unsigned memberBits = 0;
 };
 
 struct Library {

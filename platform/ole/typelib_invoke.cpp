@@ -111,18 +111,28 @@ bool Answers(INVOKEKIND kind, WORD flags, bool fallback) {
     return false;
 }
 
+// The first place of an id in a member table of 1 << bits entries.
+size_t MemberHash(MEMBERID memid, unsigned bits) {
+    return bits == 0 ? 0 : size_t((uint32_t(memid) * 2654435769u) >> (32 - bits));
+}
+
 // The member of that id and kind, in the interface or the interfaces it derives from: the
 // first in the interface's own functions, then its base's, of the kind asked for, else of the
 // fallback kind.
 const Func* FindMember(const Library& lib, const Type& type, MEMBERID memid, WORD flags) {
     if (type.membersSorted) {
-        const auto [first, last] =
-            std::equal_range(type.members.begin(), type.members.end(), Member{memid, nullptr},
-                             [](const Member& a, const Member& b) { return a.memid < b.memid; });
-        for (bool fallback : {false, true})
-            for (auto m = first; m != last; ++m)
-                if (Answers(m->func->desc.invkind, flags, fallback)) return m->func;
-        return nullptr;
+        if (type.memberTable.empty()) return nullptr;
+        const size_t mask = type.memberTable.size() - 1;
+        for (size_t at = MemberHash(memid, type.memberBits);; at = (at + 1) & mask) {
+            const int32_t first = type.memberTable[at];
+            if (first < 0) return nullptr;
+            if (type.members[size_t(first)].memid != memid) continue;
+            const auto end = type.members.end();
+            for (bool fallback : {false, true})
+                for (auto m = type.members.begin() + first; m != end && m->memid == memid; ++m)
+                    if (Answers(m->func->desc.invkind, flags, fallback)) return m->func;
+            return nullptr;
+        }
     }
     for (bool fallback : {false, true})
         for (const Type* t = &type; t; t = lib.Referenced(t->base))
@@ -296,6 +306,20 @@ void PrepareCalls(Library& lib) {
                 type.members.push_back({f.desc.memid, &f});
         std::stable_sort(type.members.begin(), type.members.end(),
                          [](const Member& a, const Member& b) { return a.memid < b.memid; });
+        // At most half full, so that a look-up mostly finds its id at the first place.
+        unsigned bits = 1;
+        while ((size_t(1) << bits) < 2 * type.members.size())
+            ++bits;
+        type.memberBits = bits;
+        type.memberTable.assign(size_t(1) << bits, -1);
+        const size_t mask = type.memberTable.size() - 1;
+        for (size_t m = 0; m < type.members.size(); ++m) {
+            if (m > 0 && type.members[m - 1].memid == type.members[m].memid) continue;
+            size_t at = MemberHash(type.members[m].memid, bits);
+            while (type.memberTable[at] >= 0)
+                at = (at + 1) & mask;
+            type.memberTable[at] = static_cast<int32_t>(m);
+        }
         type.membersSorted = true;
     }
 }
@@ -379,6 +403,12 @@ HRESULT GetIDsOfNames(const Library& lib, const Type& type, LPOLESTR* names, UIN
     return hr;
 }
 
+namespace {
+HRESULT InvokeWithArguments(const Library& lib, const Type& type, const Func& func,
+                            const CallPlan& callPlan, void* instance, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError);
+} // namespace
+
 HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID memid, WORD flags,
                DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
     if (!instance || type.kind != TKIND_INTERFACE) return E_INVALIDARG;
@@ -399,6 +429,19 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     }
     if (params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
         return InvokeResultOnly(type, *f, *plan, instance, result, exception);
+    return InvokeWithArguments(lib, type, *f, *plan, instance, params, result, exception, argError);
+}
+
+namespace {
+
+// The general call: its bookkeeping takes a frame of its own, which calls without arguments do
+// without.
+[[gnu::noinline]] HRESULT InvokeWithArguments(const Library& lib, const Type& type,
+                                              const Func& func, const CallPlan& callPlan,
+                                              void* instance, DISPPARAMS* params, VARIANT* result,
+                                              EXCEPINFO* exception, UINT* argError) {
+    const Func* f = &func;
+    const CallPlan* plan = &callPlan;
     const FUNCDESC& d = f->desc;
     const size_t count = f->params.size();
     UINT ignored = 0;
@@ -549,6 +592,8 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     }
     return S_OK;
 }
+
+} // namespace
 
 } // namespace platform::tlb
 
