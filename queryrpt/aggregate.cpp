@@ -61,25 +61,23 @@ void CAccumulator::Accumulate(CFormulaEvalSite* site) {
     if (frozen_) return;
     CDatum v(0.0, 0, 0);
     if (argument_) {
-        CDatum raw;
-        argument_->Evaluate(raw, site);
-        switch (raw.GetType()) {
+        argument_->Evaluate(v, site);
+        switch (v.GetType()) {
         case DATUM_DOUBLE:
-            v = raw;
             break;
         case DATUM_SHORT:
         case DATUM_LONG:
-            v = CDatum(DatumAsDouble(raw), 0, 0);
+            v = CDatum(DatumAsDouble(v), 0, 0);
             break;
         default:
-            break; // nulls, Errors, texts, dates and booleans count as 0
+            v = CDatum(0.0, 0, 0); // nulls, Errors, texts, dates and booleans count as 0
+            break;
         }
     }
+    // The value before this row is kept for UndoLast, and is what the new row combines with.
     previous_ = value_;
     ++count_;
-    CDatum combined;
-    combine_(combined, value_, v, count_);
-    value_ = combined;
+    combine_(value_, previous_, v, count_);
 }
 
 void CAccumulator::ResetLevel(int32_t level) {
