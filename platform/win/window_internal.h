@@ -244,6 +244,11 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
 
 // ---- Menus ----------------------------------------------------------------------------------
 HMENU CreateSystemMenu();
+// Grays the items of a window's system menu that it cannot use now, as the menu opens (before
+// WM_INITMENUPOPUP, so that the program may still change them): Restore unless minimized or
+// maximized, Move when maximized, Size without a sizing frame or when minimized or maximized,
+// Minimize and Maximize without their boxes or when already so, Close for a class without it.
+void UpdateSystemMenu(HWND hwnd, HMENU menu);
 // Menus for a person at a display (menu_window.cpp). The menu of the menu bar at `index` opens as
 // a popup window under its item; the arrows move through it and to the neighbouring menus of
 // the bar, Return or the item's mnemonic chooses, Escape, Alt or a click elsewhere closes it.
