@@ -132,6 +132,9 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 // button press (the point in screen coordinates).
 void SendParentNotify(HWND child, UINT event, const POINT* screen);
 
+// The limits a top-level window starts from before WM_GETMINMAXINFO changes them.
+MINMAXINFO DefaultMinMax();
+
 // ---- Geometry and state (window_pos.cpp) ----------------------------------------------------
 // Screen position of a window's top-left corner and of its client area's.
 POINT WindowOrigin(const Window* w);
@@ -231,12 +234,18 @@ void DefaultNcPaint(HWND hwnd);
 // The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
-// ---- Moving a window (window_move.cpp) -------------------------------------------------------
+// ---- Moving and sizing a window (window_size_move.cpp) ---------------------------------------
 // The window follows the pointer from `start` (screen) and the arrow keys until the left button
 // is released (or, `byKeys`, as Move of the system menu starts it: until Return or a click), or
 // goes back when Escape is pressed; only with a person at a display (it returns at once
 // otherwise).
 void RunMoveLoop(HWND hwnd, POINT start, bool byKeys);
+// The borders of the window that `edge` names (WMSZ_LEFT ... WMSZ_BOTTOMRIGHT, as a press on its
+// sizing frame starts it) follow the pointer from `start` until the left button is released;
+// with `edge` 0 (Size of the system menu) the first arrow key of a direction picks the border on
+// that side, the next ones and the pointer move it, until Return or a click. Escape puts the
+// window back. Only with a person at a display.
+void RunSizeLoop(HWND hwnd, POINT start, UINT edge);
 
 // ---- Message boxes (msgbox_window.cpp) ------------------------------------------------------
 // Shows a message box as a modal dialog for the person at the screen; the button chosen.
