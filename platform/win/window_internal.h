@@ -182,12 +182,31 @@ bool PostKeyMessage(UINT vk, bool down, MSG* posted);
 void PostScreenKey(UINT vk, bool down);
 void AttachKeyText(const std::string& text);
 void CloseKeyText();
+// Where a mouse message of the person goes, decided as the program takes it: the capture, or
+// else the window under the pointer (the one aimed at when it lies there too) with its hit
+// test. No window when none takes it; `refused` when the window there is disabled.
+struct PointerAim {
+    HWND dest = nullptr;
+    LRESULT hit = HTCLIENT;
+    bool captured = false;
+    bool refused = false;
+};
+// Aims a mouse message as the display or the desk gave it (`raw`: the client message, its key
+// flags, the screen point) and gives the message the window gets (client or non-client).
+PointerAim AimPointerInput(const MSG& raw, HWND aimedAt, MSG* routed);
+// The message is taken: a press first asks the window whether it activates (WM_MOUSEACTIVATE),
+// then the window sets the cursor and the parents hear of a press (WM_PARENTNOTIFY); a refused
+// press beeps. False when the message is not to be delivered after all.
+bool CommitPointerInput(const MSG& raw, const PointerAim& aim);
 
 // ---- Messages (message.cpp) -----------------------------------------------------------------
 // Calls the window procedure (through WH_CALLWNDPROC hooks); 0 for a window that is gone.
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Input messages (keyboard and mouse) wait in a queue of their own, after posted messages.
 void PostInput(const MSG& msg);
+// A mouse message of the person that is aimed at a window (AimPointerInput) only when the
+// program takes it from the queue.
+void PostPointerInput(const MSG& raw, HWND aimedAt);
 // Drops posted and input messages addressed to a window that is going away.
 void PurgeQueue(HWND hwnd);
 LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam);
