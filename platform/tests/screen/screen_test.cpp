@@ -89,12 +89,14 @@ class Screen : public ::testing::Test {
     }
 
     // Keys for the dialog once it is on the screen and has the keyboard (a UTF-8 locale, so that
-    // xdotool types the accented letters).
+    // xdotool types the accented letters). Only a window that is shown can take the keyboard: the
+    // display creates its windows hidden and shows them after.
     pid_t Keys(const std::string& xdotoolCommands) {
         return xtest::StartInputScript(
-            server_.display(), "export LC_ALL=C.UTF-8\n"
-                               "xdotool search --sync --name '^Typing test$' windowfocus --sync\n" +
-                                   xdotoolCommands);
+            server_.display(),
+            "export LC_ALL=C.UTF-8\n"
+            "xdotool search --sync --onlyvisible --name '^Typing test$' windowfocus --sync\n" +
+                xdotoolCommands);
     }
 
     xtest::XServer server_;
