@@ -269,23 +269,18 @@ TEST_P(ScreenMenus, AltWithAKeyOpensAMenuOfTheBar) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenMenus,
     ::testing::Values(
-        // Alt+F opens File; S, its item's mnemonic, chooses Save.
-        MenuCase{"AltFThenMnemonic", "xdotool key alt+f\nsleep 0.3\nxdotool key s", IDM_FILE_SAVE,
-                 0},
+        // The keys come as fast as a person may type them, before the menu is on the screen:
+        // they wait in the queue and act in order. Alt+F opens File; S, its item's mnemonic,
+        // chooses Save.
+        MenuCase{"AltFThenMnemonic", "xdotool key alt+f s", IDM_FILE_SAVE, 0},
         // Alt+E opens Edit; Return chooses its first item.
-        MenuCase{"AltEThenReturn", "xdotool key alt+e\nsleep 0.3\nxdotool key Return",
-                 IDM_EDIT_COPY, 1},
+        MenuCase{"AltEThenReturn", "xdotool key alt+e Return", IDM_EDIT_COPY, 1},
         // F10 opens the first menu; Down and Return choose its second item.
-        MenuCase{"F10ThenArrows", "xdotool key F10\nsleep 0.3\nxdotool key Down Return",
-                 IDM_FILE_SAVE, 0},
+        MenuCase{"F10ThenArrows", "xdotool key F10 Down Return", IDM_FILE_SAVE, 0},
         // Alt pressed and released alone opens the first menu; Right goes on to Edit.
-        MenuCase{"AltAloneThenArrows", "xdotool key alt\nsleep 0.3\nxdotool key Right Return",
-                 IDM_EDIT_COPY, 1},
+        MenuCase{"AltAloneThenArrows", "xdotool key alt Right Return", IDM_EDIT_COPY, 1},
         // Escape closes the menu without a choice; Alt+F and N then choose New.
-        MenuCase{"EscapeClosesTheMenu",
-                 "xdotool key alt+f\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"
-                 "xdotool key alt+f\nsleep 0.3\nxdotool key n",
-                 IDM_FILE_NEW, 0}),
+        MenuCase{"EscapeClosesTheMenu", "xdotool key alt+f Escape alt+f n", IDM_FILE_NEW, 0}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // A window that records what the mouse does to it; its loop ends once the person's input is
