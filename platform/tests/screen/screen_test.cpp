@@ -90,11 +90,15 @@ class Screen : public ::testing::Test {
 
     // Keys for the dialog once it is on the screen and has the keyboard (a UTF-8 locale, so that
     // xdotool types the accented letters). Only a window that is shown can take the keyboard: the
-    // display creates its windows hidden and shows them after.
+    // display creates its windows hidden and shows them after. The German layout has keys of
+    // their own for the accented letters typed: xdotool would otherwise bind a spare key to a
+    // letter just for the press and undo it after, and a program that reads the keyboard's map
+    // late finds the key bound to nothing.
     pid_t Keys(const std::string& xdotoolCommands) {
         return xtest::StartInputScript(
             server_.display(),
             "export LC_ALL=C.UTF-8\n"
+            "setxkbmap de\n"
             "xdotool search --sync --onlyvisible --name '^Typing test$' windowfocus --sync\n" +
                 xdotoolCommands);
     }
@@ -155,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenKeys,
     ::testing::Values(
         // Escape cancels; the accented letter arrives as its code page 1252 byte.
-        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Zoë'\nxdotool key Escape", IDCANCEL,
-                "Zo\xEB", ""},
+        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Jürg'\nxdotool key Escape", IDCANCEL,
+                "J\xFCrg", ""},
         // Tab moves to the next edit; Return presses the default button.
         KeyCase{"TabAndReturn",
                 "xdotool type --delay 30 'Ann'\nxdotool key Tab\n"
