@@ -22,6 +22,8 @@
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
 #include "platform/screen/x11_pointer.h"
+#include "platform/screen/x11_popup.h"
+#include "platform/screen/x11_wait.h"
 #include "platform/win/gdi_surface.h"
 #include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
@@ -155,13 +157,23 @@ class SdlDisplay final : public Display {
   private:
     void TakeEvents(int timeoutMs) {
         SDL_Event e;
-        if (timeoutMs != 0) {
-            if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs)) return;
+        int n = 0;
+        if (timeoutMs != 0 && SDL_PollEvent(&e)) {
             Handle(e);
+            n = 1;
+        } else if (timeoutMs != 0) {
+            // On X11 the wait is on the server's socket (see x11_wait.h); elsewhere, or before
+            // any window shows, SDL waits itself.
+            SDL_Window* any = shown_.empty() ? nullptr : shown_.begin()->second.sdl;
+            if (!WaitForX11Input(any, timeoutMs)) {
+                if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs)) return;
+                Handle(e);
+                n = 1;
+            }
         }
         // Everything that came meanwhile, but no more than a screenful: the program answers
         // before it reads further.
-        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
+        for (; n < 256 && SDL_PollEvent(&e); ++n)
             Handle(e);
         win::CloseKeyText();
     }
@@ -216,8 +228,13 @@ class SdlDisplay final : public Display {
             byId_[SDL_GetWindowID(sdl)] = hwnd;
             if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
                 SDL_SetWindowModalFor(sdl, owner->second.sdl);
-            // Shown before its pixels go up: an unmapped window keeps none.
-            SDL_ShowWindow(sdl);
+            // Shown before its pixels go up: an unmapped window keeps none. A bare popup leaves
+            // the keyboard with the window that has it, so that keys typed while it opens and
+            // closes go on reaching the program in order.
+            if (IsBarePopup(w))
+                ShowKeepingFocus(sdl);
+            else
+                SDL_ShowWindow(sdl);
             w = Find(hwnd);
             if (!w) return;
         }
