@@ -116,10 +116,8 @@ int CComboBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
         const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
         if (!physical.isText) return 2;
         AddCode(validate,
-                "\t\tIf " + name + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                    VbString(physical.text + " is a required field; record not saved!") +
-                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
-                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+                formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entityName), 2,
+                1, SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     const bool limited = GroupProperty(attribute, FMTID_CP_EST, "ESLVAL").number == 1;
     const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");

@@ -111,9 +111,7 @@ int CListBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
         const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
         if (!physical.isText) return 2;
         AddCode(validate,
-                "\t\tIf " + name + ".ListIndex = -1 Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                    VbString(physical.text + " is a required field; record not saved!") +
-                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+                formbuilder::RequiredFieldCode(name + ".ListIndex = -1", physical.text, entityName),
                 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     const bool freeEntry = GroupProperty(attribute, FMTID_CP_EST, "ESEVAL").number == 1;

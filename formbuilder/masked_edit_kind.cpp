@@ -112,10 +112,8 @@ int CMaskEdCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
         CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
         if (!validate) return 3;
         if (AddCode(validate,
-                    "\t\tIf " + box + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                        VbString(physical.text + " is a required field; record not saved!") +
-                        ")\r\n\t\t\tGoTo " + entity + "_BadData\r\n\t\tEnd If\r\n",
-                    2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                    formbuilder::RequiredFieldCode(box + ".Text = \"\"", physical.text, entity), 2,
+                    1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
             return 1;
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)

@@ -163,12 +163,9 @@ int CTextBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
     CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
     if (attribute && attribute->IsRequired()) {
         if (!physical.isText) return 2;
-        AddCode(
-            validate,
-            "\t\tIf " + name + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                formbuilder::VbString(physical.text + " is a required field; record not saved!") +
-                ")\r\n\t\t\tGoTo " + entity + "_BadData\r\n\t\tEnd If\r\n",
-            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+        AddCode(validate,
+                formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entity), 2, 1,
+                SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
         owner->GetNextRegCtrlIndex();
