@@ -125,13 +125,15 @@ class Late {
     explicit Late(IDispatch* object) : object_(object) {}
     Late(const Late&) = delete;
     Late& operator=(const Late&) = delete;
-    Late(Late&& other) noexcept : object_(other.object_), ids_(std::move(other.ids_)) {
+    Late(Late&& other) noexcept
+        : object_(other.object_), ids_(std::move(other.ids_)), sites_(std::move(other.sites_)) {
         other.object_ = nullptr;
     }
     Late& operator=(Late&& other) noexcept {
         if (object_) object_->Release();
         object_ = other.object_;
         ids_ = std::move(other.ids_);
+        sites_ = std::move(other.sites_);
         other.object_ = nullptr;
         return *this;
     }
@@ -140,7 +142,17 @@ class Late {
     }
     IDispatch* Get() const { return object_; }
 
+    // A call site names its member by a literal: its id is kept by the literal's address, as a
+    // compiled client binds each call site once; the name's text is looked up only the first
+    // time.
     DISPID Id(const char16_t* name) {
+        for (const auto& [site, id] : sites_)
+            if (site == name) return id;
+        const DISPID id = IdOfName(name);
+        sites_.emplace_back(name, id);
+        return id;
+    }
+    DISPID IdOfName(const char16_t* name) {
         auto found = ids_.find(std::u16string_view(name));
         if (found != ids_.end()) return found->second;
         LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -200,6 +212,7 @@ class Late {
   private:
     IDispatch* object_ = nullptr;
     std::map<std::u16string, DISPID, std::less<>> ids_;
+    std::vector<std::pair<const char16_t*, DISPID>> sites_;
 };
 
 VARIANT Long(LONG value) {

@@ -9,7 +9,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <new>
+#include <type_traits>
 
+#include "formbuilder/form_desc.h"
+#include "formbuilder/layout_item.h"
 #include "formbuilder/visualizer.h"
 
 class CAttribDesc;
@@ -56,6 +60,25 @@ class SUITE_EXPORT CAttribVisualizer : public CVisualizer {
     // Adds the item to the group and the control to the form, which owns it from then on: 0, or
     // the form's refusal (then nothing is added and both stay the caller's).
     int PlaceControl(std::unique_ptr<CCtrlDesc>& control, std::unique_ptr<CCtrlPosItem>& item);
+    // The whole scheme for a kind of one control of class T: made (1 when memory runs out),
+    // initialised for the form's version (its status), prepared under the prefix, handed to
+    // `setup` (if given) before it is placed, then placed. 0 or the first failing status.
+    template <class T, class Setup = std::nullptr_t>
+    int MakeAndPlaceControl(const char* prefix, bool withTabIndex, Setup setup = nullptr) {
+        CFormDesc* form = GetFormDesc();
+        auto made = std::unique_ptr<T>(new (std::nothrow) T);
+        if (!made) return 1;
+        if (const unsigned status = made->Init(form ? form->GetVersion() : 0, form, this);
+            status != 0)
+            return static_cast<int>(status);
+        T* kind = made.get();
+        std::unique_ptr<CCtrlDesc> control{made.release()};
+        std::unique_ptr<CCtrlPosItem> item;
+        if (const int status = PrepareControl(kind, prefix, withTabIndex, &item); status != 0)
+            return status;
+        if constexpr (!std::is_same_v<Setup, std::nullptr_t>) setup(kind);
+        return PlaceControl(control, item);
+    }
 
     // Binds the first control of the group of one of the classes (from the tail when fromTail)
     // to the entity's data control and the attribute's physical name; the binding's status is

@@ -116,10 +116,8 @@ int CComboBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
         const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
         if (!physical.isText) return 2;
         AddCode(validate,
-                "\t\tIf " + name + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                    VbString(physical.text + " is a required field; record not saved!") +
-                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
-                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+                formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entityName), 2,
+                1, SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     const bool limited = GroupProperty(attribute, FMTID_CP_EST, "ESLVAL").number == 1;
     const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
@@ -147,18 +145,10 @@ int CComboBoxVisualizer::Init(CAttribDesc* attribute) {
 int CComboBoxVisualizer::CreateControls() {
     // Without a base name the controls would have no name of their own.
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto combo = std::unique_ptr<CComboBoxCtrl>(new (std::nothrow) CComboBoxCtrl);
-    if (!combo) return 1;
-    if (const unsigned status = combo->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    CComboBoxCtrl* made = combo.get();
-    std::unique_ptr<CCtrlDesc> control{combo.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(made, "cbx", true, &item); status != 0) return status;
-    const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
-    if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CComboBoxCtrl>("cbx", true, [this](CComboBoxCtrl* made) {
+        const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
+        if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
+    });
 }
 
 int CComboBox4Visualizer::CreateControls() {

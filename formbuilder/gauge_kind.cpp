@@ -120,16 +120,7 @@ int CGaugeVisualizer::Init(CAttribDesc* attribute) {
 
 int CGaugeVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto gauge = std::unique_ptr<CGaugeCtrl>(new (std::nothrow) CGaugeCtrl);
-    if (!gauge) return 1;
-    if (const unsigned status = gauge->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    std::unique_ptr<CCtrlDesc> control{gauge.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(control.get(), "gau", true, &item); status != 0)
-        return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CGaugeCtrl>("gau", true);
 }
 
 int CGaugeVisualizer::DoBinding() {

@@ -117,6 +117,13 @@ int AddCode(CEventDesc* event, const std::string& code, int id, int section, int
     return event->AddSubEventCode(code.c_str(), id, section, position, mode);
 }
 
+std::string RequiredFieldCode(const std::string& empty, const std::string& field,
+                              const std::string& entity) {
+    return "\t\tIf " + empty + " Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+           VbString(field + " is a required field; record not saved!") + ")\r\n\t\t\tGoTo " +
+           entity + "_BadData\r\n\t\tEnd If\r\n";
+}
+
 std::vector<ListEntry> ListEntries(CHNPropertySection* list) {
     std::vector<ListEntry> entries;
     if (!list) return entries;

@@ -57,6 +57,11 @@ inline std::string VbString(const std::string& text) {
 int AddCode(CEventDesc* event, const std::string& code, int id, int section, int position,
             int mode);
 
+// The Validate code that refuses a record whose required field is empty: `empty` is the Visual
+// Basic condition that finds the control empty, `field` the field's name in the message.
+std::string RequiredFieldCode(const std::string& empty, const std::string& field,
+                              const std::string& entity);
+
 // The entries of a valid-value list in list order: display text (the property name) and data
 // value (its value text, absent when the property has none).
 struct ListEntry {

@@ -111,9 +111,7 @@ int CListBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
         const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
         if (!physical.isText) return 2;
         AddCode(validate,
-                "\t\tIf " + name + ".ListIndex = -1 Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                    VbString(physical.text + " is a required field; record not saved!") +
-                    ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
+                formbuilder::RequiredFieldCode(name + ".ListIndex = -1", physical.text, entityName),
                 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     const bool freeEntry = GroupProperty(attribute, FMTID_CP_EST, "ESEVAL").number == 1;
@@ -142,18 +140,10 @@ int CListBoxVisualizer::Init(CAttribDesc* attribute) {
 
 int CListBoxVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto list = std::unique_ptr<CListBoxCtrl>(new (std::nothrow) CListBoxCtrl);
-    if (!list) return 1;
-    if (const unsigned status = list->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    CListBoxCtrl* made = list.get();
-    std::unique_ptr<CCtrlDesc> control{list.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(made, "lbx", true, &item); status != 0) return status;
-    const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
-    if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CListBoxCtrl>("lbx", true, [this](CListBoxCtrl* made) {
+        const PropertyValue listId = PlainProperty(GetAttribDesc(), "VLD_LISTID");
+        if (listId.isText) made->SetupList(formbuilder::ValidatedName(listId.text.c_str()).c_str());
+    });
 }
 
 int CListBox4Visualizer::CreateControls() {

@@ -112,10 +112,8 @@ int CMaskEdCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
         CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
         if (!validate) return 3;
         if (AddCode(validate,
-                    "\t\tIf " + box + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                        VbString(physical.text + " is a required field; record not saved!") +
-                        ")\r\n\t\t\tGoTo " + entity + "_BadData\r\n\t\tEnd If\r\n",
-                    2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                    formbuilder::RequiredFieldCode(box + ".Text = \"\"", physical.text, entity), 2,
+                    1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
             return 1;
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
@@ -187,16 +185,7 @@ int CMaskEdVisualizer::Init(CAttribDesc* attribute) {
 
 int CMaskEdVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto box = std::unique_ptr<CMaskEdCtrl>(new (std::nothrow) CMaskEdCtrl);
-    if (!box) return 1;
-    if (const unsigned status = box->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    CMaskEdCtrl* made = box.get();
-    std::unique_ptr<CCtrlDesc> control{box.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(made, "meb", true, &item); status != 0) return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CMaskEdCtrl>("meb", true);
 }
 
 int CMaskEdVisualizer::DoBinding() {

@@ -134,17 +134,7 @@ int CPictVisualizer::Init(CAttribDesc* attribute) {
 
 int CPictVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto picture = std::unique_ptr<CPictCtrl>(new (std::nothrow) CPictCtrl);
-    if (!picture) return 1;
-    if (const unsigned status = picture->Init(form ? form->GetVersion() : 0, form, this);
-        status != 0)
-        return static_cast<int>(status);
-    std::unique_ptr<CCtrlDesc> control{picture.release()};
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(control.get(), "pic", true, &item); status != 0)
-        return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CPictCtrl>("pic", true);
 }
 
 int CPictVisualizer::DoBinding() {
@@ -157,17 +147,8 @@ int CImageVisualizer::Init(CAttribDesc* attribute) {
 
 int CImageVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto image = std::unique_ptr<CImageCtrl>(new (std::nothrow) CImageCtrl);
-    if (!image) return 1;
-    if (const unsigned status = image->Init(form ? form->GetVersion() : 0, form, this); status != 0)
-        return static_cast<int>(status);
-    std::unique_ptr<CCtrlDesc> control{image.release()};
-    std::unique_ptr<CCtrlPosItem> item;
     // The image takes a control handle but no tab index.
-    if (const int status = PrepareControl(control.get(), "img", false, &item); status != 0)
-        return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CImageCtrl>("img", false);
 }
 
 int CImageVisualizer::DoBinding() {

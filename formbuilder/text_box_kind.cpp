@@ -163,12 +163,9 @@ int CTextBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
     CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
     if (attribute && attribute->IsRequired()) {
         if (!physical.isText) return 2;
-        AddCode(
-            validate,
-            "\t\tIf " + name + ".Text = \"\" Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                formbuilder::VbString(physical.text + " is a required field; record not saved!") +
-                ")\r\n\t\t\tGoTo " + entity + "_BadData\r\n\t\tEnd If\r\n",
-            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+        AddCode(validate,
+                formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entity), 2, 1,
+                SUBEVENT_LAST, SUBEVENT_APPEND);
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
         owner->GetNextRegCtrlIndex();
@@ -228,17 +225,7 @@ int CTextVisualizer::Init(CAttribDesc* attribute) {
 
 int CTextVisualizer::CreateControls() {
     if (const int status = CAttribVisualizer::CreateControls(); status != 0) return status;
-    CFormDesc* form = GetFormDesc();
-    auto control = std::unique_ptr<CCtrlDesc>(new (std::nothrow) CTextBoxCtrl);
-    if (!control) return 1;
-    if (const unsigned status = static_cast<CTextBoxCtrl*>(control.get())
-                                    ->Init(form ? form->GetVersion() : 0, form, this);
-        status != 0)
-        return static_cast<int>(status);
-    std::unique_ptr<CCtrlPosItem> item;
-    if (const int status = PrepareControl(control.get(), "tbx", true, &item); status != 0)
-        return status;
-    return PlaceControl(control, item);
+    return MakeAndPlaceControl<CTextBoxCtrl>("tbx", true);
 }
 
 int CTextVisualizer::DoBinding() {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "pbwizard/band_writer.h"
 #include "pbwizard/clause_writers.h"
@@ -13,7 +14,7 @@
 #include "pbwizard/property_access.h"
 #include "pbwizard/resource_ids.h"
 #include "pbwizard/table_clause.h"
-#include "platform/win/fileops.h"
+#include "platform/win/filesearch.h"
 #include "platform/win/profile.h"
 
 CDataWindowWriter::CDataWindowWriter(CString library, CString entryName, CString comment,
@@ -121,10 +122,10 @@ void CDataWindowWriter::WriteBands() {
 }
 
 void CDataWindowWriter::LoadSettings() {
-    OFSTRUCT found{};
-    if (OpenFile("PB.INI", &found, OF_EXIST) != HFILE_ERROR) {
-        std::strncpy(m_szSettingsFile, found.szPathName, sizeof m_szSettingsFile - 1);
-        m_szSettingsFile[sizeof m_szSettingsFile - 1] = 0;
+    // The file search gives the whole path of the settings file found, however deep it lies.
+    const std::string found = platform::SearchFileOnPath("PB.INI");
+    if (!found.empty() && found.size() < sizeof m_szSettingsFile) {
+        std::strcpy(m_szSettingsFile, found.c_str());
     } else {
         std::strcpy(m_szSettingsFile, "PB.INI");
     }

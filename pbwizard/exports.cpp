@@ -1,4 +1,4 @@
-// The library's export table: the host's functions under their stdcall names decorated with
+// The library's export table: the host's four functions under their stdcall names decorated with
 // their argument bytes, the two session functions under their type-encoded names.
 #include <iterator>
 
@@ -8,6 +8,8 @@
 namespace {
 
 const platform::ModuleExport kExports[] = {
+    {0, "_CreateNewDataWindow@32", reinterpret_cast<FARPROC>(&CreateNewDataWindow)},
+    {0, "_CreateSeveralDataWindows@20", reinterpret_cast<FARPROC>(&CreateSeveralDataWindows)},
     {0, "_ListDataWindowsInPBL@16", reinterpret_cast<FARPROC>(&ListDataWindowsInPBL)},
     {0, "_ListColumnsInDataWindow@20", reinterpret_cast<FARPROC>(&ListColumnsInDataWindow)},
     {0, "?CompileDWSyntax@@YGHPBD000JPAVCOrcaSession@@@Z",

@@ -1,5 +1,7 @@
-// The DataWindow wizard's exported functions. The host fills combo boxes from a PowerBuilder
-// library (its DataWindow entries, or the column names of one DataWindow); the wizard's own
+// The DataWindow wizard's exported functions. The host runs the wizard that makes one DataWindow
+// of a table of a diagram, or the dialog that makes one DataWindow for each of several tables, and
+// fills combo boxes from a PowerBuilder library (its DataWindow entries, or the column names of
+// one DataWindow); the wizard's own
 // pages import and compile DataWindow source and read an entry's size through an open library
 // session. Everything runs on the host's thread inside the call; the library sessions opened on
 // the way stay open in the library for later calls. The 16-bit release number selects the
@@ -10,7 +12,25 @@
 
 class COrcaSession;
 
+// The longest DataWindow name prefix CreateSeveralDataWindows writes back: the caller's prefix
+// buffer must hold this many characters and a terminating zero.
+#define PBWIZARD_MAX_PREFIX_LENGTH 32
+// The result of a completed bulk run, and of either wizard when the diagram cannot be read.
+#define DW_BULK_RUN_ENDED 7
+
 extern "C" {
+// Runs the two-page wizard over the diagram (the first one for an empty name), starting with
+// the table of that id (0: the user picks it), and makes the DataWindow in the library. Returns
+// 1 when it was created -- its name is then copied into the buffer when it has at most
+// maximumLength characters --, 2 when the user cancelled, 7 when nothing was created.
+SUITE_EXPORT int WINAPI CreateNewDataWindow(const char* library, const char* diagramName,
+                                            int tableId, const char* namePrefix, char* nameBuffer,
+                                            int maximumLength, HWND parent, WORD release);
+// Runs the bulk dialog over the diagram: 2 when the user cancelled it, 7 after a completed run
+// or when the diagram cannot be read. Unless cancelled, the prefix the user left in the dialog
+// (at most PBWIZARD_MAX_PREFIX_LENGTH characters) is written back into the prefix buffer.
+SUITE_EXPORT int WINAPI CreateSeveralDataWindows(const char* library, const char* diagramName,
+                                                 char* namePrefix, HWND parent, WORD release);
 // Fills the combo box with the library's DataWindow entries (as combo-box items with the combo
 // flag, else as list-box items), keeping the text it showed: 1 when listed, else 0. An empty
 // path leaves the window alone.

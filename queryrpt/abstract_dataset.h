@@ -66,4 +66,8 @@ class CAbstractDataSet : public CObject {
     // The record offsets of rows first..first+count-1 into out; false when one is missing.
     virtual bool GetRecordOffsets(int32_t first, int32_t count, uint32_t* out);
     virtual void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) = 0;
+    // Whether the row file's bytes stay as they are for as long as it is open: all rows are
+    // written (nothing more is written to it, nor is its memory refitted) and it is closed only
+    // after the readers of its rows are gone. Its records may then be read where they lie.
+    virtual bool RowFileSealed() { return false; }
 };

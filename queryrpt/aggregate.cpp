@@ -61,25 +61,23 @@ void CAccumulator::Accumulate(CFormulaEvalSite* site) {
     if (frozen_) return;
     CDatum v(0.0, 0, 0);
     if (argument_) {
-        CDatum raw;
-        argument_->Evaluate(raw, site);
-        switch (raw.GetType()) {
+        argument_->Evaluate(v, site);
+        switch (v.GetType()) {
         case DATUM_DOUBLE:
-            v = raw;
             break;
         case DATUM_SHORT:
         case DATUM_LONG:
-            v = CDatum(DatumAsDouble(raw), 0, 0);
+            v = CDatum(DatumAsDouble(v), 0, 0);
             break;
         default:
-            break; // nulls, Errors, texts, dates and booleans count as 0
+            v = CDatum(0.0, 0, 0); // nulls, Errors, texts, dates and booleans count as 0
+            break;
         }
     }
+    // The value before this row is kept for UndoLast, and is what the new row combines with.
     previous_ = value_;
     ++count_;
-    CDatum combined;
-    combine_(combined, value_, v, count_);
-    value_ = combined;
+    combine_(value_, previous_, v, count_);
 }
 
 void CAccumulator::ResetLevel(int32_t level) {
@@ -97,6 +95,13 @@ void CAccumulator::UndoLast() {
     if (frozen_) return;
     value_ = previous_;
     if (count_ > 0) --count_;
+}
+
+void CAccumulator::RestoreState(const State& state) {
+    count_ = state.count;
+    value_ = state.value;
+    previous_ = state.previous;
+    frozen_ = state.frozen;
 }
 
 void CAccumulator::CurrentValue(CDatum& out, CFormulaEvalSite* site) {
@@ -119,6 +124,7 @@ void CAccumulatorList::Add(CAccumulator* accumulator) {
         head_ = cell;
     tail_ = cell;
     accumulator->inList_ = true;
+    ++changes_;
 }
 
 void CAccumulatorList::Remove(CAccumulator* accumulator) {
@@ -127,6 +133,7 @@ void CAccumulatorList::Remove(CAccumulator* accumulator) {
         (cell->previous ? cell->previous->next : head_) = cell->next;
         (cell->next ? cell->next->previous : tail_) = cell->previous;
         accumulator->inList_ = false;
+        ++changes_;
         delete cell;
         return;
     }
@@ -169,6 +176,12 @@ void CAccumulatorList::CompletingWith(const CAccumulator* accumulator,
             out.push_back(a);
     }
     if (!found) out.clear();
+}
+
+void CAccumulatorList::Collect(std::vector<CAccumulator*>& out) const {
+    out.clear();
+    for (Cell* cell = head_; cell; cell = cell->next)
+        out.push_back(cell->accumulator);
 }
 
 int CAccumulatorList::Count() const {

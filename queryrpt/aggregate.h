@@ -36,6 +36,16 @@ class CAccumulator {
     // The value so far; a total (running off) not yet frozen is first completed by the site.
     void CurrentValue(CDatum& out, CFormulaEvalSite* site);
 
+    // What a look-ahead keeps aside and puts back, and the completed total it hands over.
+    struct State {
+        uint32_t count = 0;
+        CDatum value;
+        CDatum previous;
+        bool frozen = false;
+    };
+    State SaveState() const { return {count_, value_, previous_, frozen_}; }
+    void RestoreState(const State& state);
+
     int32_t Level() const { return level_; }
     bool Running() const { return running_; }
     bool Frozen() const { return frozen_; }
@@ -73,6 +83,11 @@ class CAccumulatorList {
     void FreezeAll(int32_t level);
     void UndoAll();
     int Count() const;
+    // The accumulators in creation order.
+    void Collect(std::vector<CAccumulator*>& out) const;
+    // Grows whenever an accumulator joins or leaves the list: what was noted of the list's
+    // accumulators holds while it stays the same.
+    uint64_t Changes() const { return changes_; }
     // The totals of the list that a look-ahead for `accumulator` completes in the same pass: it
     // and those of its level that are not running, not frozen and have taken in as many rows
     // since their reset (the list takes in every row for all of them, so they are at the same
@@ -87,6 +102,7 @@ class CAccumulatorList {
     };
     Cell* head_ = nullptr;
     Cell* tail_ = nullptr;
+    uint64_t changes_ = 0;
 };
 
 // The process-wide list that the default compile site hands to new aggregates.

@@ -75,6 +75,7 @@ void CBinaryFileRowCache::DetachRowCache() {
     m_slots.clear();
     m_record.clear();
     m_record.shrink_to_fit();
+    m_view = nullptr;
     m_rowFile = m_blobFile = nullptr;
     m_columnCount = 0;
     m_attached = false;
@@ -140,6 +141,7 @@ bool CBinaryFileRowCache::WriteRowRecord() {
         total += s.length;
     }
     if (!Reserve(m_record, total)) return false;
+    m_view = m_record.data(); // the buffer may have moved
     BYTE* p = m_record.data();
     for (const Slot& s : m_slots) {
         Put16(p, s.length);
@@ -169,38 +171,55 @@ void CBinaryFileRowCache::FreeTextBuffers() {
     }
 }
 
-bool CBinaryFileRowCache::LoadRecord(DWORD start) {
+uint64_t CBinaryFileRowCache::TakeLengths(const BYTE* table) {
+    uint64_t at = uint64_t(m_columnCount) * 2;
+    for (int i = 0; i < m_columnCount; ++i) {
+        Slot& s = m_slots[size_t(i)];
+        s.length = Get16(table + 2 * i);
+        s.offset = static_cast<uint32_t>(at);
+        s.set = 0;
+        at += s.length;
+    }
+    return at;
+}
+
+bool CBinaryFileRowCache::LoadRecord(DWORD start, bool sealed) {
+    m_view = m_record.data();
     if (m_columnCount == 0) return true; // a row of no columns is an empty record
     const DWORD tableSize = DWORD(m_columnCount) * 2;
     if (const BYTE* table = m_rowFile->Contiguous(start, tableSize)) {
-        uint64_t total = tableSize;
-        for (int i = 0; i < m_columnCount; ++i)
-            total += Get16(table + 2 * i);
+        const uint64_t total = TakeLengths(table);
         if (const BYTE* whole = m_rowFile->Contiguous(start, static_cast<DWORD>(total))) {
+            // A sealed row file's memory holds the record for as long as this cache reads it.
+            if (sealed) {
+                m_view = whole;
+                return true;
+            }
             // The record in one copy, straight from memory; the file's position is not needed.
             if (m_record.size() < total && !Reserve(m_record, size_t(total))) return false;
             std::memcpy(m_record.data(), whole, size_t(total));
+            m_view = m_record.data();
             return true;
         }
     }
     m_rowFile->Seek(static_cast<LONG>(start), CFile::begin);
     if (!Reserve(m_record, tableSize)) return false;
+    m_view = m_record.data();
     if (m_rowFile->Read(m_record.data(), tableSize) != tableSize) return false;
-    uint64_t total = tableSize;
-    for (int i = 0; i < m_columnCount; ++i)
-        total += Get16(m_record.data() + 2 * i);
+    const uint64_t total = TakeLengths(m_record.data());
     // Lengths that run past the row file are damage: nothing is allocated for them.
     if (start + total > m_rowFile->GetLength()) return false;
     if (!Reserve(m_record, size_t(total))) return false;
+    m_view = m_record.data();
     const UINT rest = static_cast<UINT>(total - tableSize);
     return m_rowFile->Read(m_record.data() + tableSize, rest) == rest;
 }
 
-bool CBinaryFileRowCache::ReadRowAt(DWORD offset) {
+bool CBinaryFileRowCache::ReadRowAt(DWORD offset, bool sealed) {
     if (!m_attached) return false;
     bool loaded = false;
     try {
-        loaded = LoadRecord(offset);
+        loaded = LoadRecord(offset, sealed);
     } catch (CException* e) {
         e->Delete();
     }
@@ -208,15 +227,6 @@ bool CBinaryFileRowCache::ReadRowAt(DWORD offset) {
         for (Slot& s : m_slots)
             s.length = 0; // a record that cannot be read leaves every value NULL
         return false;
-    }
-    uint32_t at = uint32_t(m_columnCount) * 2;
-    const BYTE* table = m_record.data();
-    for (int i = 0; i < m_columnCount; ++i) {
-        Slot& s = m_slots[size_t(i)];
-        s.length = Get16(table + 2 * i);
-        s.offset = at;
-        s.set = 0;
-        at += s.length;
     }
     return true;
 }
@@ -231,7 +241,7 @@ const BYTE* CBinaryFileRowCache::GetFixedValue(int column) {
     if (!s.buffer || s.length > s.fixedSize) return nullptr;
     if (!s.set) {
         std::memset(s.buffer, 0, s.fixedSize);
-        std::memcpy(s.buffer, m_record.data() + s.offset, s.length);
+        std::memcpy(s.buffer, m_view + s.offset, s.length);
         s.set = 1; // loaded
     }
     return s.buffer;

@@ -6,8 +6,10 @@
 //
 // Writing: SetColumnValue for the columns that have values, then WriteRowRecord (one write of
 // the whole record at the row file's position; unset columns are NULL).
-// Reading: ReadRowAt a record offset (the whole record is read in one copy, from memory when the
-// row file holds it there), then the Get... readers.
+// Reading: ReadRowAt a record offset, then the Get... readers. The record is copied out of the
+// row file (in one copy from memory when the row file holds it there), or, when the caller says
+// the row file is sealed (its bytes never change while it is open, see
+// CAbstractDataSet::RowFileSealed) and holds the record in memory, read where it lies.
 // A record whose lengths run past the row file, or a fixed value longer than its type, is damage:
 // ReadRowHeader fails, or the value reads as NULL.
 #pragma once
@@ -40,8 +42,8 @@ class CBinaryFileRowCache : public CObject {
     void FreeTextBuffers();
 
     // Reading a row: its record at an offset of the row file (one copy from memory when the row
-    // file holds it there), or at the row file's position.
-    bool ReadRowAt(DWORD offset);
+    // file holds it there, none when the row file is sealed), or at the row file's position.
+    bool ReadRowAt(DWORD offset, bool sealed = false);
     bool ReadRowHeader();
     bool IsNull(int column) const {
         return column < 0 || column >= m_columnCount || m_slots[size_t(column)].length == 0;
@@ -50,7 +52,7 @@ class CBinaryFileRowCache : public CObject {
     bool GetValueBytes(int column, const BYTE** data, uint32_t* length) const {
         if (IsNull(column)) return false;
         const Slot& s = m_slots[size_t(column)];
-        *data = m_record.data() + s.offset;
+        *data = m_view + s.offset;
         *length = s.length;
         return true;
     }
@@ -79,7 +81,10 @@ class CBinaryFileRowCache : public CObject {
     };
 
     bool Reserve(std::vector<BYTE>& buffer, size_t size);
-    bool LoadRecord(DWORD start);
+    // Reads the record at `start` and sets the slots from its length table.
+    bool LoadRecord(DWORD start, bool sealed);
+    // Sets each column's slot from a record's length table; the record's whole length.
+    uint64_t TakeLengths(const BYTE* table);
 
     CBufferedFile* m_rowFile = nullptr;
     CBufferedFile* m_blobFile = nullptr;
@@ -87,4 +92,6 @@ class CBinaryFileRowCache : public CObject {
     uint16_t m_columnCount = 0;
     std::vector<Slot> m_slots;
     std::vector<BYTE> m_record; // the current row's record, or the record being written
+    // The current row's record: m_record, or its bytes in a sealed row file's memory.
+    const BYTE* m_view = nullptr;
 };

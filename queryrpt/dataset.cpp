@@ -349,7 +349,7 @@ bool CDataSet::MoveToRow(int32_t row) {
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
     if (offset < 0) return false;
-    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset));
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), RowFileSealed());
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
     return read;

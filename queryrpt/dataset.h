@@ -81,6 +81,7 @@ class CDataSet : public CAbstractDataSet {
     int32_t GetRecordOffset(int32_t row) override;
     bool GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) override;
     void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) override;
+    bool RowFileSealed() override { return m_open && m_rowsComplete; }
 
     int State() const { return m_state; }
     bool IsOpen() const { return m_open; }

@@ -33,6 +33,18 @@ HRESULT MakeGroupBreak(const VARIANT& formula, VARIANT_BOOL sensitive, CQGroupBr
     return S_OK;
 }
 
+// Runs its action when the scope ends, however it ends.
+template <class Action> class Finally {
+  public:
+    explicit Finally(Action action) : m_action(action) {}
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+    ~Finally() { m_action(); }
+
+  private:
+    Action m_action;
+};
+
 // Runs a step of the walk's set-up; an exception out of it (the storage's or any other) answers
 // E_UNEXPECTED.
 template <class Step> HRESULT UnexpectedOnThrow(Step step) {
@@ -175,6 +187,7 @@ HRESULT CQDataGrouper::ReleaseBreak() {
 // ---- Reset and Clear ----------------------------------------------------------------------
 
 void CQDataGrouper::ResetWalk() {
+    ++m_walk;
     m_currentRow = -1;
     m_endOfData = Storage()->GetRecordCountSafe() < 1 ? 1 : 0;
     m_breakActive = 0;
@@ -230,8 +243,167 @@ HRESULT CQDataGrouper::Clear() {
 
 // ---- Look-ahead ---------------------------------------------------------------------------
 
+CQDataGrouper::AheadKey CQDataGrouper::CurrentAheadKey() const {
+    return {m_walk, m_accumulators.Changes(), m_groupBreaks->Changes(), CQDataset::OrderChanges(),
+            m_page};
+}
+
+namespace {
+// The group totals one read ahead keeps at most (each a few dozen bytes).
+constexpr size_t kAheadTotalsKept = 1 << 16;
+} // namespace
+
+int32_t CQDataGrouper::GroupStart(int32_t level) {
+    if (level < 1) return 0;
+    m_groupStarts.resize(size_t(GroupBreakCount()), 0);
+    return m_groupStarts[size_t(level - 1)];
+}
+
+bool CQDataGrouper::ReadAheadAll() {
+    m_ahead.clear();
+    const int32_t breaks = GroupBreakCount();
+    // Every total that a read may complete: not a running value, of the report or a group level
+    // the breaks have.
+    std::vector<CAccumulator*> all;
+    m_accumulators.Collect(all);
+    struct Target {
+        CAccumulator* accumulator;
+        CAccumulator::State kept;
+        bool live;            // taking in rows of a group not yet complete
+        int32_t groupStart;   // of the group being taken in
+        int32_t firstCounted; // the row the count started at
+    };
+    std::vector<Target> targets;
+    for (CAccumulator* a : all) {
+        if (a->Running() || a->Level() > breaks) continue;
+        // A total already complete for its current group starts with the next group.
+        const CAccumulator::State kept = a->SaveState();
+        targets.push_back({a, kept, !kept.frozen, GroupStart(a->Level()),
+                           m_currentRow - int32_t(kept.count) + 1});
+    }
+    const int32_t kept = m_currentRow;
+    for (int32_t i = 0; i < breaks; ++i)
+        m_groupBreaks->BreakAt(i)->SaveBreakState();
+    size_t keptTotals = 0;
+    auto keep = [&](Target& t) {
+        m_ahead[t.accumulator].push_back(
+            {t.groupStart, t.firstCounted, t.accumulator->SaveState()});
+        ++keptTotals;
+    };
+    m_aheadCut = false;
+    m_readingAhead = true;
+    m_nestedAhead = false;
+    // A storage failure that throws out of the read leaves nothing read and no read under way.
+    const Finally done([this] {
+        if (!m_readingAhead) return;
+        m_readingAhead = false;
+        m_ahead.clear();
+        m_aheadUsable = false;
+    });
+    CGrouperEvalSite site(this, false);
+    // On a break the row after the current one starts the groups of the break's level inwards,
+    // and the breaks already hold its values (it was tested when the break fired).
+    bool afterBreak = m_breakActive != 0;
+    while (!m_nestedAhead && StepRow()) {
+        int32_t fired = -1;
+        if (afterBreak) {
+            fired = m_breakLevel;
+            afterBreak = false;
+        } else {
+            // Every break is tested and stores its value, as the walk will do at this row.
+            for (int32_t i = 0; i < breaks; ++i)
+                if (m_groupBreaks->BreakAt(i)->TestBreak(true) && fired == -1) fired = i;
+        }
+        for (Target& t : targets) {
+            const int32_t level = t.accumulator->Level();
+            if (fired < 0 || level < fired + 1) continue;
+            if (t.live) keep(t);
+            t.accumulator->ResetLevel(level);
+            t.live = true;
+            t.groupStart = m_currentRow;
+            t.firstCounted = m_currentRow;
+        }
+        // Many small groups: the read stops at a group's start once enough totals are kept, and
+        // goes on from where the walk is when it has passed this row.
+        if (keptTotals >= kAheadTotalsKept) {
+            m_aheadCut = true;
+            break;
+        }
+        for (Target& t : targets)
+            if (t.live) t.accumulator->Accumulate(&site);
+    }
+    m_readingAhead = false;
+    const bool whole = !m_nestedAhead;
+    m_aheadEnd = m_currentRow;
+    if (whole && !m_aheadCut)
+        for (Target& t : targets)
+            if (t.live) keep(t);
+    for (Target& t : targets)
+        t.accumulator->RestoreState(t.kept);
+    for (int32_t i = 0; i < breaks; ++i)
+        m_groupBreaks->BreakAt(i)->RestoreBreakState();
+    MoveTo(kept);
+    if (!whole) m_ahead.clear();
+    return whole;
+}
+
+bool CQDataGrouper::CompleteOneFromReadAhead(int32_t level, CAccumulator* accumulator) {
+    const auto found = m_ahead.find(accumulator);
+    if (found == m_ahead.end()) return false;
+    const int32_t start = GroupStart(level);
+    const auto& totals = found->second;
+    const auto total =
+        std::lower_bound(totals.begin(), totals.end(), start,
+                         [](const AheadTotal& t, int32_t row) { return t.groupStart < row; });
+    // The same rows taken in so far: the total's count runs from the row the kept one's did.
+    if (total == totals.end() || total->groupStart != start || accumulator->Frozen() ||
+        int64_t(accumulator->Count()) != int64_t(m_currentRow) - total->firstCounted + 1)
+        return false;
+    accumulator->RestoreState(total->state);
+    accumulator->FreezeLevel(level);
+    return true;
+}
+
+bool CQDataGrouper::CompleteFromReadAhead(int32_t level, CAccumulator* accumulator) {
+    if (level > GroupBreakCount()) return false;
+    const AheadKey key = CurrentAheadKey();
+    if (!m_aheadRead || !(m_aheadKey == key)) {
+        m_aheadRead = true;
+        m_aheadKey = key;
+        m_aheadUsable = ReadAheadAll();
+    }
+    if (!m_aheadUsable) return false;
+    if (!CompleteOneFromReadAhead(level, accumulator)) {
+        // A read cut short covers the groups that ended before its last row.
+        if (!m_aheadCut || m_currentRow < m_aheadEnd) return false;
+        m_aheadUsable = ReadAheadAll();
+        if (!m_aheadUsable || !CompleteOneFromReadAhead(level, accumulator)) return false;
+    }
+    // The level's other totals that took in the same rows are complete too, as a look-ahead
+    // of its own would have left them.
+    std::vector<CAccumulator*> completing;
+    m_accumulators.CompletingWith(accumulator, completing);
+    for (CAccumulator* a : completing)
+        if (a != accumulator) CompleteOneFromReadAhead(level, a);
+    return true;
+}
+
 void CQDataGrouper::CompleteAccumulator(int32_t level, CAccumulator* accumulator) {
     if (!Storage()) return;
+    // A total's argument that needs a look-ahead while the rows are read ahead: what is read
+    // is given up, and each total completes by a look-ahead of its own.
+    if (m_readingAhead) {
+        m_nestedAhead = true;
+        return;
+    }
+    // Inside a look-ahead of its own the breaks' states are kept aside by that look-ahead: a
+    // total its rows need completes the same way.
+    if (!m_lookingAhead && CompleteFromReadAhead(level, accumulator)) return;
+    const bool outermost = !m_lookingAhead;
+    m_lookingAhead = true;
+    const Finally done([this, outermost] {
+        if (outermost) m_lookingAhead = false;
+    });
     // The level's other totals of the walk need the same rows: one look-ahead completes them all
     // (a group header reading a sum, an average and a count walks the group once).
     std::vector<CAccumulator*> completing;
@@ -424,6 +596,7 @@ HRESULT CQDataGrouper::_SetInternationalFormat(
                            negCurrencySepBySpace,
                            dayMonthHasLeadingZeros};
     const std::string symbol = AnsiOfBstr(currencySymbol);
+    ++m_walk;
     FormatSettingsSetInternational(&m_settings, thousandsSep & 0xFF, decimalPoint & 0xFF,
                                    symbol.c_str(), flags);
     return S_OK;
@@ -431,6 +604,7 @@ HRESULT CQDataGrouper::_SetInternationalFormat(
 
 HRESULT CQDataGrouper::_SetFormatMagicNums(SHORT numeric, SHORT money, SHORT dateTime, SHORT date,
                                            SHORT time) {
+    ++m_walk;
     FormatSettingsSetCodes(&m_settings, numeric, money, dateTime, date, time);
     return S_OK;
 }

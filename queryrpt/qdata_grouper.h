@@ -14,14 +14,23 @@
 // and the values read during it see one order, and starts every total from nothing.
 //
 // Totals that need rows not yet visited (a group total read in a group header, a report total
-// anywhere) are completed by one forward walk per accumulator, bounded by the next change of the
-// enclosing breaks; look-ahead moves the dataset's current row and puts it back. The grouper
+// anywhere) are completed by reading ahead. The first such read of a walk reads the rest of the
+// rows once and notes the total of every group of every level that the walk will reach, each
+// kept by the group's first row; each later total is handed over from there, as long as nothing
+// the read ahead saw has changed since (the dataset's order, the breaks, the list of totals, the
+// page, the format settings, a new Reset) and the total has taken in the same rows of its group.
+// Over very many small groups the read stops once it keeps 65,536 totals and goes on from where
+// the walk is when the walk has passed it.
+// Otherwise, and for a total whose argument itself needs a read ahead, one forward walk bounded
+// by the next change of the enclosing breaks completes it. Look-ahead moves the dataset's
+// current row and puts it back. The grouper
 // holds its dataset alive; closing the dataset makes every member with the open check raise
 // 1016 (a running sort over it: E_ACCESSDENIED). Members return what the automation interface's
 // members return; failures are raised on IQDataGrouper's IID.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ole/oleauto.h"
@@ -110,6 +119,15 @@ class CQDataGrouper : public CDispatchHelper {
     // Whether a break between levels `from` down to 0 fires at the current row (not stored).
     bool OuterBreakFires(int32_t from);
     void ComputeGroupRange(int32_t level, int32_t& first, int32_t& last);
+    // The row at which the current group of a total's level started.
+    int32_t GroupStart(int32_t level);
+    // The one read ahead of a walk; false when a total's argument needed a look-ahead of its own
+    // meanwhile (nothing is kept then).
+    bool ReadAheadAll();
+    // Completes a total, and the totals of its level that took in the same rows, from what the
+    // read ahead kept; false when it kept nothing that fits.
+    bool CompleteFromReadAhead(int32_t level, CAccumulator* accumulator);
+    bool CompleteOneFromReadAhead(int32_t level, CAccumulator* accumulator);
     HRESULT CompileAll();
     void ResetWalk();
 
@@ -126,6 +144,35 @@ class CQDataGrouper : public CDispatchHelper {
     FORMATSETTINGS m_settings;
     std::vector<int32_t> m_groupStarts;
     CAccumulatorList m_accumulators;
+
+    // A group's total found by the read ahead: the group's first row, the row the total's count
+    // started at (its first row, or earlier rows already taken in when the read began), and the
+    // completed total.
+    struct AheadTotal {
+        int32_t groupStart;
+        int32_t firstCounted;
+        CAccumulator::State state;
+    };
+    // What the read ahead depended on; it holds while all of these stay the same.
+    struct AheadKey {
+        uint64_t walk = 0;
+        uint64_t accumulators = 0;
+        uint64_t breaks = 0;
+        uint64_t order = 0;
+        int32_t page = 0;
+        bool operator==(const AheadKey&) const = default;
+    };
+    AheadKey CurrentAheadKey() const;
+    uint64_t m_walk = 0; // grows at every Reset, Clear and change of format settings
+    bool m_aheadRead = false;
+    bool m_aheadUsable = false;
+    bool m_readingAhead = false;
+    bool m_lookingAhead = false; // a look-ahead of one level is under way
+    bool m_nestedAhead = false;
+    bool m_aheadCut = false; // the read stopped early, at row m_aheadEnd
+    int32_t m_aheadEnd = -1;
+    AheadKey m_aheadKey;
+    std::unordered_map<const CAccumulator*, std::vector<AheadTotal>> m_ahead;
 
   public:
     BEGIN_INTERFACE_PART(Dual, IQDataGrouper)

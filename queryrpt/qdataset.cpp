@@ -1,6 +1,7 @@
 // The dataset automation object.
 #include "queryrpt/qdataset.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -223,6 +224,14 @@ bool CQDataset::BuildSortFilterRequest(CSortFilterInfo& request) {
     return apply;
 }
 
+namespace {
+std::atomic<uint64_t> g_orderChanges{0};
+} // namespace
+
+uint64_t CQDataset::OrderChanges() {
+    return g_orderChanges.load(std::memory_order_relaxed);
+}
+
 HRESULT CQDataset::ApplyPendingSortFilter(bool force) {
     if (m_state != 2) return RaiseEngineError(QE_NOT_READABLE, IID_IQDataset);
     if (!force && !m_pending) return S_OK;
@@ -243,6 +252,7 @@ HRESULT CQDataset::ApplyPendingSortFilter(bool force) {
     for (CQDataset* dataset = this; dataset; dataset = dataset->m_parent)
         ++dataset->m_busy;
     CString errorText;
+    ++g_orderChanges;
     const bool applied = m_storage->ApplySortFilter(&request, errorText, callback, data);
     for (CQDataset* dataset = this; dataset; dataset = dataset->m_parent)
         --dataset->m_busy;

@@ -98,6 +98,10 @@ class CQDataset : public CDispatchHelper {
     // The saved dataset file this dataset was opened from.
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
 
+    // Grows whenever any dataset's rows are sorted or filtered: a subset shares its parents' rows,
+    // so what was read of a dataset's rows in their order holds while this stays the same.
+    static uint64_t OrderChanges();
+
     bool IsOpen() const { return m_storage != nullptr && !m_closeWhenIdle; }
     bool IsBusy() const { return m_busy != 0; }
     bool IsPending() const { return m_pending != 0; }

@@ -54,6 +54,7 @@ HRESULT CQGroupBreaks::Append(CQGroupBreak* groupBreak) {
     }
     groupBreak->SetCollection(this, level);
     groupBreak->InternalAddRef();
+    ++m_changes;
     return S_OK;
 }
 
@@ -63,6 +64,7 @@ HRESULT CQGroupBreaks::Delete(LONG index) {
     CQGroupBreak* groupBreak = BreakAt(index);
     if (!groupBreak) return E_UNEXPECTED;
     m_breaks.erase(m_breaks.begin() + index);
+    ++m_changes;
     Free(groupBreak); // the other breaks keep their levels
     return S_OK;
 }
@@ -70,6 +72,7 @@ HRESULT CQGroupBreaks::Delete(LONG index) {
 HRESULT CQGroupBreaks::Clear() {
     std::vector<CQGroupBreak*> breaks;
     breaks.swap(m_breaks);
+    ++m_changes;
     for (CQGroupBreak* groupBreak : breaks) {
         groupBreak->Calculations()->Clear();
         groupBreak->StartWalk();

@@ -30,6 +30,8 @@ class CQGroupBreaks : public CDispatchHelper {
     void DetachGrouper();
     int32_t BreakCount() const { return static_cast<int32_t>(m_breaks.size()); }
     CQGroupBreak* BreakAt(int32_t index) const { return m_breaks[size_t(index)]; }
+    // Grows whenever a break joins or leaves the collection.
+    uint64_t Changes() const { return m_changes; }
 
   protected:
     ~CQGroupBreaks() override;
@@ -39,6 +41,7 @@ class CQGroupBreaks : public CDispatchHelper {
 
     CQDataGrouper* m_grouper; // no reference: the grouper owns this collection
     std::vector<CQGroupBreak*> m_breaks;
+    uint64_t m_changes = 0;
 
   public:
     BEGIN_INTERFACE_PART(Dual, IQGroupBreaks)

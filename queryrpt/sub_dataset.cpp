@@ -63,7 +63,7 @@ bool CSubDataSet::MoveToRow(int32_t row) {
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = CSubDataSet::GetRecordOffset(row);
     if (offset < 0) return false;
-    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset));
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), RowFileSealed());
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
     return read;

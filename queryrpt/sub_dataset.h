@@ -51,6 +51,8 @@ class CSubDataSet : public CAbstractDataSet {
     bool SetValue(uint16_t, const CDatum*) override { return false; }
     int32_t GetRecordOffset(int32_t row) override;
     void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) override;
+    // The rows are the parent's, in the parent's row file.
+    bool RowFileSealed() override { return m_parent && m_parent->RowFileSealed(); }
 
     bool IsOpen() const { return m_open; }
     bool IsUnsorted() const { return m_unsorted; }

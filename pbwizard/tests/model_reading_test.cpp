@@ -18,11 +18,9 @@ TEST_F(ModelReading, DiagramsAreFoundByTheirExactName) {
     struct Case {
         const char* name;
         const char* found; // null: none
-    } cases[] = {{"Payroll", "Payroll"},
-                 {"Personnel", "Personnel"},
-                 {"", "Personnel"},
-                 {"payroll", nullptr},
-                 {"Sales", nullptr}};
+    } cases[] = {{"Payroll", "Payroll"}, {"Personnel", "Personnel"}, {"", "Personnel"},
+                 {"Sales", "Sales"},     {"payroll", nullptr},       {"Marketing", nullptr},
+                 {"Archive", nullptr}}; // behind the diagram without a name
     for (const Case& c : cases) {
         std::unique_ptr<CDWForm> form(FindDiagramForm(c.name));
         if (!c.found) {
@@ -108,7 +106,7 @@ TEST_F(ModelReading, EntitiesWithoutAnIdAreLeftOutButCounted) {
     ASSERT_EQ(HN_BuildDiagList(), HN_OK);
     for (int code = HN_GetFirstDiagram(&index, &list); code == HN_OK;
          code = HN_GetNextDiagram(&index, &list))
-        if (index == 3) form = std::make_unique<CDWForm>(index);
+        if (index == 4) form = std::make_unique<CDWForm>(index);
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->Init(), 0);
     ASSERT_EQ(form->ReadEntities(), 0);

@@ -3,6 +3,9 @@
 // model texts escaped in the source, long names, and tables or columns that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,6 +196,26 @@ TEST_F(Writer, EachStyleReadsItsOwnKeysOfPbIni) {
             << source;
         EXPECT_NE(source.find(c.label), std::string::npos) << source;
     }
+}
+
+// A "PB.INI" found deep on the search path (a folder of the PATH whose path is longer than 127
+// characters) is read from its whole path.
+TEST_F(Writer, ADeepPbIniOnThePathIsRead) {
+    std::filesystem::path deep = folder_.Cwd();
+    while (deep.string().size() < 150)
+        deep /= "PowerBuilder Settings Folder";
+    std::filesystem::create_directories(deep);
+    SettingsFolder::Write(deep / "PB.INI", kPbIni);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    ::setenv("PATH", (deep.string() + ":" + saved).c_str(), 1);
+    CDWAttribute* id = Column(emp_, "ID", "long");
+    std::unique_ptr<CDataWindowWriter> writer(
+        CreateStyleWriter(DW_STYLE_FREEFORM, "emp.pbl", "d_emp", "", &model_.Form(), emp_, 0, 6));
+    const std::string source = Generate(*writer, {id});
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(std::string(writer->GetSettingsFile()), (deep / "PB.INI").string());
+    EXPECT_NE(source.find("color=12632256  processing=0)"), std::string::npos) << source;
 }
 
 TEST_F(Writer, ModelTextsAreEscapedInsideDataWindowStrings) {

@@ -765,6 +765,7 @@ HMENU OpenSystemMenu(HWND window) {
     if (!menu) return nullptr;
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     if (!IsWindow(window) || !IsMenu(menu)) return nullptr;
+    platform::win::UpdateSystemMenu(window, menu);
     SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
     return IsWindow(window) && IsMenu(menu) ? menu : nullptr;
 }

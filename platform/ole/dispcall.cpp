@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ole/call_plan.h"
 #include "platform/ole/oaidl.h"
 
 namespace {
@@ -23,7 +24,10 @@ ffi_type* DecimalType() {
     return &type;
 }
 
-// The machine type of a value of `vt`, or nullptr for a type that cannot be passed.
+} // namespace
+
+namespace platform::ole {
+
 ffi_type* MachineType(VARTYPE vt) {
     if (vt & (VT_BYREF | VT_ARRAY)) return &ffi_type_pointer;
     switch (vt) {
@@ -74,52 +78,35 @@ ffi_type* MachineType(VARTYPE vt) {
     }
 }
 
-} // namespace
+// The value an argument's VARIANT passes: what follows its type word, or the VARIANT as a whole.
+void* ArgumentValue(VARTYPE type, VARIANTARG* arg) {
+    return type == VT_VARIANT   ? static_cast<void*>(arg)
+           : type == VT_DECIMAL ? static_cast<void*>(&arg->decVal)
+                                : static_cast<void*>(&arg->llVal);
+}
 
-extern "C" HRESULT DispCallFunc(void* instance, ULONG_PTR vtableOffset, CALLCONV cc,
-                                VARTYPE returnType, UINT argCount, VARTYPE* argTypes,
-                                VARIANTARG** args, VARIANT* result) {
-    if (!instance || (argCount && (!argTypes || !args)) || vtableOffset % sizeof(void*) != 0)
-        return E_INVALIDARG;
-    if (cc != CC_STDCALL && cc != CC_CDECL) return E_INVALIDARG;
+void CallPrepared(const ffi_cif& cif, void* instance, ULONG_PTR vtableOffset, VARTYPE returnType,
+                  UINT argCount, const VARTYPE* argTypes, VARIANTARG** args, VARIANT* result) {
     void** table = *static_cast<void***>(instance);
     void* function = table[vtableOffset / sizeof(void*)];
 
-    // A member takes a few arguments: their descriptions stay on the stack.
+    // A member takes a few arguments: their addresses stay on the stack.
     constexpr UINT kOnStack = 16;
-    ffi_type* typesOnStack[kOnStack];
     void* valuesOnStack[kOnStack];
-    std::vector<ffi_type*> typesOnHeap;
     std::vector<void*> valuesOnHeap;
-    ffi_type** types = typesOnStack;
     void** values = valuesOnStack;
     if (argCount + 1 > kOnStack) {
-        typesOnHeap.resize(argCount + 1);
         valuesOnHeap.resize(argCount + 1);
-        types = typesOnHeap.data();
         values = valuesOnHeap.data();
     }
-    types[0] = &ffi_type_pointer;
     values[0] = &instance;
-    for (UINT i = 0; i < argCount; ++i) {
-        ffi_type* t = MachineType(argTypes[i]);
-        if (!t || t == &ffi_type_void || !args[i]) return DISP_E_BADVARTYPE;
-        types[i + 1] = t;
-        // The value sits after the VARIANT's type word; a VARIANT goes as a whole.
-        values[i + 1] = argTypes[i] == VT_VARIANT   ? static_cast<void*>(args[i])
-                        : argTypes[i] == VT_DECIMAL ? static_cast<void*>(&args[i]->decVal)
-                                                    : static_cast<void*>(&args[i]->llVal);
-    }
-    ffi_type* ret = MachineType(returnType);
-    if (!ret || returnType == VT_VARIANT) return DISP_E_BADVARTYPE;
-    ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, argCount + 1, ret, types) != FFI_OK)
-        return E_INVALIDARG;
+    for (UINT i = 0; i < argCount; ++i)
+        values[i + 1] = ArgumentValue(argTypes[i], args[i]);
     alignas(16) unsigned char raw[32] = {};
-    ffi_call(&cif, reinterpret_cast<void (*)()>(function), raw, values);
-    if (!result) return S_OK;
+    ffi_call(const_cast<ffi_cif*>(&cif), reinterpret_cast<void (*)()>(function), raw, values);
+    if (!result) return;
     VariantInit(result);
-    if (ret == &ffi_type_void) return S_OK;
+    if (cif.rtype == &ffi_type_void) return;
     result->vt = returnType == VT_HRESULT ? static_cast<VARTYPE>(VT_ERROR) : returnType;
     // Integer results narrower than a register come back widened to a full register.
     switch (returnType) {
@@ -141,8 +128,42 @@ extern "C" HRESULT DispCallFunc(void* instance, ULONG_PTR vtableOffset, CALLCONV
         result->lVal = static_cast<LONG>(*reinterpret_cast<ffi_arg*>(raw));
         break;
     default:
-        std::memcpy(&result->llVal, raw, ret->size);
+        std::memcpy(&result->llVal, raw, cif.rtype->size);
         break;
     }
+}
+
+} // namespace platform::ole
+
+extern "C" HRESULT DispCallFunc(void* instance, ULONG_PTR vtableOffset, CALLCONV cc,
+                                VARTYPE returnType, UINT argCount, VARTYPE* argTypes,
+                                VARIANTARG** args, VARIANT* result) {
+    using platform::ole::MachineType;
+    if (!instance || (argCount && (!argTypes || !args)) || vtableOffset % sizeof(void*) != 0)
+        return E_INVALIDARG;
+    if (cc != CC_STDCALL && cc != CC_CDECL) return E_INVALIDARG;
+
+    // A member takes a few arguments: their descriptions stay on the stack.
+    constexpr UINT kOnStack = 16;
+    ffi_type* typesOnStack[kOnStack];
+    std::vector<ffi_type*> typesOnHeap;
+    ffi_type** types = typesOnStack;
+    if (argCount + 1 > kOnStack) {
+        typesOnHeap.resize(argCount + 1);
+        types = typesOnHeap.data();
+    }
+    types[0] = &ffi_type_pointer;
+    for (UINT i = 0; i < argCount; ++i) {
+        ffi_type* t = MachineType(argTypes[i]);
+        if (!t || t == &ffi_type_void || !args[i]) return DISP_E_BADVARTYPE;
+        types[i + 1] = t;
+    }
+    ffi_type* ret = MachineType(returnType);
+    if (!ret || returnType == VT_VARIANT) return DISP_E_BADVARTYPE;
+    ffi_cif cif;
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, argCount + 1, ret, types) != FFI_OK)
+        return E_INVALIDARG;
+    platform::ole::CallPrepared(cif, instance, vtableOffset, returnType, argCount, argTypes, args,
+                                result);
     return S_OK;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/ole/call_plan.h"
 #include "platform/win/codepage.h"
 
 namespace platform::tlb {
@@ -116,6 +117,7 @@ class Parser {
         }
         if (!r_.AtEnd()) return Fail("bytes after the last type");
         if (!Check()) return nullptr;
+        PrepareCalls(*lib);
         return lib;
     }
 

@@ -23,6 +23,8 @@ struct Param {
     std::string name;
 };
 
+struct CallPlan; // call_plan.h
+
 struct Func {
     std::string name;
     std::string help;
@@ -30,6 +32,14 @@ struct Func {
     std::vector<Param> params;
     FUNCDESC desc{};             // oVft is the slot's byte offset
     std::vector<ELEMDESC> elems; // desc.lprgelemdescParam points here
+    // What every late-bound call of the function needs, prepared when the library is read.
+    std::shared_ptr<const CallPlan> plan;
+};
+
+// A function of an interface or of the interfaces it derives from, by id.
+struct Member {
+    MEMBERID memid;
+    const Func* func;
 };
 
 struct Value {
@@ -50,6 +60,14 @@ struct Type {
     std::vector<std::pair<WORD, WORD>> impls; // type reference, IMPLTYPEFLAG_ flags
     TYPEATTR attr{};
     UINT firstSlot = 0; // slots of the function table before the type's own functions
+    // An interface's functions and its bases', sorted by id; among those of one id, the
+    // interface's own first, then its base's, each in table order.
+    std::vector<Member> members;
+    bool membersSorted = false;
+    // Open addressing over the members' ids: each used entry is the position in `members` of
+    // the first member of an id; -1 is free. Its size is 1 << memberBits.
+    std::vector<int32_t> memberTable;
+    unsigned memberBits = 0;
 };
 
 struct Library {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ole/call_plan.h"
 #include "platform/ole/errorinfo.h"
 #include "platform/ole/typelib_invoke.h"
 #include "platform/win/codepage.h"
@@ -29,15 +30,6 @@ bool DerivesFromDispatch(const Library& lib, WORD ref) {
     }
     return false;
 }
-
-// How a parameter's value travels: its automation type, whether the function takes a pointer
-// to it, and the interface asked for when it is an interface.
-struct Shape {
-    VARTYPE vt = VT_EMPTY;
-    bool byRef = false;
-    const IID* iid = nullptr;
-    bool ok = false;
-};
 
 bool IsInterfaceRef(const Library& lib, const TYPEDESC& td) {
     if (td.vt != VT_USERDEFINED) return false;
@@ -101,34 +93,51 @@ Shape ShapeOf(const Library& lib, const TYPEDESC& td) {
     return shape;
 }
 
-// The member of that id and kind, in the interface or the interfaces it derives from.
-const Func* FindMember(const Library& lib, const Type& type, MEMBERID memid, WORD flags,
-                       bool* anyOfId) {
-    *anyOfId = false;
-    auto wanted = [flags](INVOKEKIND kind, bool fallback) {
-        switch (kind) {
-        case INVOKE_FUNC:
-            return (flags & DISPATCH_METHOD) != 0;
-        case INVOKE_PROPERTYGET:
-            return (flags & DISPATCH_PROPERTYGET) != 0;
-        case INVOKE_PROPERTYPUT:
-            return (flags & DISPATCH_PROPERTYPUT) != 0 ||
-                   (fallback && (flags & DISPATCH_PROPERTYPUTREF));
-        case INVOKE_PROPERTYPUTREF:
-            return (flags & DISPATCH_PROPERTYPUTREF) != 0 ||
-                   (fallback && (flags & DISPATCH_PROPERTYPUT));
-        }
-        return false;
-    };
-    for (bool fallback : {false, true}) {
-        for (const Type* t = &type; t; t = lib.Referenced(t->base)) {
-            for (const Func& f : t->funcs) {
-                if (f.desc.memid != memid) continue;
-                *anyOfId = true;
-                if (wanted(f.desc.invkind, fallback)) return &f;
-            }
+// Whether a function of that kind answers a call with those flags; `fallback` lets a put
+// answer a putref and the reverse.
+bool Answers(INVOKEKIND kind, WORD flags, bool fallback) {
+    switch (kind) {
+    case INVOKE_FUNC:
+        return (flags & DISPATCH_METHOD) != 0;
+    case INVOKE_PROPERTYGET:
+        return (flags & DISPATCH_PROPERTYGET) != 0;
+    case INVOKE_PROPERTYPUT:
+        return (flags & DISPATCH_PROPERTYPUT) != 0 ||
+               (fallback && (flags & DISPATCH_PROPERTYPUTREF));
+    case INVOKE_PROPERTYPUTREF:
+        return (flags & DISPATCH_PROPERTYPUTREF) != 0 ||
+               (fallback && (flags & DISPATCH_PROPERTYPUT));
+    }
+    return false;
+}
+
+// The first place of an id in a member table of 1 << bits entries.
+size_t MemberHash(MEMBERID memid, unsigned bits) {
+    return bits == 0 ? 0 : size_t((uint32_t(memid) * 2654435769u) >> (32 - bits));
+}
+
+// The member of that id and kind, in the interface or the interfaces it derives from: the
+// first in the interface's own functions, then its base's, of the kind asked for, else of the
+// fallback kind.
+const Func* FindMember(const Library& lib, const Type& type, MEMBERID memid, WORD flags) {
+    if (type.membersSorted) {
+        if (type.memberTable.empty()) return nullptr;
+        const size_t mask = type.memberTable.size() - 1;
+        for (size_t at = MemberHash(memid, type.memberBits);; at = (at + 1) & mask) {
+            const int32_t first = type.memberTable[at];
+            if (first < 0) return nullptr;
+            if (type.members[size_t(first)].memid != memid) continue;
+            const auto end = type.members.end();
+            for (bool fallback : {false, true})
+                for (auto m = type.members.begin() + first; m != end && m->memid == memid; ++m)
+                    if (Answers(m->func->desc.invkind, flags, fallback)) return m->func;
+            return nullptr;
         }
     }
+    for (bool fallback : {false, true})
+        for (const Type* t = &type; t; t = lib.Referenced(t->base))
+            for (const Func& f : t->funcs)
+                if (f.desc.memid == memid && Answers(f.desc.invkind, flags, fallback)) return &f;
     return nullptr;
 }
 
@@ -229,6 +238,137 @@ struct Temporaries {
 
 } // namespace
 
+CallPlan::CallPlan(const Library& lib, const Func& func) {
+    const FUNCDESC& d = func.desc;
+    const size_t count = func.params.size();
+    shapes.reserve(count);
+    types.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const ELEMDESC& e = d.lprgelemdescParam[i];
+        const USHORT pf = e.paramdesc.wParamFlags;
+        const Shape shape = ShapeOf(lib, e.tdesc);
+        shapes.push_back(shape);
+        if (!(pf & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) formals.push_back(i);
+        // The locale goes as a number; a result and a by-reference value as the address of the
+        // value; a VARIANT as a whole; an array as its descriptor's address.
+        VARTYPE type = shape.vt;
+        if (pf & PARAMFLAG_FLCID)
+            type = VT_I4;
+        else if (shape.byRef || (pf & PARAMFLAG_FRETVAL))
+            type = static_cast<VARTYPE>(VT_BYREF | VT_I4);
+        else if (shape.vt == VT_VARIANT)
+            type = VT_VARIANT;
+        else if (shape.vt & VT_ARRAY)
+            type = VT_SAFEARRAY;
+        types.push_back(type);
+    }
+    // The function's own result: an HRESULT as a rule.
+    const TYPEDESC& ret = d.elemdescFunc.tdesc;
+    if (ret.vt == VT_VOID) {
+        returnType = VT_VOID;
+    } else if (ret.vt != VT_HRESULT) {
+        const Shape shape = ShapeOf(lib, ret);
+        if (!shape.ok || shape.byRef || shape.vt == VT_VARIANT)
+            returnCheck = DISP_E_BADVARTYPE;
+        else
+            returnType = (shape.vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_SAFEARRAY) : shape.vt;
+    }
+    // Whatever cannot be prepared here is left to DispCallFunc, which refuses it with its reason.
+    if (FAILED(returnCheck) || d.oVft < 0 || d.oVft % sizeof(void*) != 0 ||
+        (d.callconv != CC_STDCALL && d.callconv != CC_CDECL))
+        return;
+    machineTypes.push_back(&ffi_type_pointer);
+    for (VARTYPE type : types) {
+        ffi_type* t = ole::MachineType(type);
+        if (!t || t == &ffi_type_void) return;
+        machineTypes.push_back(t);
+    }
+    ffi_type* result = ole::MachineType(returnType);
+    if (!result) return;
+    prepared = ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(machineTypes.size()),
+                            result, machineTypes.data()) == FFI_OK;
+    if (count == 1 &&
+        (d.lprgelemdescParam[0].paramdesc.wParamFlags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) ==
+            PARAMFLAG_FRETVAL &&
+        shapes[0].ok && shapes[0].byRef)
+        retval = 0;
+    resultOnly = prepared && (count == 0 || retval == 0);
+}
+
+void PrepareCalls(Library& lib) {
+    for (size_t i = 0; i < lib.types.size(); ++i) {
+        Type& type = lib.types[i];
+        if (type.kind != TKIND_INTERFACE) continue;
+        for (Func& f : type.funcs)
+            f.plan = std::make_shared<const CallPlan>(lib, f);
+        for (const Type* t = &type; t; t = lib.Referenced(t->base))
+            for (const Func& f : t->funcs)
+                type.members.push_back({f.desc.memid, &f});
+        std::stable_sort(type.members.begin(), type.members.end(),
+                         [](const Member& a, const Member& b) { return a.memid < b.memid; });
+        // At most half full, so that a look-up mostly finds its id at the first place.
+        unsigned bits = 1;
+        while ((size_t(1) << bits) < 2 * type.members.size())
+            ++bits;
+        type.memberBits = bits;
+        type.memberTable.assign(size_t(1) << bits, -1);
+        const size_t mask = type.memberTable.size() - 1;
+        for (size_t m = 0; m < type.members.size(); ++m) {
+            if (m > 0 && type.members[m - 1].memid == type.members[m].memid) continue;
+            size_t at = MemberHash(type.members[m].memid, bits);
+            while (type.memberTable[at] >= 0)
+                at = (at + 1) & mask;
+            type.memberTable[at] = static_cast<int32_t>(m);
+        }
+        type.membersSorted = true;
+    }
+}
+
+namespace {
+
+// A call that gives no arguments to a function that takes at most its result: the steps of the
+// general call below without lining up arguments.
+HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, void* instance,
+                         VARIANT* result, EXCEPINFO* exception) {
+    VARIANT temp;
+    VARIANT carrier;
+    VARIANTARG* args[1] = {&carrier};
+    VariantInit(&carrier);
+    if (plan.retval == 0) {
+        const Shape& shape = plan.shapes[0];
+        ZeroOf(shape, &temp);
+        carrier.vt = static_cast<VARTYPE>(VT_BYREF | (shape.vt & ~VT_ARRAY));
+        carrier.byref = StorageOf(&temp, shape.vt);
+    } else {
+        VariantInit(&temp);
+    }
+    const VARTYPE returnType = plan.returnType;
+    VARIANT returned;
+    SetErrorInfo(0, nullptr);
+    ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
+                      static_cast<UINT>(plan.shapes.size()), plan.types.data(), args, &returned);
+    if (returnType == VT_HRESULT && FAILED(returned.scode)) {
+        VariantClear(&temp);
+        if (!exception) return returned.scode;
+        FillException(type, instance, returned.scode, exception);
+        return DISP_E_EXCEPTION;
+    }
+    if (!result) {
+        VariantClear(&temp);
+        return S_OK;
+    }
+    VariantClear(result);
+    if (plan.retval == 0) {
+        *result = temp;
+    } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
+        *result = returned;
+        if (returnType == VT_SAFEARRAY) result->vt = VT_ARRAY | VT_VARIANT;
+    }
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT GetIDsOfNames(const Library& lib, const Type& type, LPOLESTR* names, UINT count,
                       MEMBERID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
@@ -263,6 +403,12 @@ HRESULT GetIDsOfNames(const Library& lib, const Type& type, LPOLESTR* names, UIN
     return hr;
 }
 
+namespace {
+HRESULT InvokeWithArguments(const Library& lib, const Type& type, const Func& func,
+                            const CallPlan& callPlan, void* instance, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError);
+} // namespace
+
 HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID memid, WORD flags,
                DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
     if (!instance || type.kind != TKIND_INTERFACE) return E_INVALIDARG;
@@ -271,21 +417,38 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     if (params->cNamedArgs > params->cArgs || (params->cArgs && !params->rgvarg) ||
         (params->cNamedArgs && !params->rgdispidNamedArgs))
         return E_INVALIDARG;
-    bool anyOfId = false;
-    const Func* f = FindMember(lib, type, memid, flags, &anyOfId);
+    const Func* f = FindMember(lib, type, memid, flags);
     if (!f) return DISP_E_MEMBERNOTFOUND;
+    // A library read by this platform has every function's plan; one made otherwise is made for
+    // the call.
+    std::unique_ptr<CallPlan> madeHere;
+    const CallPlan* plan = f->plan.get();
+    if (!plan) {
+        madeHere = std::make_unique<CallPlan>(lib, *f);
+        plan = madeHere.get();
+    }
+    if (params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
+        return InvokeResultOnly(type, *f, *plan, instance, result, exception);
+    return InvokeWithArguments(lib, type, *f, *plan, instance, params, result, exception, argError);
+}
+
+namespace {
+
+// The general call: its bookkeeping takes a frame of its own, which calls without arguments do
+// without.
+[[gnu::noinline]] HRESULT InvokeWithArguments(const Library& lib, const Type& type,
+                                              const Func& func, const CallPlan& callPlan,
+                                              void* instance, DISPPARAMS* params, VARIANT* result,
+                                              EXCEPINFO* exception, UINT* argError) {
+    const Func* f = &func;
+    const CallPlan* plan = &callPlan;
     const FUNCDESC& d = f->desc;
     const size_t count = f->params.size();
     UINT ignored = 0;
     if (!argError) argError = &ignored;
 
-    // The parameters a caller gives (all but the result and the locale).
-    CallArray<size_t> formals(count, 0);
-    size_t formalCount = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const USHORT pf = d.lprgelemdescParam[i].paramdesc.wParamFlags;
-        if (!(pf & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID))) formals[formalCount++] = i;
-    }
+    const std::vector<size_t>& formals = plan->formals;
+    const size_t formalCount = formals.size();
     // Which argument (index into rgvarg) each formal parameter gets; -1 for none.
     CallArray<long> source(count, -1);
     const UINT total = params->cArgs;
@@ -317,16 +480,14 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     Temporaries temps(count);                           // values made for the call
     CallArray<VARIANT> carriers(count, EmptyVariant()); // what is passed: a value or a pointer
     CallArray<VARIANT*> writeBack(count, nullptr);
-    CallArray<VARTYPE> types(count, VT_EMPTY);
     CallArray<VARIANTARG*> args(count, nullptr);
     long retval = -1;
     for (size_t i = 0; i < count; ++i) {
         const ELEMDESC& e = d.lprgelemdescParam[i];
         const USHORT pf = e.paramdesc.wParamFlags;
-        const Shape shape = ShapeOf(lib, e.tdesc);
+        const Shape& shape = plan->shapes[i];
         VARIANT& temp = temps.values[i];
         VARIANT& carrier = carriers[i];
-        VariantInit(&carrier);
         if (!shape.ok) return DISP_E_BADVARTYPE;
         if (pf & PARAMFLAG_FLCID) {
             carrier.vt = VT_I4;
@@ -391,29 +552,23 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
                 carrier = temp; // borrowed: the temporary keeps ownership
             }
         }
-        types[i] = (carrier.vt & VT_BYREF) ? static_cast<VARTYPE>(VT_BYREF | VT_I4) : carrier.vt;
-        if (!(carrier.vt & VT_BYREF) && (carrier.vt & VT_ARRAY)) types[i] = VT_SAFEARRAY;
-        if (!(carrier.vt & VT_BYREF) && !(carrier.vt & VT_ARRAY) && shape.vt == VT_VARIANT)
-            types[i] = VT_VARIANT;
         args[i] = &carrier;
     }
 
-    // The function's own result: an HRESULT as a rule.
-    const TYPEDESC& ret = d.elemdescFunc.tdesc;
-    VARTYPE returnType = VT_HRESULT;
-    if (ret.vt == VT_VOID) {
-        returnType = VT_VOID;
-    } else if (ret.vt != VT_HRESULT) {
-        const Shape shape = ShapeOf(lib, ret);
-        if (!shape.ok || shape.byRef || shape.vt == VT_VARIANT) return DISP_E_BADVARTYPE;
-        returnType = (shape.vt & VT_ARRAY) ? static_cast<VARTYPE>(VT_SAFEARRAY) : shape.vt;
-    }
+    if (FAILED(plan->returnCheck)) return plan->returnCheck;
+    const VARTYPE returnType = plan->returnType;
     VARIANT returned;
-    VariantInit(&returned);
     SetErrorInfo(0, nullptr);
-    HRESULT hr = DispCallFunc(instance, static_cast<ULONG_PTR>(d.oVft), d.callconv, returnType,
-                              static_cast<UINT>(count), types.data(), args.data(), &returned);
-    if (FAILED(hr)) return hr;
+    if (plan->prepared) {
+        ole::CallPrepared(plan->cif, instance, static_cast<ULONG_PTR>(d.oVft), returnType,
+                          static_cast<UINT>(count), plan->types.data(), args.data(), &returned);
+    } else {
+        const HRESULT hr =
+            DispCallFunc(instance, static_cast<ULONG_PTR>(d.oVft), d.callconv, returnType,
+                         static_cast<UINT>(count), const_cast<VARTYPE*>(plan->types.data()),
+                         args.data(), &returned);
+        if (FAILED(hr)) return hr;
+    }
     if (returnType == VT_HRESULT && FAILED(returned.scode)) {
         if (!exception) return returned.scode;
         FillException(type, instance, returned.scode, exception);
@@ -437,6 +592,8 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
     }
     return S_OK;
 }
+
+} // namespace
 
 } // namespace platform::tlb
 

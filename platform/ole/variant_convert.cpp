@@ -851,6 +851,49 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
     if ((type & (VT_BYREF | VT_ARRAY)) || !IsValidBaseType(type) || type == 15)
         return DISP_E_BADVARTYPE;
     if (source->vt == type) return VariantCopy(target, source);
+    // A whole number of at most 32 bits into a double, or one that always fits into a long: the
+    // commonest coercions of a late-bound call and of its result, exact, and without the general
+    // path's intermediate value.
+    if (type == VT_R8 || type == VT_I4) {
+        bool number32 = true; // a whole number of the kinds below
+        bool small = true;    // fits a long whatever its value
+        long long number = 0;
+        switch (source->vt) {
+        case VT_I1:
+            number = static_cast<signed char>(source->cVal);
+            break;
+        case VT_UI1:
+            number = source->bVal;
+            break;
+        case VT_I2:
+            number = source->iVal;
+            break;
+        case VT_UI2:
+            number = source->uiVal;
+            break;
+        case VT_I4:
+        case VT_INT:
+            number = source->lVal;
+            break;
+        case VT_UI4:
+        case VT_UINT:
+            number = source->ulVal;
+            small = false;
+            break;
+        default:
+            number32 = false;
+            break;
+        }
+        if (number32 && (type == VT_R8 || small)) {
+            VariantClear(target);
+            target->vt = type;
+            if (type == VT_R8)
+                target->dblVal = static_cast<double>(number);
+            else
+                target->lVal = static_cast<LONG>(number);
+            return S_OK;
+        }
+    }
     Value v{};
     HRESULT hr = Load(source, v);
     if (FAILED(hr)) return hr;

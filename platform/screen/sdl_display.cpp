@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
 #include "platform/screen/x11_pointer.h"
+#include "platform/screen/x11_popup.h"
+#include "platform/screen/x11_wait.h"
 #include "platform/win/gdi_surface.h"
 #include "platform/win/syscolors.h"
 #include "platform/win/window_internal.h"
@@ -31,6 +34,12 @@ namespace {
 using win::Find;
 using win::Input;
 using win::Window;
+
+// How often the pointer is looked for on the server while a window has the capture.
+constexpr int kCapturedPollMillis = 15;
+
+// How many of our own moves of a window may still be reported back.
+constexpr size_t kMaxPlaced = 32;
 
 bool IsModifier(UINT vk) {
     return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
@@ -134,25 +143,62 @@ class SdlDisplay final : public Display {
     }
 
     void TakeInput(int timeoutMs) override {
+        // SDL leaves out a motion that puts the pointer where the last one had it within its
+        // window, which is what happens when the window moves or sizes along with the pointer
+        // (a drag of its caption or its left border): while a window has the capture, the
+        // pointer is also looked for on the server, often enough to follow it.
+        const bool captured = Find(Input().capture) != nullptr;
+        if (captured && (timeoutMs < 0 || timeoutMs > kCapturedPollMillis))
+            timeoutMs = kCapturedPollMillis;
+        TakeEvents(timeoutMs);
+        if (captured) FollowCapturedPointer();
+    }
+
+  private:
+    void TakeEvents(int timeoutMs) {
         SDL_Event e;
-        if (timeoutMs != 0) {
-            if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs)) return;
+        int n = 0;
+        if (timeoutMs != 0 && SDL_PollEvent(&e)) {
             Handle(e);
+            n = 1;
+        } else if (timeoutMs != 0) {
+            // On X11 the wait is on the server's socket (see x11_wait.h); elsewhere, or before
+            // any window shows, SDL waits itself.
+            SDL_Window* any = shown_.empty() ? nullptr : shown_.begin()->second.sdl;
+            if (!WaitForX11Input(any, timeoutMs)) {
+                if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? -1 : timeoutMs)) return;
+                Handle(e);
+                n = 1;
+            }
         }
         // Everything that came meanwhile, but no more than a screenful: the program answers
         // before it reads further.
-        for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n)
+        for (; n < 256 && SDL_PollEvent(&e); ++n)
             Handle(e);
         win::CloseKeyText();
     }
 
-  private:
+    // The pointer moved while a window has the capture, and SDL did not say so.
+    void FollowCapturedPointer() {
+        Window* w = Find(Input().capture);
+        Window* top = w ? win::TopLevelOf(w) : nullptr;
+        auto it = top ? shown_.find(top->hwnd) : shown_.end();
+        int x = 0, y = 0;
+        if (it == shown_.end() || !X11PointerPosition(it->second.sdl, &x, &y)) return;
+        if (lastMotion_ && x == lastMotion_->x && y == lastMotion_->y) return;
+        lastMotion_ = POINT{x, y};
+        PostMouse(WM_MOUSEMOVE, {x, y}, top->hwnd);
+    }
+
     struct Shown {
         SDL_Window* sdl = nullptr;
         RECT rect{};
         std::string title;
         uint64_t generation = ~0ull;
         bool popup = false;
+        // Positions the window was given and the display has not yet reported back: a report of
+        // one of them is the echo of our own move, late, and not a move by the window manager.
+        std::deque<POINT> placed;
     };
 
     static bool Showable(const Window* w) {
@@ -182,14 +228,22 @@ class SdlDisplay final : public Display {
             byId_[SDL_GetWindowID(sdl)] = hwnd;
             if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
                 SDL_SetWindowModalFor(sdl, owner->second.sdl);
-            // Shown before its pixels go up: an unmapped window keeps none.
-            SDL_ShowWindow(sdl);
+            // Shown before its pixels go up: an unmapped window keeps none. A bare popup leaves
+            // the keyboard with the window that has it, so that keys typed while it opens and
+            // closes go on reaching the program in order.
+            if (IsBarePopup(w))
+                ShowKeepingFocus(sdl);
+            else
+                SDL_ShowWindow(sdl);
             w = Find(hwnd);
             if (!w) return;
         }
         Shown& s = found->second;
-        if (s.rect.left != w->rect.left || s.rect.top != w->rect.top)
+        if (s.rect.left != w->rect.left || s.rect.top != w->rect.top) {
             SDL_SetWindowPosition(s.sdl, w->rect.left, w->rect.top);
+            if (s.placed.size() >= kMaxPlaced) s.placed.pop_front();
+            s.placed.push_back({w->rect.left, w->rect.top});
+        }
         if (s.rect.right - s.rect.left != width || s.rect.bottom - s.rect.top != height) {
             SDL_SetWindowSize(s.sdl, width, height);
             s.generation = ~0ull;
@@ -254,6 +308,13 @@ class SdlDisplay final : public Display {
         auto it = shown_.find(hwnd);
         Window* w = Find(hwnd);
         if (it == shown_.end() || !w) return;
+        auto& placed = it->second.placed;
+        if (auto echo = std::find_if(placed.begin(), placed.end(),
+                                     [&](const POINT& p) { return p.x == x && p.y == y; });
+            echo != placed.end()) {
+            placed.erase(placed.begin(), echo + 1);
+            return;
+        }
         if (w->rect.left == x && w->rect.top == y) return;
         it->second.rect = {x, y, x + (w->rect.right - w->rect.left),
                            y + (w->rect.bottom - w->rect.top)};

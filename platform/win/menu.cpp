@@ -199,6 +199,28 @@ HMENU CreateSystemMenu() {
     return menu;
 }
 
+void UpdateSystemMenu(HWND hwnd, HMENU menu) {
+    const Window* w = Find(hwnd);
+    if (!w || !FindMenu(menu)) return;
+    const bool minimized = (w->style & WS_MINIMIZE) != 0;
+    const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+    const bool closable = !(w->cls && (w->cls->style & CS_NOCLOSE));
+    const struct {
+        UINT command;
+        bool usable;
+    } kItems[] = {
+        {SC_RESTORE, minimized || maximized},
+        {SC_MOVE, !maximized},
+        {SC_SIZE, (w->style & WS_THICKFRAME) && !minimized && !maximized},
+        {SC_MINIMIZE, (w->style & WS_MINIMIZEBOX) && !minimized},
+        {SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !maximized},
+        {SC_CLOSE, closable},
+    };
+    // Only the items the menu still has: a program may have removed or replaced some.
+    for (const auto& item : kItems)
+        EnableMenuItem(menu, item.command, MF_BYCOMMAND | (item.usable ? MF_ENABLED : MF_GRAYED));
+}
+
 } // namespace platform::win
 
 using namespace platform::win;

@@ -54,12 +54,18 @@ MenuLoop::MenuLoop(HWND owner, HMENU menu, bool popup, bool notify)
     : owner_(owner), menu_(menu), popup_(popup), notify_(notify), outer_(CurrentLoop()) {
     CurrentLoop() = this;
     NoteUserActivity();
+    // The owner's system menu opens with the items it cannot use grayed, and says it is the
+    // system menu when it is initialised.
+    const Window* w = Find(owner_);
+    const bool system = popup_ && w && w->systemMenu && w->systemMenu == menu_;
+    if (system) UpdateSystemMenu(owner_, menu_);
     if (!notify_) return;
     if (Alive()) SendMessageA(owner_, WM_ENTERMENULOOP, popup_ ? TRUE : FALSE, 0);
     if (Alive()) SendMessageA(owner_, WM_INITMENU, reinterpret_cast<WPARAM>(menu_), 0);
     if (popup_ && Alive() && IsMenu(menu_)) {
         opened_.push_back(menu_);
-        SendMessageA(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu_), MAKELPARAM(0, 0));
+        SendMessageA(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu_),
+                     MAKELPARAM(0, system ? TRUE : FALSE));
     }
 }
 

@@ -32,9 +32,19 @@ struct Hook {
     DWORD thread; // 0: every thread
 };
 
+// An input message waiting. A mouse message of the person is kept as it came (the client
+// message at a point of the screen) until the program takes it, and only then aimed at a window.
+struct QueuedInput {
+    MSG msg;
+    uint64_t serial = 0;
+    bool aimed = true;
+    HWND aimedAt = nullptr; // the window the display or the desk meant, for a message not aimed
+};
+
 struct Queue {
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<QueuedInput> input;
+    uint64_t inputSerial = 0;
     bool quit = false;
     int quitCode = 0;
     MSG last{};
@@ -113,32 +123,47 @@ bool HooksSwallow(const MSG& m, bool removing) {
 }
 
 // The next input message that passes the filter and the keyboard and mouse hooks; what a hook
-// throws away leaves the queue.
+// throws away leaves the queue. A mouse message not yet aimed is aimed first (and stays as it
+// is when the result does not pass the filter); one that is removed then has its activation and
+// cursor done, which may still throw it away.
 bool TakeInput(HWND filter, UINT first, UINT last, bool remove, MSG* out) {
-    std::deque<MSG>& q = Q().input;
-    for (;;) {
-        auto it = std::find_if(q.begin(), q.end(), [&](const MSG& m) {
-            return MatchesWindow(m.hwnd, filter) && InRange(m.message, first, last);
-        });
+    std::deque<QueuedInput>& q = Q().input;
+    // A window procedure called meanwhile may change the queue: entries are found again by
+    // their serial number, and the scan goes on after the last one looked at.
+    auto find = [&q](auto matches) { return std::find_if(q.begin(), q.end(), matches); };
+    auto erase = [&](uint64_t serial) {
+        auto it = find([serial](const QueuedInput& e) { return e.serial == serial; });
+        if (it != q.end()) q.erase(it);
+    };
+    for (uint64_t next = 0;;) {
+        auto it = find([next](const QueuedInput& e) { return e.serial >= next; });
         if (it == q.end()) return false;
-        const MSG m = *it;
-        const size_t index = static_cast<size_t>(it - q.begin());
-        const bool swallowed = HooksSwallow(m, remove);
-        // A hook may have changed the queue: the message is found again by its place, when
-        // it is still there.
-        auto again = [&]() -> std::deque<MSG>::iterator {
-            if (index < q.size() && q[index].hwnd == m.hwnd && q[index].message == m.message &&
-                q[index].wParam == m.wParam && q[index].lParam == m.lParam)
-                return q.begin() + static_cast<std::ptrdiff_t>(index);
-            return q.end();
-        };
-        if (swallowed) {
-            if (auto at = again(); at != q.end()) q.erase(at);
+        const QueuedInput entry = *it;
+        next = entry.serial + 1;
+        MSG m = entry.msg;
+        PointerAim aim;
+        if (!entry.aimed) {
+            aim = AimPointerInput(entry.msg, entry.aimedAt, &m);
+            if (!aim.dest) { // no window takes it
+                if (remove) {
+                    erase(entry.serial);
+                    CommitPointerInput(entry.msg, aim);
+                }
+                continue;
+            }
+        }
+        if (!MatchesWindow(m.hwnd, filter) || !InRange(m.message, first, last)) continue;
+        if (HooksSwallow(m, remove)) {
+            erase(entry.serial);
             continue;
         }
+        if (!remove) {
+            *out = m;
+            return true;
+        }
+        erase(entry.serial);
+        if (!entry.aimed && !CommitPointerInput(entry.msg, aim)) continue;
         *out = m;
-        if (remove)
-            if (auto at = again(); at != q.end()) q.erase(at);
         return true;
     }
 }
@@ -187,7 +212,13 @@ LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostInput(const MSG& msg) {
-    Q().input.push_back(msg);
+    Queue& q = Q();
+    q.input.push_back({msg, ++q.inputSerial, true, nullptr});
+}
+
+void PostPointerInput(const MSG& raw, HWND aimedAt) {
+    Queue& q = Q();
+    q.input.push_back({raw, ++q.inputSerial, false, aimedAt});
 }
 
 void PurgeQueue(HWND hwnd) {
@@ -196,7 +227,11 @@ void PurgeQueue(HWND hwnd) {
                 q.end());
     };
     drop(Q().posted);
-    drop(Q().input);
+    auto& input = Q().input;
+    input.erase(
+        std::remove_if(input.begin(), input.end(),
+                       [hwnd](const QueuedInput& e) { return e.aimed && e.msg.hwnd == hwnd; }),
+        input.end());
 }
 
 LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam) {

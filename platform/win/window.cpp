@@ -163,16 +163,6 @@ void FreeTree(HWND hwnd) {
     FreeWindow(hwnd);
 }
 
-MINMAXINFO DefaultMinMax() {
-    MINMAXINFO m{};
-    m.ptMaxSize = {platform::ScreenWidth() + 2 * kSizeFrameWidth,
-                   platform::ScreenHeight() + 2 * kSizeFrameWidth};
-    m.ptMaxPosition = {-kSizeFrameWidth, -kSizeFrameWidth};
-    m.ptMinTrackSize = {112, 27};
-    m.ptMaxTrackSize = {platform::ScreenWidth() + 12, platform::ScreenHeight() + 12};
-    return m;
-}
-
 std::string PropKey(LPCSTR name) {
     if (!name) return {};
     if (IS_INTRESOURCE(name)) {
@@ -207,6 +197,16 @@ bool MatchesClassAndTitle(const Window* w, LPCSTR className, LPCSTR title) {
 }
 
 } // namespace
+
+MINMAXINFO DefaultMinMax() {
+    MINMAXINFO m{};
+    m.ptMaxSize = {platform::ScreenWidth() + 2 * kSizeFrameWidth,
+                   platform::ScreenHeight() + 2 * kSizeFrameWidth};
+    m.ptMaxPosition = {-kSizeFrameWidth, -kSizeFrameWidth};
+    m.ptMinTrackSize = {112, 27};
+    m.ptMaxTrackSize = {platform::ScreenWidth() + 12, platform::ScreenHeight() + 12};
+    return m;
+}
 
 // ---- Atoms and names ----------------------------------------------------------------------
 

@@ -151,6 +151,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             return 0;
         }
+        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+            // A press on the sizing frame sizes the window by that border or corner (the
+            // WMSZ_ codes follow the hit codes in the same order).
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), lParam);
+            return 0;
+        }
         // A click on the window's own scroll bar scrolls as the arrow or the track says.
         if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
             const int code = platform::ctl::ScrollCodeOfClick(
@@ -204,9 +210,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             MenuFromScreen(hwnd, wParam & 0xFFF0, lParam);
             break;
         case SC_MOVE:
-            if (!(w->style & WS_CHILD))
+            // A maximized window stays where it is.
+            if (!(w->style & (WS_CHILD | WS_MAXIMIZE)))
                 RunMoveLoop(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
                             (wParam & 0x000F) != HTCAPTION); // from the menu: by the keys
+            break;
+        case SC_SIZE:
+            // Only a window with a sizing frame sizes, and not while minimized or maximized.
+            // The low bits name the border dragged; none when Size of the menu starts it.
+            if (!(w->style & (WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE)) &&
+                (w->style & WS_THICKFRAME)) {
+                POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (!(wParam & 0x000F)) GetCursorPos(&at);
+                RunSizeLoop(hwnd, at, static_cast<UINT>(wParam & 0x000F));
+            }
             break;
         default:
             break;

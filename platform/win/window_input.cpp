@@ -271,6 +271,97 @@ void CloseKeyText() {
     if (!KeyTexts().empty()) KeyTexts().back().open = false;
 }
 
+PointerAim AimPointerInput(const MSG& raw, HWND aimedAt, MSG* routed) {
+    InputState& in = Input();
+    const POINT screen = raw.pt;
+    UINT message = raw.message;
+    PointerAim aim;
+    if (Find(in.capture)) {
+        aim.dest = in.capture;
+        aim.captured = true;
+    } else {
+        const HWND found = WindowFromPoint(screen);
+        aim.dest = found;
+        // The window the user aims at takes the input when another one lies over it, unless
+        // it lets the pointer through itself.
+        if (Window* t = Find(aimedAt); t && aim.dest != aimedAt &&
+                                       !IsDescendant(aimedAt, aim.dest) && ReallyVisible(t) &&
+                                       ReallyEnabled(t)) {
+            const RECT r = ScreenRect(t);
+            if (PtInRect(&r, screen)) aim.dest = aimedAt;
+        }
+        Window* d = Find(aim.dest);
+        if (!d || aim.dest == Desktop()) return {};
+        if (!ReallyEnabled(d)) {
+            aim.refused = true; // a disabled window takes no mouse input
+            aim.dest = nullptr;
+            return aim;
+        }
+        aim.hit = SendMessageA(aim.dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        if (aim.hit == HTTRANSPARENT && aim.dest != found && Find(found)) {
+            aim.dest = found;
+            aim.hit = SendMessageA(aim.dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+        }
+        if (!Find(aim.dest) || aim.dest == Desktop()) return {};
+    }
+    Window* d = Find(aim.dest);
+    MSG m{};
+    m.hwnd = aim.dest;
+    m.time = raw.time;
+    m.pt = screen;
+    const bool dbl =
+        message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    if (aim.captured || aim.hit == HTCLIENT) {
+        if (dbl && !(d->cls && (d->cls->style & CS_DBLCLKS)))
+            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
+        const POINT o = ClientOrigin(d);
+        m.message = message;
+        m.wParam = raw.wParam;
+        m.lParam = MAKELPARAM(screen.x - o.x, screen.y - o.y);
+    } else {
+        m.message = NonClientMessage(message);
+        m.wParam = static_cast<WPARAM>(aim.hit);
+        m.lParam = MAKELPARAM(screen.x, screen.y);
+    }
+    *routed = m;
+    return aim;
+}
+
+bool CommitPointerInput(const MSG& raw, const PointerAim& aim) {
+    const UINT message = raw.message;
+    if (aim.refused) {
+        if (IsButtonDown(message)) MessageBeep(0);
+        return false;
+    }
+    if (!Find(aim.dest)) return false;
+    if (aim.captured) return true;
+    InputState& in = Input();
+    const HWND dest = aim.dest;
+    const POINT screen = raw.pt;
+    if (IsButtonDown(message)) {
+        // A press asks the window whether it activates: a top-level window that is not
+        // active, and any child window (only top-level windows are ever active).
+        Window* top = TopLevelOf(Find(dest));
+        if (top && (top->hwnd != in.active || top->hwnd != dest)) {
+            const LRESULT ma =
+                SendMessageA(dest, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd),
+                             MAKELPARAM(aim.hit, message));
+            if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top->hwnd, true);
+            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !Find(dest)) return false;
+        }
+    }
+    SendMessageA(dest, WM_SETCURSOR, reinterpret_cast<WPARAM>(dest), MAKELPARAM(aim.hit, message));
+    if (!Find(dest)) return false;
+    if (IsButtonDown(message) && aim.hit == HTCLIENT)
+        SendParentNotify(dest,
+                         message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
+                         : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                         : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
+                                                       : message,
+                         &screen);
+    return Find(dest) != nullptr;
+}
+
 } // namespace platform::win
 
 using namespace platform::win;
@@ -307,76 +398,16 @@ void PostMouse(UINT message, POINT screen, HWND target) {
         else
             in.asyncKeys[k] &= static_cast<BYTE>(~0x80);
     }
-    HWND dest = nullptr;
-    const bool captured = Find(in.capture) != nullptr;
-    LRESULT hit = HTCLIENT;
-    if (captured) {
-        dest = in.capture;
-    } else {
-        const HWND found = WindowFromPoint(screen);
-        dest = found;
-        // The window the user aims at takes the input when another one lies over it, unless
-        // it lets the pointer through itself.
-        if (Window* t = Find(target); t && dest != target && !IsDescendant(target, dest) &&
-                                      ReallyVisible(t) && ReallyEnabled(t)) {
-            const RECT r = ScreenRect(t);
-            if (PtInRect(&r, screen)) dest = target;
-        }
-        Window* d = Find(dest);
-        if (!d || dest == Desktop()) return;
-        if (!ReallyEnabled(d)) {
-            if (IsButtonDown(message)) MessageBeep(0);
-            return; // a disabled window takes no mouse input
-        }
-        hit = SendMessageA(dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-        if (hit == HTTRANSPARENT && dest != found && Find(found)) {
-            dest = found;
-            hit = SendMessageA(dest, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-        }
-        if (!Find(dest) || dest == Desktop()) return;
-        if (IsButtonDown(message)) {
-            // A press asks the window whether it activates: a top-level window that is not
-            // active, and any child window (only top-level windows are ever active).
-            Window* top = TopLevelOf(Find(dest));
-            if (top && (top->hwnd != in.active || top->hwnd != dest)) {
-                const LRESULT ma =
-                    SendMessageA(dest, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd),
-                                 MAKELPARAM(hit, message));
-                if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) ActivateWindow(top->hwnd, true);
-                if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !Find(dest)) return;
-            }
-        }
-        SendMessageA(dest, WM_SETCURSOR, reinterpret_cast<WPARAM>(dest), MAKELPARAM(hit, message));
-        if (!Find(dest)) return;
-        if (IsButtonDown(message) && hit == HTCLIENT)
-            SendParentNotify(dest,
-                             message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
-                             : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
-                             : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
-                                                           : message,
-                             &screen);
-        if (!Find(dest)) return;
-    }
-    Window* d = Find(dest);
-    MSG m{};
-    m.hwnd = dest;
-    m.time = GetTickCount();
-    m.pt = screen;
-    const bool dbl =
-        message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-    if (captured || hit == HTCLIENT) {
-        if (dbl && !(d->cls && (d->cls->style & CS_DBLCLKS)))
-            message = message - WM_LBUTTONDBLCLK + WM_LBUTTONDOWN;
-        const POINT o = ClientOrigin(d);
-        m.message = message;
-        m.wParam = MouseKeyFlags(in.asyncKeys);
-        m.lParam = MAKELPARAM(screen.x - o.x, screen.y - o.y);
-    } else {
-        m.message = NonClientMessage(message);
-        m.wParam = static_cast<WPARAM>(hit);
-        m.lParam = MAKELPARAM(screen.x, screen.y);
-    }
-    PostInput(m);
+    // Which window it goes to is decided when the program takes it (AimPointerInput): a
+    // window procedure that the messages before it called may have set or released the capture,
+    // or moved, shown or hidden windows, meanwhile.
+    MSG raw{};
+    raw.message = message;
+    raw.wParam = MouseKeyFlags(in.asyncKeys);
+    raw.lParam = MAKELPARAM(screen.x, screen.y);
+    raw.time = GetTickCount();
+    raw.pt = screen;
+    PostPointerInput(raw, target);
 }
 
 void PostWheel(int delta, POINT screen) {

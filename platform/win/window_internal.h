@@ -132,6 +132,9 @@ bool EqualNoCase(std::string_view a, std::string_view b);
 // button press (the point in screen coordinates).
 void SendParentNotify(HWND child, UINT event, const POINT* screen);
 
+// The limits a top-level window starts from before WM_GETMINMAXINFO changes them.
+MINMAXINFO DefaultMinMax();
+
 // ---- Geometry and state (window_pos.cpp) ----------------------------------------------------
 // Screen position of a window's top-left corner and of its client area's.
 POINT WindowOrigin(const Window* w);
@@ -179,12 +182,31 @@ bool PostKeyMessage(UINT vk, bool down, MSG* posted);
 void PostScreenKey(UINT vk, bool down);
 void AttachKeyText(const std::string& text);
 void CloseKeyText();
+// Where a mouse message of the person goes, decided as the program takes it: the capture, or
+// else the window under the pointer (the one aimed at when it lies there too) with its hit
+// test. No window when none takes it; `refused` when the window there is disabled.
+struct PointerAim {
+    HWND dest = nullptr;
+    LRESULT hit = HTCLIENT;
+    bool captured = false;
+    bool refused = false;
+};
+// Aims a mouse message as the display or the desk gave it (`raw`: the client message, its key
+// flags, the screen point) and gives the message the window gets (client or non-client).
+PointerAim AimPointerInput(const MSG& raw, HWND aimedAt, MSG* routed);
+// The message is taken: a press first asks the window whether it activates (WM_MOUSEACTIVATE),
+// then the window sets the cursor and the parents hear of a press (WM_PARENTNOTIFY); a refused
+// press beeps. False when the message is not to be delivered after all.
+bool CommitPointerInput(const MSG& raw, const PointerAim& aim);
 
 // ---- Messages (message.cpp) -----------------------------------------------------------------
 // Calls the window procedure (through WH_CALLWNDPROC hooks); 0 for a window that is gone.
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Input messages (keyboard and mouse) wait in a queue of their own, after posted messages.
 void PostInput(const MSG& msg);
+// A mouse message of the person that is aimed at a window (AimPointerInput) only when the
+// program takes it from the queue.
+void PostPointerInput(const MSG& raw, HWND aimedAt);
 // Drops posted and input messages addressed to a window that is going away.
 void PurgeQueue(HWND hwnd);
 LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam);
@@ -231,12 +253,18 @@ void DefaultNcPaint(HWND hwnd);
 // The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
-// ---- Moving a window (window_move.cpp) -------------------------------------------------------
+// ---- Moving and sizing a window (window_size_move.cpp) ---------------------------------------
 // The window follows the pointer from `start` (screen) and the arrow keys until the left button
 // is released (or, `byKeys`, as Move of the system menu starts it: until Return or a click), or
 // goes back when Escape is pressed; only with a person at a display (it returns at once
 // otherwise).
 void RunMoveLoop(HWND hwnd, POINT start, bool byKeys);
+// The borders of the window that `edge` names (WMSZ_LEFT ... WMSZ_BOTTOMRIGHT, as a press on its
+// sizing frame starts it) follow the pointer from `start` until the left button is released;
+// with `edge` 0 (Size of the system menu) the first arrow key of a direction picks the border on
+// that side, the next ones and the pointer move it, until Return or a click. Escape puts the
+// window back. Only with a person at a display.
+void RunSizeLoop(HWND hwnd, POINT start, UINT edge);
 
 // ---- Message boxes (msgbox_window.cpp) ------------------------------------------------------
 // Shows a message box as a modal dialog for the person at the screen; the button chosen.
@@ -244,6 +272,11 @@ int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT 
 
 // ---- Menus ----------------------------------------------------------------------------------
 HMENU CreateSystemMenu();
+// Grays the items of a window's system menu that it cannot use now, as the menu opens (before
+// WM_INITMENUPOPUP, so that the program may still change them): Restore unless minimized or
+// maximized, Move when maximized, Size without a sizing frame or when minimized or maximized,
+// Minimize and Maximize without their boxes or when already so, Close for a class without it.
+void UpdateSystemMenu(HWND hwnd, HMENU menu);
 // Menus for a person at a display (menu_window.cpp). The menu of the menu bar at `index` opens as
 // a popup window under its item; the arrows move through it and to the neighbouring menus of
 // the bar, Return or the item's mnemonic chooses, Escape, Alt or a click elsewhere closes it.

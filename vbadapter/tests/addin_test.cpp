@@ -7,10 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "formbuilder/form_desc.h"
 #include "formbuilder/resource_ids.h"
+#include "formbuilder/tests/forward_fixture.h"
 #include "modelwalk/modelwalk.h"
 #include "modelwalk/wizard_dialog_ids.h"
 #include "modelwalk/wizard_module.h"
@@ -20,6 +24,7 @@
 #include "platform/win/profile.h"
 #include "platform/win/winuser.h"
 #include "vbadapter/tests/addin_fixture.h"
+#include "vbadapter/tests/environment_form.h"
 
 namespace vbadapter_test {
 namespace {
@@ -359,6 +364,140 @@ TEST_F(ForwardClick, AClickRunsForwardEngineeringOnlyWithAnActiveProject) {
 
     ASSERT_EQ(loader_.Disconnect(), S_OK);
     EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+}
+
+// The same wizard choices and form strings given once to the forms generator's file mode and once
+// to a click on the menu line: the form the click builds in the environment is the form text the
+// file mode writes, after the differences between the two.
+TEST_F(ForwardClick, TheClickBuildsTheFormTheFileModeWritesForTheSameChoices) {
+    using formbuilder_test::WizardScreen;
+    struct Case {
+        const char* what;
+        std::function<void(const WizardScreen&)> drive;
+        const char* name;
+        const char* caption;
+        bool smallScreen; // a screen the form outgrows, and no virtual space to place it in
+        std::vector<const char*> parts; // in the form: its data controls, the timer, the code
+    };
+    const Case cases[] = {
+        {"parent, child and grandchild",
+         [](const WizardScreen& s) {
+             ASSERT_TRUE(s.Add("CUSTOMER"));
+             ASSERT_TRUE(s.Add("ORDERS"));
+             ASSERT_TRUE(s.Add("ORDER_LINE"));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(s.AddFor("CUSTOMER", {"ORDERS"}));
+             ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_LINE"}));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME", "REGION"}));
+             ASSERT_TRUE(s.AddFor("ORDERS", {"ORDER_NO", "ORDER_DATE", "STATUS", "CUST_ID"}));
+             ASSERT_TRUE(s.AddFor("ORDER_LINE", {"LINE_NO", "QTY"}));
+             ASSERT_TRUE(s.Click(IDOK));
+         },
+         "frmOrders",
+         "Orders",
+         false,
+         {"Begin Data dsCUSTOMER", "Begin Data dsORDERS", "Begin Data dsORDER_LINE",
+          "Begin Timer kdmTimer", "Sub ORDER_LINE_DoRefresh(ParentDataCtrl As Data)"}},
+        {"parent with a grid child",
+         [](const WizardScreen& s) {
+             ASSERT_TRUE(s.Add("PRODUCT"));
+             ASSERT_TRUE(s.Add("PRICE_BREAK"));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(s.AddFor("PRODUCT", {"PRICE_BREAK"}));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(s.AddFor("PRODUCT", {"PROD_NAME"}));
+             ASSERT_TRUE(s.AddFor("PRICE_BREAK", {"MIN_QTY", "UNIT_PRICE"}));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(s.Select(IDC_WIZ_TOP_LIST, "PRICE_BREAK"));
+             ASSERT_TRUE(s.Select(IDC_WIZ_STYLES, "DBGrid"));
+             ASSERT_TRUE(s.Click(IDOK));
+         },
+         "frmProducts",
+         "Products",
+         false,
+         {"Begin Data dsPRODUCT", "Begin Data dsPRICE_BREAK",
+          "Begin MSDBGrid.DBGrid grdPRICE_BREAK", "Begin Timer kdmTimer",
+          "grdPRICE_BREAK.Columns.Item(\"MIN_QTY\").Caption"}},
+        {"larger than the screen",
+         [](const WizardScreen& s) {
+             ASSERT_TRUE(s.Add("PRODUCT"));
+             ASSERT_TRUE(s.Add("CUSTOMER"));
+             ASSERT_TRUE(s.Click(IDC_WIZ_NEXT));
+             ASSERT_TRUE(
+                 s.AddFor("PRODUCT", {"PROD_NAME", "DESCRIPTION", "DISCONTINUED", "CATEGORY",
+                                      "PACKAGING", "PHOTO", "STOCK_LEVEL", "THUMBNAIL"}));
+             ASSERT_TRUE(s.AddFor("CUSTOMER", {"CUST_NAME", "REGION", "CONTACT NAME"}));
+             ASSERT_TRUE(s.Click(IDOK));
+         },
+         "frmStock",
+         "Stock",
+         true,
+         {"Begin Data dsPRODUCT", "Begin Data dsCUSTOMER", "Begin Threed.SSPanel kdmSSPanel",
+          "Begin HScrollBar kdmHScrollBar", "Begin VScrollBar kdmVScrollBar"}},
+    };
+    // The screen as it was, whatever the cases leave behind.
+    struct ScreenKept {
+        int width = GetSystemMetrics(SM_CXSCREEN);
+        int height = GetSystemMetrics(SM_CYSCREEN);
+        ~ScreenKept() { platform::SetScreenSize(width, height); }
+    } screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.smallScreen) platform::SetScreenSize(560, 400);
+        // The person at the desk drives the wizard and names the form; in file mode the file too.
+        const std::string file = (folder_ / (std::string(c.name) + ".frm")).string();
+        const auto handle = [&](const desk::DialogEvent& e) {
+            if (desk::FindControl(e.hwnd, IDC_WIZ_PHYSICAL)) {
+                c.drive(WizardScreen(e.hwnd));
+            } else if (e.templateId == IDD_FORM_INFO) {
+                const auto put = [&](int id, const std::string& text) {
+                    ASSERT_TRUE(desk::SetText(desk::FindControl(e.hwnd, id), text));
+                };
+                put(IDC_FI_CONNECT, "");
+                put(IDC_FI_DATABASE, "sales.mdb");
+                put(IDC_FI_NAME, c.name);
+                put(IDC_FI_CAPTION, c.caption);
+                if (IsWindowVisible(desk::FindControl(e.hwnd, IDC_FI_FILE))) put(IDC_FI_FILE, file);
+                ASSERT_TRUE(desk::Click(desk::FindControl(e.hwnd, IDOK)));
+            }
+        };
+
+        // File mode: a client registered for the process that builds nothing itself.
+        {
+            RecordingClient fileMode(4, GetCurrentProcess(), 0);
+            fileMode.CanWriteToVirtualSpace(c.smallScreen ? 0 : 1);
+            ASSERT_EQ(RegisterClient(&fileMode), 1);
+            desk::SetDialogHandler(handle);
+            const int status = DoForwardEngineering(nullptr, 4);
+            desk::SetDialogHandler(nullptr);
+            UnRegisterClient(GetCurrentProcess());
+            ASSERT_EQ(status, 0);
+        }
+        std::ifstream written(file, std::ios::binary);
+        const std::string fileText{std::istreambuf_iterator<char>(written),
+                                   std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(fileText.empty()) << file;
+
+        // The click: the add-in's adapter builds the form inside the environment.
+        ide_.CloseProjects();
+        ide_.OpenProject("Project1");
+        ide_.SetVersion(c.smallScreen ? "5.0" : "4.0");
+        ASSERT_EQ(loader_.Connect(), S_OK);
+        desk::SetDialogHandler(handle);
+        LONG result = -1;
+        const HRESULT clicked = loader_.Click("Kadmo", "Form Wizard...", &result);
+        desk::SetDialogHandler(nullptr);
+        ASSERT_EQ(clicked, S_OK);
+        EXPECT_EQ(result, 0);
+        const std::vector<std::string> forms = ide_.Forms();
+        ASSERT_EQ(forms.size(), 1u);
+        EXPECT_EQ(forms[0], AsBuiltInTheEnvironment(fileText));
+        for (const char* part : c.parts)
+            EXPECT_NE(forms[0].find(part), std::string::npos) << part;
+        ASSERT_EQ(loader_.Disconnect(), S_OK);
+        EXPECT_EQ(ide_.OutstandingReferences(), 0) << ide_.AuditReport();
+    }
 }
 
 TEST_F(Connection, ReleasedWithoutDisconnectingTheConnectionCleansUp) {

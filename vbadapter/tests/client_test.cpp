@@ -14,6 +14,7 @@
 #include "formbuilder/form_desc.h"
 #include "formbuilder/tests/property_values.h"
 #include "platform/win/tempfile.h"
+#include "vbadapter/tests/environment_form.h"
 #include "vbadapter/tests/addin_fixture.h"
 
 namespace vbadapter_test {
@@ -319,24 +320,6 @@ void BuildCustomerForm(CFormDesc& form, CClntDesc* client, bool scrolled) {
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The form text as the environment holds the same form: without the file's version line and its
-// header caption line, the 3-D panel under its registered class name, and the font properties
-// set on the control's font object.
-std::string AsBuiltInTheEnvironment(std::string fileText) {
-    fileText.erase(0, fileText.find("\r\n") + 2); // "VERSION 2.00"
-    const size_t caption = fileText.find("\tCaption = ");
-    fileText.erase(caption, fileText.find("\r\n", caption) + 2 - caption);
-    ReplaceAll(fileText, "Begin SSPanel ", "Begin Threed.SSPanel ");
-    for (const char* name : {"Name", "Size", "Bold", "Italic"})
-        ReplaceAll(fileText, std::string("\tFont") + name + " ", std::string("\tFont.") + name);
-    return fileText;
 }
 
 class ClientMode : public Client, public ::testing::WithParamInterface<bool> {

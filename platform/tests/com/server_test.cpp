@@ -171,6 +171,12 @@ TEST_F(TallyServer, MethodsWithResultsDefaultsAndOptionalArguments) {
     Call(sum, tally, u"Sum", DISPATCH_METHOD, {values});
     ASSERT_EQ(sum.hr, S_OK);
     EXPECT_EQ(sum.result.lVal, 600);
+    // An array given for a VARIANT parameter arrives as a VARIANT that holds it (which Describe
+    // cannot turn into a text), not as the array's bare descriptor.
+    Outcome described;
+    Call(described, tally, u"Describe", DISPATCH_METHOD, {values});
+    EXPECT_EQ(described.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(described.exception.scode, DISP_E_TYPEMISMATCH);
     tally->Release();
 }
 

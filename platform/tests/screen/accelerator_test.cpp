@@ -65,10 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without the Shift of its entry the key is no accelerator.
         AccelCase{"CtrlNWithoutShift", "xdotool key ctrl+n", {}, ""},
         // Alt with the key of an entry gives the command, and opens no menu.
-        AccelCase{"AltX",
-                  "xdotool key alt+x\nsleep 0.3\nxdotool type --delay 30 'ok'",
-                  {IDM_ACCEL_EXIT},
-                  "ok"},
+        AccelCase{
+            "AltX", "xdotool key alt+x\nxdotool type --delay 30 'ok'", {IDM_ACCEL_EXIT}, "ok"},
         AccelCase{"ShiftDelete",
                   "xdotool type --delay 30 'abc'\nxdotool key shift+Delete",
                   {IDM_ACCEL_CUT},

@@ -89,12 +89,18 @@ class Screen : public ::testing::Test {
     }
 
     // Keys for the dialog once it is on the screen and has the keyboard (a UTF-8 locale, so that
-    // xdotool types the accented letters).
+    // xdotool types the accented letters). Only a window that is shown can take the keyboard: the
+    // display creates its windows hidden and shows them after. The German layout has keys of
+    // their own for the accented letters typed: xdotool would otherwise bind a spare key to a
+    // letter just for the press and undo it after, and a program that reads the keyboard's map
+    // late finds the key bound to nothing.
     pid_t Keys(const std::string& xdotoolCommands) {
         return xtest::StartInputScript(
-            server_.display(), "export LC_ALL=C.UTF-8\n"
-                               "xdotool search --sync --name '^Typing test$' windowfocus --sync\n" +
-                                   xdotoolCommands);
+            server_.display(),
+            "export LC_ALL=C.UTF-8\n"
+            "setxkbmap de\n"
+            "xdotool search --sync --onlyvisible --name '^Typing test$' windowfocus --sync\n" +
+                xdotoolCommands);
     }
 
     xtest::XServer server_;
@@ -153,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenKeys,
     ::testing::Values(
         // Escape cancels; the accented letter arrives as its code page 1252 byte.
-        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Zoë'\nxdotool key Escape", IDCANCEL,
-                "Zo\xEB", ""},
+        KeyCase{"EscapeCancels", "xdotool type --delay 30 'Jürg'\nxdotool key Escape", IDCANCEL,
+                "J\xFCrg", ""},
         // Tab moves to the next edit; Return presses the default button.
         KeyCase{"TabAndReturn",
                 "xdotool type --delay 30 'Ann'\nxdotool key Tab\n"
@@ -267,23 +273,18 @@ TEST_P(ScreenMenus, AltWithAKeyOpensAMenuOfTheBar) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenMenus,
     ::testing::Values(
-        // Alt+F opens File; S, its item's mnemonic, chooses Save.
-        MenuCase{"AltFThenMnemonic", "xdotool key alt+f\nsleep 0.3\nxdotool key s", IDM_FILE_SAVE,
-                 0},
+        // The keys come as fast as a person may type them, before the menu is on the screen:
+        // they wait in the queue and act in order. Alt+F opens File; S, its item's mnemonic,
+        // chooses Save.
+        MenuCase{"AltFThenMnemonic", "xdotool key alt+f s", IDM_FILE_SAVE, 0},
         // Alt+E opens Edit; Return chooses its first item.
-        MenuCase{"AltEThenReturn", "xdotool key alt+e\nsleep 0.3\nxdotool key Return",
-                 IDM_EDIT_COPY, 1},
+        MenuCase{"AltEThenReturn", "xdotool key alt+e Return", IDM_EDIT_COPY, 1},
         // F10 opens the first menu; Down and Return choose its second item.
-        MenuCase{"F10ThenArrows", "xdotool key F10\nsleep 0.3\nxdotool key Down Return",
-                 IDM_FILE_SAVE, 0},
+        MenuCase{"F10ThenArrows", "xdotool key F10 Down Return", IDM_FILE_SAVE, 0},
         // Alt pressed and released alone opens the first menu; Right goes on to Edit.
-        MenuCase{"AltAloneThenArrows", "xdotool key alt\nsleep 0.3\nxdotool key Right Return",
-                 IDM_EDIT_COPY, 1},
+        MenuCase{"AltAloneThenArrows", "xdotool key alt Right Return", IDM_EDIT_COPY, 1},
         // Escape closes the menu without a choice; Alt+F and N then choose New.
-        MenuCase{"EscapeClosesTheMenu",
-                 "xdotool key alt+f\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"
-                 "xdotool key alt+f\nsleep 0.3\nxdotool key n",
-                 IDM_FILE_NEW, 0}),
+        MenuCase{"EscapeClosesTheMenu", "xdotool key alt+f Escape alt+f n", IDM_FILE_NEW, 0}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // A window that records what the mouse does to it; its loop ends once the person's input is

@@ -71,24 +71,23 @@ TEST_P(SystemMenuOfADialog, AltSpaceOpensItsMenu) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemMenuOfADialog,
     ::testing::Values(
+        // The keys come one after the other without waiting for the menu to show: they wait in
+        // the queue and act in order.
         // C, the mnemonic of Close, ends the dialog as its close box does.
-        DialogCase{
-            "CloseByMnemonic", "xdotool key alt+space\nsleep 0.3\nxdotool key c", IDCANCEL, {0, 0}},
+        DialogCase{"CloseByMnemonic", "xdotool key alt+space\nxdotool key c", IDCANCEL, {0, 0}},
         // Up from no item goes round to the last, Close.
-        DialogCase{"CloseByArrow",
-                   "xdotool key alt+space\nsleep 0.3\nxdotool key Up Return",
-                   IDCANCEL,
-                   {0, 0}},
+        DialogCase{
+            "CloseByArrow", "xdotool key alt+space\nxdotool key Up Return", IDCANCEL, {0, 0}},
         // Escape closes the menu and nothing else; Return then presses the default button.
         DialogCase{"EscapeClosesTheMenu",
-                   "xdotool key alt+space\nsleep 0.3\nxdotool key Escape\nsleep 0.3\n"
+                   "xdotool key alt+space\nxdotool key Escape\n"
                    "xdotool key Return",
                    IDOK,
                    {0, 0}},
         // Move, then the arrow keys (8 pixels a press) and Return to leave it there.
         DialogCase{"MoveWithArrows",
-                   "xdotool key alt+space\nsleep 0.3\nxdotool key m\nsleep 0.3\n"
-                   "xdotool key Right Right Down\nsleep 0.3\nxdotool key Return\nsleep 0.3\n"
+                   "xdotool key alt+space\nxdotool key m\n"
+                   "xdotool key Right Right Down\nxdotool key Return\n"
                    "xdotool key Return",
                    IDOK,
                    {16, 8}}),
@@ -145,29 +144,29 @@ TEST_P(SystemMenuOfAMainWindow, AltSpaceOpensItsMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemMenuOfAMainWindow,
-    ::testing::Values(
-        MainCase{"Close", "xdotool key alt+space\nsleep 0.3\nxdotool key c", true, {0, 0}},
-        MainCase{"MoveWithArrows",
-                 "xdotool key alt+space\nsleep 0.3\nxdotool key m\nsleep 0.3\n"
-                 "xdotool key Left Up Up\nsleep 0.3\nxdotool key Return",
-                 false,
-                 {-8, -16}},
-        // Escape puts the window back where the move started.
-        MainCase{"MoveUndoneWithEscape",
-                 "xdotool key alt+space\nsleep 0.3\nxdotool key m\nsleep 0.3\n"
-                 "xdotool key Right Right Down\nsleep 0.3\nxdotool key Escape",
-                 false,
-                 {0, 0}},
-        // The pointer moves the window as far as it goes from where it is first seen; a click
-        // leaves it there.
-        MainCase{"MoveWithThePointer",
-                 "xdotool mousemove $X $Y\nsleep 0.3\n"
-                 "xdotool key alt+space\nsleep 0.3\nxdotool key m\nsleep 0.3\n"
-                 "xdotool mousemove $((X + 1)) $Y\nsleep 0.3\n"
-                 "xdotool mousemove $((X + 31)) $((Y + 20))\nsleep 0.3\n"
-                 "xdotool mousemove $((X + 41)) $((Y + 25))\nsleep 0.3\nxdotool click 1",
-                 false,
-                 {40, 25}}),
+    ::testing::Values(MainCase{"Close", "xdotool key alt+space\nxdotool key c", true, {0, 0}},
+                      MainCase{"MoveWithArrows",
+                               "xdotool key alt+space\nxdotool key m\n"
+                               "xdotool key Left Up Up\nxdotool key Return",
+                               false,
+                               {-8, -16}},
+                      // Escape puts the window back where the move started.
+                      MainCase{"MoveUndoneWithEscape",
+                               "xdotool key alt+space\nxdotool key m\n"
+                               "xdotool key Right Right Down\nxdotool key Escape",
+                               false,
+                               {0, 0}},
+                      // The pointer moves the window as far as it goes from where it is first seen;
+                      // a click leaves it there.
+                      MainCase{
+                          "MoveWithThePointer",
+                          "xdotool mousemove $X $Y\nsleep 0.3\n"
+                          "xdotool key alt+space\nsleep 0.3\nxdotool key m\nsleep 0.3\n"
+                          "xdotool mousemove $((X + 1)) $Y\nsleep 0.3\n"
+                          "xdotool mousemove $((X + 31)) $((Y + 20))\nsleep 0.3\n"
+                          "xdotool mousemove $((X + 41)) $((Y + 25))\nsleep 0.3\nxdotool click 1",
+                          false,
+                          {40, 25}}),
     [](const ::testing::TestParamInfo<MainCase>& info) { return std::string(info.param.name); });
 
 } // namespace

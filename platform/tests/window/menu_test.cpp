@@ -1,4 +1,5 @@
 // Menus: building and querying them, loading them from resources, popup menus through the desk.
+#include <functional>
 #include <string>
 
 #include "test_ids.h"
@@ -130,6 +131,114 @@ TEST_F(Menus, PopupMenusAreChosenAtTheDesk) {
     EXPECT_EQ(Seen({WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}).back().second,
               static_cast<UINT>(WM_COMMAND));
     EXPECT_EQ(LOWORD(LastCommand()), ID_FILE_OPEN);
+}
+
+// The system menu grays what the window cannot do in its style and state when it opens, before
+// the program's WM_INITMENUPOPUP (which is told it is the system menu and may still change the
+// items), whether the desk opens it or the menu loop does (TrackPopupMenu, as on the screen).
+struct SystemMenuCase {
+    const char* name;
+    DWORD style;
+    int show;           // ShowWindow command after creation
+    bool noClose;       // a class with CS_NOCLOSE
+    const char* grayed; // the grayed items among Restore, Move, Size, Minimize, Maximize, Close
+};
+
+const std::pair<UINT, const char*> kSystemItems[] = {
+    {SC_RESTORE, "Restore"},   {SC_MOVE, "Move"},         {SC_SIZE, "Size"},
+    {SC_MINIMIZE, "Minimize"}, {SC_MAXIMIZE, "Maximize"}, {SC_CLOSE, "Close"}};
+
+// The grayed items of a system menu, by the names above.
+std::string GrayedSystemItems(const std::function<bool(UINT)>& grayed) {
+    std::string out;
+    for (const auto& [id, name] : kSystemItems)
+        if (grayed(id)) out += (out.empty() ? "" : ",") + std::string(name);
+    return out;
+}
+
+std::string GrayedSystemItems(HMENU menu) {
+    return GrayedSystemItems([menu](UINT id) {
+        return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+    });
+}
+
+TEST_F(Menus, TheSystemMenuGraysWhatTheWindowCannotDo) {
+    const SystemMenuCase cases[] = {
+        {"sizable", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL, false, "Restore"},
+        {"maximized", WS_OVERLAPPEDWINDOW, SW_SHOWMAXIMIZED, false, "Move,Size,Maximize"},
+        {"minimized", WS_OVERLAPPEDWINDOW, SW_MINIMIZE, false, "Size,Minimize"},
+        {"fixed frame", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, SW_SHOWNORMAL, false,
+         "Restore,Size,Maximize"},
+        {"dialog frame", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, SW_SHOWNORMAL, false,
+         "Restore,Size,Minimize,Maximize"},
+        {"no close", WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL, true, "Restore,Close"},
+    };
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_NOCLOSE;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NoCloseWindow";
+    RegisterClassExA(&wc);
+    for (const SystemMenuCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND w = c.noClose ? CreateWindowExA(0, "NoCloseWindow", "no close", c.style, 10, 10,
+                                                   300, 200, nullptr, nullptr, nullptr, nullptr)
+                                 : MakeLogger(c.style, 10, 10, 300, 200);
+        ASSERT_NE(w, nullptr);
+        ShowWindow(w, c.show);
+        const std::vector<desk::MenuItem> items = desk::SystemMenuItems(w);
+        EXPECT_EQ(GrayedSystemItems([&](UINT id) {
+                      for (const desk::MenuItem& item : items)
+                          if (item.id == id) return item.grayed;
+                      return false;
+                  }),
+                  c.grayed)
+            << "opened at the desk";
+
+        // Through the menu loop, the program's WM_INITMENUPOPUP sees the items already grayed
+        // and the system flag.
+        std::string seenAtInit;
+        LPARAM initFlag = -1;
+        SetReaction([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+            if (m == WM_INITMENUPOPUP) {
+                seenAtInit = GrayedSystemItems(reinterpret_cast<HMENU>(wp));
+                initFlag = HIWORD(lp);
+            }
+            return std::nullopt;
+        });
+        EXPECT_EQ(TrackPopupMenu(GetSystemMenu(w, FALSE), TPM_RETURNCMD, 0, 0, 0, w, nullptr), 0);
+        SetReaction(nullptr);
+        if (!c.noClose) { // only the logger's reactions are seen
+            EXPECT_EQ(seenAtInit, c.grayed) << "opened by the menu loop";
+            EXPECT_EQ(initFlag, TRUE);
+        }
+        DestroyWindow(w);
+    }
+    UnregisterClassA("NoCloseWindow", GetModuleHandleA(nullptr));
+}
+
+// What the program changes on WM_INITMENUPOPUP of the system menu stays, and a grayed command
+// cannot be chosen.
+TEST_F(Menus, TheProgramHasTheLastWordOnItsSystemMenu) {
+    const HWND w = MakeLogger(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+    SetReaction([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_INITMENUPOPUP && HIWORD(lp))
+            EnableMenuItem(reinterpret_cast<HMENU>(wp), SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
+        return std::nullopt;
+    });
+    EXPECT_EQ(GrayedSystemItems(GetSystemMenu(w, FALSE)), "");
+    bool minimizeGrayed = false;
+    for (const desk::MenuItem& item : desk::SystemMenuItems(w))
+        if (item.id == SC_MINIMIZE) minimizeGrayed = item.grayed;
+    EXPECT_TRUE(minimizeGrayed);
+    EXPECT_FALSE(desk::ChooseSystemMenuCommand(w, SC_MINIMIZE));
+    EXPECT_FALSE(desk::ChooseSystemMenuCommand(w, SC_RESTORE));
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_TRUE(desk::ChooseSystemMenuCommand(w, SC_MAXIMIZE));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_TRUE(desk::ChooseSystemMenuCommand(w, SC_RESTORE));
+    EXPECT_FALSE(IsZoomed(w));
 }
 
 } // namespace

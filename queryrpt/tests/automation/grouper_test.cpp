@@ -1,5 +1,6 @@
 // The data grouper: banded walks, group subsets, totals read ahead, calculations and their
 // errors.
+#include <cstdio>
 #include <functional>
 
 #include "../datasets/hnd_writer.h"
@@ -199,6 +200,60 @@ TEST_F(AutomationGrouper, TwoLevelsWithTotalsReadAhead) {
     // A second walk starts from nothing again.
     EXPECT_EQ(Walk(grouper.Get(), visit).front(),
               "d0 a run 1 city 3 region 7 cum 1 share 0.0666667 of 15");
+}
+
+// Group totals read in each header come from one read ahead of the walk; these walks take the
+// paths beside it: a total whose argument needs a read ahead of its own, and more groups than
+// one read ahead keeps (it goes on from where the walk is).
+TEST_F(AutomationGrouper, TotalsReadAheadOverNestedTotalsAndVeryManyGroups) {
+    {
+        EngineRef<CQDataset> dataset =
+            TextNumberDataset({{"A", 1}, {"A", 3}, {"B", 4}, {"C", 2}}, "Grp", "Amount");
+        EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+        CQGroupBreak* group = AddBreak(grouper.Get(), "Grp");
+        EngineRef<CQCalculations> calculations;
+        ASSERT_EQ(group->get_Calculations(calculations.Out()), S_OK);
+        CQCalculation* share =
+            AddCalculation(calculations.Get(), "sum(Amount / reportsum(Amount))");
+        CQCalculation* sum = AddCalculation(calculations.Get(), "sum(Amount)");
+        EXPECT_EQ(Walk(grouper.Get(),
+                       [&] {
+                           return grouper->BreakActive() ? std::string()
+                                                         : ValueOf(share) + " " + ValueOf(sum);
+                       }),
+                  (std::vector<std::string>{"d0 0.4 4", "d1 0.4 4", "b0@1 ", "d2 0.4 4", "b0@2 ",
+                                            "d3 0.2 2", "b0@3 "}));
+    }
+    // One group a row, three totals a group: more than one read ahead keeps.
+    std::vector<std::pair<std::string, double>> rows;
+    for (int i = 0; i < 30000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        rows.emplace_back(key, double(i % 97));
+    }
+    EngineRef<CQDataset> dataset = TextNumberDataset(rows, "Grp", "Amount");
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    CQGroupBreak* group = AddBreak(grouper.Get(), "Grp");
+    EngineRef<CQCalculations> calculations, totals;
+    ASSERT_EQ(group->get_Calculations(calculations.Out()), S_OK);
+    ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+    CQCalculation* sum = AddCalculation(calculations.Get(), "sum(Amount)");
+    CQCalculation* count = AddCalculation(calculations.Get(), "count()");
+    CQCalculation* average = AddCalculation(calculations.Get(), "avg(Amount)");
+    CQCalculation* grand = AddCalculation(totals.Get(), "reportcount()");
+    ASSERT_EQ(grouper->Reset(), S_OK);
+    int wrong = 0;
+    for (int row = 0; !grouper->EndOfData(); ++row) {
+        if (row == 0) {
+            EXPECT_EQ(ValueOf(grand), "30000");
+        }
+        const std::string amount = std::to_string(row % 97);
+        if (ValueOf(sum) != amount || ValueOf(count) != "1" || ValueOf(average) != amount) ++wrong;
+        ASSERT_EQ(grouper->NextRow(), S_OK);
+        ASSERT_TRUE(grouper->BreakActive() || grouper->EndOfData());
+        ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(AutomationGrouper, AnInnerBreakResetsOnlyTheInnerGroup) {
