@@ -33,12 +33,18 @@ KDMRC IdRange(Db& db, uint32_t unitId, int64_t* first, int64_t* last) {
 
 KDMRC PhysProps(Db& db, uint32_t unitId, const PropertyKey& after, int64_t lastId, HRTM* table) {
     // "+o.unit_id" keeps the unit's index out of the plan: the walk goes by the properties' key.
+    // The bound "p.object_id >= ?" repeats the key's first column alone: a plan that looks up
+    // each of the unit's objects in the properties' key (PostgreSQL picks one when its figures
+    // for the tables are old) then skips the objects before the page at once, where the row
+    // comparison alone made each look-up walk the key from the page's start (seconds a page).
     return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
                     "FROM qv_physprop p JOIN qv_object o ON o.id = p.object_id JOIN qv_property d "
-                    "ON d.prop_id = p.prop_id WHERE (p.object_id, p.prop_id) > (?, ?) AND "
-                    "p.object_id <= ? AND +o.unit_id = ? ORDER BY p.object_id, p.prop_id LIMIT ?",
-                    {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(lastId),
-                     Param::Int(unitId), Param::Int(kPageRows)},
+                    "ON d.prop_id = p.prop_id WHERE p.object_id >= ? AND (p.object_id, p.prop_id) "
+                    "> (?, ?) AND p.object_id <= ? AND +o.unit_id = ? "
+                    "ORDER BY p.object_id, p.prop_id LIMIT ?",
+                    {Param::Int(after.objectId), Param::Int(after.objectId),
+                     Param::Int(after.propId), Param::Int(lastId), Param::Int(unitId),
+                     Param::Int(kPageRows)},
                     table, "QV Unit Properties", 256);
 }
 
