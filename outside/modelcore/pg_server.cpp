@@ -10,6 +10,7 @@
 
 #include "outside/modelcore/core.h"
 #include "outside/modelcore/pg_statement_cache.h"
+#include "outside/modelcore/pg_write_pipeline.h"
 #include "outside/modelcore/server_types.h"
 
 namespace modelcore {
@@ -465,12 +466,14 @@ class PgServer final : public Server {
         defaultDatabase_ = database_;
         statements_ = PgStatementCache();
         deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
         return 0;
     }
 
     bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
     int OpenDatabase(const std::string& name) override {
+        if (!SettleWrites()) return 1;
         if (name == PQdb(conn_)) return 0;
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
             reporter_.Error(APPSERVER_ERR_SEQUENCE, "A transaction is open");
@@ -486,6 +489,7 @@ class PgServer final : public Server {
         database_ = PQdb(conn_);
         statements_ = PgStatementCache();
         deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
         return 0;
     }
 
@@ -498,6 +502,7 @@ class PgServer final : public Server {
     }
 
     std::unique_ptr<Batch> Execute(const std::string& text) override {
+        if (!SettleWrites()) return nullptr;
         if (PgStatementCache::DropsStatements(text)) DropStatements();
         if (!PQsendQuery(conn_, text.c_str())) {
             ReportConnection(reporter_, conn_);
@@ -512,8 +517,17 @@ class PgServer final : public Server {
         const Params p(values);
         const std::string numbered = NumberMarkers(sql);
         const bool drops = PgStatementCache::DropsStatements(numbered);
+        const bool noRows = !drops && PgStatementCache::ReturnsNoRows(numbered);
+        const bool inTransaction =
+            pipeline_.Active() || PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+        if (noRows && inTransaction) return SendAhead(numbered, p);
+        if (!SettleWrites()) return nullptr;
         if (drops) DropStatements();
-        if (!drops && PgStatementCache::Keepable(numbered) && SettleDroppedStatements()) {
+        // Inside a transaction a statement with result columns is sent unprepared: another
+        // connection may have changed a column's type since it was prepared, and the server would
+        // refuse the kept one and fail the transaction.
+        if (!drops && (noRows || !inTransaction) && PgStatementCache::Keepable(numbered) &&
+            SettleDroppedStatements()) {
             const std::string key = PgStatementCache::KeyOf(numbered, p.types);
             const std::string* name = statements_.Find(key);
             if (!name && !statements_.SeenBefore(key)) return SendUnprepared(numbered, p);
@@ -580,9 +594,14 @@ class PgServer final : public Server {
 
     bool OutputsFromFirstRow() const override { return true; }
 
-    int Begin() override { return Run("BEGIN") ? 0 : 1; }
+    int Begin() override { return SettleWrites() && Run("BEGIN") ? 0 : 1; }
 
     int Commit() override {
+        if (!SettleWrites()) {
+            // A write sent ahead failed: the transaction has failed on the server; end it.
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            return 1;
+        }
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
         PGresult* r = PQexec(conn_, "COMMIT");
         bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -598,6 +617,7 @@ class PgServer final : public Server {
     }
 
     int Rollback() override {
+        SettleWrites(); // a failed write is reported; the rollback ends the transaction anyway
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
         return Run("ROLLBACK") ? 0 : 1;
     }
@@ -605,6 +625,7 @@ class PgServer final : public Server {
     std::unique_ptr<BulkWriter> StartBulkCopy(const std::string& table,
                                               const std::vector<std::string>& columns,
                                               int flag) override {
+        if (!SettleWrites()) return nullptr;
         if (flag == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE && !Run("BEGIN"))
             return nullptr;
         std::string copy = "COPY " + QuoteIdentifier(table) + " (";
@@ -617,6 +638,7 @@ class PgServer final : public Server {
     }
 
     int CreateLogin(const std::string& login, const std::string& password) override {
+        if (!SettleWrites()) return 1;
         // The server receives only the password's SCRAM verifier, never the password.
         char* verifier = PQencryptPasswordConn(conn_, password.c_str(), login.c_str(), nullptr);
         if (!verifier) {
@@ -636,6 +658,7 @@ class PgServer final : public Server {
     }
 
     int InstallProcedures() override {
+        if (!SettleWrites()) return 1;
         const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (own && !Run("BEGIN")) return 1;
         bool ok = Run("CREATE SCHEMA IF NOT EXISTS modelcore") &&
@@ -769,6 +792,73 @@ class PgServer final : public Server {
         return true;
     }
 
+    // A write inside a transaction that returns no rows, sent in pipeline mode without waiting for
+    // its answer (pg_write_pipeline.h); kept and prepared as any statement. Its batch has no
+    // results; a failure shows when the pipeline is settled.
+    std::unique_ptr<Batch> SendAhead(const std::string& numbered, const Params& p) {
+        // Statements dropped are let go first (the pipeline takes no DEALLOCATE ALL); until
+        // they are, none is kept.
+        const bool mayKeep = pipeline_.Active() ? !deallocatePending_ : SettleDroppedStatements();
+        if (!pipeline_.Enter(conn_)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        const std::string* name = nullptr;
+        if (mayKeep && PgStatementCache::Keepable(numbered)) {
+            const std::string key = PgStatementCache::KeyOf(numbered, p.types);
+            name = statements_.Find(key);
+            if (!name && statements_.SeenBefore(key)) {
+                // Prepared in the pipeline just before its run: a preparation that fails fails
+                // the transaction, and the settling then drops every kept statement.
+                const std::string fresh = statements_.NewName();
+                if (!PQsendPrepare(conn_, fresh.c_str(), numbered.c_str(), p.Count(),
+                                   p.types.data())) {
+                    ReportConnection(reporter_, conn_);
+                    return nullptr;
+                }
+                pipeline_.SentPreparation(fresh);
+                statements_.Keep(key, fresh);
+                name = statements_.Find(key);
+            }
+        }
+        const int sent =
+            name ? PQsendQueryPrepared(conn_, name->c_str(), p.Count(), p.pointers.data(),
+                                       p.lengths.data(), p.formats.data(), 0)
+                 : PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                                     p.pointers.data(), p.lengths.data(), p.formats.data(), 0);
+        if (!sent) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        pipeline_.Sent();
+        if (pipeline_.Pending() >= PgWritePipeline::kMostPending && !SettleWrites()) return nullptr;
+        return std::make_unique<MemoryBatch>();
+    }
+
+    // Reads the answers of the writes sent ahead and leaves pipeline mode; false when one failed
+    // (its error reported: the transaction has failed on the server) or the connection was lost.
+    // A statement whose preparation in the pipeline failed or was skipped is no longer kept.
+    bool SettleWrites() {
+        if (!pipeline_.Active()) return true;
+        PGresult* failure = nullptr;
+        std::vector<std::string> unprepared;
+        const bool ok = pipeline_.Settle(conn_, &failure, &unprepared);
+        for (const std::string& name : unprepared)
+            statements_.Forget(name);
+        if (ok) {
+            if (statements_.Evicted().size() >= PgStatementCache::kEvictedBatch)
+                DeallocateEvicted();
+            return true;
+        }
+        if (failure) {
+            ReportResult(reporter_, conn_, failure, firstError_);
+            PQclear(failure);
+        } else {
+            ReportConnection(reporter_, conn_);
+        }
+        return false;
+    }
+
     // A command with markers sent as it is, parsed and planned for this run alone.
     std::unique_ptr<Batch> SendUnprepared(const std::string& numbered, const Params& p) {
         if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
@@ -783,7 +873,7 @@ class PgServer final : public Server {
     // Lets the statements the cache let go on the server, in one round trip (statements outlive
     // a transaction's rollback; a failed transaction refuses it, and they wait for the next).
     void DeallocateEvicted() {
-        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+        if (pipeline_.Active() || PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
         std::string script;
         for (const std::string& name : statements_.Evicted())
             script += "DEALLOCATE " + name + ";";
@@ -805,6 +895,7 @@ class PgServer final : public Server {
     std::string host_, port_, user_, database_, defaultDatabase_;
     PgStatementCache statements_;
     bool deallocatePending_ = false;
+    PgWritePipeline pipeline_;
 };
 
 struct BuiltIns {

@@ -1,6 +1,7 @@
 // PgStatementCache: the names of prepared statements kept by their text and parameter types.
 #include "outside/modelcore/pg_statement_cache.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace modelcore {
@@ -77,6 +78,34 @@ bool PgStatementCache::DropsStatements(const std::string& text) {
     return false;
 }
 
+bool PgStatementCache::ReturnsNoRows(const std::string& sql) {
+    bool first = true;
+    for (size_t i = 0; i < sql.size();) {
+        const size_t after = SkipQuoted(sql, i);
+        if (after != i) {
+            if (first && (sql[i] == '"' || sql[i] == '\'')) return false;
+            i = after;
+            continue;
+        }
+        if (!IsWordChar(sql[i])) {
+            if (first && !std::isspace(static_cast<unsigned char>(sql[i]))) return false;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < sql.size() && IsWordChar(sql[end]))
+            ++end;
+        const size_t length = end - i;
+        if (first && !SameWord(sql, i, length, "INSERT") && !SameWord(sql, i, length, "UPDATE") &&
+            !SameWord(sql, i, length, "DELETE"))
+            return false;
+        first = false;
+        if (SameWord(sql, i, length, "RETURNING")) return false;
+        i = end;
+    }
+    return !first;
+}
+
 std::string PgStatementCache::KeyOf(const std::string& sql, const std::vector<unsigned>& types) {
     std::string key = sql;
     key += '\0';
@@ -101,6 +130,16 @@ void PgStatementCache::Keep(const std::string& key, const std::string& name) {
         kept_.erase(oldest);
     }
     kept_[key] = Kept{name, ++clock_};
+}
+
+void PgStatementCache::Forget(const std::string& name) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->second.name == name) {
+            kept_.erase(it);
+            return;
+        }
+    // Let go already: it must not be deallocated either.
+    std::erase(evicted_, name);
 }
 
 bool PgStatementCache::SeenBefore(const std::string& key) {

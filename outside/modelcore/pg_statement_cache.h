@@ -7,6 +7,10 @@
 // - a text that selects `*` (or `t.*`, or returns `*`) is never kept: a prepared statement's
 //   result columns are fixed when it is planned, and after an ALTER TABLE the server refuses to
 //   run it again ("cached plan must not change result type");
+// - inside a transaction only a statement that returns no rows is run kept (ReturnsNoRows): when
+//   another connection changed the type of a column a kept statement returns, the server refuses
+//   to run it and, inside a transaction, that fails the transaction; outside one the command is
+//   sent again unprepared. A write has no result columns: the server plans it again by itself;
 // - a command that may change what a kept statement means (a word ALTER, CREATE, DROP, DISCARD,
 //   DEALLOCATE or RESET anywhere in it, a search_path anywhere, or a SET at its start) drops every
 //   kept statement; so does an error of a kept statement's run that says its plan went stale
@@ -33,6 +37,9 @@ class PgStatementCache {
     static bool Keepable(const std::string& sql);
     // Whether a command of the text makes the kept statements unsafe.
     static bool DropsStatements(const std::string& text);
+    // Whether the statement is a write that returns no rows: INSERT, UPDATE or DELETE first, no
+    // RETURNING. Its answer has no columns whose type could change under a kept statement.
+    static bool ReturnsNoRows(const std::string& sql);
 
     // The key of a text run with parameters of the given types (0: the server infers it).
     static std::string KeyOf(const std::string& sql, const std::vector<unsigned>& types);
@@ -52,6 +59,8 @@ class PgStatementCache {
     // The names of statements let go that the server still holds; the caller deallocates them
     // (best once kEvictedBatch have gathered) and clears the list.
     std::vector<std::string>& Evicted() { return evicted_; }
+    // Forgets the statement kept or let go under name (the server does not hold it).
+    void Forget(const std::string& name);
     // Forgets every kept statement and every name let go (the caller deallocates them all on the
     // server).
     void Clear() {

@@ -53,13 +53,15 @@ TEST_P(PgStatementCacheTest, AStatementIsPreparedOncePerConnection) {
     EXPECT_EQ(Call("SELECT id + 10 FROM t WHERE id >= ? ORDER BY id", 1), "11");
     EXPECT_EQ(Kept("SELECT id + 10 FROM t WHERE id >= $1 ORDER BY id"), "1/1");
 
-    // A failed run (a key taken) keeps its statement usable, in a transaction and out of one.
+    // A failed run (a key taken) keeps its statement usable, in a transaction and out of one. In
+    // a transaction the write goes ahead of its answer, and its failure fails the commit.
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 2), "<failed>");
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 4), "<none>");
     ASSERT_EQ(AppServerBeginTransaction(conn), 0);
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 5), "<none>");
-    EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 5), "<failed>");
+    EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 5), "<none>");
     EXPECT_NE(AppServerCommit(conn), 0);
+    EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t WHERE id = 5"), "0");
     EXPECT_EQ(Call("INSERT INTO t (id, name) VALUES (?, 'n')", 6), "<none>");
     EXPECT_EQ(Kept("INSERT INTO t (id, name) VALUES ($1, 'n')"), "1/7");
     // Each run is planned with its values and the table as it is then, never with a plan made
@@ -91,6 +93,23 @@ TEST_P(PgStatementCacheTest, AKeptStatementFollowsTablesAndTheSearchPath) {
     EXPECT_EQ(Call(select, 1), "7");
     EXPECT_TRUE(Errors().empty()) << Errors().back().text;
 
+    // And in a transaction that has begun (it holds no lock on the table yet, so the change is
+    // not held up): the kept statement is not run there, the text runs as it is.
+    ASSERT_EQ(Run("CREATE TABLE u (x INTEGER)"), 0);
+    for (const char* type : {"TEXT", "INTEGER"}) {
+        EXPECT_EQ(Call(select, 1), "7");
+        ASSERT_EQ(AppServerBeginTransaction(conn), 0);
+        EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM u"), "0");
+        ASSERT_EQ(
+            ExecuteAppServerCommand(
+                other,
+                (std::string("ALTER TABLE t ALTER COLUMN v TYPE ") + type + " USING 7").c_str(), 0),
+            0);
+        EXPECT_EQ(Call(select, 1), "7") << type;
+        EXPECT_EQ(AppServerCommit(conn), 0) << type;
+        EXPECT_TRUE(Errors().empty()) << Errors().back().text;
+    }
+
     // A table found through the search path: the path set since decides which.
     ASSERT_EQ(Run("CREATE SCHEMA a; CREATE SCHEMA b; CREATE TABLE a.s (v TEXT); "
                   "CREATE TABLE b.s (v TEXT); INSERT INTO a.s VALUES ('in a'); "
@@ -108,14 +127,25 @@ TEST_P(PgStatementCacheTest, AKeptStatementFollowsTablesAndTheSearchPath) {
 
 TEST_P(PgStatementCacheTest, AStatementThatCannotBePreparedFailsAsItsRunWould) {
     ASSERT_EQ(Run("CREATE TABLE t (id INTEGER PRIMARY KEY)"), 0);
-    ASSERT_EQ(AppServerBeginTransaction(conn), 0);
-    EXPECT_EQ(Call("INSERT INTO t VALUES (?)", 1), "<none>");
+    // Outside a transaction the failed preparation is the command's own failure.
+    EXPECT_EQ(Call("SELECT id FROM missing WHERE id = ?", 1), "<failed>");
     Errors().clear();
-    EXPECT_EQ(Call("INSERT INTO missing VALUES (?)", 1), "<failed>");
+    EXPECT_EQ(Call("SELECT id FROM missing WHERE id = ?", 1), "<failed>");
     ASSERT_FALSE(Errors().empty());
     EXPECT_EQ(Errors().front().text, "relation \"missing\" does not exist");
-    EXPECT_NE(AppServerCommit(conn), 0);
-    EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t"), "0");
+
+    // In a transaction a write goes ahead of its answer: the failure, of its run or of its
+    // preparation (the text run a second time), fails the commit with the server's error.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_EQ(AppServerBeginTransaction(conn), 0);
+        EXPECT_EQ(Call("INSERT INTO t VALUES (?)", 1), "<none>");
+        Errors().clear();
+        EXPECT_EQ(Call("INSERT INTO missing VALUES (?)", 1), "<none>");
+        EXPECT_NE(AppServerCommit(conn), 0);
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_EQ(Errors().front().text, "relation \"missing\" does not exist");
+        EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t"), "0");
+    }
 
     // The table made since: the same text now runs.
     ASSERT_EQ(Run("CREATE TABLE missing (id INTEGER)"), 0);
