@@ -154,6 +154,71 @@ bool IsStalePlan(const PGresult* result) {
            std::strstr(text, "cached plan") != nullptr;
 }
 
+// The cell of a result's row and column; a bytea value is decoded into *decoded, which the cell
+// then points into.
+Cell CellAt(const PGresult* result, int row, int column, std::string* decoded) {
+    if (PQgetisnull(result, row, column)) return {};
+    const char* v = PQgetvalue(result, row, column);
+    const size_t size = static_cast<size_t>(PQgetlength(result, row, column));
+    switch (PQftype(result, column)) {
+    case kBool:
+        return {Cell::kInt, v[0] == 't' ? 1 : 0, nullptr, 0};
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return {Cell::kInt, std::strtoll(v, nullptr, 10), nullptr, 0};
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        decoded->assign(reinterpret_cast<const char*>(bytes), bytes ? n : 0);
+        PQfreemem(bytes);
+        return {Cell::kBlob, 0, decoded->data(), decoded->size()};
+    }
+    default:
+        return {Cell::kText, 0, v, size};
+    }
+}
+
+// The answer of a read run in the pipeline behind writes: one result, whole, read from memory.
+class PgAnswerBatch final : public Batch {
+  public:
+    explicit PgAnswerBatch(PGresult* answer)
+        : answer_(answer), decoded_(static_cast<size_t>(PQnfields(answer))) {}
+    ~PgAnswerBatch() override { PQclear(answer_); }
+
+    int NextResult() override {
+        if (announced_ || PQnfields(answer_) == 0) return 0;
+        announced_ = true;
+        return 1;
+    }
+    int ColumnCount() const override { return PQnfields(answer_); }
+    std::string ColumnName(int column) const override { return PQfname(answer_, column); }
+    int ColumnType(int column) const override { return ColumnTypeOf(PQftype(answer_, column)); }
+    int NextRow() override {
+        if (!announced_ || row_ + 1 >= PQntuples(answer_)) {
+            row_ = PQntuples(answer_);
+            return 0;
+        }
+        ++row_;
+        return 1;
+    }
+    Cell Get(int column) const override {
+        if (row_ < 0 || row_ >= PQntuples(answer_)) return {};
+        return CellAt(answer_, row_, column, &decoded_[column]);
+    }
+    void Cancel() override {
+        announced_ = true;
+        row_ = PQntuples(answer_);
+    }
+
+  private:
+    PGresult* answer_;
+    mutable std::vector<std::string> decoded_;
+    bool announced_ = false;
+    int row_ = -1;
+};
+
 class PgBatch final : public Batch {
   public:
     // onStalePlan, when given, is told of an error that says the kept statement's plan went
@@ -271,27 +336,8 @@ class PgBatch final : public Batch {
     }
 
     Cell Get(int column) const override {
-        if (!current_ || PQntuples(current_) < 1 || PQgetisnull(current_, 0, column)) return {};
-        const char* v = PQgetvalue(current_, 0, column);
-        const size_t size = static_cast<size_t>(PQgetlength(current_, 0, column));
-        switch (oids_[column]) {
-        case kBool:
-            return {Cell::kInt, v[0] == 't' ? 1 : 0, nullptr, 0};
-        case kInt2:
-        case kInt4:
-        case kInt8:
-        case kOid:
-            return {Cell::kInt, std::strtoll(v, nullptr, 10), nullptr, 0};
-        case kBytea: {
-            size_t n = 0;
-            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-            decoded_[column].assign(reinterpret_cast<const char*>(bytes), bytes ? n : 0);
-            PQfreemem(bytes);
-            return {Cell::kBlob, 0, decoded_[column].data(), decoded_[column].size()};
-        }
-        default:
-            return {Cell::kText, 0, v, size};
-        }
+        if (!current_ || PQntuples(current_) < 1) return {};
+        return CellAt(current_, 0, column, &decoded_[column]);
     }
 
     void Cancel() override {
@@ -521,6 +567,7 @@ class PgServer final : public Server {
         const bool inTransaction =
             pipeline_.Active() || PQtransactionStatus(conn_) == PQTRANS_INTRANS;
         if (noRows && inTransaction) return SendAhead(numbered, p);
+        if (!drops && pipeline_.Active()) return ReadBehindWrites(numbered, p);
         if (!SettleWrites()) return nullptr;
         if (drops) DropStatements();
         // Inside a transaction a statement with result columns is sent unprepared: another
@@ -835,14 +882,36 @@ class PgServer final : public Server {
         return std::make_unique<MemoryBatch>();
     }
 
+    // A statement that reads, inside a transaction with writes sent ahead: sent unprepared (as
+    // any read in a transaction) behind them and answered in the same round trip. A write that
+    // failed fails it with the write's error (the server skipped the read).
+    std::unique_ptr<Batch> ReadBehindWrites(const std::string& numbered, const Params& p) {
+        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        pipeline_.Sent();
+        PGresult* answer = nullptr;
+        if (!SettleWrites(&answer)) return nullptr;
+        if (!answer) return std::make_unique<MemoryBatch>();
+        return std::make_unique<PgAnswerBatch>(answer);
+    }
+
     // Reads the answers of the writes sent ahead and leaves pipeline mode; false when one failed
     // (its error reported: the transaction has failed on the server) or the connection was lost.
     // A statement whose preparation in the pipeline failed or was skipped is no longer kept.
-    bool SettleWrites() {
+    // With answer, the last command sent is a read, whose answer it receives (see
+    // PgWritePipeline::Settle); on failure it receives nothing.
+    bool SettleWrites(PGresult** answer = nullptr) {
         if (!pipeline_.Active()) return true;
         PGresult* failure = nullptr;
         std::vector<std::string> unprepared;
-        const bool ok = pipeline_.Settle(conn_, &failure, &unprepared);
+        const bool ok = pipeline_.Settle(conn_, &failure, &unprepared, answer);
+        if (!ok && answer && *answer) {
+            PQclear(*answer);
+            *answer = nullptr;
+        }
         for (const std::string& name : unprepared)
             statements_.Forget(name);
         if (ok) {

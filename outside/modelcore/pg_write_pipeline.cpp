@@ -12,9 +12,10 @@ bool PgWritePipeline::Enter(PGconn* conn) {
     return true;
 }
 
-bool PgWritePipeline::Settle(PGconn* conn, PGresult** failure,
-                             std::vector<std::string>* unprepared) {
+bool PgWritePipeline::Settle(PGconn* conn, PGresult** failure, std::vector<std::string>* unprepared,
+                             PGresult** answer) {
     *failure = nullptr;
+    if (answer) *answer = nullptr;
     unprepared->clear();
     if (!active_) return true;
     bool reached = PQpipelineSync(conn) == 1;
@@ -46,6 +47,9 @@ bool PgWritePipeline::Settle(PGconn* conn, PGresult** failure,
         if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED) commandFailed = true;
         if (status == PGRES_FATAL_ERROR && !*failure)
             *failure = r;
+        else if (answer && command + 1 == pending_ && !*answer &&
+                 (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK))
+            *answer = r;
         else
             PQclear(r);
     }

@@ -38,7 +38,10 @@ class PgWritePipeline {
     // succeeded; otherwise *failure is the first failed result (the caller clears it), or null
     // when the connection was lost. *unprepared receives the names of the preparations that
     // failed or were skipped: the server holds no statement of those names.
-    bool Settle(PGconn* conn, PGresult** failure, std::vector<std::string>* unprepared);
+    // When answer is given, the last command sent is a read whose answer the caller takes:
+    // *answer is its first result (the caller clears it), or null when it was not run.
+    bool Settle(PGconn* conn, PGresult** failure, std::vector<std::string>* unprepared,
+                PGresult** answer = nullptr);
 
   private:
     bool active_ = false;

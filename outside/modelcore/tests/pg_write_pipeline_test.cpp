@@ -60,9 +60,43 @@ TEST_P(PgWritePipelineTest, WritesLandInOrderBeforeWhatReads) {
     ASSERT_EQ(Write("DELETE FROM t WHERE id > ?", {rows - 10}), 0);
     EXPECT_EQ(Read("SELECT sum(v) FROM t WHERE id <= ?", rows), std::to_string(2490 * 2491));
     ASSERT_EQ(Write("UPDATE t SET v = 0 WHERE id = ?", {1}), 0);
+    // A read of many rows behind writes gives them all, in order, with their values.
+    ASSERT_EQ(Write("UPDATE t SET v = -1 WHERE id = ?", {2}), 0);
+    {
+        long last = 0;
+        int32_t bound = 3;
+        int32_t id = 0, v = 0;
+        ASSERT_EQ(AppServerInitCall(conn, "SELECT id, v FROM t WHERE id <= ? ORDER BY id"), 0);
+        ASSERT_EQ(AppServerSetParam(conn, 1, APPSERVER_INT, &bound, 4, &last), 0);
+        ASSERT_EQ(AppServerCallExecute(conn), 0);
+        ASSERT_EQ(AppServerBind(conn, 1, &id, 4, 1, &last), 0);
+        ASSERT_EQ(AppServerBind(conn, 2, &v, 4, 1, &last), 0);
+        std::string rowsRead;
+        while (AppServerFetchRow(conn) == 0)
+            rowsRead += std::to_string(id) + ":" + std::to_string(v) + " ";
+        AppServerCallEnd(conn);
+        EXPECT_EQ(rowsRead, "1:0 2:-1 3:6 ");
+    }
+    ASSERT_EQ(Write("UPDATE t SET v = 4 WHERE id = ?", {2}), 0);
+    // A write that returns rows is answered at once, behind the writes before it.
+    EXPECT_EQ(Read("UPDATE t SET v = v + 1 WHERE id = ? RETURNING v", 2), "5");
+    ASSERT_EQ(Write("UPDATE t SET v = v - 1 WHERE id = ?", {2}), 0);
     ASSERT_EQ(AppServerCommit(conn), 0);
     EXPECT_EQ(Scalar(conn, "SELECT count(*) || '/' || sum(v) FROM t"),
               "2490/" + std::to_string(2490 * 2491 - 2));
+    // Kept writes sent ahead are planned at each run too, with the table as it is then (one
+    // planned once while the table was small would scan it whole once it grew).
+    EXPECT_EQ(Scalar(conn, "SELECT sum(generic_plans) FROM pg_prepared_statements"), "0");
+
+    // A read that fails by itself behind writes fails with its own error, and the transaction
+    // keeps nothing.
+    ASSERT_EQ(AppServerBeginTransaction(conn), 0);
+    ASSERT_EQ(Write(kInsert, {9001, 1}), 0);
+    EXPECT_EQ(Read("SELECT no_such_column FROM t WHERE id = ?", 1), "<failed>");
+    EXPECT_TRUE(HasError("no_such_column")) << Errors().front().text;
+    EXPECT_NE(AppServerCommit(conn), 0);
+    EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t WHERE id = 9001"), "0");
+    Errors().clear();
 
     // Writes sent ahead and then rolled back leave nothing.
     ASSERT_EQ(AppServerBeginTransaction(conn), 0);
