@@ -86,8 +86,24 @@ TEST_F(ClientRegistration, SecondClientOfTheProcessLeavesTheFirstFiled) {
     // The second client's reader answers for the client of the process.
     ASSERT_NE(second.GetDataReader(), nullptr);
     EXPECT_EQ(second.GetDataReader()->GetClient(), &first);
-    delete second.GetDataReader();
-    second.SetDataReader(nullptr);
+    // Unregistering the process frees both readers (the sanitizers' leak check sees the second).
+    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 1);
+    EXPECT_EQ(first.GetDataReader(), nullptr);
+    EXPECT_EQ(second.GetDataReader(), nullptr);
+}
+
+TEST_F(ClientRegistration, RegisteringAgainReplacesTheReaderWithoutLosingIt) {
+    RecordingClient& first = MakeClient(4, GetCurrentProcess());
+    RecordingClient& second = MakeClient(4, GetCurrentProcess());
+    for (RecordingClient* client : {&first, &second, &first, &second}) {
+        ASSERT_EQ(RegisterClient(client), 1);
+        ASSERT_NE(client->GetDataReader(), nullptr);
+    }
+    EXPECT_EQ(FindClientOfProcess(GetCurrentProcess()), &first);
+    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 1);
+    EXPECT_EQ(first.GetDataReader(), nullptr);
+    EXPECT_EQ(second.GetDataReader(), nullptr);
+    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 0);
 }
 
 TEST_F(ClientRegistration, ClientOfAnotherProcessKeyIsNotTheCurrentOne) {
