@@ -4,8 +4,7 @@
 // - forms (form window -> CFormDesc*, a descriptor living while one of its objects is
 //   registered), keyed by the whole window handle so that two forms never share a descriptor;
 // - clients (process handle -> CClntDesc*, the adapters belonging to the programs that
-//   registered them), and the later clients a process registered while its first stayed filed:
-//   they hold a data reader of their own, freed when the process unregisters.
+//   registered them).
 //
 // The application is made when the library is loaded; its initialisation sets the dialog colours
 // (light grey, black text). Its exit frees the records of objects still registered; form
@@ -23,7 +22,6 @@ class SUITE_EXPORT CFormBuilderApp : public CWinApp {
     CMapPtrToPtr m_registeredObjects{10};
     CMapPtrToPtr m_forms{10};
     CMapPtrToPtr m_clients{10};
-    CPtrList m_laterClients{10};
 };
 
 SUITE_EXPORT AFX_MODULE_STATE* FormBuilderModuleState();

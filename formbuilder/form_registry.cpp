@@ -40,20 +40,6 @@ bool FileClient(CClntDesc* client, bool* filedNow) {
     return true;
 }
 
-// Frees the data readers of the clients a process registered after its first and forgets them.
-void ReleaseLaterClients(HANDLE process) {
-    CPtrList& later = FormBuilderApp().m_laterClients;
-    POSITION pos = later.GetHeadPosition();
-    while (pos) {
-        const POSITION at = pos;
-        auto* client = static_cast<CClntDesc*>(later.GetNext(pos));
-        if (client->GetProcess() != process) continue;
-        delete client->GetDataReader();
-        client->SetDataReader(nullptr);
-        later.RemoveAt(at);
-    }
-}
-
 // Enters a registered object in its form's descriptor, making the descriptor for the first
 // object of a form window; false when the object cannot be attached.
 bool AttachToForm(void* object, HWND formWindow, HANDLE process, unsigned short version,
@@ -84,11 +70,10 @@ int WINAPI RegisterClient(CClntDesc* client) {
     AFX_MANAGE_STATE(FormBuilderModuleState());
     if (!client) return 0;
     const WORD version = client->GetVersion();
-    // A client registering again gets a fresh reader; the one it had goes once the new one holds.
-    CPtrList& later = FormBuilderApp().m_laterClients;
-    const bool isLater = later.Find(client) != nullptr;
-    const bool registeredBefore = isLater || FindClientOfProcess(client->GetProcess()) == client;
-    CDataReader* previous = registeredBefore ? client->GetDataReader() : nullptr;
+    // The filed client registering again gets a fresh reader; the one it had goes once the new
+    // one holds.
+    const bool filedBefore = FindClientOfProcess(client->GetProcess()) == client;
+    CDataReader* previous = filedBefore ? client->GetDataReader() : nullptr;
     auto* reader = new (std::nothrow) CDataReader;
     if (!reader) return 0;
     client->SetDataReader(reader);
@@ -102,15 +87,6 @@ int WINAPI RegisterClient(CClntDesc* client) {
             // A client filed by this call does not stay filed without its reader.
             if (filedNow) FormBuilderApp().m_clients.RemoveKey(client->GetProcess());
             registered = false;
-        }
-        // A later client of a process keeps its reader until the process unregisters, which
-        // frees it with the first client's.
-        if (registered && !isLater && FindClientOfProcess(client->GetProcess()) != client) {
-            try {
-                later.AddTail(client);
-            } catch (const std::bad_alloc&) {
-                registered = false;
-            }
         }
     }
     if (!registered) {
@@ -126,7 +102,6 @@ int WINAPI UnRegisterClient(HANDLE process) {
     AFX_MANAGE_STATE(FormBuilderModuleState());
     CClntDesc* client = FindClientOfProcess(process);
     if (!client) return 0;
-    ReleaseLaterClients(process);
     delete client->GetDataReader();
     client->SetDataReader(nullptr);
     FormBuilderApp().m_clients.RemoveKey(process);

@@ -86,23 +86,22 @@ TEST_F(ClientRegistration, SecondClientOfTheProcessLeavesTheFirstFiled) {
     // The second client's reader answers for the client of the process.
     ASSERT_NE(second.GetDataReader(), nullptr);
     EXPECT_EQ(second.GetDataReader()->GetClient(), &first);
-    // Unregistering the process frees both readers (the sanitizers' leak check sees the second).
-    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 1);
-    EXPECT_EQ(first.GetDataReader(), nullptr);
-    EXPECT_EQ(second.GetDataReader(), nullptr);
+    // The second client is not filed: its reader is its host's to free.
+    delete second.GetDataReader();
+    second.SetDataReader(nullptr);
 }
 
+// The sanitizers' leak check sees a reader lost on the way.
 TEST_F(ClientRegistration, RegisteringAgainReplacesTheReaderWithoutLosingIt) {
-    RecordingClient& first = MakeClient(4, GetCurrentProcess());
-    RecordingClient& second = MakeClient(4, GetCurrentProcess());
-    for (RecordingClient* client : {&first, &second, &first, &second}) {
-        ASSERT_EQ(RegisterClient(client), 1);
-        ASSERT_NE(client->GetDataReader(), nullptr);
+    RecordingClient& client = MakeClient(4, GetCurrentProcess());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(RegisterClient(&client), 1);
+        ASSERT_NE(client.GetDataReader(), nullptr);
+        EXPECT_EQ(client.GetDataReader()->GetClient(), &client);
     }
-    EXPECT_EQ(FindClientOfProcess(GetCurrentProcess()), &first);
+    EXPECT_EQ(FindClientOfProcess(GetCurrentProcess()), &client);
     EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 1);
-    EXPECT_EQ(first.GetDataReader(), nullptr);
-    EXPECT_EQ(second.GetDataReader(), nullptr);
+    EXPECT_EQ(client.GetDataReader(), nullptr);
     EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 0);
 }
 
