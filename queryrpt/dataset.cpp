@@ -366,6 +366,16 @@ CDatum* CDataSet::GetRowValue(int32_t row, uint16_t column) {
     return m_datumCache.GetDatum(column);
 }
 
+bool CDataSet::GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) {
+    if (!m_open || m_currentRow < 0 || column >= m_rowCache.GetColumnCount() ||
+        m_rowCache.Mode(column) != STORAGE_TEXT)
+        return false;
+    const BYTE* bytes = nullptr;
+    if (!m_rowCache.GetValueBytes(column, &bytes, length)) return false;
+    *data = reinterpret_cast<const char*>(bytes);
+    return true;
+}
+
 bool CDataSet::GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) {
     if (!value) return false;
     if ((row != m_currentRow || row < 0) && !MoveToRow(row)) return false;

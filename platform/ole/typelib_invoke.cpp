@@ -218,6 +218,44 @@ template <class T, size_t N = 8> class CallArray {
     size_t size_;
 };
 
+// Moves a result the called function wrote into `from` (a VARIANT of type `vt` whose value
+// storage it was given) to `to`, reading the value in the width the function wrote it: a load
+// wider than the store just made would wait for the store to reach memory.
+void MoveResult(VARIANT& from, VARTYPE vt, VARIANT* to) {
+    std::memset(to, 0, sizeof *to);
+    to->vt = from.vt;
+    switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+        to->bVal = from.bVal;
+        break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        to->iVal = from.iVal;
+        break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_R4:
+    case VT_ERROR:
+        to->lVal = from.lVal;
+        break;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_I8:
+    case VT_UI8:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        to->llVal = from.llVal;
+        break;
+    default:
+        *to = from;
+        break;
+    }
+}
+
 VARIANT EmptyVariant() {
     VARIANT v;
     VariantInit(&v);
@@ -293,6 +331,7 @@ CallPlan::CallPlan(const Library& lib, const Func& func) {
         shapes[0].ok && shapes[0].byRef)
         retval = 0;
     resultOnly = prepared && (count == 0 || retval == 0);
+    direct = resultOnly && returnType == VT_HRESULT;
 }
 
 void PrepareCalls(Library& lib) {
@@ -345,8 +384,21 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
     const VARTYPE returnType = plan.returnType;
     VARIANT returned;
     SetErrorInfo(0, nullptr);
-    ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
-                      static_cast<UINT>(plan.shapes.size()), plan.types.data(), args, &returned);
+    if (plan.direct) {
+        // Interface methods use the platform's one calling convention, in which the instance
+        // goes first like any pointer argument: the call is the one libffi would make.
+        void* function = (*static_cast<void***>(instance))[size_t(f.desc.oVft) / sizeof(void*)];
+        VariantInit(&returned);
+        returned.vt = VT_ERROR;
+        returned.scode =
+            plan.retval == 0
+                ? reinterpret_cast<HRESULT (*)(void*, void*)>(function)(instance, carrier.byref)
+                : reinterpret_cast<HRESULT (*)(void*)>(function)(instance);
+    } else {
+        ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
+                          static_cast<UINT>(plan.shapes.size()), plan.types.data(), args,
+                          &returned);
+    }
     if (returnType == VT_HRESULT && FAILED(returned.scode)) {
         VariantClear(&temp);
         if (!exception) return returned.scode;
@@ -359,7 +411,7 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
     }
     VariantClear(result);
     if (plan.retval == 0) {
-        *result = temp;
+        MoveResult(temp, plan.shapes[0].vt, result);
     } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
         *result = returned;
         if (returnType == VT_SAFEARRAY) result->vt = VT_ARRAY | VT_VARIANT;

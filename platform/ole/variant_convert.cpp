@@ -851,9 +851,9 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
     if ((type & (VT_BYREF | VT_ARRAY)) || !IsValidBaseType(type) || type == 15)
         return DISP_E_BADVARTYPE;
     if (source->vt == type) return VariantCopy(target, source);
-    // A whole number of at most 32 bits into a double, or one that always fits into a long: the
-    // commonest coercions of a late-bound call and of its result, exact, and without the general
-    // path's intermediate value.
+    // A whole number of at most 32 bits (a boolean among them) into a double, or one that always
+    // fits into a long: the commonest coercions of a late-bound call and of its result, exact,
+    // and without the general path's intermediate value.
     if (type == VT_R8 || type == VT_I4) {
         bool number32 = true; // a whole number of the kinds below
         bool small = true;    // fits a long whatever its value
@@ -879,6 +879,9 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
         case VT_UINT:
             number = source->ulVal;
             small = false;
+            break;
+        case VT_BOOL: // true is all bits set: -1
+            number = source->boolVal != 0 ? -1 : 0;
             break;
         default:
             number32 = false;

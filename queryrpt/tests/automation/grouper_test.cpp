@@ -23,9 +23,10 @@ class AutomationGrouper : public AutomationTest {
         EXPECT_EQ(engine_->CreateDataGrouper(dataset, grouper.Out()), S_OK);
         return grouper;
     }
-    CQGroupBreak* AddBreak(CQDataGrouper* grouper, const std::string& formula) {
+    CQGroupBreak* AddBreak(CQDataGrouper* grouper, const std::string& formula,
+                           VARIANT_BOOL caseSensitive = VARIANT_TRUE) {
         EngineRef<CQGroupBreak> groupBreak;
-        EXPECT_EQ(grouper->CreateGroupBreak(Variant(formula), VARIANT_TRUE, groupBreak.Out()),
+        EXPECT_EQ(grouper->CreateGroupBreak(Variant(formula), caseSensitive, groupBreak.Out()),
                   S_OK);
         EngineRef<CQGroupBreaks> breaks;
         EXPECT_EQ(grouper->get_GroupBreaks(breaks.Out()), S_OK);
@@ -254,6 +255,53 @@ TEST_F(AutomationGrouper, TotalsReadAheadOverNestedTotalsAndVeryManyGroups) {
         ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A break over a text column tells groups by their values, whatever bytes are stored: texts that
+// differ only in letter case are one group without regard to case and two with it, and a row
+// whose text equals the group's value in another case neither breaks nor becomes the value the
+// next rows are compared with. The walk, a group's subset (which looks ahead from the row the
+// walk is at) and the totals read ahead all see the same groups.
+TEST_F(AutomationGrouper, TextBreaksTellGroupsByValueNotByStoredBytes) {
+    struct Case {
+        const char* name;
+        VARIANT_BOOL caseSensitive;
+        std::vector<std::pair<std::string, double>> rows;
+        // Each stop of the walk with the group's sum read there and its subset's row count.
+        std::vector<std::string> walk;
+    };
+    const Case cases[] = {
+        {"without case",
+         VARIANT_FALSE,
+         {{"abc", 1}, {"ABC", 2}, {"abc", 4}, {"Abc", 8}, {"b", 16}},
+         {"d0 15 4", "d1 15 4", "d2 15 4", "d3 15 4", "b0@3 15 4", "d4 16 1", "b0@4 16 1"}},
+        {"with case",
+         VARIANT_TRUE,
+         {{"abc", 1}, {"ABC", 2}, {"ABC", 4}, {"abc", 8}},
+         {"d0 1 1", "b0@0 1 1", "d1 6 2", "d2 6 2", "b0@2 6 2", "d3 8 1", "b0@3 8 1"}},
+        {"empty texts between",
+         VARIANT_FALSE,
+         {{"a", 1}, {"", 2}, {"", 4}, {"A", 8}, {"a", 16}},
+         {"d0 1 1", "b0@0 1 1", "d1 6 2", "d2 6 2", "b0@2 6 2", "d3 24 2", "d4 24 2", "b0@4 24 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRef<CQDataset> dataset = TextNumberDataset(c.rows);
+        EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+        CQGroupBreak* groupBreak = AddBreak(grouper.Get(), "Grp", c.caseSensitive);
+        EngineRef<CQCalculations> calculations;
+        ASSERT_EQ(groupBreak->get_Calculations(calculations.Out()), S_OK);
+        CQCalculation* sum = AddCalculation(calculations.Get(), "sum(Amount)");
+        EXPECT_EQ(Walk(grouper.Get(),
+                       [&] {
+                           EngineRef<CQDataset> group;
+                           EXPECT_EQ(grouper->GroupSubset(0, group.Out()), S_OK);
+                           LONG rows = -1;
+                           EXPECT_EQ(group->get_RecordCount(&rows), S_OK);
+                           return ValueOf(sum) + " " + std::to_string(rows);
+                       }),
+                  c.walk);
+    }
 }
 
 TEST_F(AutomationGrouper, AnInnerBreakResetsOnlyTheInnerGroup) {
