@@ -349,10 +349,30 @@ bool CDataSet::MoveToRow(int32_t row) {
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
     if (offset < 0) return false;
-    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), RowFileSealed());
+    const bool sealed = RowFileSealed();
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), sealed);
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
+    if (read && sealed) {
+        // The hint is given here: a function that only gives it would count as doing nothing.
+        // A short record may lie across two cache lines: both are asked for.
+        if (const BYTE* ahead = RecordAhead(row)) {
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 32);
+        }
+    }
     return read;
+}
+
+const BYTE* CDataSet::RecordAhead(int32_t row) const {
+    // Far enough for the memory to answer while the rows between are read, near enough that
+    // the record is still in the cache when its row comes.
+    constexpr int32_t kRowsAhead = 8;
+    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const uint32_t* offsets = index.Data();
+    const int32_t ahead = row + kRowsAhead;
+    if (!offsets || ahead < 0 || ahead >= index.GetCount()) return nullptr;
+    return m_rowFile->Contiguous(offsets[ahead], 1);
 }
 
 CDatum* CDataSet::GetValue(uint16_t column) {

@@ -1,8 +1,6 @@
 // One group break.
 #include "queryrpt/qgroup_break.h"
 
-#include <cstring>
-
 #include "queryrpt/abstract_dataset.h"
 #include "queryrpt/automation_text.h"
 #include "queryrpt/dataset_strings.h"
@@ -110,6 +108,16 @@ void CQGroupBreak::CurrentValue(CDatum& out) {
     m_compiled->Evaluate(out, &site);
 }
 
+namespace {
+// Whether two texts of one length have the same bytes; group values are short, and a loop
+// here is cheaper than the library's call.
+bool SameBytes(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+} // namespace
+
 bool CQGroupBreak::CurrentBytes(const char** data, uint32_t* length) const {
     if (!m_isColumn) return false;
     CQDataGrouper* grouper = Grouper();
@@ -124,7 +132,7 @@ bool CQGroupBreak::TestBreak(bool store) {
     uint32_t length = 0;
     const bool haveBytes = CurrentBytes(&bytes, &length);
     if (haveBytes && !m_firstRow && m_storedBytesKnown && length == m_storedBytes.size() &&
-        std::memcmp(bytes, m_storedBytes.data(), length) == 0)
+        SameBytes(bytes, m_storedBytes.data(), length))
         return false;
     CDatum value;
     CurrentValue(value);

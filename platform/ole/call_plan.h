@@ -57,6 +57,9 @@ namespace platform::ole {
 
 // The machine type of a value of `vt`, or nullptr for a type that cannot be passed.
 ffi_type* MachineType(VARTYPE vt);
+// Drops the thread's error information, as SetErrorInfo(0, nullptr) does, before a call whose
+// failure is to report only what the called function leaves.
+void ResetErrorInfo();
 // Calls the function at `vtableOffset` of the instance's table through a prepared call
 // interface whose first argument is the instance, and stores its result as DispCallFunc does.
 void CallPrepared(const ffi_cif& cif, void* instance, ULONG_PTR vtableOffset, VARTYPE returnType,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ole/oleauto.h"
+#include "platform/ole/variant_holds.h"
 #include "platform/win/nls.h"
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
@@ -888,7 +889,10 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
             break;
         }
         if (number32 && (type == VT_R8 || small)) {
-            VariantClear(target);
+            if (platform::ole::HoldsResources(target->vt))
+                VariantClear(target);
+            else
+                std::memset(target, 0, sizeof *target);
             target->vt = type;
             if (type == VT_R8)
                 target->dblVal = static_cast<double>(number);

@@ -203,6 +203,60 @@ TEST_F(AutomationGrouper, TwoLevelsWithTotalsReadAhead) {
               "d0 a run 1 city 3 region 7 cum 1 share 0.0666667 of 15");
 }
 
+// The read ahead reads a column that several totals take in once a row and gives each total its
+// value, takes constants as they are, and evaluates any other argument for its total alone:
+// whole numbers, a missing value and formulas all count as the totals' own evaluation
+// counts them, and the sum, the average, the count and the maximum come out as a walk of the
+// group gives them.
+TEST_F(AutomationGrouper, TotalsReadAheadOverArgumentsOfEveryKind) {
+    EngineRef<CQDataset> dataset =
+        MakeDataset({{"Grp", FIELD_STRING}, {"Whole", FIELD_LONG}, {"Amount", FIELD_DOUBLE}}, [] {
+            std::vector<std::vector<Variant>> rows;
+            const struct {
+                const char* group;
+                LONG whole;
+                double amount; // negative: no value
+            } values[] = {{"A", 2, 1.5}, {"A", 5, -1}, {"B", -3, 4}, {"B", 6, 0.25}};
+            for (const auto& v : values) {
+                std::vector<Variant> row;
+                row.emplace_back(std::string(v.group));
+                row.emplace_back(v.whole);
+                if (v.amount < 0)
+                    row.emplace_back();
+                else
+                    row.emplace_back(v.amount);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        }());
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    CQGroupBreak* group = AddBreak(grouper.Get(), "Grp");
+    EngineRef<CQCalculations> calculations, totals;
+    ASSERT_EQ(group->get_Calculations(calculations.Out()), S_OK);
+    ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+    std::vector<CQCalculation*> read;
+    for (const char* formula :
+         {"sum(Whole)", "avg(Whole)", "max(Whole)", "sum(Amount)", "avg(Amount)", "sum(Amount * 2)",
+          "count()", "sum(Whole - 1)", "sum(Whole)"})
+        read.push_back(AddCalculation(calculations.Get(), formula));
+    for (const char* formula : {"reportsum(Whole)", "reportavg(Amount)", "reportcount()"})
+        read.push_back(AddCalculation(totals.Get(), formula));
+    const auto visit = [&] {
+        std::string values;
+        for (CQCalculation* calculation : read)
+            values += (values.empty() ? "" : " ") + ValueOf(calculation);
+        return values;
+    };
+    EXPECT_EQ(Walk(grouper.Get(), visit), (std::vector<std::string>{
+                                              "d0 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "d1 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "b0@1 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "d2 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                              "d3 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                              "b0@3 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                          }));
+}
+
 // Group totals read in each header come from one read ahead of the walk; these walks take the
 // paths beside it: a total whose argument needs a read ahead of its own, and more groups than
 // one read ahead keeps (it goes on from where the walk is).
