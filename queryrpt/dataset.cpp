@@ -353,26 +353,28 @@ bool CDataSet::MoveToRow(int32_t row) {
     const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), sealed);
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
-    if (read && sealed) {
-        // The hint is given here: a function that only gives it would count as doing nothing.
-        // A short record may lie across two cache lines: both are asked for.
-        if (const BYTE* ahead = RecordAhead(row)) {
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 32);
+    // Under a sort (one in force, or one the rows were written under) the rows' records lie in
+    // the row file each somewhere else, and a walk through the rows would wait for each: the
+    // record a few rows on is asked into the processor's cache meanwhile, so that it is there
+    // when the walk reaches it (far enough for the memory to answer while the rows between are
+    // read, near enough that it is still in the cache then). Rows in the order they were
+    // written have their records one after another, which the processor fetches by itself.
+    // The hint is given here: a function that only gives it would count as doing nothing, and
+    // its call be left out.
+    if (read && sealed && (!m_unsorted || (m_origSort.IsValid() && m_origSort.GetKeyCount() > 0))) {
+        constexpr int32_t kRowsAhead = 8;
+        const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+        const uint32_t* offsets = index.Data();
+        const int32_t ahead = row + kRowsAhead;
+        if (offsets && ahead < index.GetCount()) {
+            if (const BYTE* record = m_rowFile->Contiguous(offsets[ahead], 1)) {
+                // A short record may lie across two cache lines: both are asked for.
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 32);
+            }
         }
     }
     return read;
-}
-
-const BYTE* CDataSet::RecordAhead(int32_t row) const {
-    // Far enough for the memory to answer while the rows between are read, near enough that
-    // the record is still in the cache when its row comes.
-    constexpr int32_t kRowsAhead = 8;
-    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
-    const uint32_t* offsets = index.Data();
-    const int32_t ahead = row + kRowsAhead;
-    if (!offsets || ahead < 0 || ahead >= index.GetCount()) return nullptr;
-    return m_rowFile->Contiguous(offsets[ahead], 1);
 }
 
 CDatum* CDataSet::GetValue(uint16_t column) {

@@ -101,12 +101,6 @@ class CDataSet : public CAbstractDataSet {
     bool ReadDriverColumns();
     void MarkDoubleColumns();
     bool AttachCaches();
-    // A walk reads the rows of a sorted order one after another while their records lie in the
-    // row file in arrival order, each in another place: the record of a row a few rows on is
-    // asked into the processor's cache, so that it is there when the walk reaches it (a sealed
-    // row file's memory, an index in memory): the record's address a few rows after `row`, or
-    // null.
-    const BYTE* RecordAhead(int32_t row) const;
     bool Loading() const { return m_state == 1 && !m_rowsComplete && m_driver; }
     bool AppendDriverRow(int32_t n);
     bool StoreRawValue(uint16_t column, const void* data, uint32_t length);
