@@ -120,6 +120,8 @@ struct State {
         int isPlugin = 0;
     };
     std::map<unsigned short, ClassInfo> classes;
+    // The same classes by name (the lowest id of a name), for the look-ups of every create.
+    std::unordered_map<std::string, unsigned short> classIdsByName;
     // Physical property ids found by name, by (repository, class filter, name); only found ids
     // are kept, as a name may be defined later. A write asks for the same few names for every
     // object it stores, each a catalogue query without this.
@@ -145,6 +147,7 @@ struct State {
     // id at the same change number).
     void ForgetCatalogue() {
         classes.clear();
+        classIdsByName.clear();
         physPropIds.clear();
         designationNames = DesignationNames{};
     }
