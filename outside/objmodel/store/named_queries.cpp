@@ -176,16 +176,18 @@ const std::vector<Statement>& Statements() {
          {{"User", RTM_STRING}, {"Login", RTM_STRING}, {"Is Administrator", RTM_INT16}}},
         // The unit loaders' statements: :6 the unit, :7 the version it was loaded at; rows
         // changed after :7 (0: all), in load order.
+        // The counts come from one pass over the unit's objects (each object's properties and
+        // features counted by their keys), not a pass for each.
         {"Diagram Get Properties",
-         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
-         "e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
-         "FROM qv_object r WHERE r.unit_id = u.unit_id AND r.class_id = 8) AS "
-         "Relationship_Count, (SELECT COUNT(*) FROM qv_object a WHERE a.unit_id = u.unit_id AND "
-         "a.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object "
-         "o ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
-         "(SELECT COUNT(*) FROM qv_feature f JOIN qv_object o ON o.id = f.object_id WHERE "
-         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
-         {V::kUnit},
+         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, c.e AS Entity_Count, c.r AS "
+         "Relationship_Count, c.a AS Attribute_Count, c.p AS Physical_Property_Count, c.f AS "
+         "Feature_Count FROM qv_unit u, (SELECT COUNT(*) FILTER (WHERE o.class_id = 5) AS e, "
+         "COUNT(*) FILTER (WHERE o.class_id = 8) AS r, COUNT(*) FILTER (WHERE o.class_id = 6) AS "
+         "a, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_physprop p WHERE p.object_id = o.id)), 0) "
+         "AS BIGINT) AS p, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_feature f WHERE "
+         "f.object_id = o.id)), 0) AS BIGINT) AS f FROM qv_object o WHERE o.unit_id = ?) c "
+         "WHERE u.unit_id = ?",
+         {V::kUnit, V::kUnit},
          {{"DBMS_Id", RTM_INT32},
           {"Client_Id", RTM_INT32},
           {"Entity_Count", RTM_INT32},
