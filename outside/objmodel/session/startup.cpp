@@ -240,11 +240,10 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
             rc = db.Exec("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) "
                          "VALUES (?, ?, 1)",
                          {Param::Int(profileId), Param::Int(permType)});
-    const std::pair<const char*, std::string> meta[] = {{"schema", "1"},
-                                                        {"name", place.name},
-                                                        {"owner", place.owner},
-                                                        {"trace_all", "0"},
-                                                        {"object_id", std::to_string(objectId)}};
+    const std::pair<const char*, std::string> meta[] = {
+        {"schema", "1"},        {"name", place.name},
+        {"owner", place.owner}, {"master", S().masterName},
+        {"trace_all", "0"},     {"object_id", std::to_string(objectId)}};
     for (const auto& [key, value] : meta)
         if (rc == 0)
             rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
