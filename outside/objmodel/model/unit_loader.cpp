@@ -153,14 +153,14 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     // consecutive ids share a bucket sixteen at a time; a bucket for every eight rows keeps the
     // chains short however large the unit (its default of 17 buckets made each lookup of a large
     // unit walk thousands of elements).
-    HRTM first = 0;
-    KDMRC rc = UnitRows::Objects(db, unitId, 0, &first);
+    HRTM page = 0;
+    KDMRC rc = UnitRows::Objects(db, unitId, UnitRows::ObjectKey{}, &page);
     CMapPtrToPtr idMap(500);
-    idMap.InitHashTable(IdMapBuckets(first ? rtm_get_nrows(first) : 0));
+    idMap.InitHashTable(IdMapBuckets(page ? rtm_get_nrows(page) : 0));
     idMap.SetAt(IdKey(unitId), unit);
 
     // Objects, one per row through the factory's callback (the library's own when it makes
-    // none).
+    // none), a page after another by their place.
     CQVPersistenceUnit* pu = dynamic_cast<CQVPersistenceUnit*>(unit);
     CQVPersistenceUnitObjectCallback* made =
         pu ? Factory()->CreatePersistenceUnitObjectCallback(pu) : nullptr;
@@ -169,19 +169,24 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     OBJECT_OPEN_WORKAREA work{};
     work.pUnit = pu;
     work.pIdMap = &idMap;
-    if (rc == 0)
-        rc = UnitRows::ForEachRow(
-            [&db, unitId, &first](int64_t offset, HRTM* t) {
-                if (offset != 0) return UnitRows::Objects(db, unitId, offset, t);
-                *t = first; // read above; the loop deletes it
-                first = 0;
-                return KDMRC(0);
-            },
-            [cb, &work](HRTM, HRTMROW row) {
-                cb->Filter(row, &work);
-                return cb->GetFailure();
-            });
-    if (first) rtm_delete(first);
+    while (rc == 0) {
+        const UINT rows = page ? rtm_get_nrows(page) : 0;
+        for (UINT r = 0; rc == 0 && r < rows; ++r) {
+            cb->Filter(rtm_nth_row(page, r), &work);
+            rc = cb->GetFailure();
+        }
+        UnitRows::ObjectKey after;
+        if (rows > 0) {
+            const HRTMROW last = rtm_nth_row(page, rows - 1);
+            after = {false, CellInt(page, 15, last), CellInt(page, 16, last),
+                     CellInt(page, 0, last)};
+        }
+        if (page) rtm_delete(page);
+        page = 0;
+        if (rc != 0 || rows < UnitRows::kPageRows) break;
+        rc = UnitRows::Objects(db, unitId, after, &page);
+    }
+    if (page) rtm_delete(page);
     if (rc == 0) {
         cb->Filter(0, &work);
         rc = cb->GetFailure();

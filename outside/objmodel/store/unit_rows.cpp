@@ -6,13 +6,20 @@
 namespace objmodel {
 namespace UnitRows {
 
-KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
+KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
+    Params params = {Param::Int(unitId), Param::Int(unitId)};
+    if (!after.start)
+        params.insert(params.end(),
+                      {Param::Int(after.depth), Param::Int(after.seq), Param::Int(after.id)});
+    params.push_back(Param::Int(kPageRows));
     return db.Query(
-        "SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, "
-        "type_code, is_template, is_archive, is_hidden, is_derived, description, change_seq "
-        "FROM qv_object WHERE unit_id = ? AND id <> ? ORDER BY depth, seq, id LIMIT ? OFFSET ?",
-        {Param::Int(unitId), Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-        "QV Unit Objects", 256);
+        std::string("SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, "
+                    "origin_id, type_code, is_template, is_archive, is_hidden, is_derived, "
+                    "description, change_seq, depth, seq FROM qv_object WHERE unit_id = ? AND "
+                    "id <> ?") +
+            (after.start ? "" : " AND (depth, seq, id) > (?, ?, ?)") +
+            " ORDER BY depth, seq, id LIMIT ?",
+        params, table, "QV Unit Objects", 256);
 }
 
 KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table) {

@@ -33,10 +33,18 @@ template <typename Page, typename Each> KDMRC ForEachRow(Page page, Each each) {
     }
 }
 
+// Where a page of a unit's objects starts: after the object of this place (none: from the
+// start).
+struct ObjectKey {
+    bool start = true;
+    int64_t depth = 0, seq = 0, id = 0;
+};
 // id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, type_code,
-// is_template, is_archive, is_hidden, is_derived, description, change_seq of the unit's objects
-// (the unit's own row left out), containers first: by depth, seq, id.
-KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
+// is_template, is_archive, is_hidden, is_derived, description, change_seq, depth, seq of the
+// unit's objects (the unit's own row left out), containers first: by depth, seq, id; the page of
+// at most kPageRows rows after the key. A page by key costs its own rows, where a page by offset
+// sorted and skipped every row before it again.
+KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
 
 // The rows below are read by the keys of their owners, the objects with ids from first to last
 // (the span of a loaded unit's ids), without a join to the objects: the unit index holds no id,
