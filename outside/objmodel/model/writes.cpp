@@ -284,7 +284,7 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
     }
     // The caller's own user stays while its session (in this repository) runs.
     const bool sessionHere = S().sessionId && CurrentRepository() &&
-                             CurrentRepository()->Data()->repoId == S().repoInUse;
+                             CurrentRepository()->Data()->RepoId() == S().repoInUse;
     for (int64_t u : users)
         if (sessionHere && u == S().userId) return QV_LOCKED;
 
