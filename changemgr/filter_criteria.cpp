@@ -214,9 +214,10 @@ CString CObjectCriterion::ComparedDesignation(HQVOBJ object) {
 
 void CObjectCriterion::BeginGathering() {
     m_gathered.clear();
+    m_inOrder.clear();
     m_offered.clear();
-    m_lastOfText.clear();
     m_next.clear();
+    m_grouped = false;
 }
 
 void CObjectCriterion::Gather(HQVITEM item) {
@@ -228,18 +229,35 @@ void CObjectCriterion::Gather(HQVITEM item) {
         (image && m_gathered.count(image)))
         return;
     m_gathered.insert(object);
-    const std::string text(static_cast<const char*>(ComparedDesignation(object)));
-    auto last = m_lastOfText.find(text);
-    if (last == m_lastOfText.end()) {
-        m_offered.push_back(object);
-        m_lastOfText[text] = object;
-    } else {
-        m_next[last->second] = object;
-        last->second = object;
+    m_inOrder.push_back(object);
+    m_grouped = false;
+}
+
+void CObjectCriterion::Group() const {
+    if (m_grouped) return;
+    m_offered.clear();
+    m_next.clear();
+    std::map<std::string, HQVOBJ> lastOfText;
+    for (HQVOBJ object : m_inOrder) {
+        const std::string text(static_cast<const char*>(ComparedDesignation(object)));
+        const auto [last, added] = lastOfText.try_emplace(text, object);
+        if (added) {
+            m_offered.push_back(object);
+        } else {
+            m_next[last->second] = object;
+            last->second = object;
+        }
     }
+    m_grouped = true;
+}
+
+const std::vector<HQVOBJ>& CObjectCriterion::Offered() const {
+    Group();
+    return m_offered;
 }
 
 std::vector<HQVOBJ> CObjectCriterion::Chain(HQVOBJ object) const {
+    Group();
     std::vector<HQVOBJ> chain;
     for (auto it = m_next.find(object); it != m_next.end(); it = m_next.find(it->second))
         chain.push_back(it->second);

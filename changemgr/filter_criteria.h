@@ -5,14 +5,17 @@
 //
 // Order of use: BeginGathering, Gather for every item of both lists, EndGathering; then any number
 // of TakeChoices, Matches and Describe. Matching is a set look-up per item (the subject-area
-// criterion asks the object-model library once per chosen area); gathering objects compares
-// designations through a map.
+// criterion asks the object-model library once per chosen area). Gathering objects only notes
+// them; their designations are compared (through a map) when the choices are first asked for, so
+// a review whose find sheet is never opened designates nothing.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "objmodel/qvtypes.h"
@@ -130,7 +133,7 @@ class CObjectCriterion : public CFilterCriterion {
     void TakeChoices(const CFilterChoice& choice) override;
     BOOL Matches(BOOL listRequiresPairing, HQVITEM item) const override;
     // The first object of each distinct designation, in order of gathering.
-    const std::vector<HQVOBJ>& Offered() const { return m_offered; }
+    const std::vector<HQVOBJ>& Offered() const;
     // The objects chained behind an offered one (same designation), in order.
     std::vector<HQVOBJ> Chain(HQVOBJ object) const;
     // The designation as gathering compares it: a trailing bracketed part cut off.
@@ -141,10 +144,14 @@ class CObjectCriterion : public CFilterCriterion {
     CString ValueText(size_t index) const override;
 
   private:
-    std::set<HQVOBJ> m_gathered;
-    std::vector<HQVOBJ> m_offered;
-    std::map<std::string, HQVOBJ> m_lastOfText;
-    std::map<HQVOBJ, HQVOBJ> m_next;
+    // Groups the gathered objects by designation, once (the offered list and the chains).
+    void Group() const;
+
+    std::unordered_set<HQVOBJ> m_gathered;
+    std::vector<HQVOBJ> m_inOrder; // the gathered objects, in order of gathering
+    mutable bool m_grouped = false;
+    mutable std::vector<HQVOBJ> m_offered;
+    mutable std::unordered_map<HQVOBJ, HQVOBJ> m_next;
     std::set<HQVOBJ> m_chosenAll; // the chosen objects with those chained behind them
 };
 

@@ -131,7 +131,8 @@ endfunction()
 # PREFIX when given), so that ctest runs them side by side. The program lists its tests when
 # ctest starts; the list may take a while under the sanitizers on a busy machine. An entry that
 # has not ended after SUITE_TEST_TIMEOUT seconds fails: a test must end within a few minutes even
-# on a heavily loaded machine, so a loop over many points is cut into tests of its own.
+# on a heavily loaded machine, so a loop over many points is cut into tests of its own. A test of
+# named parameters is entered by its name alone, without the printed value of its parameter.
 set(SUITE_TEST_TIMEOUT 300)
 function(suite_discover_tests target)
     cmake_parse_arguments(D "" "PREFIX" "" ${ARGN})
@@ -139,7 +140,7 @@ function(suite_discover_tests target)
     if(D_PREFIX)
         set(prefix_args TEST_PREFIX ${D_PREFIX})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${prefix_args}
         PROPERTIES TIMEOUT ${SUITE_TEST_TIMEOUT})
 endfunction()

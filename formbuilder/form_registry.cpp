@@ -70,6 +70,10 @@ int WINAPI RegisterClient(CClntDesc* client) {
     AFX_MANAGE_STATE(FormBuilderModuleState());
     if (!client) return 0;
     const WORD version = client->GetVersion();
+    // The filed client registering again gets a fresh reader; the one it had goes once the new
+    // one holds.
+    const bool filedBefore = FindClientOfProcess(client->GetProcess()) == client;
+    CDataReader* previous = filedBefore ? client->GetDataReader() : nullptr;
     auto* reader = new (std::nothrow) CDataReader;
     if (!reader) return 0;
     client->SetDataReader(reader);
@@ -86,10 +90,11 @@ int WINAPI RegisterClient(CClntDesc* client) {
         }
     }
     if (!registered) {
-        client->SetDataReader(nullptr);
+        client->SetDataReader(previous);
         delete reader;
         return 0;
     }
+    delete previous;
     return 1;
 }
 

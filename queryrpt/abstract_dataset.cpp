@@ -11,3 +11,7 @@ bool CAbstractDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* 
     }
     return true;
 }
+
+bool CAbstractDataSet::GetCurrentTextBytes(uint16_t, const char**, uint32_t*) {
+    return false;
+}

@@ -70,4 +70,9 @@ class CAbstractDataSet : public CObject {
     // written (nothing more is written to it, nor is its memory refitted) and it is closed only
     // after the readers of its rows are gone. Its records may then be read where they lie.
     virtual bool RowFileSealed() { return false; }
+    // The stored bytes of the current row's value of a text column, where they lie (valid until
+    // another row becomes current); false when the value is NULL, the column holds no texts, or
+    // the dataset cannot hand them out (the caller then reads the value). Equal bytes are an
+    // equal value: what tells a change of group reads them before converting anything.
+    virtual bool GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length);
 };

@@ -60,24 +60,8 @@ CAccumulator::~CAccumulator() {
 void CAccumulator::Accumulate(CFormulaEvalSite* site) {
     if (frozen_) return;
     CDatum v(0.0, 0, 0);
-    if (argument_) {
-        argument_->Evaluate(v, site);
-        switch (v.GetType()) {
-        case DATUM_DOUBLE:
-            break;
-        case DATUM_SHORT:
-        case DATUM_LONG:
-            v = CDatum(DatumAsDouble(v), 0, 0);
-            break;
-        default:
-            v = CDatum(0.0, 0, 0); // nulls, Errors, texts, dates and booleans count as 0
-            break;
-        }
-    }
-    // The value before this row is kept for UndoLast, and is what the new row combines with.
-    previous_ = value_;
-    ++count_;
-    combine_(value_, previous_, v, count_);
+    if (argument_) argument_->Evaluate(v, site);
+    TakeIn(v);
 }
 
 void CAccumulator::ResetLevel(int32_t level) {

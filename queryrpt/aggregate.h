@@ -30,6 +30,11 @@ class CAccumulator {
 
     // Takes in the current row.
     void Accumulate(CFormulaEvalSite* site);
+    // Takes in a row at which the argument's value is `value`: a reader of many totals evaluates
+    // an argument they share once for all of them (Accumulate evaluates it and comes here).
+    void TakeIn(const CDatum& value);
+    // The argument; null for one that is always 0.
+    const CExprNode* Argument() const { return argument_; }
     void ResetLevel(int32_t level);
     void FreezeLevel(int32_t level);
     void UndoLast();
@@ -66,6 +71,50 @@ class CAccumulator {
     CDatum previous_;
     bool frozen_ = false;
 };
+
+// Inline: a read ahead takes every row into every total.
+inline void CAccumulator::TakeIn(const CDatum& value) {
+    if (frozen_) return;
+    const CDatum* v = &value;
+    CDatum number;
+    switch (value.GetType()) {
+    case DATUM_DOUBLE:
+        break;
+    case DATUM_SHORT:
+    case DATUM_LONG:
+        number.BecomeDouble(DatumAsDouble(value), 0, 0);
+        v = &number;
+        break;
+    default:
+        number.BecomeDouble(0.0, 0, 0); // nulls, Errors, texts, dates and booleans count as 0
+        v = &number;
+        break;
+    }
+    // The value before this row is kept for UndoLast, and is what the new row combines with.
+    previous_ = value_;
+    ++count_;
+    // A sum, a count or an average going on from a Double: the combine function's arithmetic,
+    // step for step, without its calls (every total takes in every row).
+    if (count_ > 1 && previous_.GetType() == DATUM_DOUBLE) {
+        const double running = previous_.RawDouble();
+        if (combine_ == CombineSum) {
+            value_.BecomeDouble(running + v->RawDouble(), 0, 0);
+            return;
+        }
+        if (combine_ == CombineCount) {
+            value_.BecomeDouble(running + 1.0, 0, 0);
+            return;
+        }
+        if (combine_ == CombineAvg) {
+            const double n = double(count_);
+            double total = running * (n - 1.0);
+            total = total + v->RawDouble();
+            value_.BecomeDouble(total / n, 0, 0);
+            return;
+        }
+    }
+    combine_(value_, previous_, *v, count_);
+}
 
 // The accumulators of one grouping pass, in creation order.
 class CAccumulatorList {

@@ -349,9 +349,31 @@ bool CDataSet::MoveToRow(int32_t row) {
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
     if (offset < 0) return false;
-    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), RowFileSealed());
+    const bool sealed = RowFileSealed();
+    const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), sealed);
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
+    // Under a sort (one in force, or one the rows were written under) the rows' records lie in
+    // the row file each somewhere else, and a walk through the rows would wait for each: the
+    // record a few rows on is asked into the processor's cache meanwhile, so that it is there
+    // when the walk reaches it (far enough for the memory to answer while the rows between are
+    // read, near enough that it is still in the cache then). Rows in the order they were
+    // written have their records one after another, which the processor fetches by itself.
+    // The hint is given here: a function that only gives it would count as doing nothing, and
+    // its call be left out.
+    if (read && sealed && (!m_unsorted || (m_origSort.IsValid() && m_origSort.GetKeyCount() > 0))) {
+        constexpr int32_t kRowsAhead = 8;
+        const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+        const uint32_t* offsets = index.Data();
+        const int32_t ahead = row + kRowsAhead;
+        if (offsets && ahead < index.GetCount()) {
+            if (const BYTE* record = m_rowFile->Contiguous(offsets[ahead], 1)) {
+                // A short record may lie across two cache lines: both are asked for.
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 32);
+            }
+        }
+    }
     return read;
 }
 
@@ -364,6 +386,16 @@ CDatum* CDataSet::GetRowValue(int32_t row, uint16_t column) {
     if (row >= 0 && row == m_currentRow) return m_datumCache.GetDatum(column);
     if (!MoveToRow(row)) return m_datumCache.EmptyValue();
     return m_datumCache.GetDatum(column);
+}
+
+bool CDataSet::GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) {
+    if (!m_open || m_currentRow < 0 || column >= m_rowCache.GetColumnCount() ||
+        m_rowCache.Mode(column) != STORAGE_TEXT)
+        return false;
+    const BYTE* bytes = nullptr;
+    if (!m_rowCache.GetValueBytes(column, &bytes, length)) return false;
+    *data = reinterpret_cast<const char*>(bytes);
+    return true;
 }
 
 bool CDataSet::GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) {

@@ -82,6 +82,7 @@ class CDataSet : public CAbstractDataSet {
     bool GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) override;
     void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) override;
     bool RowFileSealed() override { return m_open && m_rowsComplete; }
+    bool GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) override;
 
     int State() const { return m_state; }
     bool IsOpen() const { return m_open; }

@@ -160,11 +160,10 @@ class CDatum {
         m_u.boolean = value ? 1 : 0;
     }
     // Double; money only when == 1.
-    CDatum(double value, int decimals, int money) : CDatum() {
-        m_type = DATUM_DOUBLE;
-        m_u.dbl.value = value;
-        m_u.dbl.decimals = static_cast<BYTE>(decimals < 0 ? 0 : decimals > 255 ? 255 : decimals);
-        m_u.dbl.money = money == 1 ? 1 : 0;
+    // The payload is written in one store (see Become): a copy or a move of the new value right
+    // after reads it whole without waiting on pieces of it.
+    CDatum(double value, int decimals, int money) : m_type(DATUM_EMPTY) {
+        BecomeDouble(value, decimals, money);
     }
     // String from a NUL-terminated text. copy != 0 copies it; copy == 0 takes over the caller's
     // malloc'd buffer, which becomes the value's block (it is reallocated to make room for the

@@ -82,10 +82,6 @@ CQDataGrouper::~CQDataGrouper() {
     if (m_dataset) m_dataset->InternalRelease();
 }
 
-CAbstractDataSet* CQDataGrouper::Storage() const {
-    return m_dataset && m_dataset->IsOpen() ? m_dataset->Storage() : nullptr;
-}
-
 int32_t CQDataGrouper::GroupBreakCount() const {
     return m_groupBreaks->BreakCount();
 }
@@ -272,6 +268,27 @@ bool CQDataGrouper::ReadAheadAll() {
         bool live;            // taking in rows of a group not yet complete
         int32_t groupStart;   // of the group being taken in
         int32_t firstCounted; // the row the count started at
+        int32_t argument;     // its argument's place in `arguments`, or -1 (evaluated alone)
+    };
+    // Totals mostly share their arguments (the sum, the average and the count of one column at
+    // every level): a column's value is read once a row, and a constant is taken as it is.
+    struct SharedArgument {
+        int32_t column; // -1 for a constant
+        CDatum value;
+    };
+    std::vector<SharedArgument> arguments;
+    auto argumentOf = [&arguments](const CExprNode* argument) -> int32_t {
+        SharedArgument shared{-1, CDatum(0.0, 0, 0)}; // no argument: always 0
+        if (const auto* column = dynamic_cast<const CColumnValueNode*>(argument))
+            shared.column = column->Column();
+        else if (const auto* constant = dynamic_cast<const CConstNode*>(argument))
+            shared.value = constant->Value();
+        else if (argument)
+            return -1;
+        for (size_t i = 0; i < arguments.size(); ++i)
+            if (shared.column >= 0 && arguments[i].column == shared.column) return int32_t(i);
+        arguments.push_back(shared);
+        return int32_t(arguments.size() - 1);
     };
     std::vector<Target> targets;
     for (CAccumulator* a : all) {
@@ -279,7 +296,7 @@ bool CQDataGrouper::ReadAheadAll() {
         // A total already complete for its current group starts with the next group.
         const CAccumulator::State kept = a->SaveState();
         targets.push_back({a, kept, !kept.frozen, GroupStart(a->Level()),
-                           m_currentRow - int32_t(kept.count) + 1});
+                           m_currentRow - int32_t(kept.count) + 1, argumentOf(a->Argument())});
     }
     const int32_t kept = m_currentRow;
     for (int32_t i = 0; i < breaks; ++i)
@@ -304,7 +321,9 @@ bool CQDataGrouper::ReadAheadAll() {
     // On a break the row after the current one starts the groups of the break's level inwards,
     // and the breaks already hold its values (it was tested when the break fired).
     bool afterBreak = m_breakActive != 0;
-    while (!m_nestedAhead && StepRow()) {
+    const int32_t last = LastRow(); // the rows are all there: their count stays as it is
+    while (!m_nestedAhead && m_currentRow < last) {
+        MoveTo(m_currentRow + 1);
         int32_t fired = -1;
         if (afterBreak) {
             fired = m_breakLevel;
@@ -329,8 +348,16 @@ bool CQDataGrouper::ReadAheadAll() {
             m_aheadCut = true;
             break;
         }
-        for (Target& t : targets)
-            if (t.live) t.accumulator->Accumulate(&site);
+        for (SharedArgument& shared : arguments)
+            if (shared.column >= 0)
+                site.GetColumnValue(shared.value, static_cast<uint16_t>(shared.column));
+        for (Target& t : targets) {
+            if (!t.live) continue;
+            if (t.argument >= 0)
+                t.accumulator->TakeIn(arguments[size_t(t.argument)].value);
+            else
+                t.accumulator->Accumulate(&site);
+        }
     }
     m_readingAhead = false;
     const bool whole = !m_nestedAhead;

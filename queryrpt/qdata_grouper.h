@@ -37,11 +37,11 @@
 #include "queryrpt/aggregate.h"
 #include "queryrpt/dispatch_helper.h"
 #include "queryrpt/format.h"
+#include "queryrpt/qdataset.h"
 
 class CAbstractDataSet;
 class CQCalculation;
 class CQCalculations;
-class CQDataset;
 class CQGroupBreak;
 class CQGroupBreaks;
 
@@ -84,7 +84,9 @@ class CQDataGrouper : public CDispatchHelper {
     // What the sites, breaks and calculations use.
     CQDataset* Dataset() const { return m_dataset; }
     // The dataset's storage; null when the dataset is closed.
-    CAbstractDataSet* Storage() const;
+    CAbstractDataSet* Storage() const {
+        return m_dataset && m_dataset->IsOpen() ? m_dataset->Storage() : nullptr;
+    }
     int32_t Row() const { return m_currentRow; }
     int32_t PageNumber() const { return m_page; }
     const FORMATSETTINGS* Settings() const { return &m_settings; }

@@ -15,11 +15,6 @@ CQField::~CQField() {
     VariantClear(&m_value);
 }
 
-void CQField::ClearCachedValue() {
-    if (m_value.vt != VT_EMPTY) VariantClear(&m_value);
-    m_size = -1;
-}
-
 void CQField::SetCollection(CQFields* collection, int32_t column) {
     m_collection = collection;
     m_column = column;

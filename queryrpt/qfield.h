@@ -38,7 +38,11 @@ class CQField : public CDispatchHelper {
     HRESULT GetChunk(LONG offset, SHORT size, BSTR* out);
 
     // Empties the cached value and the size cache.
-    void ClearCachedValue();
+    // Inline: every move of the dataset's current row clears every field's value.
+    void ClearCachedValue() {
+        if (m_value.vt != VT_EMPTY) VariantClear(&m_value);
+        m_size = -1;
+    }
     void SetCollection(CQFields* collection, int32_t column);
     // A field made from a readable dataset's column.
     void Define(const char* name, int32_t type, int16_t displayWidth);

@@ -108,33 +108,68 @@ void CQGroupBreak::CurrentValue(CDatum& out) {
     m_compiled->Evaluate(out, &site);
 }
 
+namespace {
+// Whether two texts of one length have the same bytes; group values are short, and a loop
+// here is cheaper than the library's call.
+bool SameBytes(const char* a, const char* b, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+} // namespace
+
+bool CQGroupBreak::CurrentBytes(const char** data, uint32_t* length) const {
+    if (!m_isColumn) return false;
+    CQDataGrouper* grouper = Grouper();
+    CAbstractDataSet* storage = grouper ? grouper->Storage() : nullptr;
+    return storage && storage->GetCurrentTextBytes(m_column, data, length);
+}
+
 bool CQGroupBreak::TestBreak(bool store) {
+    // A text column's bytes as stored: the same bytes as the stored value's are the same value
+    // (whatever the comparison), so the row continues the group without a value being made.
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+    const bool haveBytes = CurrentBytes(&bytes, &length);
+    if (haveBytes && !m_firstRow && m_storedBytesKnown && length == m_storedBytes.size() &&
+        SameBytes(bytes, m_storedBytes.data(), length))
+        return false;
     CDatum value;
     CurrentValue(value);
     if (value.IsError()) return true;
+    auto keep = [&] {
+        m_stored = value;
+        m_storedBytesKnown = haveBytes;
+        if (haveBytes) m_storedBytes.assign(bytes, length);
+    };
     if (m_firstRow) {
         m_firstRow = 0;
-        if (store) m_stored = value;
+        if (store) keep();
         return false;
     }
     if (DatumIsEqual(value, m_stored, m_caseSensitive)) return false;
-    if (store) m_stored = value;
+    if (store) keep();
     return true;
 }
 
 void CQGroupBreak::StartWalk() {
     m_firstRow = 1;
     m_stored = CDatum();
+    m_storedBytesKnown = false;
 }
 
 void CQGroupBreak::SaveBreakState() {
     m_savedFirstRow = m_firstRow;
     m_savedValue = m_stored;
+    m_savedBytesKnown = m_storedBytesKnown;
+    if (m_storedBytesKnown) m_savedBytes = m_storedBytes;
 }
 
 void CQGroupBreak::RestoreBreakState() {
     m_firstRow = m_savedFirstRow;
     m_stored = m_savedValue;
+    m_storedBytesKnown = m_savedBytesKnown;
+    if (m_savedBytesKnown) m_storedBytes = m_savedBytes;
 }
 
 HRESULT CQGroupBreak::get_Calculations(CQCalculations** out) {
@@ -152,6 +187,7 @@ HRESULT CQGroupBreak::put_Formula(BSTR formula) {
     m_formula = AnsiOfBstr(formula);
     DropCompiled();
     m_stored = CDatum();
+    m_storedBytesKnown = false;
     return S_OK;
 }
 

@@ -61,6 +61,9 @@ class CQGroupBreak : public CDispatchHelper {
 
   private:
     void CurrentValue(CDatum& out);
+    // The current row's stored bytes of a column break's text column (see
+    // CAbstractDataSet::GetCurrentTextBytes).
+    bool CurrentBytes(const char** data, uint32_t* length) const;
 
     CQGroupBreaks* m_collection = nullptr;
     int32_t m_level = -1;
@@ -74,6 +77,12 @@ class CQGroupBreak : public CDispatchHelper {
     uint16_t m_column = 0;
     int32_t m_savedFirstRow = 1;
     CDatum m_savedValue;
+    // The stored bytes of the column whose value m_stored holds (when it was read from a text
+    // column): a row with the same bytes has the same value, and no value is made for it.
+    bool m_storedBytesKnown = false;
+    std::string m_storedBytes;
+    bool m_savedBytesKnown = false;
+    std::string m_savedBytes;
 
   public:
     BEGIN_INTERFACE_PART(Dual, IQGroupBreak)

@@ -116,11 +116,17 @@ CSYBase_Mixin* CSYBase_Mixin::GetPhysicalObject(const char* name) {
 }
 
 int CSYBase_Mixin::IsZelmoOnly() {
+    // Only a flag the object holds can be set: one it does not hold needs no catalogue look-up
+    // (for a data-model object the process class's id is not there and was asked for anew at
+    // every update of a script being trimmed).
     CQVDefaultPhysPropHandler* store = Store();
-    const unsigned short id = PropId("ZLZelmoOnlyFlag");
-    if (!store || id == 0) return 0;
-    const CQVProperty* p = store->GetStoredProperty(id);
-    return p && p->m_nKind == QV_PHYSPROP_NUMBER && p->m_nNumber != 0 ? 1 : 0;
+    if (!store) return 0;
+    for (int i = 0; i < store->GetStoredCount(); ++i) {
+        const CQVProperty* p = store->GetStoredAt(i);
+        if (SYIsProperty(p, "ZLZelmoOnlyFlag"))
+            return p->m_nKind == QV_PHYSPROP_NUMBER && p->m_nNumber != 0 ? 1 : 0;
+    }
+    return 0;
 }
 
 KDMRC CSYBase_Mixin::ExportDefinition(CQVProperty* property) {

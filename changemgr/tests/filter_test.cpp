@@ -165,6 +165,37 @@ TEST_P(FilterTest, ObjectsOfOneDesignationAreOneChoiceAndPartnersMatch) {
     EXPECT_TRUE(reviewed);
 }
 
+// Gathering only notes the objects: the object page offers them by the designations they have
+// when it asks, so a name edited in the review after the window opened counts, and a review whose
+// find sheet stays closed designates nothing.
+TEST_P(FilterTest, ObjectsAreOfferedByTheirDesignationsWhenAsked) {
+    AddConflictingVersions();
+    bool reviewed = false;
+    SetReview([&](HQVOBJ object, QVDISPLAYLIST* first, QVDISPLAYLIST* second, HQVSCRIPT, HQVSCRIPT,
+                  QVTOGGLEPROC) -> KDMURC {
+        reviewed = true;
+        EXPECT_NE(second, nullptr);
+        if (!second) return 0;
+        CScriptFilter filter(object, repository_);
+        filter.Gather(first, second);
+        const HQVOBJ left = ItemObject(ItemOf(first, "{\\bCreate\\} Entity 'Extra'"));
+        const HQVOBJ right = ItemObject(ItemOf(second, "{\\bCreate\\} Entity 'Extra'"));
+        EXPECT_EQ(QVObjectSetName(right, "Extra Stock"), 0);
+        CObjectCriterion* objects = filter.Find<CObjectCriterion>();
+        const std::vector<HQVOBJ>& offered = objects->Offered();
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), left), 1);
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), right), 1);
+        EXPECT_TRUE(objects->Chain(left).empty());
+        // Gathered again after the rename was undone: one choice again, as before.
+        EXPECT_EQ(QVObjectSetName(right, "Extra"), 0);
+        filter.Gather(first, second);
+        EXPECT_EQ(objects->Chain(left), std::vector<HQVOBJ>{right});
+        return 0;
+    });
+    EXPECT_EQ(QVDiagramDiff(90000, 90002, ReviewThroughFunction, 1, 0, 0, nullptr), 0);
+    EXPECT_TRUE(reviewed);
+}
+
 TEST_P(FilterTest, SubjectAreasLimitTheOperationsAndTheObjectsOffered) {
     CQVObject* orders = OpenUnit("orders", false);
     CQVObject* stock = OpenUnit("stock", true);

@@ -86,8 +86,23 @@ TEST_F(ClientRegistration, SecondClientOfTheProcessLeavesTheFirstFiled) {
     // The second client's reader answers for the client of the process.
     ASSERT_NE(second.GetDataReader(), nullptr);
     EXPECT_EQ(second.GetDataReader()->GetClient(), &first);
+    // The second client is not filed: its reader is its host's to free.
     delete second.GetDataReader();
     second.SetDataReader(nullptr);
+}
+
+// The sanitizers' leak check sees a reader lost on the way.
+TEST_F(ClientRegistration, RegisteringAgainReplacesTheReaderWithoutLosingIt) {
+    RecordingClient& client = MakeClient(4, GetCurrentProcess());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(RegisterClient(&client), 1);
+        ASSERT_NE(client.GetDataReader(), nullptr);
+        EXPECT_EQ(client.GetDataReader()->GetClient(), &client);
+    }
+    EXPECT_EQ(FindClientOfProcess(GetCurrentProcess()), &client);
+    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 1);
+    EXPECT_EQ(client.GetDataReader(), nullptr);
+    EXPECT_EQ(UnRegisterClient(GetCurrentProcess()), 0);
 }
 
 TEST_F(ClientRegistration, ClientOfAnotherProcessKeyIsNotTheCurrentOne) {

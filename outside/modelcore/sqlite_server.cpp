@@ -52,6 +52,10 @@ Db OpenFile(const fs::path& path, int flags) {
     if (rc != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
+    // A page cache of up to 8 MiB (SQLite's default is 2 MiB): loading a model reads the same
+    // object rows in several passes, and with the small cache each pass copied every page from
+    // the kernel again. The cache holds only pages read or written; nothing written changes.
+    sqlite3_exec(raw, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -38,7 +38,11 @@ struct CallPlan {
     // The function takes nothing from a caller and at most a result parameter (a property get or
     // a method without arguments): a call without arguments takes a shorter path.
     bool resultOnly = false;
-    long retval = -1;                    // the result parameter's position
+    long retval = -1; // the result parameter's position
+    // The function returns an HRESULT and takes nothing but the instance and at most the address
+    // of its result: the shape of nearly every property get and argument-free method, called
+    // directly through the table instead of through libffi.
+    bool direct = false;
     std::vector<ffi_type*> machineTypes; // the instance, then each argument
     ffi_cif cif{};
 };
@@ -53,6 +57,9 @@ namespace platform::ole {
 
 // The machine type of a value of `vt`, or nullptr for a type that cannot be passed.
 ffi_type* MachineType(VARTYPE vt);
+// Drops the thread's error information, as SetErrorInfo(0, nullptr) does, before a call whose
+// failure is to report only what the called function leaves.
+void ResetErrorInfo();
 // Calls the function at `vtableOffset` of the instance's table through a prepared call
 // interface whose first argument is the instance, and stores its result as DispCallFunc does.
 void CallPrepared(const ffi_cif& cif, void* instance, ULONG_PTR vtableOffset, VARTYPE returnType,

@@ -1,6 +1,8 @@
 // Error objects and the per-thread error information slot.
 #include "platform/ole/errorinfo.h"
 
+#include "platform/ole/call_plan.h"
+
 #include <atomic>
 #include <new>
 
@@ -99,9 +101,22 @@ struct Slot {
         if (info) info->Release();
     }
 };
-thread_local Slot slot;
+// Read at every late-bound call: the program's own threads' storage, one instruction away (the
+// platform library is loaded with the program, never later).
+[[gnu::tls_model("initial-exec")]] thread_local Slot slot;
 
 } // namespace
+
+namespace platform::ole {
+
+void ResetErrorInfo() {
+    if (IErrorInfo* old = slot.info) {
+        slot.info = nullptr;
+        old->Release();
+    }
+}
+
+} // namespace platform::ole
 
 extern "C" {
 

@@ -15,6 +15,7 @@
 #include "platform/ole/call_plan.h"
 #include "platform/ole/errorinfo.h"
 #include "platform/ole/typelib_invoke.h"
+#include "platform/ole/variant_holds.h"
 #include "platform/win/codepage.h"
 
 namespace platform::tlb {
@@ -128,9 +129,11 @@ const Func* FindMember(const Library& lib, const Type& type, MEMBERID memid, WOR
             if (first < 0) return nullptr;
             if (type.members[size_t(first)].memid != memid) continue;
             const auto end = type.members.end();
-            for (bool fallback : {false, true})
-                for (auto m = type.members.begin() + first; m != end && m->memid == memid; ++m)
-                    if (Answers(m->func->desc.invkind, flags, fallback)) return m->func;
+            const auto begin = type.members.begin() + first;
+            for (auto m = begin; m != end && m->memid == memid; ++m)
+                if (Answers(m->func->desc.invkind, flags, false)) return m->func;
+            for (auto m = begin; m != end && m->memid == memid; ++m)
+                if (Answers(m->func->desc.invkind, flags, true)) return m->func;
             return nullptr;
         }
     }
@@ -218,6 +221,44 @@ template <class T, size_t N = 8> class CallArray {
     size_t size_;
 };
 
+// Moves a result the called function wrote into `from` (a VARIANT of type `vt` whose value
+// storage it was given) to `to`, reading the value in the width the function wrote it: a load
+// wider than the store just made would wait for the store to reach memory.
+void MoveResult(VARIANT& from, VARTYPE vt, VARIANT* to) {
+    std::memset(to, 0, sizeof *to);
+    to->vt = from.vt;
+    switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+        to->bVal = from.bVal;
+        break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+        to->iVal = from.iVal;
+        break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_R4:
+    case VT_ERROR:
+        to->lVal = from.lVal;
+        break;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_I8:
+    case VT_UI8:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        to->llVal = from.llVal;
+        break;
+    default:
+        *to = from;
+        break;
+    }
+}
+
 VARIANT EmptyVariant() {
     VARIANT v;
     VariantInit(&v);
@@ -293,6 +334,7 @@ CallPlan::CallPlan(const Library& lib, const Func& func) {
         shapes[0].ok && shapes[0].byRef)
         retval = 0;
     resultOnly = prepared && (count == 0 || retval == 0);
+    direct = resultOnly && returnType == VT_HRESULT;
 }
 
 void PrepareCalls(Library& lib) {
@@ -330,23 +372,37 @@ namespace {
 // general call below without lining up arguments.
 HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, void* instance,
                          VARIANT* result, EXCEPINFO* exception) {
+    // The VARIANTs of the call are set up and cleared here without calls of their own: this is
+    // the path of nearly every late-bound call.
     VARIANT temp;
     VARIANT carrier;
     VARIANTARG* args[1] = {&carrier};
-    VariantInit(&carrier);
+    std::memset(&carrier, 0, sizeof carrier);
+    std::memset(&temp, 0, sizeof temp);
     if (plan.retval == 0) {
         const Shape& shape = plan.shapes[0];
-        ZeroOf(shape, &temp);
+        if (shape.vt != VT_VARIANT) temp.vt = shape.vt; // a zero value of the type
         carrier.vt = static_cast<VARTYPE>(VT_BYREF | (shape.vt & ~VT_ARRAY));
         carrier.byref = StorageOf(&temp, shape.vt);
-    } else {
-        VariantInit(&temp);
     }
     const VARTYPE returnType = plan.returnType;
     VARIANT returned;
-    SetErrorInfo(0, nullptr);
-    ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
-                      static_cast<UINT>(plan.shapes.size()), plan.types.data(), args, &returned);
+    ole::ResetErrorInfo();
+    if (plan.direct) {
+        // Interface methods use the platform's one calling convention, in which the instance
+        // goes first like any pointer argument: the call is the one libffi would make.
+        void* function = (*static_cast<void***>(instance))[size_t(f.desc.oVft) / sizeof(void*)];
+        std::memset(&returned, 0, sizeof returned);
+        returned.vt = VT_ERROR;
+        returned.scode =
+            plan.retval == 0
+                ? reinterpret_cast<HRESULT (*)(void*, void*)>(function)(instance, carrier.byref)
+                : reinterpret_cast<HRESULT (*)(void*)>(function)(instance);
+    } else {
+        ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
+                          static_cast<UINT>(plan.shapes.size()), plan.types.data(), args,
+                          &returned);
+    }
     if (returnType == VT_HRESULT && FAILED(returned.scode)) {
         VariantClear(&temp);
         if (!exception) return returned.scode;
@@ -357,9 +413,12 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
         VariantClear(&temp);
         return S_OK;
     }
-    VariantClear(result);
+    if (ole::HoldsResources(result->vt))
+        VariantClear(result);
+    else
+        std::memset(result, 0, sizeof *result);
     if (plan.retval == 0) {
-        *result = temp;
+        MoveResult(temp, plan.shapes[0].vt, result);
     } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
         *result = returned;
         if (returnType == VT_SAFEARRAY) result->vt = VT_ARRAY | VT_VARIANT;
@@ -407,6 +466,22 @@ namespace {
 HRESULT InvokeWithArguments(const Library& lib, const Type& type, const Func& func,
                             const CallPlan& callPlan, void* instance, DISPPARAMS* params,
                             VARIANT* result, EXCEPINFO* exception, UINT* argError);
+
+// Every call but the shortest: a library read by this platform has every function's plan; one
+// made otherwise is made for the call.
+[[gnu::noinline]] HRESULT InvokeWithPlan(const Library& lib, const Type& type, const Func& f,
+                                         void* instance, DISPPARAMS* params, VARIANT* result,
+                                         EXCEPINFO* exception, UINT* argError) {
+    std::unique_ptr<CallPlan> madeHere;
+    const CallPlan* plan = f.plan.get();
+    if (!plan) {
+        madeHere = std::make_unique<CallPlan>(lib, f);
+        plan = madeHere.get();
+    }
+    if (params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
+        return InvokeResultOnly(type, f, *plan, instance, result, exception);
+    return InvokeWithArguments(lib, type, f, *plan, instance, params, result, exception, argError);
+}
 } // namespace
 
 HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID memid, WORD flags,
@@ -419,17 +494,10 @@ HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID me
         return E_INVALIDARG;
     const Func* f = FindMember(lib, type, memid, flags);
     if (!f) return DISP_E_MEMBERNOTFOUND;
-    // A library read by this platform has every function's plan; one made otherwise is made for
-    // the call.
-    std::unique_ptr<CallPlan> madeHere;
     const CallPlan* plan = f->plan.get();
-    if (!plan) {
-        madeHere = std::make_unique<CallPlan>(lib, *f);
-        plan = madeHere.get();
-    }
-    if (params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
+    if (plan && params->cArgs == 0 && plan->resultOnly && SUCCEEDED(plan->returnCheck))
         return InvokeResultOnly(type, *f, *plan, instance, result, exception);
-    return InvokeWithArguments(lib, type, *f, *plan, instance, params, result, exception, argError);
+    return InvokeWithPlan(lib, type, *f, instance, params, result, exception, argError);
 }
 
 namespace {

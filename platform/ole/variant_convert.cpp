@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ole/oleauto.h"
+#include "platform/ole/variant_holds.h"
 #include "platform/win/nls.h"
 #include "platform/win/clock.h"
 #include "platform/win/codepage.h"
@@ -851,9 +852,9 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
     if ((type & (VT_BYREF | VT_ARRAY)) || !IsValidBaseType(type) || type == 15)
         return DISP_E_BADVARTYPE;
     if (source->vt == type) return VariantCopy(target, source);
-    // A whole number of at most 32 bits into a double, or one that always fits into a long: the
-    // commonest coercions of a late-bound call and of its result, exact, and without the general
-    // path's intermediate value.
+    // A whole number of at most 32 bits (a boolean among them) into a double, or one that always
+    // fits into a long: the commonest coercions of a late-bound call and of its result, exact,
+    // and without the general path's intermediate value.
     if (type == VT_R8 || type == VT_I4) {
         bool number32 = true; // a whole number of the kinds below
         bool small = true;    // fits a long whatever its value
@@ -880,12 +881,18 @@ HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID, 
             number = source->ulVal;
             small = false;
             break;
+        case VT_BOOL: // true is all bits set: -1
+            number = source->boolVal != 0 ? -1 : 0;
+            break;
         default:
             number32 = false;
             break;
         }
         if (number32 && (type == VT_R8 || small)) {
-            VariantClear(target);
+            if (platform::ole::HoldsResources(target->vt))
+                VariantClear(target);
+            else
+                std::memset(target, 0, sizeof *target);
             target->vt = type;
             if (type == VT_R8)
                 target->dblVal = static_cast<double>(number);

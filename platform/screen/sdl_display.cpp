@@ -135,11 +135,7 @@ class SdlDisplay final : public Display {
         }
         FollowActivation();
         ShowPointer();
-        const bool captured = Find(Input().capture) != nullptr;
-        if (captured != captured_) {
-            SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
-            captured_ = captured;
-        }
+        HoldCapture();
     }
 
     void TakeInput(int timeoutMs) override {
@@ -151,7 +147,10 @@ class SdlDisplay final : public Display {
         if (captured && (timeoutMs < 0 || timeoutMs > kCapturedPollMillis))
             timeoutMs = kCapturedPollMillis;
         TakeEvents(timeoutMs);
-        if (captured) FollowCapturedPointer();
+        if (captured) {
+            HoldCapture();
+            FollowCapturedPointer();
+        }
     }
 
   private:
@@ -178,16 +177,87 @@ class SdlDisplay final : public Display {
         win::CloseKeyText();
     }
 
-    // The pointer moved while a window has the capture, and SDL did not say so.
-    void FollowCapturedPointer() {
+    // While a window of the program has the capture, SDL holds the pointer (an X pointer grab)
+    // for the window that has the keyboard, so that the server reports the moves and the
+    // release to it wherever the pointer goes, and reports them for that window even where it
+    // lies over none. SDL lets the grab go by itself whenever the keyboard moves from window to
+    // window (which the press that activates a window does) or a window shows, and forgets that
+    // it was asked for: it is asked again as soon as the display sees it gone. A release the
+    // server made meanwhile went to no window of the program; FollowCapturedPointer finds it.
+    void HoldCapture() {
+        const bool captured = Find(Input().capture) != nullptr;
+        if (captured) {
+            SDL_Window* keyboard = SDL_GetKeyboardFocus();
+            if (keyboard && !(SDL_GetWindowFlags(keyboard) & SDL_WINDOW_MOUSE_CAPTURE))
+                SDL_CaptureMouse(SDL_TRUE);
+        } else if (captured_) {
+            SDL_CaptureMouse(SDL_FALSE);
+        }
+        captured_ = captured;
+    }
+
+    // The top-level window of the capture as the display shows it, or nullptr.
+    Window* CaptureTop(SDL_Window** sdl) const {
         Window* w = Find(Input().capture);
         Window* top = w ? win::TopLevelOf(w) : nullptr;
         auto it = top ? shown_.find(top->hwnd) : shown_.end();
+        if (it == shown_.end()) return nullptr;
+        *sdl = it->second.sdl;
+        return top;
+    }
+
+    // While a window has the capture the pointer is looked for on the server: it moved and SDL
+    // did not say so, or a button went up that the platform holds down and no release came.
+    void FollowCapturedPointer() {
+        SDL_Window* sdl = nullptr;
+        Window* top = CaptureTop(&sdl);
         int x = 0, y = 0;
-        if (it == shown_.end() || !X11PointerPosition(it->second.sdl, &x, &y)) return;
-        if (lastMotion_ && x == lastMotion_->x && y == lastMotion_->y) return;
-        lastMotion_ = POINT{x, y};
-        PostMouse(WM_MOUSEMOVE, {x, y}, top->hwnd);
+        X11Buttons held;
+        if (!top || !X11PointerPosition(sdl, &x, &y, &held)) return;
+        const HWND hwnd = top->hwnd;
+        if (!lastMotion_ || x != lastMotion_->x || y != lastMotion_->y) {
+            lastMotion_ = POINT{x, y};
+            PostMouse(WM_MOUSEMOVE, {x, y}, hwnd);
+        }
+        PostLostReleases(held, {x, y}, hwnd);
+    }
+
+    // A button that the server holds up while the platform, told of its press, still holds it
+    // down was released where no window of the program was told: with the grab gone, over no
+    // window. The release goes to the capture, at the pointer's point, unless its event is still
+    // on the way: the server's answer came after every event it sent before, all of which SDL
+    // now reads, and a release among them reaches the program through Button.
+    void PostLostReleases(const X11Buttons& held, POINT at, HWND hwnd) {
+        struct Kind {
+            bool X11Buttons::*held;
+            int vk;
+            Uint8 button;
+            UINT up;
+        };
+        static constexpr Kind kKinds[] = {
+            {&X11Buttons::left, VK_LBUTTON, SDL_BUTTON_LEFT, WM_LBUTTONUP},
+            {&X11Buttons::middle, VK_MBUTTON, SDL_BUTTON_MIDDLE, WM_MBUTTONUP},
+            {&X11Buttons::right, VK_RBUTTON, SDL_BUTTON_RIGHT, WM_RBUTTONUP},
+        };
+        bool pumped = false;
+        for (const Kind& k : kKinds) {
+            if (held.*k.held || !(GetAsyncKeyState(k.vk) & 0x8000)) continue;
+            if (!pumped) {
+                SDL_PumpEvents();
+                pumped = true;
+            }
+            if (!ReleaseQueued(k.button)) PostMouse(k.up, at, hwnd);
+        }
+    }
+
+    // Whether SDL holds a release of the button that is still to be handled.
+    static bool ReleaseQueued(Uint8 button) {
+        SDL_Event queued[64];
+        const int n =
+            SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+        for (int i = 0; i < n; ++i)
+            if (queued[i].button.button == button) return true;
+        return n == 64; // more than are looked at: the rest may hold it
     }
 
     struct Shown {
@@ -339,7 +409,19 @@ class SdlDisplay final : public Display {
     }
 
     void Button(const SDL_MouseButtonEvent& b, bool down) {
-        const HWND hwnd = WindowOf(b.windowID);
+        HWND hwnd = WindowOf(b.windowID);
+        // SDL reports a release for no window when it had lost track of the pointer (it left the
+        // window while SDL held no grab): while a window has the capture it is the capture's, at
+        // the point the server gives.
+        std::optional<POINT> serverPoint;
+        if (!hwnd && !down) {
+            SDL_Window* sdl = nullptr;
+            Window* top = CaptureTop(&sdl);
+            int x = 0, y = 0;
+            if (!top || !X11PointerPosition(sdl, &x, &y)) return;
+            hwnd = top->hwnd;
+            serverPoint = POINT{x, y};
+        }
         if (!hwnd) return;
         UINT message = 0;
         switch (b.button) {
@@ -355,7 +437,7 @@ class SdlDisplay final : public Display {
         default:
             return;
         }
-        const POINT at = ScreenPoint(hwnd, b.x, b.y);
+        const POINT at = serverPoint ? *serverPoint : ScreenPoint(hwnd, b.x, b.y);
         if (down) {
             // The second press of a button within the double-click time and rectangle of the
             // first is a double-click; a third press starts afresh.
@@ -505,7 +587,6 @@ class SdlDisplay final : public Display {
     HCURSOR cursor_ = nullptr;
     std::vector<SDL_Cursor*> cursors_;
     Press lastPress_;
-    bool globalPointer_ = false;      // the server tells where the pointer is on the screen
     std::optional<POINT> lastMotion_; // where the last motion put the pointer
 };
 

@@ -78,6 +78,15 @@ HDC MakeDc(Window* w, bool wholeWindow, const RECT* limit) {
     return dc;
 }
 
+// The context of the whole screen, asked for with no window: it measures text and answers the
+// display's capabilities as a window's context does. The screen has no picture of its own (each
+// top-level window keeps its own surface), so what is drawn through it shows nowhere.
+HDC ScreenDc() {
+    const HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (dc) Dcs().push_back({dc, nullptr});
+    return dc;
+}
+
 bool Pending(const Window* w) {
     return !Empty(w->update) || w->internalPaint || w->frameDirty;
 }
@@ -399,12 +408,14 @@ bool SaveWindowPng(HWND hwnd, const char* path) {
 extern "C" {
 
 HDC GetDC(HWND hwnd) {
+    if (!hwnd) return ScreenDc();
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     return MakeDc(w, false, nullptr);
 }
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD) {
+    if (!hwnd) return ScreenDc();
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     if (!clip) return MakeDc(w, false, nullptr);
@@ -414,6 +425,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
+    if (!hwnd) return ScreenDc();
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     return MakeDc(w, true, nullptr);

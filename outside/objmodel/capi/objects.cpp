@@ -268,7 +268,7 @@ QVAPI KDMRC QVObjectCreate(const char* name, const char* className, HQVOBJ paren
     o->Data()->repository = CurrentRepository();
     LoadHeader(o);
     MakePrimary(o);
-    o->Data()->lockUses[QV_LOCK_EDIT] = 1;
+    o->Data()->X().lockUses[QV_LOCK_EDIT] = 1;
     o->Data()->access = QV_ACCESS_LOCKED;
     o->MarkOpen(QV_OPEN_LOCK | QV_OPEN_READWRITE);
     o->SetStateWord(QV_STATE_CREATED | QV_STATE_LOADED);
@@ -334,7 +334,7 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     if (!o) return QV_BAD_HANDLE;
     // A registered repository goes with everything in it, sessions included, by an
     // administrator; this process's own session in it ends first.
-    if (CQVRepository* repo = dynamic_cast<CQVRepository*>(o); repo && repo->Data()->repoId) {
+    if (CQVRepository* repo = dynamic_cast<CQVRepository*>(o); repo && repo->Data()->RepoId()) {
         const std::string name = repo->GetName();
         KDMRC rc = RequireAdministrator("Delete repository", name.c_str());
         if (rc != 0) return rc;
@@ -383,7 +383,7 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
         if (rc == 0) rc = tx.Commit();
     }
     if (rc == 0) {
-        o->Data()->lockUses.clear();
+        if (o->Data()->extra) o->Data()->extra->lockUses.clear();
         o->Data()->access = 0;
         o->MarkOpen(0);
         o->Data()->stored = false;
@@ -491,8 +491,8 @@ QVAPI const char* QVObjectName(HQVOBJ handle) {
 QVAPI const char* QVObjectClass(HQVOBJ handle) {
     CQVObject* o = Obj(handle);
     if (!o) return nullptr;
-    o->Data()->textBuffer = ClassNameById(o->GetClassId());
-    return o->Data()->textBuffer.c_str();
+    o->Data()->X().textBuffer = ClassNameById(o->GetClassId());
+    return o->Data()->X().textBuffer.c_str();
 }
 
 QVAPI unsigned short QVObjectClassId(HQVOBJ handle) {
@@ -588,8 +588,8 @@ QVAPI const char* QVObjectRetrieveDescription(HQVOBJ handle) {
     CQVObject* o = Obj(handle);
     if (!o) return nullptr;
     if (o->GetId() && S().repoInUse) LoadHeader(o);
-    o->Data()->textBuffer = o->Data()->description;
-    return o->Data()->textBuffer.c_str();
+    o->Data()->X().textBuffer = o->Data()->description;
+    return o->Data()->X().textBuffer.c_str();
 }
 
 // --- Lists and iterators ------------------------------------------------------------------------
@@ -614,14 +614,18 @@ QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
     c->Data()->elementClass = o->Data()->elementClass;
     c->Data()->repository = o->Data()->repository;
     // Assignments of permission objects go with every copy.
-    c->Data()->hasAssignments = o->Data()->hasAssignments;
-    c->Data()->assignments = o->Data()->assignments;
+    if (o->Data()->extra) {
+        c->Data()->X().hasAssignments = o->Data()->extra->hasAssignments;
+        c->Data()->X().assignments = o->Data()->extra->assignments;
+    }
     for (CQVObject* e : o->Data()->elements) {
         CQVObject* ec = MakeObject(e->GetClassId(), e->GetName(), e->GetId(), nullptr);
         if (!ec) continue;
         ec->Data()->repository = e->Data()->repository;
-        ec->Data()->hasAssignments = e->Data()->hasAssignments;
-        ec->Data()->assignments = e->Data()->assignments;
+        if (e->Data()->extra) {
+            ec->Data()->X().hasAssignments = e->Data()->extra->hasAssignments;
+            ec->Data()->X().assignments = e->Data()->extra->assignments;
+        }
         if (flags & 1) {
             ec->Data()->props = e->Data()->props;
             ec->Data()->description = e->Data()->description;

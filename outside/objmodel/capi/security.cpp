@@ -102,7 +102,7 @@ QVAPI KDMRC QVProfAssignmentsRetrieve(HQVOBJ permissionObject) {
     if (!S().connected) return QV_NOT_CONNECTED;
     // The repository as a permission object is an object in memory, not a connected one.
     CQVRepository* repo = o->Data()->repository;
-    if (!repo || !repo->Data()->repoId) repo = CurrentRepository();
+    if (!repo || !repo->Data()->RepoId()) repo = CurrentRepository();
     if (!repo) return QV_NO_REPOSITORY;
     KDMRC rc = UseRepository(repo);
     if (rc == 0) rc = LoadAssignments(o);
@@ -116,13 +116,13 @@ QVAPI HRTM QVProfAssignmentsGet(HQVOBJ permissionObject) {
         owned = 0;
     }
     CQVObject* o = HandleObject(permissionObject);
-    if (!o || !o->Data()->hasAssignments) return 0;
+    if (!o || !o->Data()->HasAssignments()) return 0;
     owned = rtm_create("Profile Assignments", 16, 4);
     rtm_col_add(owned, RTM_INT32, "ProfileId");
     rtm_col_add(owned, RTM_INT32, "ProfileHandle");
     rtm_col_add(owned, RTM_INT32, "UserHandle");
     rtm_col_add(owned, RTM_INT32, "UserId");
-    for (const CQVObjectData::Assignment& a : o->Data()->assignments) {
+    for (const CQVObjectData::Assignment& a : o->Data()->Assignments()) {
         CQVObject* profile = AssignedProfile(a);
         CQVObject* user = AssignedUser(a);
         const HRTMROW row = rtm_row_add(owned);
@@ -157,6 +157,6 @@ QVAPI KDMRC QVRemoveUserFromProfileAssignments(HQVOBJ list, HQVOBJ user) {
     CQVObject* u = HandleObject(user);
     if (!l || !l->Data()->isList || !u || u->GetClassId() != QV_CLASS_USER) return QV_BAD_HANDLE;
     for (CQVObject* e : l->Data()->elements)
-        if (e && e->Data()->hasAssignments) AssignProfile(e, u, nullptr);
+        if (e && e->Data()->HasAssignments()) AssignProfile(e, u, nullptr);
     return 0;
 }

@@ -75,7 +75,7 @@ std::string UserName(const CQVObjectData::Assignment& a) {
 
 const CQVObjectData::Assignment* FindByUserName(CQVObject* object, const std::string& name) {
     if (!object) return nullptr;
-    for (const CQVObjectData::Assignment& a : object->Data()->assignments)
+    for (const CQVObjectData::Assignment& a : object->Data()->Assignments())
         if (UserName(a) == name) return &a;
     return nullptr;
 }
@@ -113,14 +113,14 @@ KDMRC LoadAssignments(CQVObject* object) {
     const KDMRC rc = Security::Assignments(RepoDb(), id, &t);
     if (rc != 0) return rc;
     CQVObjectData* d = object->Data();
-    d->assignments.clear();
-    d->hasAssignments = true;
+    d->X().assignments.clear();
+    d->X().hasAssignments = true;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
         CQVObjectData::Assignment a;
         a.userId = static_cast<uint32_t>(CellInt(t, 0, row));
         a.profileId = static_cast<uint32_t>(CellInt(t, 1, row));
-        d->assignments.push_back(a);
+        d->X().assignments.push_back(a);
     }
     if (t) rtm_delete(t);
     return 0;
@@ -144,7 +144,8 @@ void RepointAssignments(CQVObject* object, CQVObject* profiles, CQVObject* users
             if (e && e->GetId() == id && e->GetClassId() == classId) return e;
         return nullptr;
     };
-    for (CQVObjectData::Assignment& a : object->Data()->assignments) {
+    if (!object->Data()->extra) return;
+    for (CQVObjectData::Assignment& a : object->Data()->extra->assignments) {
         if (CQVObject* user = find(users, a.userId, QV_CLASS_USER)) a.user = user;
         if (CQVObject* profile = find(profiles, a.profileId, QV_CLASS_PROFILE)) a.profile = profile;
     }
@@ -154,10 +155,10 @@ bool AssignProfile(CQVObject* object, CQVObject* user, CQVObject* profile) {
     if (!user || user->GetClassId() != QV_CLASS_USER) return false;
     if (profile && profile->GetClassId() != QV_CLASS_PROFILE) return false;
     CQVObjectData* d = object->Data();
-    d->hasAssignments = true;
+    d->X().hasAssignments = true;
     // A changed object is compared by the update engine.
     object->SetStateWord(object->GetStateWord() | QV_STATE_CHANGED);
-    auto& list = d->assignments;
+    auto& list = d->X().assignments;
     for (auto it = list.begin(); it != list.end(); ++it) {
         const bool same =
             AssignedUser(*it) == user || (user->GetId() && it->userId == user->GetId());
@@ -189,11 +190,11 @@ std::string AssignedProfileName(CQVObject* object, const std::string& name) {
 
 std::vector<std::string> ChangedAssignments(CQVObject* target, CQVObject* source) {
     std::vector<std::string> names;
-    if (!source->Data()->hasAssignments) return names;
+    if (!source->Data()->HasAssignments()) return names;
     std::map<std::pair<uint32_t, const void*>, const CQVObjectData::Assignment*> theirs;
-    for (const CQVObjectData::Assignment& a : target->Data()->assignments)
+    for (const CQVObjectData::Assignment& a : target->Data()->Assignments())
         theirs[UserKey(a)] = &a;
-    for (const CQVObjectData::Assignment& a : source->Data()->assignments) {
+    for (const CQVObjectData::Assignment& a : source->Data()->Assignments()) {
         auto it = theirs.find(UserKey(a));
         if (it == theirs.end() || ProfileKey(*it->second) != ProfileKey(a))
             names.push_back(kProfileOf + UserName(a));
@@ -240,7 +241,7 @@ KDMRC CreateSecurityRows(CQVObject* object) {
 }
 
 bool IsSecurityProperty(const CQVObject* object, const std::string& name) {
-    if (name.rfind(kProfileOf, 0) == 0) return object->Data()->hasAssignments;
+    if (name.rfind(kProfileOf, 0) == 0) return object->Data()->HasAssignments();
     switch (const_cast<CQVObject*>(object)->GetClassId()) {
     case QV_CLASS_USER:
         return name == "Server Id" || name == "Server Name" || name == "Is Administrator";

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "objmodel/qvapi.h"
@@ -19,8 +21,9 @@
 #include "store/store.h"
 
 // Objects registered by id: id → the objects registered with it, first registered first (the
-// primary object of the id, which Deref answers).
-typedef std::map<uint32_t, std::vector<CQVObject*>> QVIdIndex;
+// primary object of the id, which Deref answers). Hashed: a loaded model registers and, while it
+// switches ids for an update, registers again every object of its own.
+typedef std::unordered_map<uint32_t, std::vector<CQVObject*>> QVIdIndex;
 
 // The private part of a CQVObject.
 struct CQVObjectData {
@@ -52,16 +55,8 @@ struct CQVObjectData {
     bool indexed = false;
     uint32_t indexedId = 0;
     CQVRepository* indexedIn = nullptr;
-    // Repositories: the index of their objects by id.
-    QVIdIndex ids;
-    // Lock uses this object's opens and locks took, by kind.
-    std::map<std::string, int> lockUses;
-    int access = 0;         // the access row this object's open recorded (0 = none)
-    std::string textBuffer; // library-owned return texts
-    // Repository objects: where the repository lives.
-    uint32_t repoId = 0;
-    std::string location, ownerLogin;
-    std::string tableSpace, indexSpace, roleName; // PostgreSQL placement (174)
+    int access = 0; // the access row this object's open recorded (0 = none)
+
     // Permission objects (model/accounts.h): which user has which profile on the object, by id
     // and by the list elements last pointed at (checked against the live objects before use).
     struct Assignment {
@@ -69,8 +64,42 @@ struct CQVObjectData {
         CQVObject* user = nullptr;
         CQVObject* profile = nullptr;
     };
-    bool hasAssignments = false;
-    std::vector<Assignment> assignments;
+    // What few objects hold: repositories, opened or locked objects, permission objects and
+    // objects that handed out a text. It is made when first written, so that each of the many
+    // objects of a loaded model carries a pointer for it instead of a few hundred bytes.
+    struct Extra {
+        // Repositories: the index of their objects by id.
+        QVIdIndex ids;
+        // Lock uses this object's opens and locks took, by kind.
+        std::map<std::string, int> lockUses;
+        std::string textBuffer; // library-owned return texts
+        // Repository objects: where the repository lives.
+        uint32_t repoId = 0;
+        std::string location, ownerLogin;
+        std::string tableSpace, indexSpace, roleName; // PostgreSQL placement (174)
+        bool hasAssignments = false;
+        std::vector<Assignment> assignments;
+    };
+    std::unique_ptr<Extra> extra;
+
+    // The extra part, made on first use (for writes, and reads of repository objects).
+    Extra& X() {
+        if (!extra) extra = std::make_unique<Extra>();
+        return *extra;
+    }
+    // Reads that make nothing.
+    uint32_t RepoId() const { return extra ? extra->repoId : 0; }
+    bool HasAssignments() const { return extra && extra->hasAssignments; }
+    const std::vector<Assignment>& Assignments() const {
+        static const std::vector<Assignment> none;
+        return extra ? extra->assignments : none;
+    }
+    // The lock uses of a kind (0 when none were taken).
+    int LockUses(const std::string& kind) const {
+        if (!extra) return 0;
+        auto it = extra->lockUses.find(kind);
+        return it == extra->lockUses.end() ? 0 : it->second;
+    }
 };
 
 namespace objmodel {
@@ -103,8 +132,11 @@ struct State {
     HRTM permTypesTable = 0, assignmentsTable = 0;
 
     // Registry.
-    std::set<CQVObject*> objects;
-    QVIdIndex looseIds;                              // objects of no repository by id
+    // Every live object, hashed: an iterator asks at each step whether its object still lives.
+    std::unordered_set<CQVObject*> objects;
+    uint64_t objectsFreed =
+        0;              // objects unregistered so far (iterators skip the check until one is)
+    QVIdIndex looseIds; // objects of no repository by id
     std::map<uint32_t, CQVRepository*> repositories; // repo_id → repository object (one use held)
     std::set<CQVTextPropHandler*> textPropHandlers;  // live handlers (they forget freed objects)
     // Physical property names by repository and id (ids are never reused in a repository).
@@ -120,6 +152,8 @@ struct State {
         int isPlugin = 0;
     };
     std::map<unsigned short, ClassInfo> classes;
+    // The same classes by name (the lowest id of a name), for the look-ups of every create.
+    std::unordered_map<std::string, unsigned short> classIdsByName;
     // Physical property ids found by name, by (repository, class filter, name); only found ids
     // are kept, as a name may be defined later. A write asks for the same few names for every
     // object it stores, each a catalogue query without this.
@@ -145,6 +179,7 @@ struct State {
     // id at the same change number).
     void ForgetCatalogue() {
         classes.clear();
+        classIdsByName.clear();
         physPropIds.clear();
         designationNames = DesignationNames{};
     }

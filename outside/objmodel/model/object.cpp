@@ -395,8 +395,8 @@ KDMRC CQVObject::GetProperty(const char* name, int type, int length, void* data)
         return 0;
     }
     if (type == QV_PROP_TEXTPTR) {
-        m_pData->textBuffer = text;
-        *static_cast<const char**>(data) = m_pData->textBuffer.c_str();
+        m_pData->X().textBuffer = text;
+        *static_cast<const char**>(data) = m_pData->X().textBuffer.c_str();
         return 0;
     }
     return QV_BAD_HANDLE;
@@ -427,14 +427,14 @@ KDMRC CQVObject::ServerOpen(int mode) {
     if (mode & QV_OPEN_LOCK) {
         rc = GrantLock(m_nId, QV_LOCK_EDIT);
         if (rc != 0) return rc;
-        m_pData->lockUses[QV_LOCK_EDIT]++;
+        m_pData->X().lockUses[QV_LOCK_EDIT]++;
     }
     if (!(mode & QV_OPEN_RESUME) || m_pData->access == 0) {
         rc = RecordAccess(m_nId, access);
         if (rc != 0) {
             if (mode & QV_OPEN_LOCK) {
                 ReleaseLock(m_nId, QV_LOCK_EDIT);
-                m_pData->lockUses[QV_LOCK_EDIT]--;
+                m_pData->X().lockUses[QV_LOCK_EDIT]--;
             }
             return rc;
         }
@@ -502,10 +502,9 @@ KDMRC CQVObject::ServerRemoveMember(CQVObject* member) {
 KDMRC CQVObject::Close(int) {
     KDMRC rc = 0;
     if (m_nId && S().sessionId) {
-        auto it = m_pData->lockUses.find(QV_LOCK_EDIT);
-        if ((m_nOpenMode & QV_OPEN_LOCK) && it != m_pData->lockUses.end() && it->second > 0) {
+        if ((m_nOpenMode & QV_OPEN_LOCK) && m_pData->LockUses(QV_LOCK_EDIT) > 0) {
             rc = ReleaseLock(m_nId, QV_LOCK_EDIT);
-            it->second--;
+            m_pData->X().lockUses[QV_LOCK_EDIT]--;
         }
         // The session has one access row per object. Other objects of this process with the
         // same id keep it, at the strongest access they recorded, so that a locked access does
@@ -533,18 +532,17 @@ KDMRC CQVObject::Lock(CQVObject*, const char* kind) {
     const std::string k = kind && *kind ? kind : QV_LOCK_EDIT;
     const KDMRC rc = GrantLock(m_nId, k);
     TraceEvent("Lock", m_nId, m_nClassId, rc, k);
-    if (rc == 0) m_pData->lockUses[k]++;
+    if (rc == 0) m_pData->X().lockUses[k]++;
     return rc;
 }
 
 KDMRC CQVObject::Unlock(CQVObject*, const char* kind) {
     if (!m_nId) return QV_NOT_FOUND;
     const std::string k = kind && *kind ? kind : QV_LOCK_EDIT;
-    auto it = m_pData->lockUses.find(k);
-    if (it == m_pData->lockUses.end() || it->second <= 0) return QV_NOT_FOUND;
+    if (m_pData->LockUses(k) <= 0) return QV_NOT_FOUND;
     const KDMRC rc = ReleaseLock(m_nId, k);
     TraceEvent("Unlock", m_nId, m_nClassId, rc, k);
-    if (rc == 0) it->second--;
+    if (rc == 0) m_pData->X().lockUses[k]--;
     return rc;
 }
 
@@ -665,8 +663,11 @@ CQVObject* CQVObject::Deref(uint32_t x, unsigned short classFilter) {
 }
 
 // --- CQVIterator --------------------------------------------------------------------------------
+// The library adds only live objects. While no object has been freed since the iterator was
+// made, each of them still lives, and a step needs no look-up in the registry.
 struct CQVIterator::Items {
     std::vector<CQVObject*> list;
+    uint64_t freedBefore = S().objectsFreed;
 };
 
 CQVIterator::CQVIterator() : m_pItems(new Items), m_nPos(0), m_nClass(0) {}
@@ -693,7 +694,7 @@ CQVObject* CQVIterator::GetNext() {
     while (m_nPos < GetCount()) {
         CQVObject* object = m_pItems->list[m_nPos++];
         // An object freed since the iterator was made is skipped.
-        if (!S().objects.count(object)) continue;
+        if (S().objectsFreed != m_pItems->freedBefore && !S().objects.count(object)) continue;
         if (m_nClass == 0 || object->GetClassId() == m_nClass) return object;
     }
     return nullptr;

@@ -133,7 +133,7 @@ void FreeAllHandles() {
 namespace {
 
 QVIdIndex& IndexOf(CQVRepository* repository) {
-    return repository ? repository->Data()->ids : S().looseIds;
+    return repository ? repository->Data()->X().ids : S().looseIds;
 }
 
 } // namespace
@@ -143,16 +143,16 @@ void Register(CQVObject* object) {
 }
 
 void Unregister(CQVObject* object) {
-    S().objects.erase(object);
+    if (S().objects.erase(object)) ++S().objectsFreed;
     Unindex(object);
     // A repository (its own repository; its derived parts are gone already): its index goes
     // with it, and its objects are left without a repository.
     if (CQVRepository* repo = object->Data()->repository;
         repo && static_cast<CQVObject*>(repo) == object) {
-        for (auto& [id, list] : repo->Data()->ids)
+        for (auto& [id, list] : repo->Data()->X().ids)
             for (CQVObject* o : list)
                 o->Data()->indexed = false;
-        repo->Data()->ids.clear();
+        repo->Data()->X().ids.clear();
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
     }
@@ -227,8 +227,10 @@ void FreeRegistry() {
         if (!victim) victim = *S().objects.begin();
         while (S().objects.count(victim) && victim->Drop() > 0) {
         }
-        if (S().objects.erase(victim)) // an object without uses that was never freed
+        if (S().objects.erase(victim)) { // an object without uses that was never freed
+            ++S().objectsFreed;
             Unindex(victim);
+        }
     }
     S().looseIds.clear();
     CQVObject::m_pCurrentRepository = nullptr;
@@ -334,7 +336,7 @@ CQVObject* CQVClassFactory::CreateObject(unsigned short classId, CQVFactoryConte
                          owner, context ? context->m_nId : 0);
 }
 CQVObject* CQVClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
-                                                     CQVFactoryContext* context) {
+                                               CQVFactoryContext* context) {
     return new CQVPluginObject(classId, context,
                                context ? static_cast<const char*>(context->m_strName) : "", owner,
                                context ? context->m_nId : 0);
@@ -425,13 +427,13 @@ void CQVRepository::ShowTiming(CQVTimer* timer, CQVObject*, const char* text) {
 }
 
 const char* CQVRepository::GetLocation() const {
-    return m_pData->location.c_str();
+    return m_pData->extra ? m_pData->extra->location.c_str() : "";
 }
 const char* CQVRepository::GetOwnerLogin() const {
-    return m_pData->ownerLogin.c_str();
+    return m_pData->extra ? m_pData->extra->ownerLogin.c_str() : "";
 }
 uint32_t CQVRepository::GetRepositoryId() const {
-    return m_pData->repoId;
+    return m_pData->RepoId();
 }
 
 // --- CQVPluginRepository ------------------------------------------------------------------------

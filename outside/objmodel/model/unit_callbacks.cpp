@@ -192,9 +192,9 @@ int CQVStoredDisplayCallback::Filter(unsigned long row, void* work) {
         // The end of the rows: the features and physical properties of what the map holds.
         CQVObject* unit = UnitOf(w);
         if (!unit || !w->pIdMap) return 1;
-        const LoadedLookup find = [w](uint32_t id) { return InMap(w->pIdMap, id); };
-        KDMRC rc = LoadUnitFeatures(unit, find);
-        if (rc == 0) rc = LoadUnitPhysProps(unit, find);
+        const UnitScope scope(unit, w->pIdMap);
+        KDMRC rc = LoadUnitFeatures(scope);
+        if (rc == 0) rc = LoadUnitPhysProps(scope);
         if (rc != 0) SetFailure(rc);
         return 1;
     }

@@ -75,20 +75,44 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
     MakePrimary(o);
 }
 
-KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find) {
-    const uint32_t unitId = StoredUnitId(unit);
-    int64_t firstId = 0, lastId = -1;
-    KDMRC rc = UnitRows::IdRange(RepoDb(), unitId, &firstId, &lastId);
-    // Pages by key: the first from the unit's first row on (property ids are 32-bit integers),
+UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
+    : unit_(unit), map_(map), unitId_(StoredUnitId(unit)), first_(unitId_), last_(unitId_) {
+    // A unit's row lies in the unit it heads, so the span starts from its id.
+    POSITION pos = map ? map->GetStartPosition() : nullptr;
+    while (pos) {
+        void* key = nullptr;
+        void* value = nullptr;
+        map->GetNextAssoc(pos, key, value);
+        CQVObject* o = static_cast<CQVObject*>(value);
+        const int64_t id = static_cast<int64_t>(reinterpret_cast<uintptr_t>(key));
+        if (o && o != unit && o->Data()->stored && o->Data()->unitId == unitId_) {
+            first_ = std::min(first_, id);
+            last_ = std::max(last_, id);
+        }
+    }
+}
+
+CQVObject* UnitScope::Own(uint32_t id) const {
+    CQVObject* o = InMap(map_, id);
+    if (!o) return nullptr;
+    if (o == unit_) return o;
+    const CQVObjectData* d = o->Data();
+    return d->stored && d->unitId == unitId_ ? o : nullptr;
+}
+
+KDMRC LoadUnitPhysProps(const UnitScope& scope) {
+    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
+    // Pages by key: the first from the span's first id on (property ids are 32-bit integers),
     // each next after the last row of the one before.
-    UnitRows::PropertyKey after{firstId, INT32_MIN};
-    while (rc == 0 && firstId <= lastId) {
+    UnitRows::PropertyKey after{scope.First(), INT32_MIN};
+    KDMRC rc = 0;
+    for (;;) {
         HRTM t = 0;
-        rc = UnitRows::PhysProps(RepoDb(), unitId, after, lastId, &t);
+        rc = UnitRows::PhysProps(RepoDb(), after, scope.Last(), &t);
         const UINT rows = t ? rtm_get_nrows(t) : 0;
         for (UINT r = 0; rc == 0 && r < rows; ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
-            if (CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row))))
+            if (CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))))
                 SetLoadedProperty(owner, t, row, find);
         }
         if (rows > 0) {
@@ -96,21 +120,20 @@ KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find) {
             after = {CellInt(t, 0, last), CellInt(t, 1, last)};
         }
         if (t) rtm_delete(t);
-        if (rows < UnitRows::kPageRows) break;
+        if (rc != 0 || rows < UnitRows::kPageRows) break;
     }
     return rc;
 }
 
-KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find) {
-    const uint32_t unitId = StoredUnitId(unit);
+KDMRC LoadUnitFeatures(const UnitScope& scope) {
     return UnitRows::ForEachRow(
-        [unitId](int64_t offset, HRTM* t) {
-            return UnitRows::Features(RepoDb(), unitId, offset, t);
+        [&scope](int64_t offset, HRTM* t) {
+            return UnitRows::Features(RepoDb(), scope.First(), scope.Last(), offset, t);
         },
-        [&find](HRTM t, HRTMROW row) {
+        [&scope](HRTM t, HRTMROW row) {
             CQVBaseObject* holder =
-                dynamic_cast<CQVBaseObject*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
-            CQVObject* display = find(static_cast<uint32_t>(CellInt(t, 2, row)));
+                dynamic_cast<CQVBaseObject*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
+            CQVObject* display = scope.Find(static_cast<uint32_t>(CellInt(t, 2, row)));
             if (!holder || !display) return KDMRC(0);
             const RECT rect{
                 static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
@@ -130,15 +153,14 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     // consecutive ids share a bucket sixteen at a time; a bucket for every eight rows keeps the
     // chains short however large the unit (its default of 17 buckets made each lookup of a large
     // unit walk thousands of elements).
-    HRTM first = 0;
-    KDMRC rc = UnitRows::Objects(db, unitId, 0, &first);
+    HRTM page = 0;
+    KDMRC rc = UnitRows::Objects(db, unitId, UnitRows::ObjectKey{}, &page);
     CMapPtrToPtr idMap(500);
-    idMap.InitHashTable(IdMapBuckets(first ? rtm_get_nrows(first) : 0));
+    idMap.InitHashTable(IdMapBuckets(page ? rtm_get_nrows(page) : 0));
     idMap.SetAt(IdKey(unitId), unit);
-    const LoadedLookup find = [&idMap](uint32_t id) { return InMap(&idMap, id); };
 
     // Objects, one per row through the factory's callback (the library's own when it makes
-    // none).
+    // none), a page after another by their place.
     CQVPersistenceUnit* pu = dynamic_cast<CQVPersistenceUnit*>(unit);
     CQVPersistenceUnitObjectCallback* made =
         pu ? Factory()->CreatePersistenceUnitObjectCallback(pu) : nullptr;
@@ -147,19 +169,24 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     OBJECT_OPEN_WORKAREA work{};
     work.pUnit = pu;
     work.pIdMap = &idMap;
-    if (rc == 0)
-        rc = UnitRows::ForEachRow(
-            [&db, unitId, &first](int64_t offset, HRTM* t) {
-                if (offset != 0) return UnitRows::Objects(db, unitId, offset, t);
-                *t = first; // read above; the loop deletes it
-                first = 0;
-                return KDMRC(0);
-            },
-            [cb, &work](HRTM, HRTMROW row) {
-                cb->Filter(row, &work);
-                return cb->GetFailure();
-            });
-    if (first) rtm_delete(first);
+    while (rc == 0) {
+        const UINT rows = page ? rtm_get_nrows(page) : 0;
+        for (UINT r = 0; rc == 0 && r < rows; ++r) {
+            cb->Filter(rtm_nth_row(page, r), &work);
+            rc = cb->GetFailure();
+        }
+        UnitRows::ObjectKey after;
+        if (rows > 0) {
+            const HRTMROW last = rtm_nth_row(page, rows - 1);
+            after = {false, CellInt(page, 15, last), CellInt(page, 16, last),
+                     CellInt(page, 0, last)};
+        }
+        if (page) rtm_delete(page);
+        page = 0;
+        if (rc != 0 || rows < UnitRows::kPageRows) break;
+        rc = UnitRows::Objects(db, unitId, after, &page);
+    }
+    if (page) rtm_delete(page);
     if (rc == 0) {
         cb->Filter(0, &work);
         rc = cb->GetFailure();
@@ -167,17 +194,18 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     delete made;
     if (rc != 0) return rc;
 
-    rc = LoadUnitPhysProps(unit, find);
+    const UnitScope scope(unit, &idMap);
+    rc = LoadUnitPhysProps(scope);
     if (rc != 0) return rc;
 
     // Text properties: the objects' in-memory values and the unit's handler.
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
     rc = UnitRows::ForEachRow(
-        [&db, unitId](int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(db, unitId, offset, t);
+        [&db, &scope](int64_t offset, HRTM* t) {
+            return UnitRows::TextProps(db, scope.First(), scope.Last(), offset, t);
         },
-        [&find, handler](HRTM t, HRTMROW row) {
-            CQVObject* owner = find(static_cast<uint32_t>(CellInt(t, 0, row)));
+        [&scope, handler](HRTM t, HRTMROW row) {
+            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);
             const std::string value = CellText(t, 3, row);
             CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
@@ -190,17 +218,19 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     if (rc != 0) return rc;
 
     rc = UnitRows::ForEachRow(
-        [&db, unitId](int64_t offset, HRTM* t) { return UnitRows::Members(db, unitId, offset, t); },
-        [&find](HRTM t, HRTMROW row) {
+        [&db, &scope](int64_t offset, HRTM* t) {
+            return UnitRows::Members(db, scope.First(), scope.Last(), offset, t);
+        },
+        [&scope](HRTM t, HRTMROW row) {
             CQVSubjectArea* sa =
-                dynamic_cast<CQVSubjectArea*>(find(static_cast<uint32_t>(CellInt(t, 0, row))));
-            CQVObject* member = find(static_cast<uint32_t>(CellInt(t, 1, row)));
+                dynamic_cast<CQVSubjectArea*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
+            CQVObject* member = scope.Find(static_cast<uint32_t>(CellInt(t, 1, row)));
             if (sa && member) sa->AddMember(member);
             return KDMRC(0);
         });
     if (rc != 0) return rc;
 
-    return LoadUnitFeatures(unit, find);
+    return LoadUnitFeatures(scope);
 }
 
 KDMRC LoadUnitCopy(uint32_t id, CQVObject** unit) {

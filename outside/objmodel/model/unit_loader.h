@@ -24,11 +24,36 @@ CQVObject* InMap(CMapPtrToPtr* map, uint32_t id);
 // its id. An object a class only names its container by joins it while loaded.
 void AdoptLoaded(CQVObject* object, CQVObject* unit, CQVObject* container, uint32_t containerId);
 
-// The physical properties of the unit and of its objects that find gives (references resolved
-// to loaded objects, else kept by id), as loaded. One query over the unit.
-KDMRC LoadUnitPhysProps(CQVObject* unit, const LoadedLookup& find);
-// The features of the objects that find gives, on displays that find gives. One query.
-KDMRC LoadUnitFeatures(CQVObject* unit, const LoadedLookup& find);
+// What a load of a unit reads its objects' rows for: the loaded objects of an id map that lie in
+// the unit (the unit itself, and objects the load adopted into it), and the span of their ids.
+// The rows of the unit's properties, texts, members and features are read by their owners' ids
+// in the span (see store/unit_rows.h); a row whose owner is not one of these is left out, as a
+// join to the unit's object rows would leave it out.
+class UnitScope {
+  public:
+    // The scope of the unit's objects in the map (the map keeps them; one pass over it).
+    UnitScope(CQVObject* unit, CMapPtrToPtr* map);
+    // The object of the id in the map (references and members: any loaded object).
+    CQVObject* Find(uint32_t id) const { return InMap(map_, id); }
+    // The object of the id when it lies in the unit, else null.
+    CQVObject* Own(uint32_t id) const;
+    CQVObject* Unit() const { return unit_; }
+    uint32_t UnitId() const { return unitId_; }
+    int64_t First() const { return first_; }
+    int64_t Last() const { return last_; }
+
+  private:
+    CQVObject* unit_;
+    CMapPtrToPtr* map_;
+    uint32_t unitId_;
+    int64_t first_, last_;
+};
+
+// The physical properties of the unit and of its objects in the scope (references resolved to
+// loaded objects, else kept by id), as loaded. One query a page of the span's properties.
+KDMRC LoadUnitPhysProps(const UnitScope& scope);
+// The features of the objects in the scope, on displays the map holds. One query over the span.
+KDMRC LoadUnitFeatures(const UnitScope& scope);
 
 // Loads every model object of the unit (containers first, each made through the factory's unit
 // object callback, by default by the creation for its class in its container, else in the

@@ -1,6 +1,7 @@
 // CQVTextPropHandler::LoadTextProps: the stored text properties of a unit's objects into the
-// handler (and into each object's in-memory values), for the objects of an id map. One query
-// over the unit's text properties (a page at a time); objects the map does not hold are left out. A
+// handler (and into each object's in-memory values), for the objects of an id map that lie in the
+// unit. One query over the text properties of the span of their ids (a page at a time); objects
+// the map does not hold, or that lie in another unit, are left out. A
 // modified-only load takes every value of the mapped objects, the present ones included.
 #include "model/unit_loader.h"
 #include "store/unit_rows.h"
@@ -16,13 +17,13 @@ KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr* idMap, int) {
     KDMRC rc =
         UseRepository(unit->Data()->repository ? unit->Data()->repository : CurrentRepository());
     if (rc != 0) return rc;
-    const uint32_t unitId = StoredUnitId(unit);
+    const UnitScope scope(unit, idMap);
     return UnitRows::ForEachRow(
-        [unitId](int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(RepoDb(), unitId, offset, t);
+        [&scope](int64_t offset, HRTM* t) {
+            return UnitRows::TextProps(RepoDb(), scope.First(), scope.Last(), offset, t);
         },
-        [this, idMap](HRTM t, HRTMROW row) {
-            CQVObject* owner = InMap(idMap, static_cast<uint32_t>(CellInt(t, 0, row)));
+        [this, &scope](HRTM t, HRTMROW row) {
+            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);
             const std::string value = CellText(t, 3, row);
             CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];

@@ -36,6 +36,8 @@ void LoadClasses() {
         S().classes[static_cast<unsigned short>(CellInt(t, 0, row))] = info;
     }
     rtm_delete(t);
+    for (const auto& [id, info] : S().classes)
+        S().classIdsByName.try_emplace(info.name, id);
 }
 
 } // namespace
@@ -43,8 +45,8 @@ void LoadClasses() {
 unsigned short ClassIdByName(const char* name) {
     if (!name) return 0;
     LoadClasses();
-    for (auto& [id, info] : S().classes)
-        if (info.name == name) return id;
+    const auto found = S().classIdsByName.find(name);
+    if (found != S().classIdsByName.end()) return found->second;
     return CQVObject::GetClassId(name);
 }
 
@@ -282,7 +284,7 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
     }
     // The caller's own user stays while its session (in this repository) runs.
     const bool sessionHere = S().sessionId && CurrentRepository() &&
-                             CurrentRepository()->Data()->repoId == S().repoInUse;
+                             CurrentRepository()->Data()->RepoId() == S().repoInUse;
     for (int64_t u : users)
         if (sessionHere && u == S().userId) return QV_LOCKED;
 

@@ -121,7 +121,7 @@ HRTM Statement(const QueryCall& call, const Args& args, const char* name) {
     values.version = args.version;
     values.login = S().login;
     values.session = S().sessionId;
-    return NamedQueries::Run(RepoDb(), *statement, values, call.hint, call.offset);
+    return NamedQueries::Run(RepoDb(), *statement, values, call.hint, call.offset, call.pageKey);
 }
 
 typedef std::function<HRTM(const QueryCall&, const Args&, const char*)> Handler;
@@ -264,7 +264,11 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
     // Rows handed to a callback and not kept come a page at a time from a paged statement.
     const NamedQueries::Statement* statement = NamedQueries::Find(query);
     const bool paged = statement && statement->paged && (cb || rowFunction) && !keepRows;
-    if (paged) call.offset = 0;
+    NamedQueries::PageKey pageKey;
+    if (paged) {
+        call.offset = 0;
+        call.pageKey = &pageKey;
+    }
     KDMRC rc = 0;
     HRTM table = RunNamedQuery(query, call, &rc);
     if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);

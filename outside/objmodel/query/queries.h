@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/internal.h"
+#include "store/named_queries.h"
 
 namespace objmodel {
 
@@ -19,6 +20,7 @@ struct QueryCall {
     QVPARAMLOOKUP lookup = nullptr;
     UINT hint = 16;
     int64_t offset = -1; // a paged statement's page from this row (negative: all rows)
+    NamedQueries::PageKey* pageKey = nullptr; // a page-keyed statement's page after this key
 };
 
 // Runs a named query; 0 when the name is unknown, its arguments are missing (*rc 40) or the

@@ -386,7 +386,7 @@ KDMRC DropRepository(const std::string& name) {
     }
     if (gone) {
         S().repositories.erase(repo->GetRepositoryId());
-        repo->Data()->repoId = 0;
+        repo->Data()->X().repoId = 0;
         repo->Drop(); // the registry's use
     }
     return rc;

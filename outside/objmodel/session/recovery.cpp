@@ -97,10 +97,25 @@ int64_t CountTables(const std::string& database, const std::string& table) {
     return n;
 }
 
+// The master a repository database of the server was made by (its qv_meta "master"), or "" when
+// it names none (made before repositories recorded it) or cannot be read. Uses the repository
+// connection, which is pointed again by the next UseRepository.
+std::string MasterOfRepository(const std::string& database) {
+    Db& r = S().repo;
+    S().repoInUse = 0;
+    std::string master;
+    if (r.Proc().OpenDatabase(database.c_str()) != 0 ||
+        r.QueryText("SELECT value FROM qv_meta WHERE key = 'master'", {}, &master) != 0)
+        master.clear();
+    r.Proc().OpenDatabase(S().masterName.c_str());
+    return master;
+}
+
 // Why a due "drop:<database>" is not the master's own, or "" when it is. The master commits the
 // entry with the removal of the repository's row, so the database is one that no row names now
 // but one could have (a plain name), neither the master's nor the server's own nor a build; while
-// it is there it is a repository's (its qv_meta) or holds nothing.
+// it is there it is a repository's (its qv_meta) made by this master (or by none recorded) or
+// holds nothing.
 std::string DropMismatch(const std::string& database, const std::vector<RepoRow>& rows,
                          const std::vector<std::string>& databases) {
     const std::string lower = Lower(database);
@@ -115,6 +130,10 @@ std::string DropMismatch(const std::string& database, const std::vector<RepoRow>
     if (!HasDatabase(databases, database) || CountTables(database, "") == 0) return "";
     if (CountTables(database, "qv_meta") != 1)
         return "the database '" + database + "' holds tables but no repository";
+    // A repository of another master on the same server is never this master's to drop.
+    const std::string maker = MasterOfRepository(database);
+    if (!maker.empty() && Lower(maker) != Lower(S().masterName))
+        return "the database '" + database + "' is a repository of the master '" + maker + "'";
     return "";
 }
 

@@ -107,24 +107,24 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
         if (it != S().repositories.end()) {
             // A replaced repository keeps its id; its row may have changed.
             repo = it->second;
-            repo->Data()->location = CellText(t, 2, row);
-            repo->Data()->ownerLogin = CellText(t, 3, row);
-            repo->Data()->indexSpace = CellText(t, 4, row);
-            repo->Data()->roleName = CellText(t, 5, row);
+            repo->Data()->X().location = CellText(t, 2, row);
+            repo->Data()->X().ownerLogin = CellText(t, 3, row);
+            repo->Data()->X().indexSpace = CellText(t, 4, row);
+            repo->Data()->X().roleName = CellText(t, 5, row);
         } else {
             repo = Factory()->CreateRepository(CellText(t, 1, row).c_str(), nullptr);
             if (!repo) {
                 rtm_delete(t);
                 return QV_NOT_FOUND;
             }
-            repo->Data()->repoId = repoId;
-            repo->Data()->location = CellText(t, 2, row);
-            repo->Data()->ownerLogin = CellText(t, 3, row);
-            repo->Data()->indexSpace = CellText(t, 4, row);
-            repo->Data()->roleName = CellText(t, 5, row);
+            repo->Data()->X().repoId = repoId;
+            repo->Data()->X().location = CellText(t, 2, row);
+            repo->Data()->X().ownerLogin = CellText(t, 3, row);
+            repo->Data()->X().indexSpace = CellText(t, 4, row);
+            repo->Data()->X().roleName = CellText(t, 5, row);
             // On PostgreSQL a repository named by a tablespace lives in it.
-            if (S().dbms == 174 && !repo->Data()->indexSpace.empty())
-                repo->Data()->tableSpace = repo->GetName();
+            if (S().dbms == 174 && !repo->Data()->X().indexSpace.empty())
+                repo->Data()->X().tableSpace = repo->GetName();
             S().repositories[repoId] = repo; // the registry's use
         }
         out->push_back(repo);
@@ -135,28 +135,29 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
 
 KDMRC UseRepository(CQVRepository* repo) {
     // The connection may not move to another repository under an open transaction.
-    if (repo && RepoDb().InTransaction() && S().repoInUse != repo->Data()->repoId) return QV_LOCKED;
+    if (repo && RepoDb().InTransaction() && S().repoInUse != repo->Data()->X().repoId)
+        return QV_LOCKED;
     if (!repo) return QV_NO_REPOSITORY;
     if (!S().connected) return QV_NOT_CONNECTED;
     CQVObjectData* d = repo->Data();
-    if (!d->repoId) return QV_NO_REPOSITORY;
-    if (S().repoInUse == d->repoId) return 0;
+    if (!d->X().repoId) return QV_NO_REPOSITORY;
+    if (S().repoInUse == d->X().repoId) return 0;
     Db& db = RepoDb();
     KDMRC rc = 0;
     switch (PlacementOf(S().dbms)) {
     case Placement::kDirectory:
-        rc = db.Proc().OpenDatabase(d->location.c_str());
+        rc = db.Proc().OpenDatabase(d->X().location.c_str());
         break;
     case Placement::kSchemas:
-        rc = db.ExecScript(("SET search_path TO " + Sql::Ident(d->location)).c_str());
+        rc = db.ExecScript(("SET search_path TO " + Sql::Ident(d->X().location)).c_str());
         break;
     case Placement::kSingleFile:
         break;
     }
     if (rc != 0) return rc;
-    S().repoInUse = d->repoId;
+    S().repoInUse = d->X().repoId;
     S().ForgetCatalogue();
-    if (!TableExists(db, d->location.c_str(), "qv_meta")) {
+    if (!TableExists(db, d->X().location.c_str(), "qv_meta")) {
         if (!S().installing) {
             S().repoInUse = 0;
             return QV_NEEDS_UPDATE;
@@ -239,11 +240,10 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
             rc = db.Exec("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) "
                          "VALUES (?, ?, 1)",
                          {Param::Int(profileId), Param::Int(permType)});
-    const std::pair<const char*, std::string> meta[] = {{"schema", "1"},
-                                                        {"name", place.name},
-                                                        {"owner", place.owner},
-                                                        {"trace_all", "0"},
-                                                        {"object_id", std::to_string(objectId)}};
+    const std::pair<const char*, std::string> meta[] = {
+        {"schema", "1"},        {"name", place.name},
+        {"owner", place.owner}, {"master", S().masterName},
+        {"trace_all", "0"},     {"object_id", std::to_string(objectId)}};
     for (const auto& [key, value] : meta)
         if (rc == 0)
             rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
@@ -262,24 +262,24 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
 using namespace objmodel;
 
 KDMRC CQVRepository::ServerUpdate() {
-    if (UseRepository(this) != 0 && S().repoInUse != m_pData->repoId) return QV_NO_REPOSITORY;
+    if (UseRepository(this) != 0 && S().repoInUse != m_pData->X().repoId) return QV_NO_REPOSITORY;
     Db& db = RepoDb();
     bool found = false;
     std::string catalogue;
-    const bool haveMeta = TableExists(db, m_pData->location, "qv_meta");
+    const bool haveMeta = TableExists(db, m_pData->X().location, "qv_meta");
     if (haveMeta)
         db.QueryText("SELECT value FROM qv_meta WHERE key = 'catalogue'", {}, &catalogue, &found);
     if (found) {
         // Tables and catalogue are there: run the upgrade steps newer than the stored schema.
-        const KDMRC rc = RunSchemaUpgrades(db, m_pData->location, m_pData->indexSpace);
+        const KDMRC rc = RunSchemaUpgrades(db, m_pData->X().location, m_pData->X().indexSpace);
         S().ForgetCatalogue();
         return rc;
     }
     Tx tx(db);
     KDMRC rc = tx.Status();
     if (rc == 0)
-        rc = CreateRepositoryTables(
-            db, {GetName(), m_pData->ownerLogin, m_pData->tableSpace, m_pData->indexSpace});
+        rc = CreateRepositoryTables(db, {GetName(), m_pData->X().ownerLogin,
+                                         m_pData->X().tableSpace, m_pData->X().indexSpace});
     if (rc == 0) rc = tx.Commit();
     S().ForgetCatalogue();
     return rc;

@@ -32,13 +32,19 @@ KDMRC Objects(Db& db, HRTM* table) {
 }
 
 std::map<int64_t, int64_t> EntitiesPerUnit(Db& db) {
-    return CountBy(db, "SELECT unit_id, COUNT(*) FROM qv_object WHERE class_id = 5 "
-                       "GROUP BY unit_id");
+    // One pass over the table grouped by "+unit_id": grouped by the plain column, SQLite walks
+    // the unit index instead and looks every row up in the table for its class.
+    return CountBy(db, "SELECT +unit_id, COUNT(*) FROM qv_object WHERE class_id = 5 "
+                       "GROUP BY +unit_id");
 }
 
 std::map<int64_t, int64_t> ObjectsPerUnit(Db& db) {
-    return CountBy(db, "SELECT unit_id, COUNT(*) FROM qv_object WHERE id <> unit_id "
-                       "AND unit_id <> 0 GROUP BY unit_id");
+    // The rows of each unit counted from the unit index alone, less the unit's own row where it
+    // is placed in itself: comparing id with unit_id row by row would look every row up in the
+    // table.
+    return CountBy(db, "SELECT g.unit_id, COUNT(*) - CASE WHEN EXISTS (SELECT 1 FROM qv_object u "
+                       "WHERE u.id = g.unit_id AND u.unit_id = u.id) THEN 1 ELSE 0 END "
+                       "FROM qv_object g WHERE g.unit_id <> 0 GROUP BY g.unit_id");
 }
 
 std::map<int64_t, int64_t> AccessesPerObject(Db& db) {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "store/cells.h"
+
 namespace objmodel {
 namespace NamedQueries {
 namespace {
@@ -30,13 +32,18 @@ const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE 
                                "parent_rel = 1 ORDER BY name";
 
 // The unit loaders' queries of a diagram's contents, whose order ends on unique columns: they run
-// in pages (see Run).
+// in pages (see Run); those ordered by an object's place alone, by its key.
 std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
-    for (Statement& s : statements)
+    for (Statement& s : statements) {
         for (const char* name :
              {"Diagram Get Entities", "Diagram Get Attributes", "Diagram Get Subject Areas",
               "Diagram Get Modified Subject Areas", "Diagram Get Stored Displays"})
             if (std::strcmp(s.name, name) == 0) s.paged = true;
+        if (std::strcmp(s.name, "Diagram Get Attributes") == 0) s.pageKey = "a.depth, a.seq, a.id";
+        if (std::strcmp(s.name, "Diagram Get Entities") == 0 ||
+            std::strcmp(s.name, "Diagram Get Stored Displays") == 0)
+            s.pageKey = "depth, seq, id";
+    }
     return statements;
 }
 
@@ -176,16 +183,18 @@ const std::vector<Statement>& Statements() {
          {{"User", RTM_STRING}, {"Login", RTM_STRING}, {"Is Administrator", RTM_INT16}}},
         // The unit loaders' statements: :6 the unit, :7 the version it was loaded at; rows
         // changed after :7 (0: all), in load order.
+        // The counts come from one pass over the unit's objects (each object's properties and
+        // features counted by their keys), not a pass for each.
         {"Diagram Get Properties",
-         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
-         "e WHERE e.unit_id = u.unit_id AND e.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
-         "FROM qv_object r WHERE r.unit_id = u.unit_id AND r.class_id = 8) AS "
-         "Relationship_Count, (SELECT COUNT(*) FROM qv_object a WHERE a.unit_id = u.unit_id AND "
-         "a.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_physprop p JOIN qv_object "
-         "o ON o.id = p.object_id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
-         "(SELECT COUNT(*) FROM qv_feature f JOIN qv_object o ON o.id = f.object_id WHERE "
-         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
-         {V::kUnit},
+         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, c.e AS Entity_Count, c.r AS "
+         "Relationship_Count, c.a AS Attribute_Count, c.p AS Physical_Property_Count, c.f AS "
+         "Feature_Count FROM qv_unit u, (SELECT COUNT(*) FILTER (WHERE o.class_id = 5) AS e, "
+         "COUNT(*) FILTER (WHERE o.class_id = 8) AS r, COUNT(*) FILTER (WHERE o.class_id = 6) AS "
+         "a, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_physprop p WHERE p.object_id = o.id)), 0) "
+         "AS BIGINT) AS p, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_feature f WHERE "
+         "f.object_id = o.id)), 0) AS BIGINT) AS f FROM qv_object o WHERE o.unit_id = ?) c "
+         "WHERE u.unit_id = ?",
+         {V::kUnit, V::kUnit},
          {{"DBMS_Id", RTM_INT32},
           {"Client_Id", RTM_INT32},
           {"Entity_Count", RTM_INT32},
@@ -275,18 +284,49 @@ const Statement* Find(const char* name) {
     return nullptr;
 }
 
-HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset) {
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset,
+         PageKey* key) {
     Params params;
     for (Value v : statement.values)
         params.push_back(Bind(v, values));
     std::string sql = statement.sql;
-    if (statement.paged && offset >= 0) {
+    const bool keyed = statement.paged && statement.pageKey && key && offset >= 0;
+    if (keyed) {
+        // The order's values go out as three more columns (the declared columns leave them
+        // out), and the page starts after the key's row.
+        const std::string text = statement.sql;
+        const size_t from = text.find(" FROM ");
+        const size_t order = text.rfind(" ORDER BY ");
+        std::string columns;
+        const std::string keyText = statement.pageKey;
+        for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
+            const size_t comma = keyText.find(", ", at);
+            columns += ", " + keyText.substr(at, comma == std::string::npos ? comma : comma - at) +
+                       " AS qv_page_" + std::to_string(i);
+            at = comma == std::string::npos ? comma : comma + 2;
+        }
+        sql = text.substr(0, from) + columns + text.substr(from, order - from);
+        if (!key->start) {
+            sql += std::string(" AND (") + statement.pageKey + ") > (?, ?, ?)";
+            for (int64_t v : key->values)
+                params.push_back(Param::Int(v));
+        }
+        sql += text.substr(order) + " LIMIT ?";
+        params.push_back(Param::Int(kPageRows));
+    } else if (statement.paged && offset >= 0) {
         sql += " LIMIT ? OFFSET ?";
         params.push_back(Param::Int(kPageRows));
         params.push_back(Param::Int(offset));
     }
     HRTM raw = 0;
     if (db.Query(sql, params, &raw, statement.name, hint) != 0) return 0;
+    if (keyed && raw && rtm_get_nrows(raw) > 0) {
+        const HRTMROW last = rtm_nth_row(raw, rtm_get_nrows(raw) - 1);
+        const int columns = rtm_get_ncols(raw);
+        key->start = false;
+        for (int i = 0; i < 3; ++i)
+            key->values[i] = CellInt(raw, columns - 3 + i, last);
+    }
     return Conform(raw, statement.name, statement.columns, hint);
 }
 

@@ -41,15 +41,28 @@ struct Statement {
     // Its order ends on unique columns, so that it can run in pages of kPageRows rows: a row
     // table holds at most 65,536 rows, fewer than the contents of a large diagram.
     bool paged = false;
+    // The columns of its order when none of them can be NULL (three): its pages then start after
+    // the last row of the page before, where a page by offset sorted and skipped every row
+    // before it again.
+    const char* pageKey = nullptr;
 };
 constexpr int64_t kPageRows = 60000;
+
+// Where a page by key starts (from the start, or after the row of these order values); a run
+// of a page leaves in it the values of the page's last row.
+struct PageKey {
+    bool start = true;
+    int64_t values[3] = {0, 0, 0};
+};
 
 // The statement of a named query; null when the query is not a single statement.
 const Statement* Find(const char* name);
 // Runs the statement with the values it lists into a table of its declared columns named after
 // the query (an empty table when there are no rows); 0 when the statement fails. A paged
-// statement given an offset (not negative) returns the page of kPageRows rows from there.
-HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset = -1);
+// statement given an offset (not negative) returns the page of kPageRows rows from there; one
+// with a page key given a key returns the page after the key instead and moves the key on.
+HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, int64_t offset = -1,
+         PageKey* key = nullptr);
 
 } // namespace NamedQueries
 } // namespace objmodel

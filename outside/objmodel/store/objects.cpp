@@ -9,38 +9,45 @@ namespace objmodel {
 namespace Objects {
 
 KDMRC Insert(Db& db, const ObjectRow& row) {
-    const KDMRC rc = db.ExecKeepingFacts(
+    // A row of the transaction's change number is described by its facts; a new id clashes with
+    // no row, so it waits in the queue for the rows written with it.
+    TxRowFacts* facts = db.Facts();
+    const bool described = facts && row.changeSeq == db.TxChange();
+    Params values = {Param::Int(row.id),
+                     Param::Int(row.classId),
+                     Param::Text(row.name),
+                     Param::Int(row.containerId),
+                     Param::Int(row.unitId),
+                     Param::Int(row.libraryId),
+                     Param::Int(row.depth),
+                     Param::Int(row.seq),
+                     Param::Int(row.parentId),
+                     Param::Int(row.parentRel),
+                     Param::Int(row.originId),
+                     Param::Int(row.typeCode),
+                     Param::Int(row.isTemplate),
+                     Param::Int(row.isArchive),
+                     Param::Int(row.isHidden),
+                     Param::Int(row.isDerived),
+                     row.hasDescription ? Param::Text(row.description) : Param::Null(),
+                     Param::Int(row.createdAt),
+                     Param::Text(row.createdBy),
+                     Param::Int(row.changeSeq)};
+    static const char kHead[] =
         "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
         "seq, parent_id, parent_rel, origin_id, type_code, is_template, is_archive, is_hidden, "
-        "is_derived, description, created_at, created_by, change_seq) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {Param::Int(row.id),
-         Param::Int(row.classId),
-         Param::Text(row.name),
-         Param::Int(row.containerId),
-         Param::Int(row.unitId),
-         Param::Int(row.libraryId),
-         Param::Int(row.depth),
-         Param::Int(row.seq),
-         Param::Int(row.parentId),
-         Param::Int(row.parentRel),
-         Param::Int(row.originId),
-         Param::Int(row.typeCode),
-         Param::Int(row.isTemplate),
-         Param::Int(row.isArchive),
-         Param::Int(row.isHidden),
-         Param::Int(row.isDerived),
-         row.hasDescription ? Param::Text(row.description) : Param::Null(),
-         Param::Int(row.createdAt),
-         Param::Text(row.createdBy),
-         Param::Int(row.changeSeq)});
+        "is_derived, description, created_at, created_by, change_seq)";
+    const KDMRC rc =
+        described ? db.QueueInsert(kHead, std::move(values))
+                  : db.ExecKeepingFacts(
+                        std::string(kHead) + " VALUES (" + Sql::Marks(values.size()) + ")", values);
     // The new row: it exists, carries the transaction's change number, is held by it and has
     // no property rows yet.
-    TxRowFacts* facts = db.Facts();
-    if (rc == 0 && facts && row.changeSeq == db.TxChange()) {
+    if (rc == 0 && described) {
         facts->Inserted(row.id, {row.classId, row.unitId, row.libraryId, row.depth}, row.name);
         if (const int64_t* next = facts->NextSeq(row.containerId))
             facts->SetNextSeq(row.containerId, std::max(*next, row.seq + 1));
+        facts->PlacedBelow(row.containerId);
     } else if (facts) {
         facts->Clear(); // a row the facts cannot describe
     }
@@ -162,6 +169,12 @@ KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
             *seq = *known;
             return 0;
         }
+        // A row this transaction inserted and has placed nothing below: the first in sequence.
+        if (facts->HoldsNothingBelow(containerId)) {
+            *seq = 1;
+            facts->SetNextSeq(containerId, *seq);
+            return 0;
+        }
     }
     const KDMRC rc =
         db.QueryInt("SELECT COALESCE(MAX(seq), 0) + 1 FROM qv_object WHERE container_id = ?",
@@ -171,9 +184,22 @@ KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
 }
 
 KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
-    return db.QueryInt("SELECT id FROM qv_object WHERE container_id = ? AND class_id = 4 AND "
-                       "name = ? ORDER BY id",
-                       {Param::Int(diagramId), Param::Text("<Main Subject Area>")}, id);
+    // Found once a transaction where no other writer can add, rename or remove a subject area
+    // until it ends: the query walks every row of the diagram, and an apply asks for each entity
+    // it creates there.
+    TxRowFacts* facts = db.WriterHoldsAllRows() ? db.Facts() : nullptr;
+    if (facts) {
+        if (const int64_t* known = facts->MainAreaOf(diagramId)) {
+            *id = *known;
+            return 0;
+        }
+    }
+    const KDMRC rc =
+        db.QueryInt("SELECT id FROM qv_object WHERE container_id = ? AND class_id = 4 AND "
+                    "name = ? ORDER BY id",
+                    {Param::Int(diagramId), Param::Text("<Main Subject Area>")}, id);
+    if (rc == 0 && facts) facts->SetMainArea(diagramId, *id);
+    return rc;
 }
 
 KDMRC ByClass(Db& db, int64_t classId, HRTM* table) {

@@ -11,14 +11,18 @@ KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& 
     // A row inserted by this transaction has no property row it has not written itself.
     TxRowFacts* facts = db.Facts();
     const bool absent = facts && facts->LacksText(objectId, propId);
+    static const char kHead[] = "INSERT INTO qv_textprop (object_id, prop_id, value)";
+    Params row = {Param::Int(objectId), Param::Int(propId), Param::Text(value)};
     KDMRC rc = 0;
-    if (!absent)
-        rc = db.ExecKeepingFacts("DELETE FROM qv_textprop WHERE object_id = ? AND prop_id = ?",
-                                 {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
-        rc = db.ExecKeepingFacts(
-            "INSERT INTO qv_textprop (object_id, prop_id, value) VALUES (?, ?, ?)",
-            {Param::Int(objectId), Param::Int(propId), Param::Text(value)});
+    if (absent) {
+        rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
+    } else {
+        // The row replaced in place, or inserted: one statement.
+        rc = db.ExecKeepingFacts(std::string(kHead) +
+                                     " VALUES (?, ?, ?) ON CONFLICT (object_id, prop_id) "
+                                     "DO UPDATE SET value = excluded.value",
+                                 row);
+    }
     if (rc == 0 && facts) facts->WroteText(objectId, propId);
     return rc;
 }
@@ -114,17 +118,23 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
     if (rc == 0 && value.refId && !Exists(db, value.refId)) rc = QV_NOT_FOUND;
     // A row inserted by this transaction has no property row it has not written itself.
     TxRowFacts* facts = db.Facts();
-    if (rc == 0 && !(facts && facts->LacksPhysical(objectId, propId)))
-        rc = db.ExecKeepingFacts("DELETE FROM qv_physprop WHERE object_id = ? AND prop_id = ?",
-                                 {Param::Int(objectId), Param::Int(propId)});
-    if (rc == 0)
+    static const char kHead[] =
+        "INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id)";
+    Params row = {Param::Int(objectId), Param::Int(propId),
+                  value.hasNumber ? Param::Int(value.number) : Param::Null(),
+                  value.hasText ? Param::Text(value.text) : Param::Null(),
+                  value.refId ? Param::Int(value.refId) : Param::Null()};
+    if (rc == 0 && facts && facts->LacksPhysical(objectId, propId)) {
+        rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
+    } else if (rc == 0) {
+        // The row replaced in place, or inserted: one statement.
         rc = db.ExecKeepingFacts(
-            "INSERT INTO qv_physprop (object_id, prop_id, num_value, text_value, ref_id) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {Param::Int(objectId), Param::Int(propId),
-             value.hasNumber ? Param::Int(value.number) : Param::Null(),
-             value.hasText ? Param::Text(value.text) : Param::Null(),
-             value.refId ? Param::Int(value.refId) : Param::Null()});
+            std::string(kHead) +
+                " VALUES (?, ?, ?, ?, ?) ON CONFLICT (object_id, prop_id) DO UPDATE SET "
+                "num_value = excluded.num_value, text_value = excluded.text_value, "
+                "ref_id = excluded.ref_id",
+            row);
+    }
     if (rc == 0 && facts) facts->WrotePhysical(objectId, propId);
     if (rc == 0) rc = tx.Commit();
     return rc;

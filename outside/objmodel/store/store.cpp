@@ -119,6 +119,7 @@ void Db::Close() {
     if (!m_proc) return;
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
+    m_queued.clear();
     m_counters.clear();
     m_facts.Clear();
     m_proc->Close();
@@ -196,6 +197,7 @@ KDMRC Db::ExecScript(const char* text) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
     // A script may move the tables (a schema renamed or dropped, another search path): the
     // counters drawn so far go to their rows first, and later draws read the rows again.
+    if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
     if (const KDMRC rc = SettleCounters(); rc != 0) return rc;
     for (const std::string& statement : SplitScript(text ? text : "")) {
         if (!CountWrite()) {
@@ -210,6 +212,68 @@ KDMRC Db::ExecScript(const char* text) {
             Doom(rc);
             return rc;
         }
+    }
+    return 0;
+}
+
+namespace {
+// Queued rows go in INSERTs of 64, 32, ... 1 rows, so that a table's INSERTs are a few texts the
+// server prepares once each; a call takes at most 1,000 parameters.
+size_t RowsPerInsert(size_t columns) {
+    size_t most = 64;
+    while (most > 1 && most * columns > 1000)
+        most /= 2;
+    return most;
+}
+} // namespace
+
+KDMRC Db::QueueInsert(const char* head, Params params) {
+    if (m_depth <= 0 || params.empty())
+        return ExecKeepingFacts(std::string(head) + " VALUES (" + Sql::Marks(params.size()) + ")",
+                                params);
+    QueuedInsert* queue = nullptr;
+    for (QueuedInsert& q : m_queued)
+        if (q.columns == params.size() && std::strcmp(q.head, head) == 0) queue = &q;
+    if (!queue) queue = &m_queued.emplace_back(QueuedInsert{head, params.size(), {}});
+    for (Param& p : params)
+        queue->params.push_back(std::move(p));
+    // A full statement's rows go at once: the queue holds a few rows a table, however many an
+    // apply writes before it next reads.
+    if (queue->params.size() >= RowsPerInsert(queue->columns) * queue->columns)
+        return SendQueued(queue);
+    return 0;
+}
+
+KDMRC Db::FlushInserts() {
+    for (QueuedInsert& q : m_queued)
+        if (const KDMRC rc = SendQueued(&q); rc != 0) {
+            m_queued.clear();
+            return rc;
+        }
+    return 0;
+}
+
+KDMRC Db::SendQueued(QueuedInsert* queue) {
+    Params params;
+    params.swap(queue->params);
+    const size_t columns = queue->columns, rows = params.size() / columns;
+    std::string row = "(";
+    row += Sql::Marks(columns);
+    row += ")";
+    for (size_t done = 0; done < rows;) {
+        size_t n = RowsPerInsert(columns);
+        while (n > rows - done)
+            n /= 2;
+        std::string sql = std::string(queue->head) + " VALUES " + row;
+        for (size_t i = 1; i < n; ++i) {
+            sql += ", ";
+            sql += row;
+        }
+        const auto first = params.begin() + static_cast<ptrdiff_t>(done * columns);
+        const Params chunk(std::make_move_iterator(first),
+                           std::make_move_iterator(first + static_cast<ptrdiff_t>(n * columns)));
+        if (const KDMRC rc = ExecNow(sql, chunk); rc != 0) return rc;
+        done += n;
     }
     return 0;
 }
@@ -239,6 +303,11 @@ KDMRC Db::Exec(const std::string& sql, const Params& params) {
 }
 
 KDMRC Db::ExecKeepingFacts(const std::string& sql, const Params& params) {
+    if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
+    return ExecNow(sql, params);
+}
+
+KDMRC Db::ExecNow(const std::string& sql, const Params& params) {
     if (IsWrite(sql) && !CountWrite()) {
         Doom(KDMRC_SERVER_CALL_FAILED);
         return KDMRC_SERVER_CALL_FAILED;
@@ -255,7 +324,8 @@ KDMRC Db::ExecKeepingFacts(const std::string& sql, const Params& params) {
 KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const char* name,
                 UINT hint) {
     *table = 0;
-    KDMRC rc = Prepare(sql, params);
+    KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
+    if (rc == 0) rc = Prepare(sql, params);
     if (rc == 0)
         rc = m_proc->CallRetrieveRTM(table, name, nullptr, hint ? hint : 16, nullptr, nullptr,
                                      nullptr, nullptr);
@@ -322,6 +392,7 @@ KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* v
 KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
     *table = 0;
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
     if (const KDMRC rc = SettleCounters(); rc != 0) return rc; // as in ExecScript
     CQVServerProc::ResetError(); // the command's result is its own, as in ExecScript
     KDMRC rc = m_proc->ExecuteCommand(text, 0);
@@ -340,6 +411,7 @@ KDMRC Db::Begin() {
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
+    m_queued.clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -349,8 +421,9 @@ KDMRC Db::Begin() {
 
 KDMRC Db::Commit() {
     if (m_depth <= 0) return 0;
-    if (m_depth == 1 && !m_failed && WriteCounters() != 0) m_failed = true;
+    if (m_depth == 1 && !m_failed && (FlushInserts() != 0 || WriteCounters() != 0)) m_failed = true;
     if (--m_depth > 0) return 0;
+    m_queued.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -371,6 +444,7 @@ KDMRC Db::Rollback() {
         return 0;
     }
     m_failed = false;
+    m_queued.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -415,9 +489,10 @@ bool TxRowFacts::Has(int64_t id, uint8_t flags) const {
 void TxRowFacts::Inserted(int64_t id, const Place& place, const std::string& name) {
     Row& row = rows_[id];
     row = Row{};
-    row.flags = kHeld | kFresh | kPlace | kName;
+    row.flags = kHeld | kFresh | kPlace | kName | kEmpty;
     row.place = place;
     row.name = name;
+    if (place.classId == 4) mainArea_.clear(); // a subject area
 }
 
 const TxRowFacts::Place* TxRowFacts::PlaceOf(int64_t id) const {
@@ -440,9 +515,11 @@ void TxRowFacts::SetName(int64_t id, const std::string& name) {
     Row& row = rows_[id];
     row.name = name;
     row.flags |= kName;
+    mainArea_.clear();
 }
 
 void TxRowFacts::ForgetName(int64_t id) {
+    mainArea_.clear();
     const auto row = rows_.find(id);
     if (row == rows_.end()) return;
     row->second.flags &= static_cast<uint8_t>(~kName);
@@ -470,13 +547,28 @@ const int64_t* TxRowFacts::NextSeq(int64_t containerId) const {
     return next == nextSeq_.end() ? nullptr : &next->second;
 }
 
+const int64_t* TxRowFacts::MainAreaOf(int64_t diagramId) const {
+    const auto main = mainArea_.find(diagramId);
+    return main == mainArea_.end() ? nullptr : &main->second;
+}
+
+void TxRowFacts::PlacedBelow(int64_t containerId) {
+    const auto row = rows_.find(containerId);
+    if (row != rows_.end()) row->second.flags &= static_cast<uint8_t>(~kEmpty);
+}
+
 void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
     for (int64_t id : ids)
         rows_.erase(id);
+    // As with the next seqs: what is known to be empty is known no more.
+    for (auto& [id, row] : rows_)
+        row.flags &= static_cast<uint8_t>(~kEmpty);
     nextSeq_.clear();
+    mainArea_.clear();
 }
 
 void TxRowFacts::Clear() {
+    mainArea_.clear();
     if (rows_.empty() && nextSeq_.empty()) return;
     // Swapped with empty maps: a cleared map would keep its buckets.
     std::unordered_map<int64_t, Row>().swap(rows_);

@@ -95,7 +95,17 @@ class TxRowFacts {
 
     // The next seq below a container (null: not known).
     const int64_t* NextSeq(int64_t containerId) const;
+    // Whether nothing lies below the row: this transaction inserted it and has placed no row
+    // below it since (a removal of rows forgets this of every row).
+    bool HoldsNothingBelow(int64_t id) const { return Has(id, kEmpty); }
+    // A row was inserted below the container.
+    void PlacedBelow(int64_t containerId);
     void SetNextSeq(int64_t containerId, int64_t next) { nextSeq_[containerId] = next; }
+
+    // A diagram's "<Main Subject Area>" (0: none) as a query found it (null: not known). Any
+    // subject area inserted, any row renamed or removed forgets every diagram's.
+    const int64_t* MainAreaOf(int64_t diagramId) const;
+    void SetMainArea(int64_t diagramId, int64_t areaId) { mainArea_[diagramId] = areaId; }
 
     // Rows removed: what was known of them goes, and the next seq of every container (a
     // container's last row may be among them).
@@ -103,7 +113,7 @@ class TxRowFacts {
     void Clear();
 
   private:
-    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16 };
+    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16, kEmpty = 32 };
     struct Row {
         uint8_t flags = 0;
         Place place;
@@ -116,6 +126,7 @@ class TxRowFacts {
 
     std::unordered_map<int64_t, Row> rows_;
     std::unordered_map<int64_t, int64_t> nextSeq_;
+    std::unordered_map<int64_t, int64_t> mainArea_;
 };
 
 // One connection to the server.
@@ -130,7 +141,12 @@ class Db {
     KDMRC Connect(void* serverType, const char* login, const char* password, const char* server);
     void Close();
     bool IsConnected() const;
-    CQVServerProc& Proc() { return *m_proc; }
+    // The connection itself; the queued rows (QueueInsert) go to the server first, so that
+    // whatever the caller runs on it sees them.
+    CQVServerProc& Proc() {
+        FlushInserts();
+        return *m_proc;
+    }
     unsigned short Dbms() const { return m_dbms; }
     bool IsPostgres() const { return m_dbms == 174; }
     uint32_t Connection() const;
@@ -146,6 +162,16 @@ class Db {
     // Exec for the row writers that keep the facts up to date themselves (store/rows.cpp,
     // store/objects.cpp): the facts stay.
     KDMRC ExecKeepingFacts(const std::string& sql, const Params& params = {});
+    // Queues one row of an INSERT that cannot clash with a row of the table (a new id, a property
+    // row the open transaction's facts know is absent). The rows queued under one head go to the
+    // server together, as INSERTs of many rows each, before the next statement of any kind, a
+    // script, a command, a direct use of the connection (Proc) or the commit; in the order they
+    // were queued within a table. A rollback drops them; a failure sending them dooms the
+    // transaction. Outside a transaction the row is inserted at once.
+    // head: "INSERT INTO t (a, b, c)"; params: the row's values, one a column.
+    KDMRC QueueInsert(const char* head, Params params);
+    // Sends the queued rows now (0 when none are queued).
+    KDMRC FlushInserts();
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
@@ -192,6 +218,8 @@ class Db {
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);
+    // ExecKeepingFacts without sending the queued rows first.
+    KDMRC ExecNow(const std::string& sql, const Params& params);
     static bool CountWrite();
     static int CountStep(const char* step); // the core's step hook
     void Doom(KDMRC rc);
@@ -209,6 +237,15 @@ class Db {
     };
     std::map<std::string, DrawnCounter> m_counters;
     TxRowFacts m_facts;
+    // Rows queued by QueueInsert, one entry a head in order of its first row.
+    struct QueuedInsert {
+        const char* head;
+        size_t columns;
+        Params params; // the rows' values, row after row
+    };
+    std::vector<QueuedInsert> m_queued;
+    // Sends the rows queued under one head and empties its queue.
+    KDMRC SendQueued(QueuedInsert* queue);
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();

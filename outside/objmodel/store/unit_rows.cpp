@@ -6,70 +6,57 @@
 namespace objmodel {
 namespace UnitRows {
 
-KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
+KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
+    Params params = {Param::Int(unitId), Param::Int(unitId)};
+    if (!after.start)
+        params.insert(params.end(),
+                      {Param::Int(after.depth), Param::Int(after.seq), Param::Int(after.id)});
+    params.push_back(Param::Int(kPageRows));
     return db.Query(
-        "SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, "
-        "type_code, is_template, is_archive, is_hidden, is_derived, description, change_seq "
-        "FROM qv_object WHERE unit_id = ? AND id <> ? ORDER BY depth, seq, id LIMIT ? OFFSET ?",
-        {Param::Int(unitId), Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-        "QV Unit Objects", 256);
+        std::string("SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, "
+                    "origin_id, type_code, is_template, is_archive, is_hidden, is_derived, "
+                    "description, change_seq, depth, seq FROM qv_object WHERE unit_id = ? AND "
+                    "id <> ?") +
+            (after.start ? "" : " AND (depth, seq, id) > (?, ?, ?)") +
+            " ORDER BY depth, seq, id LIMIT ?",
+        params, table, "QV Unit Objects", 256);
 }
 
-KDMRC IdRange(Db& db, uint32_t unitId, int64_t* first, int64_t* last) {
-    *first = 0;
-    *last = -1;
-    HRTM t = 0;
-    const KDMRC rc = db.Query("SELECT MIN(id), MAX(id) FROM qv_object WHERE unit_id = ?",
-                              {Param::Int(unitId)}, &t);
-    if (rc != 0 || !t) return rc;
-    const HRTMROW row = rtm_nth_row(t, 0);
-    if (!CellNull(t, 0, row) && !CellNull(t, 1, row)) {
-        *first = CellInt(t, 0, row);
-        *last = CellInt(t, 1, row);
-    }
-    rtm_delete(t);
-    return 0;
-}
-
-KDMRC PhysProps(Db& db, uint32_t unitId, const PropertyKey& after, int64_t lastId, HRTM* table) {
-    // "+o.unit_id" keeps the unit's index out of the plan: the walk goes by the properties' key.
-    // The bound "p.object_id >= ?" repeats the key's first column alone: a plan that looks up
-    // each of the unit's objects in the properties' key (PostgreSQL picks one when its figures
-    // for the tables are old) then skips the objects before the page at once, where the row
-    // comparison alone made each look-up walk the key from the page's start (seconds a page).
+KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table) {
     return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
-                    "FROM qv_physprop p JOIN qv_object o ON o.id = p.object_id JOIN qv_property d "
-                    "ON d.prop_id = p.prop_id WHERE p.object_id >= ? AND (p.object_id, p.prop_id) "
-                    "> (?, ?) AND p.object_id <= ? AND +o.unit_id = ? "
+                    "FROM qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id WHERE "
+                    "(p.object_id, p.prop_id) > (?, ?) AND p.object_id <= ? "
                     "ORDER BY p.object_id, p.prop_id LIMIT ?",
-                    {Param::Int(after.objectId), Param::Int(after.objectId),
-                     Param::Int(after.propId), Param::Int(lastId), Param::Int(unitId),
+                    {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(last),
                      Param::Int(kPageRows)},
                     table, "QV Unit Properties", 256);
 }
 
-KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
-    return db.Query("SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
-                    "qv_property p ON p.prop_id = t.prop_id JOIN qv_object o ON o.id = t.object_id "
-                    "WHERE o.unit_id = ? ORDER BY t.object_id, p.prop_id LIMIT ? OFFSET ?",
-                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-                    "QV Unit Texts", 256);
+KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
+    return db.Query(
+        "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
+        "qv_property p ON p.prop_id = t.prop_id WHERE t.object_id BETWEEN ? AND ? "
+        "ORDER BY t.object_id, t.prop_id LIMIT ? OFFSET ?",
+        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
+        "QV Unit Texts", 256);
 }
 
-KDMRC Members(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
-    return db.Query("SELECT m.sa_id, m.member_id FROM qv_member m JOIN qv_object s ON s.id = "
-                    "m.sa_id WHERE s.unit_id = ? ORDER BY m.sa_id, m.member_id LIMIT ? OFFSET ?",
-                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-                    "QV Unit Members", 256);
+KDMRC Members(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
+    return db.Query(
+        "SELECT sa_id, member_id FROM qv_member WHERE sa_id BETWEEN ? AND ? "
+        "ORDER BY sa_id, member_id LIMIT ? OFFSET ?",
+        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
+        "QV Unit Members", 256);
 }
 
-KDMRC Features(Db& db, uint32_t unitId, int64_t offset, HRTM* table) {
-    return db.Query("SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts "
-                    "FROM qv_feature f JOIN qv_object o ON o.id = f.object_id JOIN qv_feature_def "
-                    "d ON d.feature_id = f.feature_id WHERE o.unit_id = ? "
-                    "ORDER BY f.object_id, f.feature_id, f.display_id LIMIT ? OFFSET ?",
-                    {Param::Int(unitId), Param::Int(kPageRows), Param::Int(offset)}, table,
-                    "QV Unit Features", 256);
+KDMRC Features(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
+    return db.Query(
+        "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts "
+        "FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = f.feature_id "
+        "WHERE f.object_id BETWEEN ? AND ? "
+        "ORDER BY f.object_id, f.feature_id, f.display_id LIMIT ? OFFSET ?",
+        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
+        "QV Unit Features", 256);
 }
 
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table) {

@@ -2,7 +2,8 @@
 // kPageRows) and the look-ups that find a library and a unit to open. Each runs one query on the
 // repository's connection into a new row table (0 when no rows; the caller deletes it) with the
 // columns in the order listed; nothing here writes. Each costs one query over the unit's rows
-// (contents) or one row (look-ups).
+// (objects), over the rows whose owners' ids lie in the unit's span (properties, texts, members,
+// features), or over one row (look-ups).
 #pragma once
 
 #include <stdint.h>
@@ -32,30 +33,40 @@ template <typename Page, typename Each> KDMRC ForEachRow(Page page, Each each) {
     }
 }
 
+// Where a page of a unit's objects starts: after the object of this place (none: from the
+// start).
+struct ObjectKey {
+    bool start = true;
+    int64_t depth = 0, seq = 0, id = 0;
+};
 // id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, type_code,
-// is_template, is_archive, is_hidden, is_derived, description, change_seq of the unit's objects
-// (the unit's own row left out), containers first: by depth, seq, id.
-KDMRC Objects(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
-// The smallest and largest id of the unit's rows (the unit's own included); 0 and -1 when none.
-KDMRC IdRange(Db& db, uint32_t unitId, int64_t* first, int64_t* last);
+// is_template, is_archive, is_hidden, is_derived, description, change_seq, depth, seq of the
+// unit's objects (the unit's own row left out), containers first: by depth, seq, id; the page of
+// at most kPageRows rows after the key. A page by key costs its own rows, where a page by offset
+// sorted and skipped every row before it again.
+KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
+
+// The rows below are read by the keys of their owners, the objects with ids from first to last
+// (the span of a loaded unit's ids), without a join to the objects: the unit index holds no id,
+// so a join would look up the object row of every property. Rows of other units' objects whose
+// ids lie in the span come too; the loader keeps only those of its own objects.
+//
 // Where a page of physical properties starts: after this object and property.
 struct PropertyKey {
     int64_t objectId = 0, propId = 0;
 };
-// object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties of the unit
-// and its objects, by object and property: the page of at most kPageRows rows after the key, of
-// objects up to lastId (the largest id of the unit's rows). The page walks the properties in
-// their key's order from the key on, so that each page costs its own rows (and those of other
-// units' objects whose ids lie between), where a page by offset would sort and skip every row
-// before it again.
-KDMRC PhysProps(Db& db, uint32_t unitId, const PropertyKey& after, int64_t lastId, HRTM* table);
+// object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties by object
+// and property: the page of at most kPageRows rows after the key, of objects up to last. The page
+// walks the properties in their key's order from the key on, so that each page costs its own
+// rows, where a page by offset would sort and skip every row before it again.
+KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table);
 // object_id, prop_id, name, value of the text properties, by object and property.
-KDMRC TextProps(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
-// sa_id, member_id of the memberships of the unit's subject areas, by area and member.
-KDMRC Members(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
+KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
+// sa_id, member_id of the memberships of the subject areas, by area and member.
+KDMRC Members(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
 // object_id, feature name, display_id, x1, y1, x2, y2, texts of the features, by object,
 // feature and display.
-KDMRC Features(Db& db, uint32_t unitId, int64_t offset, HRTM* table);
+KDMRC Features(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
 
 // The change number every committed write has reached (the counter "change" less one): a write
 // that commits after this read carries a greater one. Reads without a lock.

@@ -456,12 +456,21 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
         entries.push_back({"drop:MASTER", ""});    // the server's own database
         entries.push_back({"drop:Busy", ""});      // a database that is no repository's
         entries.push_back({"DROP:Main", ""});      // not a step's key at all
+        entries.push_back({"drop:Foreign", ""});   // a repository another master made
         HAPPCONN c = 0;
         InitAppServer(&c, type, Ignore, Ignore);
         ASSERT_EQ(ConnectAppServer(c, "alice", kAlicePassword, server.c_str()), 0);
         ASSERT_EQ(ExecuteAppServerCommand(c, "CREATE DATABASE Busy", 0), 0);
         ASSERT_EQ(OpenAppServerDatabase(c, "Busy"), 0);
         ASSERT_EQ(ExecuteAppServerCommand(c, "CREATE TABLE kept (x INTEGER)", 0), 0);
+        ASSERT_EQ(ExecuteAppServerCommand(c, "CREATE DATABASE Foreign", 0), 0);
+        ASSERT_EQ(OpenAppServerDatabase(c, "Foreign"), 0);
+        ASSERT_EQ(ExecuteAppServerCommand(
+                      c, "CREATE TABLE qv_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)", 0),
+                  0);
+        ASSERT_EQ(ExecuteAppServerCommand(
+                      c, "INSERT INTO qv_meta (key, value) VALUES ('master', 'ELSEWHERE')", 0),
+                  0);
         CloseAppServer(c);
     }
     std::string insert;
@@ -497,6 +506,9 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
             EXPECT_EQ(Shell("sqlite3 " + Quote(server + "/Busy.db") +
                             " \"SELECT name FROM sqlite_master WHERE type = 'table'\""),
                       "kept");
+            EXPECT_EQ(Shell("sqlite3 " + Quote(server + "/Foreign.db") +
+                            " \"SELECT value FROM qv_meta WHERE key = 'master'\""),
+                      "ELSEWHERE");
         }
     }
     // The entries hold no build or drop up; one of the key a build or drop writes gives way

@@ -173,6 +173,41 @@ TEST_F(ModelTest, ModelIteratorFollowsWhatObjectsWereBuiltAs) {
     EXPECT_EQ(unit->Drop(), 0);
 }
 
+// An iterator hands out only live objects: one freed after the iterator was made (its children
+// with it) is skipped, whether the iterator was made before or after earlier objects went.
+TEST_F(ModelTest, AnIteratorSkipsWhatIsFreedAfterItWasMade) {
+    CQVObject* unit = NewObject(QV_CLASS_DIAGRAM, "unit", nullptr);
+    NewObject(QV_CLASS_ENTITY, "A", unit);
+    CQVObject* b = NewObject(QV_CLASS_ENTITY, "B", unit);
+    NewObject(QV_CLASS_ATTRIBUTE, "B1", b);
+    NewObject(QV_CLASS_ENTITY, "C", unit);
+    CQVObject* d = NewObject(QV_CLASS_ENTITY, "D", unit);
+    auto rest = [](CQVIterator* it, CQVObject* first) {
+        std::string out = first ? first->GetName() : "";
+        for (CQVObject* o = it->GetNext(); o; o = it->GetNext())
+            out += std::string(" ") + o->GetName();
+        return out;
+    };
+    // Nothing freed since it was made: every object comes.
+    CQVIterator* it = unit->GetIterator(QV_ITER_CONTENTS, -1);
+    EXPECT_EQ(rest(it, it->GetFirst(0)), "A B C D B1");
+    // Freed between two steps: B and its attribute are skipped.
+    CQVObject* first = it->GetFirst(0);
+    b->SetContext(nullptr);
+    EXPECT_EQ(b->Drop(), 0);
+    EXPECT_EQ(rest(it, first), "A C D");
+    delete it;
+    // Made after B went: every object it holds comes until another one goes.
+    it = unit->GetIterator(QV_ITER_CONTENTS, -1);
+    EXPECT_EQ(rest(it, it->GetFirst(0)), "A C D");
+    first = it->GetFirst(0);
+    d->SetContext(nullptr);
+    EXPECT_EQ(d->Drop(), 0);
+    EXPECT_EQ(rest(it, first), "A C");
+    delete it;
+    EXPECT_EQ(unit->Drop(), 0);
+}
+
 TEST_F(ModelTest, IdIndexFollowsSetIdAndBelongsToItsRepository) {
     // SetId registers the object by its new id; the first registered of an id is found, and
     // the next one takes over when it goes.

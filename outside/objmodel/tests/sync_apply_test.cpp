@@ -267,8 +267,9 @@ TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
         ASSERT_LT(n, 100) << "the apply never got through";
     }
     EXPECT_EQ(g_hook.linksWritten, 3);
-    EXPECT_EQ(n - 1, 3 + 3 + 1)
-        << "three links of a row each; the flag: touch, delete, insert; the counter";
+    EXPECT_EQ(n - 1, 2 + 2 + 1)
+        << "the three links of the created rows in INSERTs of many rows (two rows, then one); "
+           "the flag: touch, then its row replaced in place; the counter";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);

@@ -75,6 +75,10 @@ class QueriedDiagram : public CQVDefaultUnit {
             ids.SetAt(reinterpret_cast<void*>(static_cast<uintptr_t>(o->GetId())), o);
         };
         add(this);
+        // As a host's diagram does with the objects of its library: objects of other units
+        // are found by id too.
+        for (CQVObject* o : alsoMapped)
+            add(o);
         if (modified) {
             CQVIterator* it = GetIterator(QV_ITER_CONTENTS, -1);
             for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
@@ -113,7 +117,9 @@ class QueriedDiagram : public CQVDefaultUnit {
     }
 
     long entitiesTaken = 0;
+    static std::vector<CQVObject*> alsoMapped;
 };
+std::vector<CQVObject*> QueriedDiagram::alsoMapped;
 
 class QueriedFactory : public CQVClassFactory {
   public:
@@ -156,6 +162,7 @@ class UnitLoadTest : public RepoTest {
         Close();
         QVShutdown();
         QVInstallClassFactory(nullptr);
+        QueriedDiagram::alsoMapped.clear();
         g_notes.clear();
         RepoTest::TearDown();
     }
@@ -396,6 +403,65 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     EXPECT_EQ(objects, stored);
     EXPECT_EQ(bulk, 70000);
     EXPECT_EQ(numbered, 70000);
+}
+
+// A load reads its objects' properties by the span of their ids, in which other units' objects
+// may lie. The rows of those are not the load's, even when its id map holds their objects (a
+// host's diagram maps the loaded objects of its library): another unit's object keeps what it
+// holds in memory, and the loading unit's handler takes no text of it.
+TEST_P(UnitLoadTest, ALoadTakesNoRowOfAnotherUnitsObjectInItsSpan) {
+    SeedSales();
+    QVShutdown();
+    CQVObject* stock = Open("stock");
+    ASSERT_NE(stock, nullptr);
+    CQVObject* item = Find(stock, "Item");
+    ASSERT_NE(item, nullptr);
+    const unsigned short prop =
+        static_cast<unsigned short>(repository->GetPhysicalPropId("ZLDefinitionString", -1));
+    ASSERT_NE(prop, 0);
+    ASSERT_EQ(dynamic_cast<CQVBaseObject*>(item)->DFLTSetPhysicalProp(prop, "Stored", 1, 1), 1);
+    ASSERT_EQ(item->ServerSetPhysicalProp(prop), 0);
+    const uint32_t itemId = item->GetId();
+    Close();
+    // An entity of "Orders" with an id above every other, so that the span of the ids of
+    // "Orders" holds those of "Stock".
+    const std::string orders = std::to_string(ids["orders"]);
+    const std::string far =
+        Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+             "seq, origin_id, created_at, change_seq) SELECT MAX(id) + 1000, 5, 'Far', " +
+             orders + ", " + orders + ", " + std::to_string(ids["Sales"]) +
+             ", 1, 99, MAX(id) + 1000, 0, 1 FROM qv_object; INSERT INTO qv_textprop (object_id, "
+             "prop_id, value) SELECT " +
+             std::to_string(itemId) +
+             ", prop_id, 'A thing in stock' FROM qv_property WHERE name = 'Definition' AND "
+             "class_id = 0; SELECT MAX(id) FROM qv_object");
+    ASSERT_GT(std::stoul(far.substr(far.rfind('\n') + 1)), itemId) << far;
+    QVShutdown();
+
+    QueriedFactory factory;
+    QVInstallClassFactory(&factory);
+    stock = Open("stock");
+    ASSERT_NE(stock, nullptr);
+    item = Find(stock, "Item");
+    ASSERT_NE(item, nullptr);
+    QueriedDiagram::alsoMapped = {stock, item};
+    CQVBaseObject* held = dynamic_cast<CQVBaseObject*>(item);
+    ASSERT_STREQ(held->GetStoredProperty(prop)->GetText(), "Stored");
+    ASSERT_EQ(held->DFLTSetPhysicalProp(prop, "Changed in memory", 1, 1), 1);
+    const std::string before = Dump(stock);
+    ASSERT_NE(before.find("definition A thing in stock"), std::string::npos) << before;
+
+    CQVObject* loaded = Open("orders");
+    ASSERT_EQ(lastRc, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(Find(loaded, "Far"), nullptr);
+    EXPECT_NE(Dump(loaded).find("definition A buyer"), std::string::npos) << Dump(loaded);
+    EXPECT_EQ(Dump(stock), before);
+    EXPECT_STREQ(held->GetStoredProperty(prop)->GetText(), "Changed in memory");
+    char* text = nullptr;
+    EXPECT_NE(dynamic_cast<CQVPersistenceUnit*>(loaded)->GetTextProp(
+                  item, CQVObject::GetPropertyId("Definition"), QV_PROP_TEXTPTR, 0, &text),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnitLoadTest, AllKinds(), KindName);

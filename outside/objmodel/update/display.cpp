@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/accounts.h"
 #include "update/engine.h"
@@ -145,18 +147,20 @@ std::vector<QVDisplayItem*> ListedItems(CQVUpdateScript* script) {
 // Orders the items: each top-level update's items, then depth first those of what it caused.
 void OrderAsCauseTree(CQVUpdateScript* script) {
     std::vector<QVDisplayItem*>& items = script->State()->items;
-    std::map<CQVUpdate*, std::vector<QVDisplayItem*>> byOwner;
+    // Looked up by address only, never walked: hashed (a script of 42,000 creates has as many
+    // owners).
+    std::unordered_map<CQVUpdate*, std::vector<QVDisplayItem*>> byOwner;
     for (QVDisplayItem* item : items)
         byOwner[item->Owner()].push_back(item);
     std::vector<QVDisplayItem*> ordered;
-    std::set<CQVUpdate*> visited;
+    ordered.reserve(items.size());
+    std::unordered_set<CQVUpdate*> visited;
     std::function<void(CQVUpdate*)> visit = [&](CQVUpdate* u) {
         if (!visited.insert(u).second) return;
         auto it = byOwner.find(u);
         if (it != byOwner.end())
             ordered.insert(ordered.end(), it->second.begin(), it->second.end());
-        const std::vector<CQVUpdate*> caused = u->Links()->caused;
-        for (CQVUpdate* c : caused)
+        for (CQVUpdate* c : u->Links()->caused) // ordering changes no update's links
             visit(c);
     };
     CPtrList& list = script->GetUpdateList();
@@ -166,7 +170,7 @@ void OrderAsCauseTree(CQVUpdateScript* script) {
     }
     for (POSITION p = list.GetHeadPosition(); p;)
         visit(static_cast<CQVUpdate*>(list.GetNext(p)));
-    const std::set<QVDisplayItem*> placed(ordered.begin(), ordered.end());
+    const std::unordered_set<QVDisplayItem*> placed(ordered.begin(), ordered.end());
     for (QVDisplayItem* item : items)
         if (!placed.count(item)) ordered.push_back(item);
     items.swap(ordered);

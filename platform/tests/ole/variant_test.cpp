@@ -127,6 +127,15 @@ TEST(VariantChangeType, NumbersRoundHalfToEvenAndCheckTheirRange) {
         {"1.23456 to CY", [] { return R8(1.23456); }, VT_CY, S_OK, 1.2346},
         {"true to I2", [] { return Bool(true); }, VT_I2, S_OK, -1},
         {"true to R8", [] { return Bool(true); }, VT_R8, S_OK, -1},
+        {"true to I4", [] { return Bool(true); }, VT_I4, S_OK, -1},
+        {"false to R8", [] { return Bool(false); }, VT_R8, S_OK, 0},
+        {"boolean 1 to R8",
+         [] {
+             VARIANT b = Bool(false);
+             b.boolVal = 1; // any nonzero boolean is true
+             return b;
+         },
+         VT_R8, S_OK, -1},
         {"0.5 to BOOL", [] { return R8(0.5); }, VT_BOOL, S_OK, VARIANT_TRUE},
         {"empty to I4", [] { return Of(VT_EMPTY); }, VT_I4, S_OK, 0},
         {"null to I4", [] { return Of(VT_NULL); }, VT_I4, DISP_E_TYPEMISMATCH, 0},

@@ -39,11 +39,15 @@ std::string Where(POINT screen) {
     return "nowhere";
 }
 
+// A release over no window also says its point of the screen, which the window had in client
+// coordinates beyond its client area.
 void Record(HWND hwnd, const char* what, LPARAM lParam) {
     POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ClientToScreen(hwnd, &p);
-    const std::string item =
+    std::string item =
         std::string(hwnd == g_capture->pad ? "pad " : "other ") + what + " " + Where(p);
+    if (std::string(what) == "up" && Where(p) == "nowhere")
+        item += " at " + Num(p.x) + "," + Num(p.y);
     std::string& seen = g_capture->seen;
     const size_t last = seen.rfind(',');
     if (seen.substr(last == std::string::npos ? 0 : last + 1) == item) return;
@@ -173,21 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "sleep 0.2\nxdotool mousemove $((OX + 5)) $OY",
                     "pad move in pad,pad down in pad,pad up in pad,pad move in other,"
                     "pad down in other,capture lost,other up in other,other move in other",
-                    true}),
-    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
-
-// Held over no window: the release there is sometimes lost when the machine is busy (the pad sees
-// the capture end without its button going up), a fault of the display back end not yet found.
-// Kept out of the suite until it is mended; run it with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_ReleaseOverNoWindow, ScreenCapture,
-    ::testing::Values(CaptureCase{
-        "DraggedOverNoWindow", Keep::WhileHeld,
-        "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
-        "xdotool mousemove $NX $NY\nsleep 0.2\n"
-        "xdotool mousemove $((NX + 10)) $((NY + 10))\nsleep 0.2\nxdotool mouseup 1",
-        "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere,"
-        "capture lost"}),
+                    true},
+        // Held over no window and released there: the release is the pad's, at its point.
+        CaptureCase{"DraggedOverNoWindow", Keep::WhileHeld,
+                    "xdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\n"
+                    "xdotool mousemove $NX $NY\nsleep 0.2\n"
+                    "xdotool mousemove $((NX + 10)) $((NY + 10))\nsleep 0.2\nxdotool mouseup 1",
+                    "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere at 810,610,"
+                    "capture lost"},
+        // The same with a press that activates the pad (the other window had the keyboard): the
+        // keyboard moving to the pad while the button is held must not lose the release.
+        CaptureCase{"ActivatedByThePressAndReleasedOverNoWindow", Keep::WhileHeld,
+                    "xdotool search --sync --onlyvisible --name '^Other window$' windowfocus "
+                    "--sync\nxdotool mousemove $PX $PY\nsleep 0.2\nxdotool mousedown 1\n"
+                    "sleep 0.2\nxdotool mousemove $NX $NY\nsleep 0.2\nxdotool mouseup 1",
+                    "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere at 800,600,"
+                    "capture lost"}),
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Windows, messages, timers, focus and capture, properties, painting.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <png.h>
@@ -419,6 +420,30 @@ TEST_F(Windows, ChildrenPaintAtTheirPlaceClippedToThemselves) {
     EXPECT_EQ(width, 30);
     EXPECT_EQ(height, 20);
     std::remove(path.c_str());
+}
+
+// With no window, GetDC, GetDCEx and GetWindowDC give the screen's context: it measures text in
+// the display's units and is released like a window's.
+TEST_F(Windows, TheScreenHasAContextOfItsOwn) {
+    const std::function<HDC()> ways[] = {[] { return GetDC(nullptr); },
+                                         [] { return GetDCEx(nullptr, nullptr, 0); },
+                                         [] { return GetWindowDC(nullptr); }};
+    for (const auto& get : ways) {
+        const HDC dc = get();
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+        SIZE wide{}, narrow{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, "Show Name Tips", 14, &wide));
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, "Tip", 3, &narrow));
+        EXPECT_GT(wide.cx, narrow.cx);
+        EXPECT_GT(wide.cy, 0);
+        RECT r{0, 0, 0, 0};
+        EXPECT_GT(DrawTextA(dc, "Show Name Tips", -1, &r, DT_SINGLELINE | DT_CALCRECT), 0);
+        EXPECT_EQ(r.right, wide.cx);
+        EXPECT_EQ(WindowFromDC(dc), nullptr);
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 0);
+    }
 }
 
 TEST_F(Windows, DeskDragHoldsTheButtonBetweenPressAndRelease) {

@@ -23,9 +23,10 @@ class AutomationGrouper : public AutomationTest {
         EXPECT_EQ(engine_->CreateDataGrouper(dataset, grouper.Out()), S_OK);
         return grouper;
     }
-    CQGroupBreak* AddBreak(CQDataGrouper* grouper, const std::string& formula) {
+    CQGroupBreak* AddBreak(CQDataGrouper* grouper, const std::string& formula,
+                           VARIANT_BOOL caseSensitive = VARIANT_TRUE) {
         EngineRef<CQGroupBreak> groupBreak;
-        EXPECT_EQ(grouper->CreateGroupBreak(Variant(formula), VARIANT_TRUE, groupBreak.Out()),
+        EXPECT_EQ(grouper->CreateGroupBreak(Variant(formula), caseSensitive, groupBreak.Out()),
                   S_OK);
         EngineRef<CQGroupBreaks> breaks;
         EXPECT_EQ(grouper->get_GroupBreaks(breaks.Out()), S_OK);
@@ -202,6 +203,60 @@ TEST_F(AutomationGrouper, TwoLevelsWithTotalsReadAhead) {
               "d0 a run 1 city 3 region 7 cum 1 share 0.0666667 of 15");
 }
 
+// The read ahead reads a column that several totals take in once a row and gives each total its
+// value, takes constants as they are, and evaluates any other argument for its total alone:
+// whole numbers, a missing value and formulas all count as the totals' own evaluation
+// counts them, and the sum, the average, the count and the maximum come out as a walk of the
+// group gives them.
+TEST_F(AutomationGrouper, TotalsReadAheadOverArgumentsOfEveryKind) {
+    EngineRef<CQDataset> dataset =
+        MakeDataset({{"Grp", FIELD_STRING}, {"Whole", FIELD_LONG}, {"Amount", FIELD_DOUBLE}}, [] {
+            std::vector<std::vector<Variant>> rows;
+            const struct {
+                const char* group;
+                LONG whole;
+                double amount; // negative: no value
+            } values[] = {{"A", 2, 1.5}, {"A", 5, -1}, {"B", -3, 4}, {"B", 6, 0.25}};
+            for (const auto& v : values) {
+                std::vector<Variant> row;
+                row.emplace_back(std::string(v.group));
+                row.emplace_back(v.whole);
+                if (v.amount < 0)
+                    row.emplace_back();
+                else
+                    row.emplace_back(v.amount);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        }());
+    EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+    CQGroupBreak* group = AddBreak(grouper.Get(), "Grp");
+    EngineRef<CQCalculations> calculations, totals;
+    ASSERT_EQ(group->get_Calculations(calculations.Out()), S_OK);
+    ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+    std::vector<CQCalculation*> read;
+    for (const char* formula :
+         {"sum(Whole)", "avg(Whole)", "max(Whole)", "sum(Amount)", "avg(Amount)", "sum(Amount * 2)",
+          "count()", "sum(Whole - 1)", "sum(Whole)"})
+        read.push_back(AddCalculation(calculations.Get(), formula));
+    for (const char* formula : {"reportsum(Whole)", "reportavg(Amount)", "reportcount()"})
+        read.push_back(AddCalculation(totals.Get(), formula));
+    const auto visit = [&] {
+        std::string values;
+        for (CQCalculation* calculation : read)
+            values += (values.empty() ? "" : " ") + ValueOf(calculation);
+        return values;
+    };
+    EXPECT_EQ(Walk(grouper.Get(), visit), (std::vector<std::string>{
+                                              "d0 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "d1 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "b0@1 7 3.5 5 1.5 0.75 3 2 5 7 10 1.4375 4",
+                                              "d2 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                              "d3 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                              "b0@3 3 1.5 6 4.25 2.125 8.5 2 1 3 10 1.4375 4",
+                                          }));
+}
+
 // Group totals read in each header come from one read ahead of the walk; these walks take the
 // paths beside it: a total whose argument needs a read ahead of its own, and more groups than
 // one read ahead keeps (it goes on from where the walk is).
@@ -254,6 +309,53 @@ TEST_F(AutomationGrouper, TotalsReadAheadOverNestedTotalsAndVeryManyGroups) {
         ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// A break over a text column tells groups by their values, whatever bytes are stored: texts that
+// differ only in letter case are one group without regard to case and two with it, and a row
+// whose text equals the group's value in another case neither breaks nor becomes the value the
+// next rows are compared with. The walk, a group's subset (which looks ahead from the row the
+// walk is at) and the totals read ahead all see the same groups.
+TEST_F(AutomationGrouper, TextBreaksTellGroupsByValueNotByStoredBytes) {
+    struct Case {
+        const char* name;
+        VARIANT_BOOL caseSensitive;
+        std::vector<std::pair<std::string, double>> rows;
+        // Each stop of the walk with the group's sum read there and its subset's row count.
+        std::vector<std::string> walk;
+    };
+    const Case cases[] = {
+        {"without case",
+         VARIANT_FALSE,
+         {{"abc", 1}, {"ABC", 2}, {"abc", 4}, {"Abc", 8}, {"b", 16}},
+         {"d0 15 4", "d1 15 4", "d2 15 4", "d3 15 4", "b0@3 15 4", "d4 16 1", "b0@4 16 1"}},
+        {"with case",
+         VARIANT_TRUE,
+         {{"abc", 1}, {"ABC", 2}, {"ABC", 4}, {"abc", 8}},
+         {"d0 1 1", "b0@0 1 1", "d1 6 2", "d2 6 2", "b0@2 6 2", "d3 8 1", "b0@3 8 1"}},
+        {"empty texts between",
+         VARIANT_FALSE,
+         {{"a", 1}, {"", 2}, {"", 4}, {"A", 8}, {"a", 16}},
+         {"d0 1 1", "b0@0 1 1", "d1 6 2", "d2 6 2", "b0@2 6 2", "d3 24 2", "d4 24 2", "b0@4 24 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRef<CQDataset> dataset = TextNumberDataset(c.rows);
+        EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+        CQGroupBreak* groupBreak = AddBreak(grouper.Get(), "Grp", c.caseSensitive);
+        EngineRef<CQCalculations> calculations;
+        ASSERT_EQ(groupBreak->get_Calculations(calculations.Out()), S_OK);
+        CQCalculation* sum = AddCalculation(calculations.Get(), "sum(Amount)");
+        EXPECT_EQ(Walk(grouper.Get(),
+                       [&] {
+                           EngineRef<CQDataset> group;
+                           EXPECT_EQ(grouper->GroupSubset(0, group.Out()), S_OK);
+                           LONG rows = -1;
+                           EXPECT_EQ(group->get_RecordCount(&rows), S_OK);
+                           return ValueOf(sum) + " " + std::to_string(rows);
+                       }),
+                  c.walk);
+    }
 }
 
 TEST_F(AutomationGrouper, AnInnerBreakResetsOnlyTheInnerGroup) {
