@@ -383,8 +383,10 @@ class PostgresClient : public RepositoryClient {
         return tables;
     }
 
-    // The prepared statement once for every row; skipNulls leaves the null cells out of the
-    // parameters (a statement that names them IS NULL).
+    // The prepared statement once for every row, in libpq's pipeline mode: the rows of a chunk
+    // go out without waiting for each answer, and the chunk's answers are read after its sync
+    // (a chunk's answers fit the socket's buffers, so neither side waits on the other); skipNulls
+    // leaves the null cells out of the parameters (a statement that names them IS NULL).
     bool Run(const std::string& name, const std::string& sql, const std::vector<Row>& rows,
              bool skipNulls = false) {
         PGresult* r = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
@@ -394,25 +396,49 @@ class PostgresClient : public RepositoryClient {
             error_ = sql + ": " + PQerrorMessage(conn_);
             return false;
         }
-        std::vector<const char*> values;
-        for (const Row& row : rows) {
-            values.clear();
-            for (const Cell& cell : row)
-                if (cell.type != 0)
-                    values.push_back(cell.bytes.c_str());
-                else if (!skipNulls)
-                    values.push_back(nullptr);
-            r = PQexecPrepared(conn_, name.c_str(), int(values.size()), values.data(), nullptr,
-                               nullptr, 0);
-            const bool done =
-                PQresultStatus(r) == PGRES_COMMAND_OK && std::strcmp(PQcmdTuples(r), "1") == 0;
-            PQclear(r);
-            if (!done) {
-                error_ = sql + ": " + PQerrorMessage(conn_);
-                return false;
-            }
+        if (PQenterPipelineMode(conn_) != 1) {
+            error_ = sql + ": " + PQerrorMessage(conn_);
+            return false;
         }
-        return true;
+        constexpr size_t kChunk = 1000;
+        bool ok = true;
+        std::vector<const char*> values;
+        for (size_t start = 0; ok && start < rows.size(); start += kChunk) {
+            const size_t end = std::min(rows.size(), start + kChunk);
+            for (size_t i = start; ok && i < end; ++i) {
+                values.clear();
+                for (const Cell& cell : rows[i])
+                    if (cell.type != 0)
+                        values.push_back(cell.bytes.c_str());
+                    else if (!skipNulls)
+                        values.push_back(nullptr);
+                ok = PQsendQueryPrepared(conn_, name.c_str(), int(values.size()), values.data(),
+                                         nullptr, nullptr, 0) == 1;
+            }
+            ok = ok && PQpipelineSync(conn_) == 1;
+            if (!ok) break;
+            // Each row's answer (a result, then a null), then the sync's.
+            for (size_t i = start; i < end; ++i) {
+                while ((r = PQgetResult(conn_)) != nullptr) {
+                    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK &&
+                                      std::strcmp(PQcmdTuples(r), "1") == 0;
+                    if (!done && ok) error_ = sql + ": " + PQerrorMessage(conn_);
+                    ok = ok && done;
+                    PQclear(r);
+                }
+            }
+            r = PQgetResult(conn_);
+            if (PQresultStatus(r) != PGRES_PIPELINE_SYNC && ok) {
+                error_ = sql + ": no sync at the end of a chunk";
+                ok = false;
+            }
+            PQclear(r);
+        }
+        if (!ok && error_.empty()) error_ = sql + ": " + PQerrorMessage(conn_);
+        // Every chunk sent was read to its sync, so the pipeline ends cleanly (but after a failed
+        // send, when the connection is gone anyway).
+        const bool ended = PQexitPipelineMode(conn_) == 1;
+        return ok && ended;
     }
 
     bool Command(const char* sql) {

@@ -7,7 +7,8 @@
 // of its tables (all of them, or the ones named); Diff two snapshots; Write a difference in one
 // transaction, by each table's primary key: a changed row is one UPDATE, a removed row one
 // DELETE, a new row one INSERT (a table without a key: rows deleted by all their cells and
-// inserted), one prepared statement a table and kind. Snapshots hold every cell typed as the
+// inserted), one prepared statement a table and kind (on PostgreSQL its rows sent in libpq's
+// pipeline mode, a thousand before their answers are read). Snapshots hold every cell typed as the
 // client reads it, so a difference written back through the same client stores the same values.
 //
 // Costs: Read is one SELECT a table and copies every cell; Diff sorts nothing (snapshots are kept

@@ -6,8 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "outside/modelcore/core.h"
+#include "outside/modelcore/pg_statement_cache.h"
+#include "outside/modelcore/pg_write_pipeline.h"
 #include "outside/modelcore/server_types.h"
 
 namespace modelcore {
@@ -143,18 +146,111 @@ void DrainQuietly(PGconn* conn) {
     }
 }
 
+// A plan that went stale: a kept statement whose result columns changed since it was prepared.
+bool IsStalePlan(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const char* text = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    return state && std::strcmp(state, "0A000") == 0 && text &&
+           std::strstr(text, "cached plan") != nullptr;
+}
+
+// The cell of a result's row and column; a bytea value is decoded into *decoded, which the cell
+// then points into.
+Cell CellAt(const PGresult* result, int row, int column, std::string* decoded) {
+    if (PQgetisnull(result, row, column)) return {};
+    const char* v = PQgetvalue(result, row, column);
+    const size_t size = static_cast<size_t>(PQgetlength(result, row, column));
+    switch (PQftype(result, column)) {
+    case kBool:
+        return {Cell::kInt, v[0] == 't' ? 1 : 0, nullptr, 0};
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return {Cell::kInt, std::strtoll(v, nullptr, 10), nullptr, 0};
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+        decoded->assign(reinterpret_cast<const char*>(bytes), bytes ? n : 0);
+        PQfreemem(bytes);
+        return {Cell::kBlob, 0, decoded->data(), decoded->size()};
+    }
+    default:
+        return {Cell::kText, 0, v, size};
+    }
+}
+
+// The answer of a read run in the pipeline behind writes: one result, whole, read from memory.
+class PgAnswerBatch final : public Batch {
+  public:
+    explicit PgAnswerBatch(PGresult* answer)
+        : answer_(answer), decoded_(static_cast<size_t>(PQnfields(answer))) {}
+    ~PgAnswerBatch() override { PQclear(answer_); }
+
+    int NextResult() override {
+        if (announced_ || PQnfields(answer_) == 0) return 0;
+        announced_ = true;
+        return 1;
+    }
+    int ColumnCount() const override { return PQnfields(answer_); }
+    std::string ColumnName(int column) const override { return PQfname(answer_, column); }
+    int ColumnType(int column) const override { return ColumnTypeOf(PQftype(answer_, column)); }
+    int NextRow() override {
+        if (!announced_ || row_ + 1 >= PQntuples(answer_)) {
+            row_ = PQntuples(answer_);
+            return 0;
+        }
+        ++row_;
+        return 1;
+    }
+    Cell Get(int column) const override {
+        if (row_ < 0 || row_ >= PQntuples(answer_)) return {};
+        return CellAt(answer_, row_, column, &decoded_[column]);
+    }
+    void Cancel() override {
+        announced_ = true;
+        row_ = PQntuples(answer_);
+    }
+
+  private:
+    PGresult* answer_;
+    mutable std::vector<std::string> decoded_;
+    bool announced_ = false;
+    int row_ = -1;
+};
+
 class PgBatch final : public Batch {
   public:
-    PgBatch(PGconn* conn, Reporter& reporter, long firstError)
-        : conn_(conn), reporter_(reporter), firstError_(firstError) {}
+    // onStalePlan, when given, is told of an error that says the kept statement's plan went
+    // stale; it drops the kept statements and, outside a transaction, sends the command again
+    // unprepared and returns true (its results are then read instead of the error).
+    PgBatch(PGconn* conn, Reporter& reporter, long firstError,
+            std::function<bool()> onStalePlan = nullptr)
+        : conn_(conn), reporter_(reporter), firstError_(firstError),
+          onStalePlan_(std::move(onStalePlan)) {}
+    // A batch whose command failed before it was sent (its statement could not be prepared): the
+    // first result reports the failure, as the command's own result would have.
+    PgBatch(PGconn* conn, Reporter& reporter, long firstError, PGresult* failed)
+        : conn_(conn), reporter_(reporter), firstError_(firstError), failed_(failed) {}
     ~PgBatch() override {
         Clear();
+        if (failed_) {
+            PQclear(failed_);
+            return;
+        }
         if (!done_) DrainQuietly(conn_);
     }
 
     int NextResult() override {
         Clear();
         rowPending_ = false;
+        if (failed_) {
+            ReportResult(reporter_, conn_, failed_, firstError_);
+            PQclear(failed_);
+            failed_ = nullptr;
+            done_ = true;
+            return -1;
+        }
         if (done_) return 0;
         if (inResult_) {
             int r;
@@ -189,9 +285,17 @@ class PgBatch final : public Batch {
                 done_ = true;
                 return -1;
             default:
-                ReportResult(reporter_, conn_, r, firstError_);
-                PQclear(r);
-                DrainQuietly(conn_);
+                if (onStalePlan_ && IsStalePlan(r)) {
+                    // The error of a run before it gave anything: nothing else follows it.
+                    std::function<bool()> again = std::move(onStalePlan_);
+                    onStalePlan_ = nullptr;
+                    DrainQuietly(conn_);
+                    if (again()) {
+                        PQclear(r);
+                        continue;
+                    }
+                }
+                Failed(r);
                 done_ = true;
                 return -1;
             }
@@ -224,9 +328,7 @@ class PgBatch final : public Batch {
             inResult_ = false;
             return 0;
         default:
-            ReportResult(reporter_, conn_, r, firstError_);
-            PQclear(r);
-            DrainQuietly(conn_);
+            Failed(r);
             inResult_ = false;
             done_ = true;
             return -1;
@@ -234,27 +336,8 @@ class PgBatch final : public Batch {
     }
 
     Cell Get(int column) const override {
-        if (!current_ || PQntuples(current_) < 1 || PQgetisnull(current_, 0, column)) return {};
-        const char* v = PQgetvalue(current_, 0, column);
-        const size_t size = static_cast<size_t>(PQgetlength(current_, 0, column));
-        switch (oids_[column]) {
-        case kBool:
-            return {Cell::kInt, v[0] == 't' ? 1 : 0, nullptr, 0};
-        case kInt2:
-        case kInt4:
-        case kInt8:
-        case kOid:
-            return {Cell::kInt, std::strtoll(v, nullptr, 10), nullptr, 0};
-        case kBytea: {
-            size_t n = 0;
-            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
-            decoded_[column].assign(reinterpret_cast<const char*>(bytes), bytes ? n : 0);
-            PQfreemem(bytes);
-            return {Cell::kBlob, 0, decoded_[column].data(), decoded_[column].size()};
-        }
-        default:
-            return {Cell::kText, 0, v, size};
-        }
+        if (!current_ || PQntuples(current_) < 1) return {};
+        return CellAt(current_, 0, column, &decoded_[column]);
     }
 
     void Cancel() override {
@@ -275,6 +358,11 @@ class PgBatch final : public Batch {
         if (current_) PQclear(current_);
         current_ = nullptr;
     }
+    void Failed(PGresult* r) {
+        ReportResult(reporter_, conn_, r, firstError_);
+        PQclear(r);
+        DrainQuietly(conn_);
+    }
     void TakeColumns() {
         names_.clear();
         oids_.clear();
@@ -288,6 +376,8 @@ class PgBatch final : public Batch {
     PGconn* conn_;
     Reporter& reporter_;
     long firstError_;
+    std::function<bool()> onStalePlan_;
+    PGresult* failed_ = nullptr;
     PGresult* current_ = nullptr;
     std::vector<std::string> names_;
     std::vector<Oid> oids_;
@@ -420,12 +510,16 @@ class PgServer final : public Server {
         conn_ = conn;
         database_ = PQdb(conn_);
         defaultDatabase_ = database_;
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
         return 0;
     }
 
     bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
     int OpenDatabase(const std::string& name) override {
+        if (!SettleWrites()) return 1;
         if (name == PQdb(conn_)) return 0;
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
             reporter_.Error(APPSERVER_ERR_SEQUENCE, "A transaction is open");
@@ -439,6 +533,9 @@ class PgServer final : public Server {
         PQfinish(conn_);
         conn_ = conn;
         database_ = PQdb(conn_);
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
         return 0;
     }
 
@@ -451,6 +548,8 @@ class PgServer final : public Server {
     }
 
     std::unique_ptr<Batch> Execute(const std::string& text) override {
+        if (!SettleWrites()) return nullptr;
+        if (PgStatementCache::DropsStatements(text)) DropStatements();
         if (!PQsendQuery(conn_, text.c_str())) {
             ReportConnection(reporter_, conn_);
             return nullptr;
@@ -462,13 +561,60 @@ class PgServer final : public Server {
     std::unique_ptr<Batch> ExecuteWithParams(const std::string& sql,
                                              const std::vector<Value>& values) override {
         const Params p(values);
-        if (!PQsendQueryParams(conn_, NumberMarkers(sql).c_str(), p.Count(), p.types.data(),
-                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
-            ReportConnection(reporter_, conn_);
-            return nullptr;
+        const std::string numbered = NumberMarkers(sql);
+        const bool drops = PgStatementCache::DropsStatements(numbered);
+        const bool noRows = !drops && PgStatementCache::ReturnsNoRows(numbered);
+        const bool inTransaction =
+            pipeline_.Active() || PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+        if (noRows && inTransaction) return SendAhead(numbered, p);
+        if (!drops && pipeline_.Active()) return ReadBehindWrites(numbered, p);
+        if (!SettleWrites()) return nullptr;
+        if (drops) DropStatements();
+        // Inside a transaction a statement with result columns is sent unprepared: another
+        // connection may have changed a column's type since it was prepared, and the server would
+        // refuse the kept one and fail the transaction.
+        if (!drops && (noRows || !inTransaction) && PgStatementCache::Keepable(numbered) &&
+            SettleDroppedStatements()) {
+            const std::string key = PgStatementCache::KeyOf(numbered, p.types);
+            const std::string* name = statements_.Find(key);
+            if (!name && !statements_.SeenBefore(key)) return SendUnprepared(numbered, p);
+            if (!name) {
+                // Prepared apart from its run: a statement that cannot be prepared fails the
+                // same way its run would have, and that error is the command's result.
+                const std::string fresh = statements_.NewName();
+                PGresult* r =
+                    PQprepare(conn_, fresh.c_str(), numbered.c_str(), p.Count(), p.types.data());
+                if (!r) {
+                    ReportConnection(reporter_, conn_);
+                    return nullptr;
+                }
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    return std::make_unique<PgBatch>(conn_, reporter_, firstError_, r);
+                PQclear(r);
+                statements_.Keep(key, fresh);
+                if (statements_.Evicted().size() >= PgStatementCache::kEvictedBatch)
+                    DeallocateEvicted();
+                name = statements_.Find(key);
+            }
+            if (!PQsendQueryPrepared(conn_, name->c_str(), p.Count(), p.pointers.data(),
+                                     p.lengths.data(), p.formats.data(), 0)) {
+                ReportConnection(reporter_, conn_);
+                return nullptr;
+            }
+            PQsetSingleRowMode(conn_);
+            auto again = [this, numbered, values] {
+                DropStatements();
+                if (PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+                const Params q(values);
+                if (!PQsendQueryParams(conn_, numbered.c_str(), q.Count(), q.types.data(),
+                                       q.pointers.data(), q.lengths.data(), q.formats.data(), 0))
+                    return false;
+                PQsetSingleRowMode(conn_);
+                return true;
+            };
+            return std::make_unique<PgBatch>(conn_, reporter_, firstError_, std::move(again));
         }
-        PQsetSingleRowMode(conn_);
-        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+        return SendUnprepared(numbered, p);
     }
 
     int CallProcedure(const std::string& name, std::vector<CallParam>& params,
@@ -495,9 +641,14 @@ class PgServer final : public Server {
 
     bool OutputsFromFirstRow() const override { return true; }
 
-    int Begin() override { return Run("BEGIN") ? 0 : 1; }
+    int Begin() override { return SettleWrites() && Run("BEGIN") ? 0 : 1; }
 
     int Commit() override {
+        if (!SettleWrites()) {
+            // A write sent ahead failed: the transaction has failed on the server; end it.
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            return 1;
+        }
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
         PGresult* r = PQexec(conn_, "COMMIT");
         bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -513,6 +664,7 @@ class PgServer final : public Server {
     }
 
     int Rollback() override {
+        SettleWrites(); // a failed write is reported; the rollback ends the transaction anyway
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return 0;
         return Run("ROLLBACK") ? 0 : 1;
     }
@@ -520,6 +672,7 @@ class PgServer final : public Server {
     std::unique_ptr<BulkWriter> StartBulkCopy(const std::string& table,
                                               const std::vector<std::string>& columns,
                                               int flag) override {
+        if (!SettleWrites()) return nullptr;
         if (flag == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE && !Run("BEGIN"))
             return nullptr;
         std::string copy = "COPY " + QuoteIdentifier(table) + " (";
@@ -532,6 +685,7 @@ class PgServer final : public Server {
     }
 
     int CreateLogin(const std::string& login, const std::string& password) override {
+        if (!SettleWrites()) return 1;
         // The server receives only the password's SCRAM verifier, never the password.
         char* verifier = PQencryptPasswordConn(conn_, password.c_str(), login.c_str(), nullptr);
         if (!verifier) {
@@ -551,6 +705,7 @@ class PgServer final : public Server {
     }
 
     int InstallProcedures() override {
+        if (!SettleWrites()) return 1;
         const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (own && !Run("BEGIN")) return 1;
         bool ok = Run("CREATE SCHEMA IF NOT EXISTS modelcore") &&
@@ -623,6 +778,7 @@ class PgServer final : public Server {
         PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
         if (conn && PQstatus(conn) == CONNECTION_OK) {
             PQsetNoticeReceiver(conn, &PgServer::OnNotice, this);
+            PlanEachRun(conn);
             return conn;
         }
         const std::string text = conn ? PQerrorMessage(conn) : "";
@@ -650,6 +806,150 @@ class PgServer final : public Server {
             text ? text : "");
     }
 
+    // Kept statements are planned at each run with the run's values, as a statement sent as text
+    // is: a plan made once would stay made for the table sizes of its time (a table that grows
+    // from empty would be scanned whole for ever) and for no values in particular. The server
+    // still parses each once. Servers before 12 always plan each run.
+    static void PlanEachRun(PGconn* conn) {
+        if (PQserverVersion(conn) >= 120000)
+            PQclear(
+                PQexec(conn, "SELECT set_config('plan_cache_mode', 'force_custom_plan', false)"));
+    }
+
+    // Forgets the kept statements; the server lets them go before the next one is prepared.
+    void DropStatements() {
+        if (statements_.Size() == 0) return;
+        statements_.Clear();
+        deallocatePending_ = true;
+    }
+
+    // Lets the dropped statements go on the server; false while that cannot be done (a failed
+    // transaction refuses every command but its end), and statements are then not kept.
+    bool SettleDroppedStatements() {
+        if (!deallocatePending_) return true;
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return false;
+        PGresult* r = PQexec(conn_, "DEALLOCATE ALL");
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok) return false;
+        // The command that dropped them may have reset the settings (RESET ALL, DISCARD ALL); a
+        // setting made in a transaction that fails goes back to the one before it.
+        PlanEachRun(conn_);
+        deallocatePending_ = false;
+        return true;
+    }
+
+    // A write inside a transaction that returns no rows, sent in pipeline mode without waiting for
+    // its answer (pg_write_pipeline.h); kept and prepared as any statement. Its batch has no
+    // results; a failure shows when the pipeline is settled.
+    std::unique_ptr<Batch> SendAhead(const std::string& numbered, const Params& p) {
+        // Statements dropped are let go first (the pipeline takes no DEALLOCATE ALL); until
+        // they are, none is kept.
+        const bool mayKeep = pipeline_.Active() ? !deallocatePending_ : SettleDroppedStatements();
+        if (!pipeline_.Enter(conn_)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        const std::string* name = nullptr;
+        if (mayKeep && PgStatementCache::Keepable(numbered)) {
+            const std::string key = PgStatementCache::KeyOf(numbered, p.types);
+            name = statements_.Find(key);
+            if (!name && statements_.SeenBefore(key)) {
+                // Prepared in the pipeline just before its run: a preparation that fails fails
+                // the transaction, and the settling then drops every kept statement.
+                const std::string fresh = statements_.NewName();
+                if (!PQsendPrepare(conn_, fresh.c_str(), numbered.c_str(), p.Count(),
+                                   p.types.data())) {
+                    ReportConnection(reporter_, conn_);
+                    return nullptr;
+                }
+                pipeline_.SentPreparation(fresh);
+                statements_.Keep(key, fresh);
+                name = statements_.Find(key);
+            }
+        }
+        const int sent =
+            name ? PQsendQueryPrepared(conn_, name->c_str(), p.Count(), p.pointers.data(),
+                                       p.lengths.data(), p.formats.data(), 0)
+                 : PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                                     p.pointers.data(), p.lengths.data(), p.formats.data(), 0);
+        if (!sent) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        pipeline_.Sent();
+        if (pipeline_.Pending() >= PgWritePipeline::kMostPending && !SettleWrites()) return nullptr;
+        return std::make_unique<MemoryBatch>();
+    }
+
+    // A statement that reads, inside a transaction with writes sent ahead: sent unprepared (as
+    // any read in a transaction) behind them and answered in the same round trip. A write that
+    // failed fails it with the write's error (the server skipped the read).
+    std::unique_ptr<Batch> ReadBehindWrites(const std::string& numbered, const Params& p) {
+        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        pipeline_.Sent();
+        PGresult* answer = nullptr;
+        if (!SettleWrites(&answer)) return nullptr;
+        if (!answer) return std::make_unique<MemoryBatch>();
+        return std::make_unique<PgAnswerBatch>(answer);
+    }
+
+    // Reads the answers of the writes sent ahead and leaves pipeline mode; false when one failed
+    // (its error reported: the transaction has failed on the server) or the connection was lost.
+    // A statement whose preparation in the pipeline failed or was skipped is no longer kept.
+    // With answer, the last command sent is a read, whose answer it receives (see
+    // PgWritePipeline::Settle); on failure it receives nothing.
+    bool SettleWrites(PGresult** answer = nullptr) {
+        if (!pipeline_.Active()) return true;
+        PGresult* failure = nullptr;
+        std::vector<std::string> unprepared;
+        const bool ok = pipeline_.Settle(conn_, &failure, &unprepared, answer);
+        if (!ok && answer && *answer) {
+            PQclear(*answer);
+            *answer = nullptr;
+        }
+        for (const std::string& name : unprepared)
+            statements_.Forget(name);
+        if (ok) {
+            if (statements_.Evicted().size() >= PgStatementCache::kEvictedBatch)
+                DeallocateEvicted();
+            return true;
+        }
+        if (failure) {
+            ReportResult(reporter_, conn_, failure, firstError_);
+            PQclear(failure);
+        } else {
+            ReportConnection(reporter_, conn_);
+        }
+        return false;
+    }
+
+    // A command with markers sent as it is, parsed and planned for this run alone.
+    std::unique_ptr<Batch> SendUnprepared(const std::string& numbered, const Params& p) {
+        if (!PQsendQueryParams(conn_, numbered.c_str(), p.Count(), p.types.data(),
+                               p.pointers.data(), p.lengths.data(), p.formats.data(), 0)) {
+            ReportConnection(reporter_, conn_);
+            return nullptr;
+        }
+        PQsetSingleRowMode(conn_);
+        return std::make_unique<PgBatch>(conn_, reporter_, firstError_);
+    }
+
+    // Lets the statements the cache let go on the server, in one round trip (statements outlive
+    // a transaction's rollback; a failed transaction refuses it, and they wait for the next).
+    void DeallocateEvicted() {
+        if (pipeline_.Active() || PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+        std::string script;
+        for (const std::string& name : statements_.Evicted())
+            script += "DEALLOCATE " + name + ";";
+        PQclear(PQexec(conn_, script.c_str()));
+        statements_.Evicted().clear();
+    }
+
     bool Run(const char* sql) {
         PGresult* r = PQexec(conn_, sql);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -662,6 +962,9 @@ class PgServer final : public Server {
     Reporter& reporter_;
     PGconn* conn_ = nullptr;
     std::string host_, port_, user_, database_, defaultDatabase_;
+    PgStatementCache statements_;
+    bool deallocatePending_ = false;
+    PgWritePipeline pipeline_;
 };
 
 struct BuiltIns {
