@@ -1,4 +1,4 @@
-// The table clause: column items, the retrieve statement and the update specification.
+// The table clause: column items, the retrieve statement and the update settings.
 #include "pbwizard/table_clause.h"
 
 #include "formbuilder/format_ids.h"

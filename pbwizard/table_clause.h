@@ -1,6 +1,7 @@
 // The table clause of a DataWindow: one column item per column (PowerBuilder type, database
 // name, initial value, validation and list of values), the retrieve statement naming the table
-// and its columns, and for an updatable DataWindow the update specification.
+// and its columns, and for an updatable DataWindow its update settings (the table written and
+// how rows are found and keys changed).
 #pragma once
 
 #include "formbuilder/attribute.h"
