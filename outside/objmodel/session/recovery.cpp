@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "dbserver/servertypes.h"
@@ -79,35 +80,40 @@ void ReportStrayEntry(const Entry& e, const std::string& why) {
                ("the master's entry '" + e.key + "' is left alone: " + why).c_str());
 }
 
-// Tables of a database of the server whose name is `table` (every table for ""): the count, or
-// -1 when the database cannot be opened or read. Uses the repository connection, which is
-// pointed again by the next UseRepository.
-int64_t CountTables(const std::string& database, const std::string& table) {
+// Runs `read` on the repository connection pointed at a database of the server and points the
+// connection back at the master's; true when the database opened and `read` answered 0. The
+// connection is pointed again by the next UseRepository.
+bool ReadInDatabase(const std::string& database, const std::function<KDMRC(Db&)>& read) {
     Db& r = S().repo;
     S().repoInUse = 0;
+    const bool answered = r.Proc().OpenDatabase(database.c_str()) == 0 && read(r) == 0;
+    r.Proc().OpenDatabase(S().masterName.c_str());
+    return answered;
+}
+
+// Tables of a database of the server whose name is `table` (every table for ""): the count, or
+// -1 when the database cannot be opened or read.
+int64_t CountTables(const std::string& database, const std::string& table) {
     int64_t n = -1;
     const std::string sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'" +
                             std::string(table.empty() ? "" : " AND name = ?");
-    if (r.Proc().OpenDatabase(database.c_str()) != 0 ||
-        r.QueryInt(sql,
-                   table.empty() ? std::vector<Param>{} : std::vector<Param>{Param::Text(table)},
-                   &n) != 0)
+    if (!ReadInDatabase(database, [&](Db& r) {
+            return r.QueryInt(
+                sql, table.empty() ? std::vector<Param>{} : std::vector<Param>{Param::Text(table)},
+                &n);
+        }))
         n = -1;
-    r.Proc().OpenDatabase(S().masterName.c_str());
     return n;
 }
 
 // The master a repository database of the server was made by (its qv_meta "master"), or "" when
-// it names none (made before repositories recorded it) or cannot be read. Uses the repository
-// connection, which is pointed again by the next UseRepository.
+// it names none (made before repositories recorded it) or cannot be read.
 std::string MasterOfRepository(const std::string& database) {
-    Db& r = S().repo;
-    S().repoInUse = 0;
     std::string master;
-    if (r.Proc().OpenDatabase(database.c_str()) != 0 ||
-        r.QueryText("SELECT value FROM qv_meta WHERE key = 'master'", {}, &master) != 0)
+    if (!ReadInDatabase(database, [&](Db& r) {
+            return r.QueryText("SELECT value FROM qv_meta WHERE key = 'master'", {}, &master);
+        }))
         master.clear();
-    r.Proc().OpenDatabase(S().masterName.c_str());
     return master;
 }
 
