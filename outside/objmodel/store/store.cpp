@@ -490,6 +490,7 @@ void TxRowFacts::Inserted(int64_t id, const Place& place, const std::string& nam
     Row& row = rows_[id];
     row = Row{};
     row.flags = kHeld | kFresh | kPlace | kName | kEmpty;
+    row.emptyEpoch = epoch_;
     row.place = place;
     row.name = name;
     if (place.classId == 4) mainArea_.clear(); // a subject area
@@ -552,6 +553,11 @@ const int64_t* TxRowFacts::MainAreaOf(int64_t diagramId) const {
     return main == mainArea_.end() ? nullptr : &main->second;
 }
 
+bool TxRowFacts::HoldsNothingBelow(int64_t id) const {
+    const auto row = rows_.find(id);
+    return row != rows_.end() && (row->second.flags & kEmpty) && row->second.emptyEpoch == epoch_;
+}
+
 void TxRowFacts::PlacedBelow(int64_t containerId) {
     const auto row = rows_.find(containerId);
     if (row != rows_.end()) row->second.flags &= static_cast<uint8_t>(~kEmpty);
@@ -561,8 +567,7 @@ void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
     for (int64_t id : ids)
         rows_.erase(id);
     // As with the next seqs: what is known to be empty is known no more.
-    for (auto& [id, row] : rows_)
-        row.flags &= static_cast<uint8_t>(~kEmpty);
+    ++epoch_;
     nextSeq_.clear();
     mainArea_.clear();
 }

@@ -97,7 +97,7 @@ class TxRowFacts {
     const int64_t* NextSeq(int64_t containerId) const;
     // Whether nothing lies below the row: this transaction inserted it and has placed no row
     // below it since (a removal of rows forgets this of every row).
-    bool HoldsNothingBelow(int64_t id) const { return Has(id, kEmpty); }
+    bool HoldsNothingBelow(int64_t id) const;
     // A row was inserted below the container.
     void PlacedBelow(int64_t containerId);
     void SetNextSeq(int64_t containerId, int64_t next) { nextSeq_[containerId] = next; }
@@ -116,6 +116,7 @@ class TxRowFacts {
     enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16, kEmpty = 32 };
     struct Row {
         uint8_t flags = 0;
+        uint32_t emptyEpoch = 0; // kEmpty holds only while epoch_ is still this
         Place place;
         std::string name;
         std::vector<int32_t> physical, text; // property rows written since the insert
@@ -127,6 +128,9 @@ class TxRowFacts {
     std::unordered_map<int64_t, Row> rows_;
     std::unordered_map<int64_t, int64_t> nextSeq_;
     std::unordered_map<int64_t, int64_t> mainArea_;
+    // Raised by each removal, so that what was known empty before it is known no more without a
+    // walk over every row.
+    uint32_t epoch_ = 0;
 };
 
 // One connection to the server.
