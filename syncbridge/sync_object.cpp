@@ -37,7 +37,21 @@ CSYBase_Mixin::CSYBase_Mixin(uint32_t initialId)
 CSYBase_Mixin::~CSYBase_Mixin() = default;
 
 CQVDefaultPhysPropHandler* CSYBase_Mixin::Store() {
-    return dynamic_cast<CQVDefaultPhysPropHandler*>(GetOwner());
+    const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+    if (m_nStoreOffset == kNoStore) return nullptr;
+    if (m_nStoreOffset != kStoreUnknown)
+        return reinterpret_cast<CQVDefaultPhysPropHandler*>(self + m_nStoreOffset);
+    CQVObject* owner = GetOwner();
+    CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
+    // Only an owner that is this very object keeps its store where it is found now.
+    if (!owner || dynamic_cast<void*>(owner) != dynamic_cast<void*>(this)) return store;
+    if (!store) {
+        m_nStoreOffset = kNoStore;
+        return nullptr;
+    }
+    const intptr_t offset = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(store) - self);
+    if (offset > kStoreUnknown && offset < kNoStore) m_nStoreOffset = static_cast<int32_t>(offset);
+    return store;
 }
 
 void CSYBase_Mixin::SetIdFromLink(int useInitial) {

@@ -111,7 +111,11 @@ int AppServerInitCall(HAPPCONN connection, const char* name) {
     Connection* c = FindConnection(connection);
     if (!c || !c->Usable()) return 1;
     c->Flush();
-    c->call = {};
+    // A new call starts with no parameter set; the list keeps its room, as the next call of a
+    // batched insert sets as many again.
+    c->call.name.clear();
+    c->call.params.clear();
+    c->call.executed = false;
     if (!name || !*name) {
         c->Error(APPSERVER_ERR_ARGUMENT, "No procedure name");
         return 1;
@@ -167,6 +171,7 @@ int AppServerCallExecute(HAPPCONN connection) {
         if (c->server->CallProcedure(call.name, call.params, &batch) != 0) return 1;
     } else {
         std::vector<modelcore::Value> inputs;
+        inputs.reserve(call.params.size());
         for (const modelcore::CallParam& p : call.params)
             if (!p.output) inputs.push_back(p.value);
         batch = c->server->ExecuteWithParams(call.name, inputs);

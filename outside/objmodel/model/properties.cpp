@@ -140,8 +140,8 @@ CQVProperty* Prepared(CQVProperty* entry, bool existed, int mode, int isNew) {
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject* value, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_OBJECT;
         p->m_pObject = value;
         p->m_nObjectId = value ? value->GetId() : 0;
@@ -152,8 +152,8 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject*
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char* text, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_TEXT;
         p->m_strText = text ? text : "";
     }
@@ -163,8 +163,8 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, unsigned long number,
                                                    int mode, int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_NUMBER;
         p->m_nNumber = number;
     }

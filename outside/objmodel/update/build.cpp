@@ -17,6 +17,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "model/accounts.h"
@@ -27,13 +29,28 @@ namespace {
 
 enum Group { kCreates, kChanges, kMemberAdds, kFeatures, kMemberRemovals, kDeletes };
 
-int CreateRank(CQVObject* o) {
+int CreateRankOfType(CQVObject* o) {
     if (dynamic_cast<CQVSubjectArea*>(o)) return 0;
     if (dynamic_cast<CQVEntity*>(o)) return 1;
     if (dynamic_cast<CQVStoredDisplay*>(o)) return 2;
     if (dynamic_cast<CQVAttribute*>(o)) return 3;
     return 4;
 }
+
+// The rank depends on the object's type alone, so each type is tried against the model classes
+// once per build (a script creates tens of thousands of objects of a handful of types).
+class CreateRanks {
+  public:
+    int Of(CQVObject* o) {
+        const std::type_index type(typeid(*o));
+        auto it = m_ranks.find(type);
+        if (it == m_ranks.end()) it = m_ranks.emplace(type, CreateRankOfType(o)).first;
+        return it->second;
+    }
+
+  private:
+    std::unordered_map<std::type_index, int> m_ranks;
+};
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -123,7 +140,7 @@ class Builder {
     void Create(CQVObject* object, CQVUpdate* cause) {
         CQVUpdate* u = Add(new CQVDoCreate(object), kCreates, OrderIn(m_sourceOrder, object), cause,
                            cause == nullptr);
-        u->Links()->rank = CreateRank(object);
+        u->Links()->rank = m_ranks.Of(object);
         m_creates[object] = u;
         m_created.push_back(object);
         if (m_pairing.lists) return;
@@ -336,6 +353,7 @@ class Builder {
     std::set<CQVObject*> m_going;
     std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units
     std::map<std::string, bool> m_isText;
+    CreateRanks m_ranks;
 };
 
 // --- Two sides ----------------------------------------------------------------------------------
