@@ -141,7 +141,10 @@ int AppServerSetParam(HAPPCONN connection, int number, int type, const void* dat
                      "Parameter " + std::to_string(number) + " has a bad length");
         else {
             if (c->call.params.size() < static_cast<size_t>(number)) c->call.params.resize(number);
-            c->call.params[number - 1] = {true, output, std::move(value)};
+            modelcore::CallParam& param = c->call.params[number - 1];
+            param.set = true;
+            param.output = output;
+            param.value = std::move(value);
             rc = 0;
         }
     }

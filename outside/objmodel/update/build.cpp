@@ -14,7 +14,6 @@
 // look-up per changed object; sorting the list.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
 #include <typeindex>
@@ -22,6 +21,7 @@
 #include <unordered_map>
 
 #include "model/accounts.h"
+#include "update/address_map.h"
 #include "update/engine.h"
 
 namespace objmodel {
@@ -61,9 +61,11 @@ class Builder {
     Builder(CQVUpdateScript* script, const Pairing& pairing)
         : m_script(script), m_pairing(pairing) {
         const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
+        m_sourceOrder.Reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i)
             m_sourceOrder[s[i]] = i;
         const std::vector<CQVObject*> t = LoadOrder(pairing.targetUnit);
+        m_targetOrder.Reserve(t.size());
         for (size_t i = 0; i < t.size(); ++i)
             m_targetOrder[t[i]] = i;
     }
@@ -94,9 +96,9 @@ class Builder {
         return out;
     }
 
-    static size_t OrderIn(const std::unordered_map<CQVObject*, size_t>& map, CQVObject* o) {
-        auto it = map.find(o);
-        return it == map.end() ? map.size() : it->second;
+    static size_t OrderIn(const AddressMap<size_t>& map, CQVObject* o) {
+        const size_t* found = map.Find(o);
+        return found ? *found : map.size();
     }
 
     // Records an update in making order; the list is ordered at the end.
@@ -156,12 +158,11 @@ class Builder {
     }
 
     CQVUpdate* CreateOf(CQVObject* object) const {
-        auto it = m_creates.find(object);
-        return it == m_creates.end() ? nullptr : it->second;
+        CQVUpdate* const* found = m_creates.Find(object);
+        return found ? *found : nullptr;
     }
 
-    std::vector<CQVObject*> SortedMembers(CQVSubjectArea* area,
-                                          const std::unordered_map<CQVObject*, size_t>& order) {
+    std::vector<CQVObject*> SortedMembers(CQVSubjectArea* area, const AddressMap<size_t>& order) {
         std::vector<CQVObject*> members;
         POSITION p = nullptr;
         for (CQVObject* m = area->GetFirstMember(p); m; m = area->GetNextMember(p))
@@ -327,17 +328,22 @@ class Builder {
             if (x->order != y->order) return x->order < y->order;
             return x->seq < y->seq;
         });
-        // Containers are created before their contents whatever their rank.
-        std::set<CQVUpdate*> emitted;
-        std::vector<CQVUpdate*> out;
-        std::function<void(CQVUpdate*)> emit = [&](CQVUpdate* u) {
-            if (!emitted.insert(u).second) return;
-            CQVObject* context = u->m_pObject ? u->m_pObject->GetContext() : nullptr;
-            if (CQVUpdate* container = context ? CreateOf(context) : nullptr) emit(container);
-            out.push_back(u);
-        };
-        for (CQVUpdate* u : sorted)
-            if (u->Links()->group == kCreates) emit(u);
+        // Containers are created before their contents whatever their rank: a create not yet
+        // placed goes after its containers' creates not yet placed, outermost first. Whether an
+        // update is placed is kept by its making number.
+        std::vector<char> emitted(m_made.size(), 0);
+        std::vector<CQVUpdate*> out, chain;
+        for (CQVUpdate* u : sorted) {
+            if (u->Links()->group != kCreates) continue;
+            chain.clear();
+            for (CQVUpdate* c = u; c && !emitted[c->Links()->seq];) {
+                emitted[c->Links()->seq] = 1;
+                chain.push_back(c);
+                CQVObject* context = c->m_pObject ? c->m_pObject->GetContext() : nullptr;
+                c = context ? CreateOf(context) : nullptr;
+            }
+            out.insert(out.end(), chain.rbegin(), chain.rend());
+        }
         for (CQVUpdate* u : sorted)
             if (u->Links()->group != kCreates) out.push_back(u);
         for (CQVUpdate* u : out)
@@ -346,9 +352,9 @@ class Builder {
 
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
-    std::unordered_map<CQVObject*, size_t> m_sourceOrder, m_targetOrder;
+    AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
-    std::unordered_map<CQVObject*, CQVUpdate*> m_creates;
+    AddressMap<CQVUpdate*> m_creates;
     std::vector<CQVObject*> m_created;
     std::set<CQVObject*> m_going;
     std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "model/accounts.h"
+#include "update/address_map.h"
 #include "update/engine.h"
 #include "store/catalogue.h"
 
@@ -153,7 +154,7 @@ void OrderAsCauseTree(CQVUpdateScript* script) {
         size_t first = kNone, last = kNone;
         bool visited = false;
     };
-    std::unordered_map<CQVUpdate*, Owner> owners;
+    AddressMap<Owner> owners;
     std::vector<size_t> next(items.size(), kNone);
     for (size_t i = 0; i < items.size(); ++i) {
         Owner& o = owners[items[i]->Owner()];
