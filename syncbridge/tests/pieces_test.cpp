@@ -183,8 +183,9 @@ TEST(SyncObject, UnknownPropertyAndMissingPartnerWriteNothing) {
     EXPECT_EQ(entity.GetId(), 77u);
 }
 
-// A synchronization part finds its object's property store however the object's class places
-// the two (store before or after the part), at the first operation and at every one after.
+// An object's synchronization part is found, and the part finds the object's property store,
+// however the object's class places them (store before or after the part), at the first
+// operation and at every one after.
 TEST(SyncObject, PropertyOperationsReachTheObjectsOwnStore) {
     CSYEntity entity("Customer", nullptr, 1);
     CSYAttribute attribute("Id", static_cast<CQVObject*>(nullptr), 2);
@@ -195,13 +196,22 @@ TEST(SyncObject, PropertyOperationsReachTheObjectsOwnStore) {
     CSYZlCrud crud(7, "Reads", nullptr, 7);
     CSYZLStoredDisplay display("Main", nullptr, 8);
     CSYZLBox box(9, nullptr, "Box", nullptr, 9);
+    CSYAttribute second("Name", static_cast<CQVObject*>(nullptr), 11); // a class met before
     CQVObject* const objects[] = {&entity,          &attribute, &area,    &activity, &mirror,
-                                  &mirrorAttribute, &crud,      &display, &box};
+                                  &mirrorAttribute, &crud,      &display, &box,      &second};
+    // An object of a model class without a synchronization part has none, however often asked.
+    CQVEntity plain("Plain", nullptr, 10);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(SyncPartOf(&plain), nullptr);
+        EXPECT_EQ(SyncPartOf(nullptr), nullptr);
+    }
     for (CQVObject* object : objects) {
         SCOPED_TRACE(object->GetName());
         CSYBase_Mixin* part = SyncPartOf(object);
         CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(object);
         ASSERT_TRUE(part && store);
+        EXPECT_EQ(part, dynamic_cast<CSYBase_Mixin*>(object));
+        EXPECT_EQ(SyncPartOf(object), part);
         // Without a repository a property is known by the name its entry carries.
         store->DFLTSetPhysicalProp(31, 5ul, 1, 1);
         store->GetStoredAt(0)->m_strName = "ZLKDEntityId";

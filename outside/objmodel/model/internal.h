@@ -255,7 +255,7 @@ long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and
 // the name of an id ("" unknown).
 long PhysPropId(const char* name, unsigned short classId);
-std::string PhysPropName(unsigned short id);
+const std::string& PhysPropName(unsigned short id);
 
 // Writes (session bookkeeping and the library's write path).
 struct NewObject {

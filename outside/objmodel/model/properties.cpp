@@ -18,16 +18,17 @@ long PhysPropId(const char* name, unsigned short classId) {
     return static_cast<long>(id);
 }
 
-std::string PhysPropName(unsigned short id) {
-    if (!id || !S().repoInUse) return "";
+const std::string& PhysPropName(unsigned short id) {
+    static const std::string kNone;
+    if (!id || !S().repoInUse) return kNone;
     const std::pair<uint32_t, unsigned short> key{S().repoInUse, id};
     auto it = S().physPropNames.find(key);
     if (it != S().physPropNames.end()) return it->second;
     std::string name;
     bool found = false;
     Catalogue::PropName(RepoDb(), id, &name, &found);
-    if (found) S().physPropNames[key] = name;
-    return name;
+    if (!found) return kNone;
+    return S().physPropNames[key] = std::move(name);
 }
 
 } // namespace objmodel
