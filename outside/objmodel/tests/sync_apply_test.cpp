@@ -30,6 +30,8 @@ HookLog g_hook;
 long g_killInHostWrites = 0;
 // The fault seam is armed at the n-th write after the script (0 = not).
 long g_failInHostWrites = 0;
+// Runs in the apply's transaction before the script, before anything is written (null: nothing).
+std::function<void()> g_beforeScript;
 // Runs right after the script, in the apply's transaction, before the host's own writes (null:
 // nothing).
 std::function<void()> g_afterScript;
@@ -45,6 +47,7 @@ class HookRepository : public CQVPluginRepository {
     KDMRC ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target, CQVObject* source,
                             int options, int reserved, KDMRC& result) override {
         g_hook.before = true;
+        if (g_beforeScript) g_beforeScript();
         // Remember where each created object came from before its create gives it a new id.
         std::vector<std::pair<CQVUpdate*, uint32_t>> creates;
         CPtrList& list = script->GetUpdateList();
@@ -101,9 +104,11 @@ class SyncApplyTest : public RepoTest {
         g_killInHostWrites = 0;
         g_failInHostWrites = 0;
         g_afterScript = nullptr;
+        g_beforeScript = nullptr;
     }
     void TearDown() override {
         g_afterScript = nullptr;
+        g_beforeScript = nullptr;
         CloseAll();
         QVShutdown();
         QVInstallClassFactory(nullptr);
@@ -316,6 +321,35 @@ TEST_P(SyncApplyTest, NoOtherWriterChangesWhatTheApplyKeepsUntilItEnds) {
                     std::string::npos)
             << a.what << ": " << a.answer;
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + stock), "1");
+}
+
+// A unit removed by another client after the apply's transaction began but before the script
+// wrote anything: on PostgreSQL nothing holds the unit yet, so the removal goes through and the
+// creates, which read the unit only now, find it gone: the apply fails and stores nothing. On
+// SQLite the transaction holds the database from its start, so the removal is refused and the
+// apply goes through.
+TEST_P(SyncApplyTest, AUnitRemovedBeforeTheScriptWritesIsNotWrittenInto) {
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(OpenUnits());
+    const std::string stock = std::to_string(ids["stock"]);
+    std::string answer;
+    g_beforeScript = [&] {
+        answer = Rows((kind == Kind::kPostgres ? "SET lock_timeout = '200ms'; "
+                                               : "PRAGMA busy_timeout = 0; ") +
+                      std::string("DELETE FROM qv_object WHERE id = ") + stock);
+    };
+    const KDMRC rc = Apply();
+    const std::string created = Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock +
+                                     " AND name IN ('Customer', 'Order', 'Order Line')");
+    if (kind == Kind::kPostgres) {
+        EXPECT_EQ(answer, "");
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(created, "0");
+    } else {
+        EXPECT_NE(answer.find("locked"), std::string::npos) << answer;
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(created, "3");
+    }
 }
 
 // The script's reads do not grow with the objects it creates: the place of the target unit, the
