@@ -5,9 +5,10 @@
 // A synchronization part remembers the id its object was loaded with, whether the object has been
 // created on the other side by the current script, and whether it is writing its own link
 // properties. Its operations read and write the owner's physical properties by name: the name is
-// looked up in the current repository each time (no id is kept), then the owner's property store
-// is changed and, when asked, the value is written at once. Each look-up is one catalogue query;
-// a store operation walks the owner's store.
+// looked up in the current repository each time (no id is kept here; the repository answers a name
+// it has seen from memory, a new one with a catalogue query), then the owner's property store is
+// changed and, when asked, the value is written at once. A store operation walks the owner's
+// store.
 //
 // Link properties tie a process-side mirror to its data-model partner: "ZLKDEntityId" and
 // "ZLKDAttributeId" hold the partner's id, "ZLZelmoOnlyFlag" and "ZLZelmoGeneratedFlag" mark a
