@@ -3,6 +3,7 @@
 // every object.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,7 +24,38 @@
 // Objects registered by id: id → the objects registered with it, first registered first (the
 // primary object of the id, which Deref answers). Hashed: a loaded model registers and, while it
 // switches ids for an update, registers again every object of its own.
-typedef std::unordered_map<uint32_t, std::vector<CQVObject*>> QVIdIndex;
+// An id has one object as a rule: the first is held in place, so that registering a loaded
+// model's objects allocates a list for none of them.
+class QVIdObjects {
+  public:
+    bool empty() const { return !first_; }
+    CQVObject* front() const { return first_; }
+    void push_back(CQVObject* object) {
+        if (!first_)
+            first_ = object;
+        else
+            more_.push_back(object);
+    }
+    // Takes the object out; the next registered becomes the first.
+    void Remove(CQVObject* object) {
+        more_.erase(std::remove(more_.begin(), more_.end(), object), more_.end());
+        if (first_ != object) return;
+        first_ = nullptr;
+        if (more_.empty()) return;
+        first_ = more_.front();
+        more_.erase(more_.begin());
+    }
+    template <typename F> void ForEach(F f) const {
+        if (first_) f(first_);
+        for (CQVObject* o : more_)
+            f(o);
+    }
+
+  private:
+    CQVObject* first_ = nullptr;
+    std::vector<CQVObject*> more_; // the later ones, in order
+};
+typedef std::unordered_map<uint32_t, QVIdObjects> QVIdIndex;
 
 // The private part of a CQVObject.
 struct CQVObjectData {
@@ -134,6 +166,9 @@ struct State {
     // Registry.
     // Every live object, hashed: an iterator asks at each step whether its object still lives.
     std::unordered_set<CQVObject*> objects;
+    // The live objects whose open recorded an access row (CQVObjectData::access not 0): a close
+    // asks them, not every live object, which access the others of its id keep.
+    std::unordered_set<CQVObject*> accessHolders;
     uint64_t objectsFreed =
         0;              // objects unregistered so far (iterators skip the check until one is)
     QVIdIndex looseIds; // objects of no repository by id
@@ -219,6 +254,9 @@ void Register(CQVObject* object);
 void Unregister(CQVObject* object);
 void MakePrimary(CQVObject* object);
 void Unindex(CQVObject* object);
+// Records the access row an open of the object recorded (0: none), keeping the registry's list
+// of access holders with it.
+void SetAccess(CQVObject* object, int access);
 // The current repository: the session's, else the one the repository connection points at
 // (null when there is none). New objects belong to it.
 CQVRepository* RepositoryInUse();

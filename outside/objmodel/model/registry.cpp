@@ -144,14 +144,14 @@ void Register(CQVObject* object) {
 
 void Unregister(CQVObject* object) {
     if (S().objects.erase(object)) ++S().objectsFreed;
+    S().accessHolders.erase(object);
     Unindex(object);
     // A repository (its own repository; its derived parts are gone already): its index goes
     // with it, and its objects are left without a repository.
     if (CQVRepository* repo = object->Data()->repository;
         repo && static_cast<CQVObject*>(repo) == object) {
         for (auto& [id, list] : repo->Data()->X().ids)
-            for (CQVObject* o : list)
-                o->Data()->indexed = false;
+            list.ForEach([](CQVObject* o) { o->Data()->indexed = false; });
         repo->Data()->X().ids.clear();
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
@@ -184,9 +184,16 @@ void Unindex(CQVObject* object) {
     QVIdIndex& index = IndexOf(d->indexedIn);
     auto it = index.find(d->indexedId);
     if (it == index.end()) return;
-    std::vector<CQVObject*>& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
-    if (list.empty()) index.erase(it);
+    it->second.Remove(object);
+    if (it->second.empty()) index.erase(it);
+}
+
+void SetAccess(CQVObject* object, int access) {
+    object->Data()->access = access;
+    if (access)
+        S().accessHolders.insert(object);
+    else
+        S().accessHolders.erase(object);
 }
 
 CQVRepository* RepositoryInUse() {
