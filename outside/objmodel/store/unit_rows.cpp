@@ -23,13 +23,16 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
 }
 
 KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table) {
-    return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
-                    "FROM qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id WHERE "
-                    "(p.object_id, p.prop_id) > (?, ?) AND p.object_id <= ? "
-                    "ORDER BY p.object_id, p.prop_id LIMIT ?",
+    return db.Query("SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop "
+                    "WHERE (object_id, prop_id) > (?, ?) AND object_id <= ? "
+                    "ORDER BY object_id, prop_id LIMIT ?",
                     {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(last),
                      Param::Int(kPageRows)},
                     table, "QV Unit Properties", 256);
+}
+
+KDMRC PropertyKinds(Db& db, HRTM* table) {
+    return db.Query("SELECT prop_id, kind FROM qv_property", {}, table, "QV Property Kinds", 64);
 }
 
 KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {

@@ -55,11 +55,14 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
 struct PropertyKey {
     int64_t objectId = 0, propId = 0;
 };
-// object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties by object
-// and property: the page of at most kPageRows rows after the key, of objects up to last. The page
+// object_id, prop_id, num_value, text_value, ref_id of the physical properties by object and
+// property: the page of at most kPageRows rows after the key, of objects up to last. The page
 // walks the properties in their key's order from the key on, so that each page costs its own
-// rows, where a page by offset would sort and skip every row before it again.
+// rows, where a page by offset would sort and skip every row before it again. A row's kind is
+// its property's (PropertyKinds), read once for the load instead of joined to every row.
 KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table);
+// prop_id, kind of every property of the catalogue.
+KDMRC PropertyKinds(Db& db, HRTM* table);
 // object_id, prop_id, name, value of the text properties, by object and property.
 KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
 // sa_id, member_id of the memberships of the subject areas, by area and member.
