@@ -3,7 +3,6 @@
 // every object.
 #pragma once
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/id_index.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvmodel.h"
@@ -20,42 +20,6 @@
 #include "objmodel/qvrepo.h"
 #include "store/cells.h"
 #include "store/store.h"
-
-// Objects registered by id: id → the objects registered with it, first registered first (the
-// primary object of the id, which Deref answers). Hashed: a loaded model registers and, while it
-// switches ids for an update, registers again every object of its own.
-// An id has one object as a rule: the first is held in place, so that registering a loaded
-// model's objects allocates a list for none of them.
-class QVIdObjects {
-  public:
-    bool empty() const { return !first_; }
-    CQVObject* front() const { return first_; }
-    void push_back(CQVObject* object) {
-        if (!first_)
-            first_ = object;
-        else
-            more_.push_back(object);
-    }
-    // Takes the object out; the next registered becomes the first.
-    void Remove(CQVObject* object) {
-        more_.erase(std::remove(more_.begin(), more_.end(), object), more_.end());
-        if (first_ != object) return;
-        first_ = nullptr;
-        if (more_.empty()) return;
-        first_ = more_.front();
-        more_.erase(more_.begin());
-    }
-    template <typename F> void ForEach(F f) const {
-        if (first_) f(first_);
-        for (CQVObject* o : more_)
-            f(o);
-    }
-
-  private:
-    CQVObject* first_ = nullptr;
-    std::vector<CQVObject*> more_; // the later ones, in order
-};
-typedef std::unordered_map<uint32_t, QVIdObjects> QVIdIndex;
 
 // The private part of a CQVObject.
 struct CQVObjectData {

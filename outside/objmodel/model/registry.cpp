@@ -150,9 +150,10 @@ void Unregister(CQVObject* object) {
     // with it, and its objects are left without a repository.
     if (CQVRepository* repo = object->Data()->repository;
         repo && static_cast<CQVObject*>(repo) == object) {
-        for (auto& [id, list] : repo->Data()->X().ids)
+        repo->Data()->X().ids.ForEach([](uint32_t, const QVIdObjects& list) {
             list.ForEach([](CQVObject* o) { o->Data()->indexed = false; });
-        repo->Data()->X().ids.clear();
+        });
+        repo->Data()->X().ids.Clear();
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
     }
@@ -171,7 +172,7 @@ void MakePrimary(CQVObject* object) {
     if (d->indexed && d->indexedId == id && d->indexedIn == d->repository) return;
     Unindex(object);
     if (!id) return;
-    IndexOf(d->repository)[id].push_back(object);
+    IndexOf(d->repository).Insert(id).push_back(object);
     d->indexed = true;
     d->indexedId = id;
     d->indexedIn = d->repository;
@@ -182,10 +183,10 @@ void Unindex(CQVObject* object) {
     if (!d->indexed) return;
     d->indexed = false;
     QVIdIndex& index = IndexOf(d->indexedIn);
-    auto it = index.find(d->indexedId);
-    if (it == index.end()) return;
-    it->second.Remove(object);
-    if (it->second.empty()) index.erase(it);
+    QVIdObjects* list = index.Find(d->indexedId);
+    if (!list) return;
+    list->Remove(object);
+    if (list->empty()) index.Erase(d->indexedId);
 }
 
 void SetAccess(CQVObject* object, int access) {
@@ -203,9 +204,8 @@ CQVRepository* RepositoryInUse() {
 }
 
 CQVObject* FindById(uint32_t id) {
-    const QVIdIndex& index = IndexOf(RepositoryInUse());
-    auto it = index.find(id);
-    return it == index.end() || it->second.empty() ? nullptr : it->second.front();
+    QVIdObjects* list = IndexOf(RepositoryInUse()).Find(id);
+    return list ? list->front() : nullptr;
 }
 
 void FreeRegistry() {
@@ -239,7 +239,7 @@ void FreeRegistry() {
             Unindex(victim);
         }
     }
-    S().looseIds.clear();
+    S().looseIds.Clear();
     CQVObject::m_pCurrentRepository = nullptr;
 }
 
