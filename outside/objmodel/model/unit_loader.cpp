@@ -165,9 +165,10 @@ KDMRC LoadUnitPhysProps(const UnitScope& scope) {
 KDMRC LoadUnitFeatures(const UnitScope& scope) {
     return ForEachRowInScope(
         scope,
-        [](int64_t first, int64_t last, int64_t offset, HRTM* t) {
-            return UnitRows::Features(RepoDb(), first, last, offset, t);
+        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::Features(RepoDb(), first, last, after, t);
         },
+        UnitRows::FeatureKey,
         [&scope](HRTM t, HRTMROW row) {
             CQVBaseObject* holder =
                 dynamic_cast<CQVBaseObject*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
@@ -240,9 +241,10 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
     rc = ForEachRowInScope(
         scope,
-        [&db](int64_t first, int64_t last, int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(db, first, last, offset, t);
+        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::TextProps(db, first, last, after, t);
         },
+        UnitRows::TextKey,
         [&scope, handler](HRTM t, HRTMROW row) {
             CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);
@@ -258,9 +260,10 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 
     rc = ForEachRowInScope(
         scope,
-        [&db](int64_t first, int64_t last, int64_t offset, HRTM* t) {
-            return UnitRows::Members(db, first, last, offset, t);
+        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::Members(db, first, last, after, t);
         },
+        UnitRows::MemberKey,
         [&scope](HRTM t, HRTMROW row) {
             CQVSubjectArea* sa =
                 dynamic_cast<CQVSubjectArea*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));

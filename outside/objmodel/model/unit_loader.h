@@ -58,13 +58,17 @@ class UnitScope {
     std::vector<Span> spans_;
 };
 
-// Runs page(first, last, offset, &table) over each span of the scope in turn as
-// UnitRows::ForEachRow does, handing each row to each(table, row); 0 or the first failure.
-template <typename Page, typename Each>
-KDMRC ForEachRowInScope(const UnitScope& scope, Page page, Each each) {
+// Runs page(first, last, after, &table) over each span of the scope in turn as
+// UnitRows::ForEachRowByKey does (each next page after keyOf(table, row) of the last row of the
+// one before), handing each row to each(table, row); 0 or the first failure.
+template <typename Page, typename KeyOf, typename Each>
+KDMRC ForEachRowInScope(const UnitScope& scope, Page page, KeyOf keyOf, Each each) {
     for (const UnitScope::Span& span : scope.Spans()) {
-        const KDMRC rc = UnitRows::ForEachRow(
-            [&](int64_t offset, HRTM* t) { return page(span.first, span.last, offset, t); }, each);
+        const KDMRC rc = UnitRows::ForEachRowByKey(
+            [&](const UnitRows::RowKey& after, HRTM* t) {
+                return page(span.first, span.last, after, t);
+            },
+            keyOf, each);
         if (rc != 0) return rc;
     }
     return 0;

@@ -20,9 +20,10 @@ KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr* idMap, int) {
     const UnitScope scope(unit, idMap);
     return ForEachRowInScope(
         scope,
-        [](int64_t first, int64_t last, int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(RepoDb(), first, last, offset, t);
+        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::TextProps(RepoDb(), first, last, after, t);
         },
+        UnitRows::TextKey,
         [this, &scope](HRTM t, HRTMROW row) {
             CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);

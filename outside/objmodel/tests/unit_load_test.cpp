@@ -358,8 +358,8 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
     EXPECT_TRUE(linked);
 }
 
-// A row table holds at most 65,536 rows: a unit with more objects and more property rows than
-// that loads whole, page after page, with no row lost or repeated at a page's edge.
+// A row table holds at most 65,536 rows: a unit with more objects, more property rows and more
+// text rows than that loads whole, page after page, with no row lost or repeated at a page's edge.
 TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     SeedSales();
     const std::string unit =
@@ -379,6 +379,9 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
         "INSERT INTO qv_physprop (object_id, prop_id, num_value) SELECT id, " +
         propId +
         ", id - 1000000 FROM qv_object WHERE id > 1000000; "
+        "INSERT INTO qv_textprop (object_id, prop_id, value) SELECT o.id, p.prop_id, 'Text ' || "
+        "(o.id - 1000000) FROM qv_object o, qv_property p WHERE o.id > 1000000 AND p.name = "
+        "'Definition' AND p.class_id = 0; "
         "SELECT COUNT(*) FROM qv_object WHERE unit_id = " +
         unit + " AND id <> unit_id");
     ASSERT_GT(std::atol(made.substr(made.rfind('\n') + 1).c_str()), 70000) << made;
@@ -389,7 +392,10 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     CQVObject* model = Open("Order Handling");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(lastRc, 0);
-    long objects = 0, bulk = 0, numbered = 0;
+    long objects = 0, bulk = 0, numbered = 0, texts = 0;
+    CQVPersistenceUnit* handler = dynamic_cast<CQVPersistenceUnit*>(model);
+    ASSERT_NE(handler, nullptr);
+    const long definition = CQVObject::GetPropertyId("Definition");
     CQVIterator* it = model->GetIterator(QV_ITER_CONTENTS, -1);
     for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
         ++objects;
@@ -398,11 +404,16 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
         CQVProperty* p = o->FindProperty(propName.c_str());
         if (p && p->m_nNumber == o->GetId() - 1000000) ++numbered;
         delete p;
+        char* text = nullptr;
+        if (handler->GetTextProp(o, definition, QV_PROP_TEXTPTR, 0, &text) == 0 && text &&
+            std::string(text) == "Text " + std::to_string(o->GetId() - 1000000))
+            ++texts;
     }
     delete it;
     EXPECT_EQ(objects, stored);
     EXPECT_EQ(bulk, 70000);
     EXPECT_EQ(numbered, 70000);
+    EXPECT_EQ(texts, 70000);
 }
 
 // A load reads its objects' properties by the span of their ids, in which other units' objects
