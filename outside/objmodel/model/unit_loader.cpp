@@ -5,7 +5,8 @@
 // A load runs five queries on the repository connection (a page of rows at a time, see
 // UnitRows::kPageRows), each over the unit's rows: objects
 // (containers first: depth, sequence, id; each row through the factory's unit object callback),
-// physical properties, text properties, members and features. Objects are found by id in a map
+// physical properties, text properties, members and features (and the catalogue's property
+// kinds, a few rows). Objects are found by id in a map
 // of this load, never in the registry, so a unit loaded twice (a diff against a common base)
 // builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"

@@ -84,7 +84,8 @@ KDMRC LoadUnitFeatures(const UnitScope& scope);
 // object callback, by default by the creation for its class in its container, else in the
 // unit), then their physical properties
 // (references resolved to loaded objects), text properties, members and features. The unit
-// object's header must be loaded. Five queries, each linear in the unit's rows.
+// object's header must be loaded. Five queries (a page at a time), each linear in the unit's
+// rows, and one of the catalogue's property kinds.
 KDMRC LoadUnitContents(CQVObject* unit);
 
 // A read-only copy of a stored unit with its contents, made through the factory and loaded
