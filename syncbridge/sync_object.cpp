@@ -1,7 +1,13 @@
 // CSYBase_Mixin, CSYBaseObject and the property iterators of the synchronized classes.
 #include "syncbridge/sync_object.h"
 
+#include <stdint.h>
 #include <string.h>
+
+#include <cstddef>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "objmodel/qvrepo.h"
 
@@ -18,15 +24,34 @@ bool SYIsProperty(const CQVProperty* property, const char* name) {
 }
 
 CSYBase_Mixin* SyncPartOf(CQVObject* object) {
-    return dynamic_cast<CSYBase_Mixin*>(object);
+    if (!object) return nullptr;
+    // Where an object's synchronization part lies in it depends on its class alone (the classes
+    // have no virtual bases): each class is asked once, by its type, and every object after it
+    // by address arithmetic. Finding the part by the type each time was a large share of the
+    // script's build and apply, which ask for it at every object.
+    thread_local std::unordered_map<std::type_index, std::ptrdiff_t> partAt;
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    const uintptr_t whole = reinterpret_cast<uintptr_t>(dynamic_cast<void*>(object));
+    const std::type_index type(typeid(*object));
+    auto known = partAt.find(type);
+    if (known == partAt.end()) {
+        CSYBase_Mixin* part = dynamic_cast<CSYBase_Mixin*>(object);
+        const std::ptrdiff_t at =
+            part ? static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(part) - whole) : kNone;
+        known = partAt.emplace(type, at).first;
+    }
+    return known->second == kNone ? nullptr
+                                  : reinterpret_cast<CSYBase_Mixin*>(whole + known->second);
 }
 
 CSYBase_Mixin* AsSyncObject(CQVObject* object) {
     if (!object) return nullptr;
+    // The model's built-in class ids (a fixed table, the same in every repository).
+    static const unsigned short kArea = CQVObject::GetClassId("Subject Area"),
+                                kEntity = CQVObject::GetClassId("Entity"),
+                                kAttribute = CQVObject::GetClassId("Attribute");
     const unsigned short classId = object->GetClassId();
-    if (classId == CQVObject::GetClassId("Subject Area") ||
-        classId == CQVObject::GetClassId("Entity") || classId == CQVObject::GetClassId("Attribute"))
-        return SyncPartOf(object);
+    if (classId == kArea || classId == kEntity || classId == kAttribute) return SyncPartOf(object);
     return nullptr;
 }
 
@@ -37,7 +62,21 @@ CSYBase_Mixin::CSYBase_Mixin(uint32_t initialId)
 CSYBase_Mixin::~CSYBase_Mixin() = default;
 
 CQVDefaultPhysPropHandler* CSYBase_Mixin::Store() {
-    return dynamic_cast<CQVDefaultPhysPropHandler*>(GetOwner());
+    const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+    if (m_nStoreOffset == kNoStore) return nullptr;
+    if (m_nStoreOffset != kStoreUnknown)
+        return reinterpret_cast<CQVDefaultPhysPropHandler*>(self + m_nStoreOffset);
+    CQVObject* owner = GetOwner();
+    CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
+    // Only an owner that is this very object keeps its store where it is found now.
+    if (!owner || dynamic_cast<void*>(owner) != dynamic_cast<void*>(this)) return store;
+    if (!store) {
+        m_nStoreOffset = kNoStore;
+        return nullptr;
+    }
+    const intptr_t offset = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(store) - self);
+    if (offset > kStoreUnknown && offset < kNoStore) m_nStoreOffset = static_cast<int32_t>(offset);
+    return store;
 }
 
 void CSYBase_Mixin::SetIdFromLink(int useInitial) {

@@ -66,6 +66,15 @@ class SUITE_EXPORT CSYBase_Mixin {
   protected:
     // The owner's property store (null when the owner has none).
     CQVDefaultPhysPropHandler* Store();
+
+  private:
+    // Where the owner's store lies from this part once found, when the owner is the object this
+    // part belongs to (the distance between two parts of one object never changes): every
+    // property operation asks for the store, and finding it by the object's type each time was
+    // a large share of writing a created object's link properties.
+    static constexpr int32_t kStoreUnknown = INT32_MIN;
+    static constexpr int32_t kNoStore = INT32_MAX;
+    int32_t m_nStoreOffset = kStoreUnknown;
 };
 
 // The synchronization part of an object, whatever its class (null when it has none).

@@ -111,7 +111,11 @@ int AppServerInitCall(HAPPCONN connection, const char* name) {
     Connection* c = FindConnection(connection);
     if (!c || !c->Usable()) return 1;
     c->Flush();
-    c->call = {};
+    // A new call starts with no parameter set; the list keeps its room, as the next call of a
+    // batched insert sets as many again.
+    c->call.name.clear();
+    c->call.params.clear();
+    c->call.executed = false;
     if (!name || !*name) {
         c->Error(APPSERVER_ERR_ARGUMENT, "No procedure name");
         return 1;
@@ -137,7 +141,10 @@ int AppServerSetParam(HAPPCONN connection, int number, int type, const void* dat
                      "Parameter " + std::to_string(number) + " has a bad length");
         else {
             if (c->call.params.size() < static_cast<size_t>(number)) c->call.params.resize(number);
-            c->call.params[number - 1] = {true, output, std::move(value)};
+            modelcore::CallParam& param = c->call.params[number - 1];
+            param.set = true;
+            param.output = output;
+            param.value = std::move(value);
             rc = 0;
         }
     }
@@ -167,6 +174,7 @@ int AppServerCallExecute(HAPPCONN connection) {
         if (c->server->CallProcedure(call.name, call.params, &batch) != 0) return 1;
     } else {
         std::vector<modelcore::Value> inputs;
+        inputs.reserve(call.params.size());
         for (const modelcore::CallParam& p : call.params)
             if (!p.output) inputs.push_back(p.value);
         batch = c->server->ExecuteWithParams(call.name, inputs);

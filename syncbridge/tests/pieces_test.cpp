@@ -15,6 +15,7 @@
 #include "syncbridge/data_objects.h"
 #include "syncbridge/data_unit.h"
 #include "syncbridge/main_dialog.h"
+#include "syncbridge/process_objects.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
 
@@ -180,6 +181,49 @@ TEST(SyncObject, UnknownPropertyAndMissingPartnerWriteNothing) {
     EXPECT_EQ(entity.GetId(), 0u);
     entity.SetIdFromLink(1);
     EXPECT_EQ(entity.GetId(), 77u);
+}
+
+// An object's synchronization part is found, and the part finds the object's property store,
+// however the object's class places them (store before or after the part), at the first
+// operation and at every one after.
+TEST(SyncObject, PropertyOperationsReachTheObjectsOwnStore) {
+    CSYEntity entity("Customer", nullptr, 1);
+    CSYAttribute attribute("Id", static_cast<CQVObject*>(nullptr), 2);
+    CSYSubjectArea area("Sales", nullptr, 3);
+    CSYZLActivity activity("Sell", nullptr, 4);
+    CSYZLEntity mirror("Customer", nullptr, 5);
+    CSYZLAttribute mirrorAttribute("Id", nullptr, 6);
+    CSYZlCrud crud(7, "Reads", nullptr, 7);
+    CSYZLStoredDisplay display("Main", nullptr, 8);
+    CSYZLBox box(9, nullptr, "Box", nullptr, 9);
+    CSYAttribute second("Name", static_cast<CQVObject*>(nullptr), 11); // a class met before
+    CQVObject* const objects[] = {&entity,          &attribute, &area,    &activity, &mirror,
+                                  &mirrorAttribute, &crud,      &display, &box,      &second};
+    // An object of a model class without a synchronization part has none, however often asked.
+    CQVEntity plain("Plain", nullptr, 10);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(SyncPartOf(&plain), nullptr);
+        EXPECT_EQ(SyncPartOf(nullptr), nullptr);
+    }
+    for (CQVObject* object : objects) {
+        SCOPED_TRACE(object->GetName());
+        CSYBase_Mixin* part = SyncPartOf(object);
+        CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(object);
+        ASSERT_TRUE(part && store);
+        EXPECT_EQ(part, dynamic_cast<CSYBase_Mixin*>(object));
+        EXPECT_EQ(SyncPartOf(object), part);
+        // Without a repository a property is known by the name its entry carries.
+        store->DFLTSetPhysicalProp(31, 5ul, 1, 1);
+        store->GetStoredAt(0)->m_strName = "ZLKDEntityId";
+        EXPECT_EQ(part->GetPhysicalNumber("ZLKDEntityId"), 5u);
+        EXPECT_EQ(part->IsZelmoOnly(), 0);
+        store->DFLTSetPhysicalProp(31, 9ul, 1, 0);
+        store->DFLTSetPhysicalProp(32, 1ul, 1, 1);
+        store->GetStoredAt(1)->m_strName = "ZLZelmoOnlyFlag";
+        EXPECT_EQ(part->GetPhysicalNumber("ZLKDEntityId"), 9u);
+        EXPECT_EQ(part->IsZelmoOnly(), 1);
+        EXPECT_EQ(part->GetPhysicalNumber("ZLKDAttributeId"), 0u);
+    }
 }
 
 TEST(SyncObject, EntitiesPairByIdOrExactName) {

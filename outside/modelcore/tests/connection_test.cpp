@@ -3,6 +3,7 @@
 // and hostile names.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "fixture.h"
 #include "platform/win/crtheap.h"
@@ -134,6 +135,37 @@ TEST_P(ServerTest, ProcedureReturnsACountThroughAnOutputParameter) {
     EXPECT_EQ(n, 1);
 
     EXPECT_EQ(AppServerInitCall(conn, "no_such_procedure"), 0);
+    EXPECT_NE(AppServerCallExecute(conn), 0);
+}
+
+// Calls in a row on one connection (a batched insert sets hundreds of markers a call): each call
+// has only the parameters set for it, whatever the call before it had.
+TEST_P(ServerTest, ACallHasOnlyTheParametersSetForIt) {
+    ASSERT_EQ(Run("CREATE TABLE t (id INTEGER)"), 0);
+    ASSERT_EQ(Run("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); INSERT INTO t VALUES (3)"),
+              0);
+    long last;
+    const int32_t one = 1, two = 2, three = 3;
+    ASSERT_EQ(AppServerInitCall(conn, "SELECT count(*) FROM t WHERE id IN (?, ?, ?)"), 0);
+    for (const auto& [number, value] :
+         {std::pair{1, &one}, std::pair{2, &two}, std::pair{3, &three}})
+        ASSERT_EQ(AppServerSetParam(conn, number, APPSERVER_INT, value, 4, &last), 0);
+    ASSERT_EQ(AppServerCallExecute(conn), 0);
+    ASSERT_EQ(AppServerCallEnd(conn), 0);
+
+    // Fewer markers now: the earlier call's second and third values are not passed on.
+    int32_t n = -1;
+    ASSERT_EQ(AppServerInitCall(conn, "SELECT count(*) FROM t WHERE id > ?"), 0);
+    ASSERT_EQ(AppServerSetParam(conn, 1, APPSERVER_INT, &one, 4, &last), 0);
+    ASSERT_EQ(AppServerSetParam(conn, 2, APPSERVER_INT | APPSERVER_OUTPUT, nullptr, 4, &last), 0);
+    ASSERT_EQ(AppServerCallExecute(conn), 0);
+    ASSERT_EQ(AppServerSPReturn(conn, 2, APPSERVER_INT, &n, sizeof n), 0);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(AppServerCallEnd(conn), 0);
+
+    // A parameter the new call leaves unset is unset, though the call before set it.
+    ASSERT_EQ(AppServerInitCall(conn, "SELECT count(*) FROM t WHERE id = ? OR id = ?"), 0);
+    ASSERT_EQ(AppServerSetParam(conn, 2, APPSERVER_INT, &three, 4, &last), 0);
     EXPECT_NE(AppServerCallExecute(conn), 0);
 }
 

@@ -3,10 +3,12 @@
 // every object.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -152,11 +154,18 @@ struct State {
     };
     std::map<unsigned short, ClassInfo> classes;
     // The same classes by name (the lowest id of a name), for the look-ups of every create.
-    std::unordered_map<std::string, unsigned short> classIdsByName;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    // Found by the caller's text as it is (no string made for each look-up).
+    std::unordered_map<std::string, unsigned short, NameHash, std::equal_to<>> classIdsByName;
     // Physical property ids found by name, by (repository, class filter, name); only found ids
     // are kept, as a name may be defined later. A write asks for the same few names for every
     // object it stores, each a catalogue query without this.
-    std::map<std::tuple<uint32_t, long, std::string>, long> physPropIds;
+    std::map<std::tuple<uint32_t, long, std::string>, long, std::less<>> physPropIds;
 
     // Stored names, containers and classes of objects as designations show them, read in the
     // repository in use at one committed change number: while that number stays (no name,
@@ -248,7 +257,7 @@ long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and
 // the name of an id ("" unknown).
 long PhysPropId(const char* name, unsigned short classId);
-std::string PhysPropName(unsigned short id);
+const std::string& PhysPropName(unsigned short id);
 
 // Writes (session bookkeeping and the library's write path).
 struct NewObject {

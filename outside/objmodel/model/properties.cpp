@@ -18,16 +18,17 @@ long PhysPropId(const char* name, unsigned short classId) {
     return static_cast<long>(id);
 }
 
-std::string PhysPropName(unsigned short id) {
-    if (!id || !S().repoInUse) return "";
+const std::string& PhysPropName(unsigned short id) {
+    static const std::string kNone;
+    if (!id || !S().repoInUse) return kNone;
     const std::pair<uint32_t, unsigned short> key{S().repoInUse, id};
     auto it = S().physPropNames.find(key);
     if (it != S().physPropNames.end()) return it->second;
     std::string name;
     bool found = false;
     Catalogue::PropName(RepoDb(), id, &name, &found);
-    if (found) S().physPropNames[key] = name;
-    return name;
+    if (!found) return kNone;
+    return S().physPropNames[key] = std::move(name);
 }
 
 } // namespace objmodel
@@ -140,8 +141,8 @@ CQVProperty* Prepared(CQVProperty* entry, bool existed, int mode, int isNew) {
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject* value, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_OBJECT;
         p->m_pObject = value;
         p->m_nObjectId = value ? value->GetId() : 0;
@@ -152,8 +153,8 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject*
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char* text, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_TEXT;
         p->m_strText = text ? text : "";
     }
@@ -163,8 +164,8 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, unsigned long number,
                                                    int mode, int isNew) {
     if (!id) return 0;
-    const bool existed = Entry(id, false) != nullptr;
-    if (CQVProperty* p = Prepared(Entry(id, true), existed, mode, isNew)) {
+    CQVProperty* const found = Entry(id, false);
+    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_NUMBER;
         p->m_nNumber = number;
     }

@@ -45,7 +45,7 @@ void LoadClasses() {
 unsigned short ClassIdByName(const char* name) {
     if (!name) return 0;
     LoadClasses();
-    const auto found = S().classIdsByName.find(name);
+    const auto found = S().classIdsByName.find(std::string_view(name));
     if (found != S().classIdsByName.end()) return found->second;
     return CQVObject::GetClassId(name);
 }
@@ -86,16 +86,19 @@ long TextPropId(const char* name) {
 
 long PhysicalPropId(const char* name, long classFilter) {
     if (!name || !S().repoInUse) return 0;
-    auto key =
-        std::make_tuple(S().repoInUse, classFilter < 0 ? -1L : classFilter, std::string(name));
-    if (const auto known = S().physPropIds.find(key); known != S().physPropIds.end())
+    const long filter = classFilter < 0 ? -1L : classFilter;
+    if (const auto known = S().physPropIds.find(
+            std::tuple<uint32_t, long, std::string_view>(S().repoInUse, filter, name));
+        known != S().physPropIds.end())
         return known->second;
     int64_t id = 0;
     if (classFilter < 0)
         Catalogue::PhysPropIdAnyClass(RepoDb(), name, &id);
     else
         Catalogue::PhysPropIdForClass(RepoDb(), name, classFilter, &id);
-    if (id != 0) S().physPropIds.emplace(std::move(key), static_cast<long>(id));
+    if (id != 0)
+        S().physPropIds.emplace(std::make_tuple(S().repoInUse, filter, std::string(name)),
+                                static_cast<long>(id));
     return static_cast<long>(id);
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 long g_failAfter = 0; // the n-th write from now fails (0 = off)
 long g_exitAfter = 0; // the n-th write from now ends the process (0 = off)
+long g_readsSent = 0; // queries run since the process started
 
 void OnServerError(void*, char* text, unsigned long number, unsigned long) {
     CQVServerProc::m_nLastServerError = static_cast<long>(number);
@@ -48,6 +49,10 @@ void Db::FailAfterWrites(long n) {
 void Db::ExitAfterWrites(long n) {
     g_exitAfter = n;
     AppServerSetStepHook(&Db::CountStep);
+}
+
+long Db::ReadsSent() {
+    return g_readsSent;
 }
 
 // --- Sql ----------------------------------------------------------------------------------------
@@ -235,6 +240,8 @@ KDMRC Db::QueueInsert(const char* head, Params params) {
     for (QueuedInsert& q : m_queued)
         if (q.columns == params.size() && std::strcmp(q.head, head) == 0) queue = &q;
     if (!queue) queue = &m_queued.emplace_back(QueuedInsert{head, params.size(), {}});
+    if (queue->params.empty())
+        queue->params.reserve(RowsPerInsert(queue->columns) * queue->columns);
     for (Param& p : params)
         queue->params.push_back(std::move(p));
     // A full statement's rows go at once: the queue holds a few rows a table, however many an
@@ -269,11 +276,23 @@ KDMRC Db::SendQueued(QueuedInsert* queue) {
             sql += ", ";
             sql += row;
         }
-        const auto first = params.begin() + static_cast<ptrdiff_t>(done * columns);
-        const Params chunk(std::make_move_iterator(first),
-                           std::make_move_iterator(first + static_cast<ptrdiff_t>(n * columns)));
-        if (const KDMRC rc = ExecNow(sql, chunk); rc != 0) return rc;
+        KDMRC rc = 0;
+        if (n == rows) { // a full queue in one statement, as a rule: its values as they are
+            rc = ExecNow(sql, params);
+        } else {
+            const auto first = params.begin() + static_cast<ptrdiff_t>(done * columns);
+            const Params chunk(
+                std::make_move_iterator(first),
+                std::make_move_iterator(first + static_cast<ptrdiff_t>(n * columns)));
+            rc = ExecNow(sql, chunk);
+        }
+        if (rc != 0) return rc;
         done += n;
+    }
+    // The queue fills again to the same size: it keeps the room.
+    if (queue->params.empty()) {
+        params.clear();
+        queue->params.swap(params);
     }
     return 0;
 }
@@ -324,6 +343,7 @@ KDMRC Db::ExecNow(const std::string& sql, const Params& params) {
 KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const char* name,
                 UINT hint) {
     *table = 0;
+    ++g_readsSent;
     KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
     if (rc == 0) rc = Prepare(sql, params);
     if (rc == 0)

@@ -14,12 +14,14 @@
 // look-up per changed object; sorting the list.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "model/accounts.h"
+#include "update/address_map.h"
 #include "update/engine.h"
 
 namespace objmodel {
@@ -27,13 +29,28 @@ namespace {
 
 enum Group { kCreates, kChanges, kMemberAdds, kFeatures, kMemberRemovals, kDeletes };
 
-int CreateRank(CQVObject* o) {
+int CreateRankOfType(CQVObject* o) {
     if (dynamic_cast<CQVSubjectArea*>(o)) return 0;
     if (dynamic_cast<CQVEntity*>(o)) return 1;
     if (dynamic_cast<CQVStoredDisplay*>(o)) return 2;
     if (dynamic_cast<CQVAttribute*>(o)) return 3;
     return 4;
 }
+
+// The rank depends on the object's type alone, so each type is tried against the model classes
+// once per build (a script creates tens of thousands of objects of a handful of types).
+class CreateRanks {
+  public:
+    int Of(CQVObject* o) {
+        const std::type_index type(typeid(*o));
+        auto it = m_ranks.find(type);
+        if (it == m_ranks.end()) it = m_ranks.emplace(type, CreateRankOfType(o)).first;
+        return it->second;
+    }
+
+  private:
+    std::unordered_map<std::type_index, int> m_ranks;
+};
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -44,9 +61,11 @@ class Builder {
     Builder(CQVUpdateScript* script, const Pairing& pairing)
         : m_script(script), m_pairing(pairing) {
         const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
+        m_sourceOrder.Reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i)
             m_sourceOrder[s[i]] = i;
         const std::vector<CQVObject*> t = LoadOrder(pairing.targetUnit);
+        m_targetOrder.Reserve(t.size());
         for (size_t i = 0; i < t.size(); ++i)
             m_targetOrder[t[i]] = i;
     }
@@ -77,9 +96,9 @@ class Builder {
         return out;
     }
 
-    static size_t OrderIn(const std::unordered_map<CQVObject*, size_t>& map, CQVObject* o) {
-        auto it = map.find(o);
-        return it == map.end() ? map.size() : it->second;
+    static size_t OrderIn(const AddressMap<size_t>& map, CQVObject* o) {
+        const size_t* found = map.Find(o);
+        return found ? *found : map.size();
     }
 
     // Records an update in making order; the list is ordered at the end.
@@ -123,7 +142,7 @@ class Builder {
     void Create(CQVObject* object, CQVUpdate* cause) {
         CQVUpdate* u = Add(new CQVDoCreate(object), kCreates, OrderIn(m_sourceOrder, object), cause,
                            cause == nullptr);
-        u->Links()->rank = CreateRank(object);
+        u->Links()->rank = m_ranks.Of(object);
         m_creates[object] = u;
         m_created.push_back(object);
         if (m_pairing.lists) return;
@@ -139,12 +158,11 @@ class Builder {
     }
 
     CQVUpdate* CreateOf(CQVObject* object) const {
-        auto it = m_creates.find(object);
-        return it == m_creates.end() ? nullptr : it->second;
+        CQVUpdate* const* found = m_creates.Find(object);
+        return found ? *found : nullptr;
     }
 
-    std::vector<CQVObject*> SortedMembers(CQVSubjectArea* area,
-                                          const std::unordered_map<CQVObject*, size_t>& order) {
+    std::vector<CQVObject*> SortedMembers(CQVSubjectArea* area, const AddressMap<size_t>& order) {
         std::vector<CQVObject*> members;
         POSITION p = nullptr;
         for (CQVObject* m = area->GetFirstMember(p); m; m = area->GetNextMember(p))
@@ -310,17 +328,22 @@ class Builder {
             if (x->order != y->order) return x->order < y->order;
             return x->seq < y->seq;
         });
-        // Containers are created before their contents whatever their rank.
-        std::set<CQVUpdate*> emitted;
-        std::vector<CQVUpdate*> out;
-        std::function<void(CQVUpdate*)> emit = [&](CQVUpdate* u) {
-            if (!emitted.insert(u).second) return;
-            CQVObject* context = u->m_pObject ? u->m_pObject->GetContext() : nullptr;
-            if (CQVUpdate* container = context ? CreateOf(context) : nullptr) emit(container);
-            out.push_back(u);
-        };
-        for (CQVUpdate* u : sorted)
-            if (u->Links()->group == kCreates) emit(u);
+        // Containers are created before their contents whatever their rank: a create not yet
+        // placed goes after its containers' creates not yet placed, outermost first. Whether an
+        // update is placed is kept by its making number.
+        std::vector<char> emitted(m_made.size(), 0);
+        std::vector<CQVUpdate*> out, chain;
+        for (CQVUpdate* u : sorted) {
+            if (u->Links()->group != kCreates) continue;
+            chain.clear();
+            for (CQVUpdate* c = u; c && !emitted[c->Links()->seq];) {
+                emitted[c->Links()->seq] = 1;
+                chain.push_back(c);
+                CQVObject* context = c->m_pObject ? c->m_pObject->GetContext() : nullptr;
+                c = context ? CreateOf(context) : nullptr;
+            }
+            out.insert(out.end(), chain.rbegin(), chain.rend());
+        }
         for (CQVUpdate* u : sorted)
             if (u->Links()->group != kCreates) out.push_back(u);
         for (CQVUpdate* u : out)
@@ -329,13 +352,14 @@ class Builder {
 
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
-    std::unordered_map<CQVObject*, size_t> m_sourceOrder, m_targetOrder;
+    AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
-    std::unordered_map<CQVObject*, CQVUpdate*> m_creates;
+    AddressMap<CQVUpdate*> m_creates;
     std::vector<CQVObject*> m_created;
     std::set<CQVObject*> m_going;
     std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units
     std::map<std::string, bool> m_isText;
+    CreateRanks m_ranks;
 };
 
 // --- Two sides ----------------------------------------------------------------------------------

@@ -10,13 +10,12 @@
 // ordering walks the cause links once; a popup walks the object's properties.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "model/accounts.h"
+#include "update/address_map.h"
 #include "update/engine.h"
 #include "store/catalogue.h"
 
@@ -147,21 +146,44 @@ std::vector<QVDisplayItem*> ListedItems(CQVUpdateScript* script) {
 // Orders the items: each top-level update's items, then depth first those of what it caused.
 void OrderAsCauseTree(CQVUpdateScript* script) {
     std::vector<QVDisplayItem*>& items = script->State()->items;
-    // Looked up by address only, never walked: hashed (a script of 42,000 creates has as many
-    // owners).
-    std::unordered_map<CQVUpdate*, std::vector<QVDisplayItem*>> byOwner;
-    for (QVDisplayItem* item : items)
-        byOwner[item->Owner()].push_back(item);
+    // Per update: its items as a chain through `next` (in list order) and whether the walk has
+    // been there. Looked up by address only, never walked: hashed (a script of 42,000 creates
+    // has as many owners); one entry an update, nothing allocated per item.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Owner {
+        size_t first = kNone, last = kNone;
+        bool visited = false;
+    };
+    AddressMap<Owner> owners;
+    std::vector<size_t> next(items.size(), kNone);
+    for (size_t i = 0; i < items.size(); ++i) {
+        Owner& o = owners[items[i]->Owner()];
+        if (o.first == kNone)
+            o.first = i;
+        else
+            next[o.last] = i;
+        o.last = i;
+    }
     std::vector<QVDisplayItem*> ordered;
     ordered.reserve(items.size());
-    std::unordered_set<CQVUpdate*> visited;
-    std::function<void(CQVUpdate*)> visit = [&](CQVUpdate* u) {
-        if (!visited.insert(u).second) return;
-        auto it = byOwner.find(u);
-        if (it != byOwner.end())
-            ordered.insert(ordered.end(), it->second.begin(), it->second.end());
-        for (CQVUpdate* c : u->Links()->caused) // ordering changes no update's links
-            visit(c);
+    std::vector<char> placed(items.size(), 0);
+    // Depth first, each update before what it caused, in the order it caused them.
+    std::vector<CQVUpdate*> pending;
+    auto visit = [&](CQVUpdate* root) {
+        pending.push_back(root);
+        while (!pending.empty()) {
+            CQVUpdate* u = pending.back();
+            pending.pop_back();
+            Owner& o = owners[u];
+            if (o.visited) continue;
+            o.visited = true;
+            for (size_t i = o.first; i != kNone; i = next[i]) {
+                ordered.push_back(items[i]);
+                placed[i] = 1;
+            }
+            const std::vector<CQVUpdate*>& caused = u->Links()->caused; // ordering changes none
+            pending.insert(pending.end(), caused.rbegin(), caused.rend());
+        }
     };
     CPtrList& list = script->GetUpdateList();
     for (POSITION p = list.GetHeadPosition(); p;) {
@@ -170,9 +192,8 @@ void OrderAsCauseTree(CQVUpdateScript* script) {
     }
     for (POSITION p = list.GetHeadPosition(); p;)
         visit(static_cast<CQVUpdate*>(list.GetNext(p)));
-    const std::unordered_set<QVDisplayItem*> placed(ordered.begin(), ordered.end());
-    for (QVDisplayItem* item : items)
-        if (!placed.count(item)) ordered.push_back(item);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!placed[i]) ordered.push_back(items[i]);
     items.swap(ordered);
 }
 
