@@ -1,94 +1,128 @@
 // The index of objects by id: id → the objects registered with it, first registered first (the
 // primary object of the id, which Deref answers). A loaded model registers every object of its
 // own, and registers each again while it switches ids for an update, so the index is an open
-// table of slots (linear probing, no allocation per id) rather than a node per id.
+// table of slots (linear probing, no allocation per id) rather than a node per id. A slot holds
+// an id's first two objects (a loaded object, and a source object paired under its twin's id);
+// the rare later ones wait in a list of their own.
 #pragma once
 
 #include <stdint.h>
 
 #include <algorithm>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CQVObject;
 
-// The objects of one id. An id has one object as a rule, two while an update pairs a source
-// object with its twin under the twin's id: those are held in place, so that registering a
-// loaded model's objects (and pairing them) allocates a list for none of them.
-class QVIdObjects {
-  public:
-    bool empty() const { return !first_; }
-    CQVObject* front() const { return first_; }
-    void push_back(CQVObject* object) {
-        if (!first_)
-            first_ = object;
-        else if (!second_)
-            second_ = object;
-        else if (more_)
-            more_->push_back(object);
-        else
-            more_ = std::make_unique<std::vector<CQVObject*>>(1, object);
-    }
-    // Takes the object out; those registered after it move up.
-    void Remove(CQVObject* object) {
-        if (more_) more_->erase(std::remove(more_->begin(), more_->end(), object), more_->end());
-        if (first_ == object) {
-            first_ = second_;
-            second_ = nullptr;
-        } else if (second_ == object) {
-            second_ = nullptr;
-        }
-        if (first_ && !second_ && more_ && !more_->empty()) {
-            second_ = more_->front();
-            more_->erase(more_->begin());
-        }
-        if (more_ && more_->empty()) more_.reset();
-    }
-    template <typename F> void ForEach(F f) const {
-        if (first_) f(first_);
-        if (second_) f(second_);
-        if (more_)
-            for (CQVObject* o : *more_)
-                f(o);
-    }
-
-  private:
-    CQVObject* first_ = nullptr;
-    CQVObject* second_ = nullptr;                   // set only when first_ is
-    std::unique_ptr<std::vector<CQVObject*>> more_; // the later ones, in order (null: none)
-};
-
 class QVIdIndex {
   public:
-    // The objects of the id (null when none is registered with it).
-    QVIdObjects* Find(uint32_t id) {
-        if (!id || slots_.empty()) return nullptr;
-        for (size_t i = Home(id);; i = Next(i)) {
-            if (slots_[i].id == id) return &slots_[i].objects;
-            if (slots_[i].id == 0) return nullptr;
-        }
-    }
-    // The objects of the id, an empty list when it is new. id: not 0.
-    QVIdObjects& Insert(uint32_t id) {
+    // Registers the object with the id (not 0) after those registered before.
+    void Add(uint32_t id, CQVObject* object) {
         if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+        Slot& s = slots_[Place(id)];
+        if (s.id == 0) {
+            s.id = id;
+            ++used_;
+        }
+        if (!s.first)
+            s.first = object;
+        else if (!s.second)
+            s.second = object;
+        else
+            later_[id].push_back(object);
+    }
+    // Takes the object out of the id's objects; those registered after it move up, and an id
+    // left without objects is forgotten.
+    void Remove(uint32_t id, CQVObject* object) {
+        Slot* s = Find(id);
+        if (!s) return;
+        auto later = s->second ? later_.find(id) : later_.end();
+        if (later != later_.end()) {
+            std::vector<CQVObject*>& list = later->second;
+            list.erase(std::remove(list.begin(), list.end(), object), list.end());
+        }
+        if (s->first == object) {
+            s->first = s->second;
+            s->second = nullptr;
+        } else if (s->second == object) {
+            s->second = nullptr;
+        }
+        if (s->first && !s->second && later != later_.end() && !later->second.empty()) {
+            s->second = later->second.front();
+            later->second.erase(later->second.begin());
+        }
+        if (later != later_.end() && later->second.empty()) later_.erase(later);
+        if (!s->first) Erase(s);
+    }
+    // The first object registered with the id (null when none).
+    CQVObject* Front(uint32_t id) const {
+        const size_t i = SlotOf(id);
+        return i == kNone ? nullptr : slots_[i].first;
+    }
+    // f(object) for every object of every id, in no particular order.
+    template <typename F> void ForEachObject(F f) const {
+        for (const Slot& s : slots_) {
+            if (s.first) f(s.first);
+            if (s.second) f(s.second);
+        }
+        for (const auto& [id, list] : later_)
+            for (CQVObject* o : list)
+                f(o);
+    }
+    // The objects of the id in registration order (a test's and a check's view).
+    std::vector<CQVObject*> Objects(uint32_t id) const {
+        std::vector<CQVObject*> out;
+        const size_t i = SlotOf(id);
+        if (i == kNone) return out;
+        const Slot* s = &slots_[i];
+        out.push_back(s->first);
+        if (s->second) out.push_back(s->second);
+        auto later = later_.find(id);
+        if (later != later_.end())
+            out.insert(out.end(), later->second.begin(), later->second.end());
+        return out;
+    }
+    void Clear() {
+        slots_.clear();
+        later_.clear();
+        used_ = 0;
+    }
+    // The ids with objects.
+    size_t Size() const { return used_; }
+
+  private:
+    struct Slot {
+        uint32_t id = 0; // 0: free (no object is registered without an id)
+        CQVObject* first = nullptr;
+        CQVObject* second = nullptr; // set only when first is
+    };
+    // Consecutive ids (as a load registers them) spread over the table.
+    size_t Home(uint32_t id) const {
+        return static_cast<size_t>((uint64_t(id) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    // The slot of the id, or the free slot where it would go.
+    size_t Place(uint32_t id) const {
         size_t i = Home(id);
         while (slots_[i].id != 0 && slots_[i].id != id)
             i = Next(i);
-        if (slots_[i].id == 0) {
-            slots_[i].id = id;
-            ++used_;
-        }
-        return slots_[i].objects;
+        return i;
     }
-    // Forgets the id and its objects. The slots after it that probed past it move back, so that
-    // a look-up never stops early at the freed slot.
-    void Erase(uint32_t id) {
-        if (!id || slots_.empty()) return;
-        size_t hole = Home(id);
-        while (slots_[hole].id != id) {
-            if (slots_[hole].id == 0) return;
-            hole = Next(hole);
-        }
+    static constexpr size_t kNone = SIZE_MAX;
+    // The place of the id's slot (kNone when the id has none).
+    size_t SlotOf(uint32_t id) const {
+        if (!id || slots_.empty()) return kNone;
+        const size_t i = Place(id);
+        return slots_[i].id == id ? i : kNone;
+    }
+    Slot* Find(uint32_t id) {
+        const size_t i = SlotOf(id);
+        return i == kNone ? nullptr : &slots_[i];
+    }
+    // Frees the slot. The slots after it that probed past it move back, so that a look-up never
+    // stops early at the freed slot.
+    void Erase(Slot* slot) {
+        size_t hole = static_cast<size_t>(slot - slots_.data());
         slots_[hole] = Slot{};
         --used_;
         for (size_t i = Next(hole); slots_[i].id != 0; i = Next(i)) {
@@ -96,32 +130,11 @@ class QVIdIndex {
             // The slot stays when its home lies cyclically in (hole, i].
             const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
             if (stays) continue;
-            slots_[hole] = std::move(slots_[i]);
+            slots_[hole] = slots_[i];
             slots_[i] = Slot{};
             hole = i;
         }
     }
-    // f(id, objects) for every id, in no particular order.
-    template <typename F> void ForEach(F f) const {
-        for (const Slot& s : slots_)
-            if (s.id != 0) f(s.id, s.objects);
-    }
-    void Clear() {
-        slots_.clear();
-        used_ = 0;
-    }
-    size_t Size() const { return used_; }
-
-  private:
-    struct Slot {
-        uint32_t id = 0; // 0: free (no object is registered without an id)
-        QVIdObjects objects;
-    };
-    // Consecutive ids (as a load registers them) spread over the table.
-    size_t Home(uint32_t id) const {
-        return static_cast<size_t>((uint64_t(id) * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
     void Grow() {
         std::vector<Slot> old;
         old.swap(slots_);
@@ -130,12 +143,13 @@ class QVIdIndex {
         shift_ = 64;
         for (size_t s = size; s > 1; s >>= 1)
             --shift_;
-        used_ = 0;
-        for (Slot& s : old)
-            if (s.id != 0) Insert(s.id) = std::move(s.objects);
+        for (const Slot& s : old)
+            if (s.id != 0) slots_[Place(s.id)] = s;
     }
 
     std::vector<Slot> slots_; // a power of two of them, at most three quarters used
     size_t used_ = 0;
     int shift_ = 64;
+    // The objects of an id after its first two, in order (rare: an id has one or two).
+    std::unordered_map<uint32_t, std::vector<CQVObject*>> later_;
 };

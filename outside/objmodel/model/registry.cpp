@@ -150,9 +150,7 @@ void Unregister(CQVObject* object) {
     // with it, and its objects are left without a repository.
     if (CQVRepository* repo = object->Data()->repository;
         repo && static_cast<CQVObject*>(repo) == object) {
-        repo->Data()->X().ids.ForEach([](uint32_t, const QVIdObjects& list) {
-            list.ForEach([](CQVObject* o) { o->Data()->indexed = false; });
-        });
+        repo->Data()->X().ids.ForEachObject([](CQVObject* o) { o->Data()->indexed = false; });
         repo->Data()->X().ids.Clear();
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
@@ -172,7 +170,7 @@ void MakePrimary(CQVObject* object) {
     if (d->indexed && d->indexedId == id && d->indexedIn == d->repository) return;
     Unindex(object);
     if (!id) return;
-    IndexOf(d->repository).Insert(id).push_back(object);
+    IndexOf(d->repository).Add(id, object);
     d->indexed = true;
     d->indexedId = id;
     d->indexedIn = d->repository;
@@ -182,11 +180,7 @@ void Unindex(CQVObject* object) {
     CQVObjectData* d = object->Data();
     if (!d->indexed) return;
     d->indexed = false;
-    QVIdIndex& index = IndexOf(d->indexedIn);
-    QVIdObjects* list = index.Find(d->indexedId);
-    if (!list) return;
-    list->Remove(object);
-    if (list->empty()) index.Erase(d->indexedId);
+    IndexOf(d->indexedIn).Remove(d->indexedId, object);
 }
 
 void SetAccess(CQVObject* object, int access) {
@@ -204,8 +198,7 @@ CQVRepository* RepositoryInUse() {
 }
 
 CQVObject* FindById(uint32_t id) {
-    QVIdObjects* list = IndexOf(RepositoryInUse()).Find(id);
-    return list ? list->front() : nullptr;
+    return IndexOf(RepositoryInUse()).Front(id);
 }
 
 void FreeRegistry() {

@@ -1,6 +1,7 @@
 // The index of objects by id: ids come and go in any order (a load registers consecutive ids, an
 // update switches them, a close takes them out) and every id still registered is found with its
 // objects in registration order; an id taken out is not found.
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -16,23 +17,17 @@ CQVObject* Object(uintptr_t n) {
     return reinterpret_cast<CQVObject*>(n * 16);
 }
 
-std::vector<CQVObject*> Listed(const QVIdObjects& list) {
-    std::vector<CQVObject*> out;
-    list.ForEach([&out](CQVObject* o) { out.push_back(o); });
-    return out;
-}
-
 // The index against a plain map through the same steps.
 void Check(const QVIdIndex& index, const std::map<uint32_t, std::vector<CQVObject*>>& model) {
     ASSERT_EQ(index.Size(), model.size());
-    size_t seen = 0;
-    index.ForEach([&](uint32_t id, const QVIdObjects& list) {
-        ++seen;
-        auto it = model.find(id);
-        ASSERT_NE(it, model.end()) << id;
-        EXPECT_EQ(Listed(list), it->second) << id;
-    });
-    EXPECT_EQ(seen, model.size());
+    size_t objects = 0, seen = 0;
+    for (const auto& [id, list] : model) {
+        EXPECT_EQ(index.Objects(id), list) << id;
+        EXPECT_EQ(index.Front(id), list.front()) << id;
+        objects += list.size();
+    }
+    index.ForEachObject([&seen](CQVObject*) { ++seen; });
+    EXPECT_EQ(seen, objects);
 }
 
 TEST(IdIndexTest, IdsComeAndGoInAnyOrderAndStayFound) {
@@ -51,37 +46,30 @@ TEST(IdIndexTest, IdsComeAndGoInAnyOrderAndStayFound) {
         uintptr_t next = 1;
         for (int round = 0; round < 20000; ++round) {
             const uint32_t id = c.first + c.step * static_cast<uint32_t>(random() % 3000);
+            auto mine = model.find(id);
             if (random() % 3 != 0) {
                 CQVObject* o = Object(next++);
-                index.Insert(id).push_back(o);
+                index.Add(id, o);
                 model[id].push_back(o);
-            } else if (QVIdObjects* list = index.Find(id)) {
-                ASSERT_EQ(model.count(id), 1u);
-                std::vector<CQVObject*>& mine = model[id];
-                CQVObject* gone = mine[random() % mine.size()];
-                list->Remove(gone);
-                mine.erase(std::find(mine.begin(), mine.end(), gone));
-                if (list->empty()) {
-                    index.Erase(id);
-                    model.erase(id);
-                }
+            } else if (mine != model.end()) {
+                CQVObject* gone = mine->second[random() % mine->second.size()];
+                index.Remove(id, gone);
+                mine->second.erase(std::find(mine->second.begin(), mine->second.end(), gone));
+                if (mine->second.empty()) model.erase(mine);
             } else {
-                ASSERT_EQ(model.count(id), 0u) << id;
+                EXPECT_EQ(index.Front(id), nullptr) << id;
+                index.Remove(id, Object(1)); // nothing to take out
             }
             if (round % 1000 == 0) Check(index, model);
         }
         Check(index, model);
-        for (const auto& [id, objects] : model) {
-            const QVIdObjects* list = index.Find(id);
-            ASSERT_NE(list, nullptr) << id;
-            EXPECT_EQ(list->front(), objects.front()) << id;
-        }
-        // Everything out again, in key order: each erase leaves the rest found.
+        // Everything out again, in key order: each id that goes leaves the rest found.
         while (!model.empty()) {
             const uint32_t id = model.begin()->first;
-            index.Erase(id);
+            for (CQVObject* o : model.begin()->second)
+                index.Remove(id, o);
             model.erase(model.begin());
-            EXPECT_EQ(index.Find(id), nullptr) << id;
+            EXPECT_EQ(index.Front(id), nullptr) << id;
             if (model.size() % 500 == 0) Check(index, model);
         }
         EXPECT_EQ(index.Size(), 0u);
@@ -89,19 +77,18 @@ TEST(IdIndexTest, IdsComeAndGoInAnyOrderAndStayFound) {
 }
 
 TEST(IdIndexTest, TheNextRegisteredTakesOverWhenTheFirstGoes) {
-    QVIdObjects list;
-    list.push_back(Object(1));
-    list.push_back(Object(2));
-    list.push_back(Object(3));
-    list.Remove(Object(1));
-    EXPECT_EQ(list.front(), Object(2));
-    EXPECT_EQ(Listed(list), (std::vector<CQVObject*>{Object(2), Object(3)}));
-    list.Remove(Object(3));
-    list.Remove(Object(2));
-    EXPECT_TRUE(list.empty());
     QVIdIndex index;
-    EXPECT_EQ(index.Find(5), nullptr);
-    index.Erase(5); // nothing to take out
+    for (uintptr_t n = 1; n <= 4; ++n)
+        index.Add(5, Object(n));
+    index.Remove(5, Object(1));
+    EXPECT_EQ(index.Front(5), Object(2));
+    EXPECT_EQ(index.Objects(5), (std::vector<CQVObject*>{Object(2), Object(3), Object(4)}));
+    index.Remove(5, Object(3));
+    EXPECT_EQ(index.Objects(5), (std::vector<CQVObject*>{Object(2), Object(4)}));
+    index.Remove(5, Object(9)); // not registered with it
+    index.Remove(5, Object(2));
+    index.Remove(5, Object(4));
+    EXPECT_EQ(index.Front(5), nullptr);
     EXPECT_EQ(index.Size(), 0u);
 }
 
