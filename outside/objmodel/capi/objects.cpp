@@ -269,7 +269,7 @@ QVAPI KDMRC QVObjectCreate(const char* name, const char* className, HQVOBJ paren
     LoadHeader(o);
     MakePrimary(o);
     o->Data()->X().lockUses[QV_LOCK_EDIT] = 1;
-    o->Data()->access = QV_ACCESS_LOCKED;
+    SetAccess(o, QV_ACCESS_LOCKED);
     o->MarkOpen(QV_OPEN_LOCK | QV_OPEN_READWRITE);
     o->SetStateWord(QV_STATE_CREATED | QV_STATE_LOADED);
     *handle = Own(o);
@@ -384,7 +384,7 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     }
     if (rc == 0) {
         if (o->Data()->extra) o->Data()->extra->lockUses.clear();
-        o->Data()->access = 0;
+        SetAccess(o, 0);
         o->MarkOpen(0);
         o->Data()->stored = false;
     }

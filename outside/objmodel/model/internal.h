@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/id_index.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvmodel.h"
@@ -21,11 +22,6 @@
 #include "objmodel/qvrepo.h"
 #include "store/cells.h"
 #include "store/store.h"
-
-// Objects registered by id: id → the objects registered with it, first registered first (the
-// primary object of the id, which Deref answers). Hashed: a loaded model registers and, while it
-// switches ids for an update, registers again every object of its own.
-typedef std::unordered_map<uint32_t, std::vector<CQVObject*>> QVIdIndex;
 
 // The private part of a CQVObject.
 struct CQVObjectData {
@@ -136,6 +132,9 @@ struct State {
     // Registry.
     // Every live object, hashed: an iterator asks at each step whether its object still lives.
     std::unordered_set<CQVObject*> objects;
+    // The live objects whose open recorded an access row (CQVObjectData::access not 0): a close
+    // asks them, not every live object, which access the others of its id keep.
+    std::unordered_set<CQVObject*> accessHolders;
     uint64_t objectsFreed =
         0;              // objects unregistered so far (iterators skip the check until one is)
     QVIdIndex looseIds; // objects of no repository by id
@@ -228,6 +227,9 @@ void Register(CQVObject* object);
 void Unregister(CQVObject* object);
 void MakePrimary(CQVObject* object);
 void Unindex(CQVObject* object);
+// Records the access row an open of the object recorded (0: none), keeping the registry's list
+// of access holders with it.
+void SetAccess(CQVObject* object, int access);
 // The current repository: the session's, else the one the repository connection points at
 // (null when there is none). New objects belong to it.
 CQVRepository* RepositoryInUse();

@@ -438,7 +438,7 @@ KDMRC CQVObject::ServerOpen(int mode) {
             }
             return rc;
         }
-        m_pData->access = access;
+        SetAccess(this, access);
     }
     m_nOpenMode = static_cast<unsigned short>(mode | (isVersion ? QV_OPEN_READONLY : 0));
     if (isVersion) m_nStateWord |= QV_STATE_READONLY;
@@ -510,7 +510,7 @@ KDMRC CQVObject::Close(int) {
         // same id keep it, at the strongest access they recorded, so that a locked access does
         // not outlive the lock it stood for.
         int kept = 0;
-        for (CQVObject* o : S().objects)
+        for (CQVObject* o : S().accessHolders)
             if (o != this && o->GetId() == m_nId && o->m_pData->repository == m_pData->repository)
                 kept = std::max(kept, o->m_pData->access);
         KDMRC a = 0;
@@ -519,7 +519,7 @@ KDMRC CQVObject::Close(int) {
         else if (m_pData->access > kept && kept > 0)
             a = Sessions::LowerAccess(RepoDb(), m_nId, S().sessionId, kept);
         if (rc == 0) rc = a;
-        m_pData->access = 0;
+        SetAccess(this, 0);
         TraceEvent("Close", m_nId, m_nClassId, rc);
     }
     m_nOpenMode = 0;

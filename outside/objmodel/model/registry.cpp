@@ -144,15 +144,14 @@ void Register(CQVObject* object) {
 
 void Unregister(CQVObject* object) {
     if (S().objects.erase(object)) ++S().objectsFreed;
+    S().accessHolders.erase(object);
     Unindex(object);
     // A repository (its own repository; its derived parts are gone already): its index goes
     // with it, and its objects are left without a repository.
     if (CQVRepository* repo = object->Data()->repository;
         repo && static_cast<CQVObject*>(repo) == object) {
-        for (auto& [id, list] : repo->Data()->X().ids)
-            for (CQVObject* o : list)
-                o->Data()->indexed = false;
-        repo->Data()->X().ids.clear();
+        repo->Data()->X().ids.ForEachObject([](CQVObject* o) { o->Data()->indexed = false; });
+        repo->Data()->X().ids.Clear();
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
     }
@@ -171,7 +170,7 @@ void MakePrimary(CQVObject* object) {
     if (d->indexed && d->indexedId == id && d->indexedIn == d->repository) return;
     Unindex(object);
     if (!id) return;
-    IndexOf(d->repository)[id].push_back(object);
+    IndexOf(d->repository).Add(id, object);
     d->indexed = true;
     d->indexedId = id;
     d->indexedIn = d->repository;
@@ -181,12 +180,15 @@ void Unindex(CQVObject* object) {
     CQVObjectData* d = object->Data();
     if (!d->indexed) return;
     d->indexed = false;
-    QVIdIndex& index = IndexOf(d->indexedIn);
-    auto it = index.find(d->indexedId);
-    if (it == index.end()) return;
-    std::vector<CQVObject*>& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
-    if (list.empty()) index.erase(it);
+    IndexOf(d->indexedIn).Remove(d->indexedId, object);
+}
+
+void SetAccess(CQVObject* object, int access) {
+    object->Data()->access = access;
+    if (access)
+        S().accessHolders.insert(object);
+    else
+        S().accessHolders.erase(object);
 }
 
 CQVRepository* RepositoryInUse() {
@@ -196,9 +198,7 @@ CQVRepository* RepositoryInUse() {
 }
 
 CQVObject* FindById(uint32_t id) {
-    const QVIdIndex& index = IndexOf(RepositoryInUse());
-    auto it = index.find(id);
-    return it == index.end() || it->second.empty() ? nullptr : it->second.front();
+    return IndexOf(RepositoryInUse()).Front(id);
 }
 
 void FreeRegistry() {
@@ -232,7 +232,7 @@ void FreeRegistry() {
             Unindex(victim);
         }
     }
-    S().looseIds.clear();
+    S().looseIds.Clear();
     CQVObject::m_pCurrentRepository = nullptr;
 }
 

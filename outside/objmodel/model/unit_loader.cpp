@@ -5,13 +5,15 @@
 // A load runs five queries on the repository connection (a page of rows at a time, see
 // UnitRows::kPageRows), each over the unit's rows: objects
 // (containers first: depth, sequence, id; each row through the factory's unit object callback),
-// physical properties, text properties, members and features. Objects are found by id in a map
+// physical properties, text properties, members and features (and the catalogue's property
+// kinds, a few rows). Objects are found by id in a map
 // of this load, never in the registry, so a unit loaded twice (a diff against a common base)
 // builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "model/writes.h"
 #include "objmodel/qvquery.h"
@@ -24,12 +26,25 @@ bool IsUnitClass(unsigned short classId) {
     return ClassKind(classId) == 3;
 }
 
-// Applies one physical-property row to its owner's store (as loaded: neither new nor changed).
-void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, const LoadedLookup& find) {
+// The kind of each property of the catalogue by id.
+std::unordered_map<int64_t, int> PropertyKinds() {
+    std::unordered_map<int64_t, int> kinds;
+    HRTM t = 0;
+    if (UnitRows::PropertyKinds(RepoDb(), &t) != 0 || !t) return kinds;
+    for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        kinds[CellInt(t, 0, row)] = static_cast<int>(CellInt(t, 1, row));
+    }
+    rtm_delete(t);
+    return kinds;
+}
+
+// Applies one physical-property row of a property of that kind to its owner's store (as
+// loaded: neither new nor changed).
+void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, int kind, const LoadedLookup& find) {
     CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
     if (!store) return; // a class without a property store keeps none
     const unsigned short id = static_cast<unsigned short>(CellInt(t, 1, row));
-    const int kind = static_cast<int>(CellInt(t, 5, row));
     if (kind == 3 || !CellNull(t, 4, row)) {
         const uint32_t ref =
             static_cast<uint32_t>(!CellNull(t, 4, row) ? CellInt(t, 4, row) : CellInt(t, 2, row));
@@ -46,6 +61,35 @@ void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, const LoadedLookup
 // An odd bucket count of about one for every eight rows, at least the map's default.
 UINT IdMapBuckets(UINT rows) {
     return std::max<UINT>(17, rows / 8) | 1;
+}
+
+// The physical properties of the scope's objects in one span: pages by key, the first from the
+// span's first id on (property ids are 32-bit integers), each next after the last row of the one
+// before.
+KDMRC LoadPhysPropsOfSpan(const UnitScope& scope, const UnitScope::Span& span,
+                          const std::unordered_map<int64_t, int>& kinds) {
+    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
+    UnitRows::PropertyKey after{span.first, INT32_MIN};
+    KDMRC rc = 0;
+    for (;;) {
+        HRTM t = 0;
+        rc = UnitRows::PhysProps(RepoDb(), after, span.last, &t);
+        const UINT rows = t ? rtm_get_nrows(t) : 0;
+        for (UINT r = 0; rc == 0 && r < rows; ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
+            if (!owner) continue;
+            const auto kind = kinds.find(CellInt(t, 1, row));
+            if (kind != kinds.end()) SetLoadedProperty(owner, t, row, kind->second, find);
+        }
+        if (rows > 0) {
+            const HRTMROW last = rtm_nth_row(t, rows - 1);
+            after = {CellInt(t, 0, last), CellInt(t, 1, last)};
+        }
+        if (t) rtm_delete(t);
+        if (rc != 0 || rows < UnitRows::kPageRows) break;
+    }
+    return rc;
 }
 
 } // namespace
@@ -76,8 +120,9 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
 }
 
 UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
-    : unit_(unit), map_(map), unitId_(StoredUnitId(unit)), first_(unitId_), last_(unitId_) {
-    // A unit's row lies in the unit it heads, so the span starts from its id.
+    : unit_(unit), map_(map), unitId_(StoredUnitId(unit)) {
+    // The span of the unit's objects; the unit's own row lies in the unit it heads.
+    int64_t first = INT64_MAX, last = INT64_MIN;
     POSITION pos = map ? map->GetStartPosition() : nullptr;
     while (pos) {
         void* key = nullptr;
@@ -86,9 +131,19 @@ UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
         CQVObject* o = static_cast<CQVObject*>(value);
         const int64_t id = static_cast<int64_t>(reinterpret_cast<uintptr_t>(key));
         if (o && o != unit && o->Data()->stored && o->Data()->unitId == unitId_) {
-            first_ = std::min(first_, id);
-            last_ = std::max(last_, id);
+            first = std::min(first, id);
+            last = std::max(last, id);
         }
+    }
+    const int64_t own = unitId_;
+    if (first > last || (own >= first - 1 && own <= last + 1)) {
+        spans_.push_back({std::min(first, own), std::max(last, own)});
+    } else if (own < first) {
+        spans_.push_back({own, own});
+        spans_.push_back({first, last});
+    } else {
+        spans_.push_back({first, last});
+        spans_.push_back({own, own});
     }
 }
 
@@ -101,35 +156,20 @@ CQVObject* UnitScope::Own(uint32_t id) const {
 }
 
 KDMRC LoadUnitPhysProps(const UnitScope& scope) {
-    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
-    // Pages by key: the first from the span's first id on (property ids are 32-bit integers),
-    // each next after the last row of the one before.
-    UnitRows::PropertyKey after{scope.First(), INT32_MIN};
-    KDMRC rc = 0;
-    for (;;) {
-        HRTM t = 0;
-        rc = UnitRows::PhysProps(RepoDb(), after, scope.Last(), &t);
-        const UINT rows = t ? rtm_get_nrows(t) : 0;
-        for (UINT r = 0; rc == 0 && r < rows; ++r) {
-            const HRTMROW row = rtm_nth_row(t, r);
-            if (CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))))
-                SetLoadedProperty(owner, t, row, find);
-        }
-        if (rows > 0) {
-            const HRTMROW last = rtm_nth_row(t, rows - 1);
-            after = {CellInt(t, 0, last), CellInt(t, 1, last)};
-        }
-        if (t) rtm_delete(t);
-        if (rc != 0 || rows < UnitRows::kPageRows) break;
-    }
-    return rc;
+    // A row of a property the catalogue lacks is left out, as a join would leave it.
+    const std::unordered_map<int64_t, int> kinds = PropertyKinds();
+    for (const UnitScope::Span& span : scope.Spans())
+        if (const KDMRC rc = LoadPhysPropsOfSpan(scope, span, kinds); rc != 0) return rc;
+    return 0;
 }
 
 KDMRC LoadUnitFeatures(const UnitScope& scope) {
-    return UnitRows::ForEachRow(
-        [&scope](int64_t offset, HRTM* t) {
-            return UnitRows::Features(RepoDb(), scope.First(), scope.Last(), offset, t);
+    return ForEachRowInScope(
+        scope,
+        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::Features(RepoDb(), first, last, after, t);
         },
+        UnitRows::FeatureKey,
         [&scope](HRTM t, HRTMROW row) {
             CQVBaseObject* holder =
                 dynamic_cast<CQVBaseObject*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
@@ -200,10 +240,12 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 
     // Text properties: the objects' in-memory values and the unit's handler.
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
-    rc = UnitRows::ForEachRow(
-        [&db, &scope](int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(db, scope.First(), scope.Last(), offset, t);
+    rc = ForEachRowInScope(
+        scope,
+        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::TextProps(db, first, last, after, t);
         },
+        UnitRows::TextKey,
         [&scope, handler](HRTM t, HRTMROW row) {
             CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);
@@ -217,10 +259,12 @@ KDMRC LoadUnitContents(CQVObject* unit) {
         });
     if (rc != 0) return rc;
 
-    rc = UnitRows::ForEachRow(
-        [&db, &scope](int64_t offset, HRTM* t) {
-            return UnitRows::Members(db, scope.First(), scope.Last(), offset, t);
+    rc = ForEachRowInScope(
+        scope,
+        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::Members(db, first, last, after, t);
         },
+        UnitRows::MemberKey,
         [&scope](HRTM t, HRTMROW row) {
             CQVSubjectArea* sa =
                 dynamic_cast<CQVSubjectArea*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));

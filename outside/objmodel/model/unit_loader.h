@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "model/internal.h"
+#include "store/unit_rows.h"
 
 namespace objmodel {
 
@@ -25,12 +27,19 @@ CQVObject* InMap(CMapPtrToPtr* map, uint32_t id);
 void AdoptLoaded(CQVObject* object, CQVObject* unit, CQVObject* container, uint32_t containerId);
 
 // What a load of a unit reads its objects' rows for: the loaded objects of an id map that lie in
-// the unit (the unit itself, and objects the load adopted into it), and the span of their ids.
+// the unit (the unit itself, and objects the load adopted into it), and the spans of their ids.
 // The rows of the unit's properties, texts, members and features are read by their owners' ids
-// in the span (see store/unit_rows.h); a row whose owner is not one of these is left out, as a
+// in the spans (see store/unit_rows.h); a row whose owner is not one of these is left out, as a
 // join to the unit's object rows would leave it out.
+//
+// The unit's own id is a span of its own unless it lies in or next to the span of its objects:
+// a unit made before other units and filled after them would otherwise read every row of those
+// units' objects too (their ids lie between the unit's and its objects').
 class UnitScope {
   public:
+    struct Span {
+        int64_t first, last;
+    };
     // The scope of the unit's objects in the map (the map keeps them; one pass over it).
     UnitScope(CQVObject* unit, CMapPtrToPtr* map);
     // The object of the id in the map (references and members: any loaded object).
@@ -39,15 +48,31 @@ class UnitScope {
     CQVObject* Own(uint32_t id) const;
     CQVObject* Unit() const { return unit_; }
     uint32_t UnitId() const { return unitId_; }
-    int64_t First() const { return first_; }
-    int64_t Last() const { return last_; }
+    // The spans of ids to read, ascending and apart (one or two).
+    const std::vector<Span>& Spans() const { return spans_; }
 
   private:
     CQVObject* unit_;
     CMapPtrToPtr* map_;
     uint32_t unitId_;
-    int64_t first_, last_;
+    std::vector<Span> spans_;
 };
+
+// Runs page(first, last, after, &table) over each span of the scope in turn as
+// UnitRows::ForEachRowByKey does (each next page after keyOf(table, row) of the last row of the
+// one before), handing each row to each(table, row); 0 or the first failure.
+template <typename Page, typename KeyOf, typename Each>
+KDMRC ForEachRowInScope(const UnitScope& scope, Page page, KeyOf keyOf, Each each) {
+    for (const UnitScope::Span& span : scope.Spans()) {
+        const KDMRC rc = UnitRows::ForEachRowByKey(
+            [&](const UnitRows::RowKey& after, HRTM* t) {
+                return page(span.first, span.last, after, t);
+            },
+            keyOf, each);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
 
 // The physical properties of the unit and of its objects in the scope (references resolved to
 // loaded objects, else kept by id), as loaded. One query a page of the span's properties.
@@ -59,7 +84,8 @@ KDMRC LoadUnitFeatures(const UnitScope& scope);
 // object callback, by default by the creation for its class in its container, else in the
 // unit), then their physical properties
 // (references resolved to loaded objects), text properties, members and features. The unit
-// object's header must be loaded. Five queries, each linear in the unit's rows.
+// object's header must be loaded. Five queries (a page at a time), each linear in the unit's
+// rows, and one of the catalogue's property kinds.
 KDMRC LoadUnitContents(CQVObject* unit);
 
 // A read-only copy of a stored unit with its contents, made through the factory and loaded

@@ -18,10 +18,12 @@ KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr* idMap, int) {
         UseRepository(unit->Data()->repository ? unit->Data()->repository : CurrentRepository());
     if (rc != 0) return rc;
     const UnitScope scope(unit, idMap);
-    return UnitRows::ForEachRow(
-        [&scope](int64_t offset, HRTM* t) {
-            return UnitRows::TextProps(RepoDb(), scope.First(), scope.Last(), offset, t);
+    return ForEachRowInScope(
+        scope,
+        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+            return UnitRows::TextProps(RepoDb(), first, last, after, t);
         },
+        UnitRows::TextKey,
         [this, &scope](HRTM t, HRTMROW row) {
             CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
             if (!owner) return KDMRC(0);

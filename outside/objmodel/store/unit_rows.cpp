@@ -23,40 +23,83 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
 }
 
 KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table) {
-    return db.Query("SELECT p.object_id, p.prop_id, p.num_value, p.text_value, p.ref_id, d.kind "
-                    "FROM qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id WHERE "
-                    "(p.object_id, p.prop_id) > (?, ?) AND p.object_id <= ? "
-                    "ORDER BY p.object_id, p.prop_id LIMIT ?",
+    return db.Query("SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop "
+                    "WHERE (object_id, prop_id) > (?, ?) AND object_id <= ? "
+                    "ORDER BY object_id, prop_id LIMIT ?",
                     {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(last),
                      Param::Int(kPageRows)},
                     table, "QV Unit Properties", 256);
 }
 
-KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
-    return db.Query(
-        "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
-        "qv_property p ON p.prop_id = t.prop_id WHERE t.object_id BETWEEN ? AND ? "
-        "ORDER BY t.object_id, t.prop_id LIMIT ? OFFSET ?",
-        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
-        "QV Unit Texts", 256);
+KDMRC PropertyKinds(Db& db, HRTM* table) {
+    return db.Query("SELECT prop_id, kind FROM qv_property", {}, table, "QV Property Kinds", 64);
 }
 
-KDMRC Members(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
-    return db.Query(
-        "SELECT sa_id, member_id FROM qv_member WHERE sa_id BETWEEN ? AND ? "
-        "ORDER BY sa_id, member_id LIMIT ? OFFSET ?",
-        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
-        "QV Unit Members", 256);
+namespace {
+
+// A page of a span's rows: the query's condition on the owners' ids, and after the key when the
+// page is not the first; order and limit follow.
+KDMRC SpanPage(Db& db, const std::string& head, const char* owner, const char* order,
+               int keyColumns, int64_t first, int64_t last, const RowKey& after, HRTM* table,
+               const char* name) {
+    std::string sql = head + " WHERE " + owner + " BETWEEN ? AND ?";
+    Params params = {Param::Int(first), Param::Int(last)};
+    if (!after.start) {
+        sql += std::string(" AND (") + order + ") > (?";
+        for (int i = 1; i < keyColumns; ++i)
+            sql += ", ?";
+        sql += ")";
+        for (int i = 0; i < keyColumns; ++i)
+            params.push_back(Param::Int(after.values[i]));
+    }
+    sql += std::string(" ORDER BY ") + order + " LIMIT ?";
+    params.push_back(Param::Int(kPageRows));
+    return db.Query(sql, params, table, name, 256);
 }
 
-KDMRC Features(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table) {
-    return db.Query(
-        "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts "
-        "FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = f.feature_id "
-        "WHERE f.object_id BETWEEN ? AND ? "
-        "ORDER BY f.object_id, f.feature_id, f.display_id LIMIT ? OFFSET ?",
-        {Param::Int(first), Param::Int(last), Param::Int(kPageRows), Param::Int(offset)}, table,
-        "QV Unit Features", 256);
+RowKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
+    RowKey key;
+    key.start = false;
+    key.values[0] = CellInt(table, a, row);
+    key.values[1] = CellInt(table, b, row);
+    if (c >= 0) key.values[2] = CellInt(table, c, row);
+    return key;
+}
+
+} // namespace
+
+KDMRC TextProps(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+    return SpanPage(db,
+                    "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
+                    "qv_property p ON p.prop_id = t.prop_id",
+                    "t.object_id", "t.object_id, t.prop_id", 2, first, last, after, table,
+                    "QV Unit Texts");
+}
+
+RowKey TextKey(HRTM table, HRTMROW row) {
+    return KeyOf(table, row, 0, 1, -1);
+}
+
+KDMRC Members(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+    return SpanPage(db, "SELECT sa_id, member_id FROM qv_member", "sa_id", "sa_id, member_id", 2,
+                    first, last, after, table, "QV Unit Members");
+}
+
+RowKey MemberKey(HRTM table, HRTMROW row) {
+    return KeyOf(table, row, 0, 1, -1);
+}
+
+KDMRC Features(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+    return SpanPage(db,
+                    "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts, "
+                    "f.feature_id FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = "
+                    "f.feature_id",
+                    "f.object_id", "f.object_id, f.feature_id, f.display_id", 3, first, last, after,
+                    table, "QV Unit Features");
+}
+
+RowKey FeatureKey(HRTM table, HRTMROW row) {
+    return KeyOf(table, row, 0, 8, 2);
 }
 
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table) {

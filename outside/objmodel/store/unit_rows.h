@@ -15,19 +15,32 @@
 namespace objmodel {
 namespace UnitRows {
 // A row table holds at most 65,536 rows, and a large unit has more rows of properties than that:
-// the five contents queries read a page of at most this many rows from an offset, in their
-// order (which ends on unique columns, so pages neither overlap nor leave rows out).
+// the contents queries read a page of at most this many rows after the last row of the page
+// before, in their order (which ends on unique columns, so pages neither overlap nor leave rows
+// out). A page by key costs its own rows, where a page by offset sorted and skipped every row
+// before it again.
 constexpr int64_t kPageRows = 60000;
 
-// Runs page(offset, &table) from offset 0 on and hands each row of each page to each(table, row)
-// until a page comes back short; 0, or the first failure of a page or of each (nonzero ends it).
-template <typename Page, typename Each> KDMRC ForEachRow(Page page, Each each) {
-    for (int64_t offset = 0;; offset += kPageRows) {
+// Where a page of the rows of a span starts: after the row of these values of the order's
+// columns (start: from the span's first row).
+struct RowKey {
+    bool start = true;
+    int64_t values[3] = {0, 0, 0};
+};
+
+// Runs page(after, &table) from the start on and hands each row of each page to each(table,
+// row), each next page after keyOf(table, last row) of the one before, until a page comes back
+// short; 0, or the first failure of a page or of each (nonzero ends it).
+template <typename Page, typename KeyOf, typename Each>
+KDMRC ForEachRowByKey(Page page, KeyOf keyOf, Each each) {
+    RowKey after;
+    for (;;) {
         HRTM t = 0;
-        KDMRC rc = page(offset, &t);
+        KDMRC rc = page(after, &t);
         const UINT rows = t ? rtm_get_nrows(t) : 0;
         for (UINT r = 0; rc == 0 && r < rows; ++r)
             rc = each(t, rtm_nth_row(t, r));
+        if (rows > 0) after = keyOf(t, rtm_nth_row(t, rows - 1));
         if (t) rtm_delete(t);
         if (rc != 0 || rows < kPageRows) return rc;
     }
@@ -55,18 +68,27 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
 struct PropertyKey {
     int64_t objectId = 0, propId = 0;
 };
-// object_id, prop_id, num_value, text_value, ref_id, kind of the physical properties by object
-// and property: the page of at most kPageRows rows after the key, of objects up to last. The page
+// object_id, prop_id, num_value, text_value, ref_id of the physical properties by object and
+// property: the page of at most kPageRows rows after the key, of objects up to last. The page
 // walks the properties in their key's order from the key on, so that each page costs its own
-// rows, where a page by offset would sort and skip every row before it again.
+// rows, where a page by offset would sort and skip every row before it again. A row's kind is
+// its property's (PropertyKinds), read once for the load instead of joined to every row.
 KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table);
+// prop_id, kind of every property of the catalogue.
+KDMRC PropertyKinds(Db& db, HRTM* table);
+// The pages below are of the rows whose owners' ids lie from first to last, after the key of
+// the columns they are ordered by (the key's first values of a page: TextKey, MemberKey,
+// FeatureKey of its last row).
 // object_id, prop_id, name, value of the text properties, by object and property.
-KDMRC TextProps(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
+KDMRC TextProps(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
+RowKey TextKey(HRTM table, HRTMROW row);
 // sa_id, member_id of the memberships of the subject areas, by area and member.
-KDMRC Members(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
-// object_id, feature name, display_id, x1, y1, x2, y2, texts of the features, by object,
-// feature and display.
-KDMRC Features(Db& db, int64_t first, int64_t last, int64_t offset, HRTM* table);
+KDMRC Members(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
+RowKey MemberKey(HRTM table, HRTMROW row);
+// object_id, feature name, display_id, x1, y1, x2, y2, texts, feature_id of the features, by
+// object, feature and display.
+KDMRC Features(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
+RowKey FeatureKey(HRTM table, HRTMROW row);
 
 // The change number every committed write has reached (the counter "change" less one): a write
 // that commits after this read carries a greater one. Reads without a lock.

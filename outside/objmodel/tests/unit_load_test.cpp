@@ -358,8 +358,8 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
     EXPECT_TRUE(linked);
 }
 
-// A row table holds at most 65,536 rows: a unit with more objects and more property rows than
-// that loads whole, page after page, with no row lost or repeated at a page's edge.
+// A row table holds at most 65,536 rows: a unit with more objects, more property rows and more
+// text rows than that loads whole, page after page, with no row lost or repeated at a page's edge.
 TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     SeedSales();
     const std::string unit =
@@ -379,6 +379,9 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
         "INSERT INTO qv_physprop (object_id, prop_id, num_value) SELECT id, " +
         propId +
         ", id - 1000000 FROM qv_object WHERE id > 1000000; "
+        "INSERT INTO qv_textprop (object_id, prop_id, value) SELECT o.id, p.prop_id, 'Text ' || "
+        "(o.id - 1000000) FROM qv_object o, qv_property p WHERE o.id > 1000000 AND p.name = "
+        "'Definition' AND p.class_id = 0; "
         "SELECT COUNT(*) FROM qv_object WHERE unit_id = " +
         unit + " AND id <> unit_id");
     ASSERT_GT(std::atol(made.substr(made.rfind('\n') + 1).c_str()), 70000) << made;
@@ -389,7 +392,10 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     CQVObject* model = Open("Order Handling");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(lastRc, 0);
-    long objects = 0, bulk = 0, numbered = 0;
+    long objects = 0, bulk = 0, numbered = 0, texts = 0;
+    CQVPersistenceUnit* handler = dynamic_cast<CQVPersistenceUnit*>(model);
+    ASSERT_NE(handler, nullptr);
+    const long definition = CQVObject::GetPropertyId("Definition");
     CQVIterator* it = model->GetIterator(QV_ITER_CONTENTS, -1);
     for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
         ++objects;
@@ -398,11 +404,16 @@ TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
         CQVProperty* p = o->FindProperty(propName.c_str());
         if (p && p->m_nNumber == o->GetId() - 1000000) ++numbered;
         delete p;
+        char* text = nullptr;
+        if (handler->GetTextProp(o, definition, QV_PROP_TEXTPTR, 0, &text) == 0 && text &&
+            std::string(text) == "Text " + std::to_string(o->GetId() - 1000000))
+            ++texts;
     }
     delete it;
     EXPECT_EQ(objects, stored);
     EXPECT_EQ(bulk, 70000);
     EXPECT_EQ(numbered, 70000);
+    EXPECT_EQ(texts, 70000);
 }
 
 // A load reads its objects' properties by the span of their ids, in which other units' objects
@@ -462,6 +473,64 @@ TEST_P(UnitLoadTest, ALoadTakesNoRowOfAnotherUnitsObjectInItsSpan) {
     EXPECT_NE(dynamic_cast<CQVPersistenceUnit*>(loaded)->GetTextProp(
                   item, CQVObject::GetPropertyId("Definition"), QV_PROP_TEXTPTR, 0, &text),
               0);
+}
+
+// A unit made before other units and filled after them: its own row lies below their objects
+// and its objects above them. Its own properties and texts load, as do its objects', and none of
+// the objects between (now another unit's) gives it a row.
+TEST_P(UnitLoadTest, AUnitFilledAfterOtherUnitsLoadsItsOwnRowsAndNoneBetween) {
+    SeedSales();
+    QVShutdown();
+    const std::string stock = std::to_string(ids["stock"]), orders = std::to_string(ids["orders"]);
+    const std::string definition =
+        "(SELECT prop_id FROM qv_property WHERE name = 'Definition' AND class_id = 0)";
+    const std::string physical =
+        "(SELECT MAX(prop_id) FROM qv_property WHERE name = 'ZLDefinitionString')";
+    // Stock's seeded objects go to Orders (their ids stay between); Stock gets an entity with an
+    // id above every other, and rows of its own.
+    const std::string made = Rows(
+        "UPDATE qv_object SET unit_id = " + orders + " WHERE unit_id = " + stock + " AND id <> " +
+        stock + "; UPDATE qv_object SET container_id = " + orders +
+        " WHERE container_id = " + stock + " AND id <> " + stock +
+        "; INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+        "seq, origin_id, created_at, change_seq) SELECT MAX(id) + 1000, 5, 'Late', " +
+        stock + ", " + stock + ", " + std::to_string(ids["Sales"]) +
+        ", 1, 1, MAX(id) + 1000, 0, 1 FROM qv_object; "
+        "INSERT INTO qv_textprop (object_id, prop_id, value) SELECT MAX(id), " +
+        definition +
+        ", 'Came late' FROM qv_object; INSERT INTO qv_physprop (object_id, prop_id, text_value) "
+        "SELECT MAX(id), " +
+        physical +
+        ", 'Late text' FROM qv_object; "
+        "INSERT INTO qv_textprop (object_id, prop_id, value) SELECT " +
+        stock + ", " + definition + ", 'The stock' FROM qv_property WHERE prop_id = " + definition +
+        "; INSERT INTO qv_physprop (object_id, prop_id, text_value) SELECT " + stock + ", " +
+        physical + ", 'Unit text' FROM qv_property WHERE prop_id = " + physical +
+        "; SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock);
+    ASSERT_EQ(made.substr(made.rfind('\n') + 1), "2") << made;
+    QVShutdown();
+
+    CQVObject* loaded = Open("stock");
+    ASSERT_EQ(lastRc, 0);
+    ASSERT_NE(loaded, nullptr);
+    const std::string dump = Dump(loaded);
+    EXPECT_EQ(Find(loaded, "Item"), nullptr) << dump;
+    EXPECT_EQ(Find(loaded, "Sku"), nullptr) << dump;
+    ASSERT_NE(Find(loaded, "Late"), nullptr) << dump;
+    EXPECT_NE(dump.find("Late in Stock phys ZLDefinitionString=Late text definition Came late"),
+              std::string::npos)
+        << dump;
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1) << dump;
+    const unsigned short prop =
+        static_cast<unsigned short>(repository->GetPhysicalPropId("ZLDefinitionString", -1));
+    CQVProperty* own = dynamic_cast<CQVBaseObject*>(loaded)->GetStoredProperty(prop);
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->GetText(), "Unit text");
+    char* text = nullptr;
+    ASSERT_EQ(dynamic_cast<CQVPersistenceUnit*>(loaded)->GetTextProp(
+                  loaded, CQVObject::GetPropertyId("Definition"), QV_PROP_TEXTPTR, 0, &text),
+              0);
+    EXPECT_STREQ(text, "The stock");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnitLoadTest, AllKinds(), KindName);
