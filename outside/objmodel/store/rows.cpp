@@ -17,11 +17,10 @@ KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& 
     if (absent) {
         rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
     } else {
-        // The row replaced in place, or inserted: one statement.
-        rc = db.ExecKeepingFacts(std::string(kHead) +
-                                     " VALUES (?, ?, ?) ON CONFLICT (object_id, prop_id) "
-                                     "DO UPDATE SET value = excluded.value",
-                                 row);
+        // The row replaced in place, or inserted, with the other rows queued.
+        rc = db.QueueUpsert(kHead,
+                            "ON CONFLICT (object_id, prop_id) DO UPDATE SET value = excluded.value",
+                            2, std::move(row));
     }
     if (rc == 0 && facts) facts->WroteText(objectId, propId);
     return rc;
@@ -60,15 +59,19 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (rc == 0 && facts && facts->Holds(objectId)) return tx.Commit();
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
-    // (same change number) is not counted as updated.
+    // (same change number) is not counted as updated. The row the update returns tells whether
+    // it exists: no second statement asks.
+    bool found = false;
     if (rc == 0)
-        rc = db.ExecKeepingFacts(
+        rc = db.ExecFindingRow(
+            "qv_object",
             "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
             "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
-            "END, change_seq = ? WHERE id = ?",
+            "END, change_seq = ? WHERE id = ? RETURNING id",
             {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change), Param::Text(login),
-             Param::Int(change), Param::Int(objectId)});
-    if (rc == 0 && !Exists(db, objectId)) rc = QV_NOT_FOUND;
+             Param::Int(change), Param::Int(objectId)},
+            &found);
+    if (rc == 0 && !found) rc = QV_NOT_FOUND;
     if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();
     return rc;
@@ -127,13 +130,12 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
     if (rc == 0 && facts && facts->LacksPhysical(objectId, propId)) {
         rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
     } else if (rc == 0) {
-        // The row replaced in place, or inserted: one statement.
-        rc = db.ExecKeepingFacts(
-            std::string(kHead) +
-                " VALUES (?, ?, ?, ?, ?) ON CONFLICT (object_id, prop_id) DO UPDATE SET "
-                "num_value = excluded.num_value, text_value = excluded.text_value, "
-                "ref_id = excluded.ref_id",
-            row);
+        // The row replaced in place, or inserted, with the other rows queued.
+        rc = db.QueueUpsert(kHead,
+                            "ON CONFLICT (object_id, prop_id) DO UPDATE SET "
+                            "num_value = excluded.num_value, text_value = excluded.text_value, "
+                            "ref_id = excluded.ref_id",
+                            2, std::move(row));
     }
     if (rc == 0 && facts) facts->WrotePhysical(objectId, propId);
     if (rc == 0) rc = tx.Commit();
@@ -154,19 +156,29 @@ KDMRC AddMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memb
     KDMRC rc = tx.Status();
     if (rc == 0) rc = Touch(db, login, areaId);
     if (rc == 0 && !Exists(db, memberId)) rc = QV_NOT_FOUND;
-    if (rc == 0)
+    TxRowFacts* facts = db.Facts();
+    if (rc == 0 && facts && facts->LacksMember(areaId, memberId)) {
+        // A member this transaction inserted is in no area it has not added it to.
+        rc = db.QueueInsert("INSERT INTO qv_member (sa_id, member_id)",
+                            {Param::Int(areaId), Param::Int(memberId)});
+    } else if (rc == 0) {
         rc = db.ExecKeepingFacts(
             "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
             "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
             {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
+    }
+    if (rc == 0 && facts) facts->WroteMember(areaId, memberId, true);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC RemoveMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memberId) {
-    return TouchThenExec(db, login, areaId,
-                         "DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
-                         {Param::Int(areaId), Param::Int(memberId)});
+    const KDMRC rc =
+        TouchThenExec(db, login, areaId, "DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
+                      {Param::Int(areaId), Param::Int(memberId)});
+    if (TxRowFacts* facts = db.Facts(); rc == 0 && facts)
+        facts->WroteMember(areaId, memberId, false);
+    return rc;
 }
 
 KDMRC SetFeature(Db& db, const std::string& login, uint32_t objectId, long featureId,

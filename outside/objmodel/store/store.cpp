@@ -225,22 +225,93 @@ size_t RowsPerInsert(size_t columns) {
         most /= 2;
     return most;
 }
+
+// The table an "INSERT INTO t (a, b)" head names.
+std::string TableOfHead(const char* head) {
+    static const char kInto[] = "INSERT INTO ";
+    const char* name = head;
+    if (std::strncmp(name, kInto, sizeof kInto - 1) == 0) name += sizeof kInto - 1;
+    const char* end = name;
+    while (*end && *end != ' ' && *end != '(')
+        ++end;
+    return std::string(name, end);
+}
+
+bool SameTail(const char* a, const char* b) {
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+// The conflict key of an upsert's row: its first keyColumns values, each with its kind and size.
+std::string KeyOf(const Params& row, size_t keyColumns) {
+    std::string key;
+    for (size_t i = 0; i < keyColumns && i < row.size(); ++i) {
+        const Param& p = row[i];
+        key += static_cast<char>(p.kind);
+        if (p.kind == Param::kInt) {
+            key.append(reinterpret_cast<const char*>(&p.integer), sizeof p.integer);
+        } else if (p.kind == Param::kText) {
+            const uint64_t size = p.text.size();
+            key.append(reinterpret_cast<const char*>(&size), sizeof size);
+            key += p.text;
+        }
+    }
+    return key;
+}
 } // namespace
+
+Db::QueuedInsert* Db::QueueFor(const char* head, const char* tail, size_t columns,
+                               size_t keyColumns, KDMRC* rc) {
+    *rc = 0;
+    QueuedInsert* queue = nullptr;
+    for (QueuedInsert& q : m_queued)
+        if (q.columns == columns && SameTail(q.tail, tail) && std::strcmp(q.head, head) == 0)
+            queue = &q;
+    if (!queue)
+        queue = &m_queued.emplace_back(
+            QueuedInsert{head, tail, columns, keyColumns, TableOfHead(head), {}, {}});
+    // A table's rows go in the order they were written: an upsert after a plain insert of the
+    // same key (or the other way round) must not overtake it.
+    for (QueuedInsert& q : m_queued)
+        if (&q != queue && !q.params.empty() && q.table == queue->table)
+            if ((*rc = SendQueued(&q)) != 0) return nullptr;
+    return queue;
+}
 
 KDMRC Db::QueueInsert(const char* head, Params params) {
     if (m_depth <= 0 || params.empty())
         return ExecKeepingFacts(std::string(head) + " VALUES (" + Sql::Marks(params.size()) + ")",
                                 params);
-    QueuedInsert* queue = nullptr;
-    for (QueuedInsert& q : m_queued)
-        if (q.columns == params.size() && std::strcmp(q.head, head) == 0) queue = &q;
-    if (!queue) queue = &m_queued.emplace_back(QueuedInsert{head, params.size(), {}});
+    KDMRC rc = 0;
+    QueuedInsert* queue = QueueFor(head, nullptr, params.size(), 0, &rc);
+    if (!queue) return rc;
     for (Param& p : params)
         queue->params.push_back(std::move(p));
     // A full statement's rows go at once: the queue holds a few rows a table, however many an
     // apply writes before it next reads.
     if (queue->params.size() >= RowsPerInsert(queue->columns) * queue->columns)
         return SendQueued(queue);
+    return 0;
+}
+
+KDMRC Db::QueueUpsert(const char* head, const char* tail, size_t keyColumns, Params params) {
+    if (m_depth <= 0 || params.empty())
+        return ExecKeepingFacts(
+            std::string(head) + " VALUES (" + Sql::Marks(params.size()) + ") " + tail, params);
+    KDMRC rc = 0;
+    QueuedInsert* queue = QueueFor(head, tail, params.size(), keyColumns, &rc);
+    if (!queue) return rc;
+    const size_t columns = queue->columns;
+    const auto [at, added] =
+        queue->rowOfKey.try_emplace(KeyOf(params, keyColumns), queue->params.size() / columns);
+    if (!added) {
+        // The key is queued already: its later values replace the earlier ones.
+        for (size_t i = keyColumns; i < columns; ++i)
+            queue->params[at->second * columns + i] = std::move(params[i]);
+        return 0;
+    }
+    for (Param& p : params)
+        queue->params.push_back(std::move(p));
+    if (queue->params.size() >= RowsPerInsert(columns) * columns) return SendQueued(queue);
     return 0;
 }
 
@@ -253,9 +324,20 @@ KDMRC Db::FlushInserts() {
     return 0;
 }
 
+KDMRC Db::FlushInsertsInto(const std::string& table) {
+    for (QueuedInsert& q : m_queued)
+        if (!q.params.empty() && q.table == table)
+            if (const KDMRC rc = SendQueued(&q); rc != 0) {
+                m_queued.clear();
+                return rc;
+            }
+    return 0;
+}
+
 KDMRC Db::SendQueued(QueuedInsert* queue) {
     Params params;
     params.swap(queue->params);
+    queue->rowOfKey.clear();
     const size_t columns = queue->columns, rows = params.size() / columns;
     std::string row = "(";
     row += Sql::Marks(columns);
@@ -268,6 +350,10 @@ KDMRC Db::SendQueued(QueuedInsert* queue) {
         for (size_t i = 1; i < n; ++i) {
             sql += ", ";
             sql += row;
+        }
+        if (queue->tail) {
+            sql += " ";
+            sql += queue->tail;
         }
         const auto first = params.begin() + static_cast<ptrdiff_t>(done * columns);
         const Params chunk(std::make_move_iterator(first),
@@ -321,11 +407,38 @@ KDMRC Db::ExecNow(const std::string& sql, const Params& params) {
     return rc;
 }
 
+KDMRC Db::ExecFindingRow(const char* table, const std::string& sql, const Params& params,
+                         bool* found) {
+    *found = false;
+    if (const KDMRC rc = FlushInsertsInto(table); rc != 0) return rc;
+    if (!CountWrite()) {
+        Doom(KDMRC_SERVER_CALL_FAILED);
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    HRTM rows = 0;
+    const KDMRC rc = QueryNow(sql, params, &rows, "QV Write", 16);
+    if (rows) {
+        *found = rtm_get_nrows(rows) > 0;
+        rtm_delete(rows);
+    }
+    return rc;
+}
+
 KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const char* name,
                 UINT hint) {
     *table = 0;
-    KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
-    if (rc == 0) rc = Prepare(sql, params);
+    const KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
+    if (rc != 0) {
+        Doom(rc);
+        return rc;
+    }
+    return QueryNow(sql, params, table, name, hint);
+}
+
+KDMRC Db::QueryNow(const std::string& sql, const Params& params, HRTM* table, const char* name,
+                   UINT hint) {
+    *table = 0;
+    KDMRC rc = Prepare(sql, params);
     if (rc == 0)
         rc = m_proc->CallRetrieveRTM(table, name, nullptr, hint ? hint : 16, nullptr, nullptr,
                                      nullptr, nullptr);
@@ -493,6 +606,7 @@ void TxRowFacts::Inserted(int64_t id, const Place& place, const std::string& nam
     row.emptyEpoch = epoch_;
     row.place = place;
     row.name = name;
+    areasOf_.erase(id);
     if (place.classId == 4) mainArea_.clear(); // a subject area
 }
 
@@ -543,6 +657,21 @@ void TxRowFacts::Wrote(int64_t id, int64_t propId, bool text, bool present) {
     if (!present && at != written.end()) written.erase(at);
 }
 
+bool TxRowFacts::LacksMember(int64_t areaId, int64_t memberId) const {
+    if (!Has(memberId, kFresh)) return false;
+    const auto areas = areasOf_.find(memberId);
+    return areas == areasOf_.end() ||
+           std::find(areas->second.begin(), areas->second.end(), areaId) == areas->second.end();
+}
+
+void TxRowFacts::WroteMember(int64_t areaId, int64_t memberId, bool present) {
+    if (!Has(memberId, kFresh)) return;
+    std::vector<int64_t>& areas = areasOf_[memberId];
+    const auto at = std::find(areas.begin(), areas.end(), areaId);
+    if (present && at == areas.end()) areas.push_back(areaId);
+    if (!present && at != areas.end()) areas.erase(at);
+}
+
 const int64_t* TxRowFacts::NextSeq(int64_t containerId) const {
     const auto next = nextSeq_.find(containerId);
     return next == nextSeq_.end() ? nullptr : &next->second;
@@ -564,8 +693,10 @@ void TxRowFacts::PlacedBelow(int64_t containerId) {
 }
 
 void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
-    for (int64_t id : ids)
+    for (int64_t id : ids) {
         rows_.erase(id);
+        areasOf_.erase(id);
+    }
     // As with the next seqs: what is known to be empty is known no more.
     ++epoch_;
     nextSeq_.clear();
@@ -574,6 +705,7 @@ void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
 
 void TxRowFacts::Clear() {
     mainArea_.clear();
+    std::unordered_map<int64_t, std::vector<int64_t>>().swap(areasOf_);
     if (rows_.empty() && nextSeq_.empty()) return;
     // Swapped with empty maps: a cleared map would keep its buckets.
     std::unordered_map<int64_t, Row>().swap(rows_);

@@ -13,6 +13,7 @@
 
 #include "fixture.h"
 #include "objmodel/qvfactory.h"
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvupdate.h"
 
 namespace omtest {
@@ -23,8 +24,16 @@ struct HookLog {
     bool after = false;   // the script succeeded and the after-script writes ran
     int linksWritten = 0; // after-script link writes that succeeded
     bool flagWritten = false;
+    KDMRC ghostAnswer = -1; // the write on an object without a row (g_writeOnGhost)
 };
 HookLog g_hook;
+// Then the target unit and each object the script created get properties kRewrittenFirst..
+// written twice, first prop_id, then prop_id + 1000: on a row the transaction did not insert (the
+// unit) and on rows it inserted, each key twice, more rows than one statement takes.
+bool g_rewriteEveryObject = false;
+constexpr unsigned short kRewrittenFirst = 200, kRewrittenCount = 10;
+// Then a property is written on an object whose row does not exist.
+bool g_writeOnGhost = false;
 // In a child: the kill seam is armed at the n-th write after the script (0 = not).
 long g_killInHostWrites = 0;
 // The fault seam is armed at the n-th write after the script (0 = not).
@@ -70,7 +79,32 @@ class HookRepository : public CQVPluginRepository {
             g_hook.flagWritten =
                 unit->ServerSetPhysicalProp(static_cast<unsigned short>(flag)) == 0;
         }
+        if (g_rewriteEveryObject) RewriteEveryObject(target, creates);
+        if (g_writeOnGhost) {
+            CQVEntity* ghost = new CQVEntity("Ghost", target, 987654);
+            ghost->DFLTSetPhysicalProp(kRewrittenFirst, 1ul, 1, 1);
+            g_hook.ghostAnswer = ghost->ServerSetPhysicalProp(kRewrittenFirst);
+            ghost->SetContext(nullptr);
+            ghost->Drop();
+        }
         return 0; // what the host's own writes answered is not its concern
+    }
+
+  private:
+    static void RewriteEveryObject(CQVObject* unit,
+                                   const std::vector<std::pair<CQVUpdate*, uint32_t>>& creates) {
+        std::vector<CQVBaseObject*> objects = {dynamic_cast<CQVBaseObject*>(unit)};
+        for (const auto& [u, origin] : creates)
+            if (CQVBaseObject* b = dynamic_cast<CQVBaseObject*>(u->m_pObject);
+                b && (u->m_wStatus & QV_UPDATE_EXECUTED))
+                objects.push_back(b);
+        for (unsigned long pass : {0ul, 1000ul})
+            for (CQVBaseObject* o : objects)
+                for (unsigned short p = kRewrittenFirst; p < kRewrittenFirst + kRewrittenCount;
+                     ++p) {
+                    o->DFLTSetPhysicalProp(p, p + pass, 1, o->GetStoredProperty(p) ? 0 : 1);
+                    o->ServerSetPhysicalProp(p);
+                }
     }
 };
 
@@ -91,6 +125,8 @@ class SyncApplyTest : public RepoTest {
         g_hook = HookLog{};
         g_killInHostWrites = 0;
         g_failInHostWrites = 0;
+        g_rewriteEveryObject = false;
+        g_writeOnGhost = false;
     }
     void TearDown() override {
         CloseAll();
@@ -270,6 +306,50 @@ TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
     EXPECT_EQ(n - 1, 2 + 2 + 1)
         << "the three links of the created rows in INSERTs of many rows (two rows, then one); "
            "the flag: touch, then its row replaced in place; the counter";
+}
+
+// Rows the host writes twice in the apply's transaction, rows that exist and rows the script
+// created, go together with the other rows the transaction sends: each keeps the value written
+// last, and a failure at any write after the script, one in the middle of those rows too, fails
+// the apply with nothing of it stored.
+TEST_P(SyncApplyTest, RowsWrittenTwiceKeepTheLastValueAndAFailedOneRollsAllBack) {
+    ASSERT_TRUE(Begin());
+    g_rewriteEveryObject = true;
+    const std::string before = Snapshot();
+    const std::string rewritten = "SELECT COUNT(*) || '|' || COALESCE(SUM(CASE WHEN num_value = "
+                                  "prop_id + 1000 THEN 1 ELSE 0 END), 0) FROM qv_physprop WHERE "
+                                  "prop_id BETWEEN 200 AND 209";
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_TRUE(OpenUnits());
+        g_hook = HookLog{};
+        g_failInHostWrites = n;
+        const KDMRC rc = Apply();
+        QVTestFailAfterWrites(0);
+        if (rc == 0) break;
+        ASSERT_TRUE(g_hook.after) << "the script itself failed at host write " << n;
+        EXPECT_EQ(Snapshot(), before) << "failing host write " << n;
+        CloseAll();
+        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+        if (HasFailure()) return;
+        ASSERT_LT(n, 200) << "the apply never got through";
+    }
+    EXPECT_GT(n, 4) << "the rewrites took writes of their own";
+    // The unit and the ten objects the script created, ten properties each.
+    EXPECT_EQ(Rows(rewritten), "110|110") << "every row once, with the value written last";
+}
+
+// A write on an object whose row does not exist answers 36 inside the apply's transaction as
+// outside it, and the apply then fails with nothing of it stored.
+TEST_P(SyncApplyTest, AWriteOnAMissingRowIsReportedAndRollsTheApplyBack) {
+    ASSERT_TRUE(Begin());
+    g_writeOnGhost = true;
+    const std::string before = Snapshot();
+    ASSERT_TRUE(OpenUnits());
+    EXPECT_NE(Apply(), 0);
+    EXPECT_TRUE(g_hook.after);
+    EXPECT_EQ(g_hook.ghostAnswer, 36);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);
