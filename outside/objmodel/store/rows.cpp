@@ -1,6 +1,8 @@
 // Row writes of one object by id. Operations and their rules: store/rows.h.
 #include "store/rows.h"
 
+#include <cstdlib>
+
 #include "objmodel/qvtypes.h"
 
 namespace objmodel {
@@ -37,6 +39,35 @@ KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const s
     return rc;
 }
 
+// Rows whose existence one read learns: the row asked for and those after it, which the next
+// touches of a caller that writes many objects in turn (a unit's, by id) are likely to ask for.
+constexpr int64_t kRowsLearntTogether = 256;
+
+// Whether the object row exists as far as the open transaction can tell: a row it holds or saw,
+// or one a read finds (with the rows after it; on PostgreSQL only as listed, see TxRowFacts).
+bool FoundInTransaction(Db& db, TxRowFacts* facts, int64_t id) {
+    if (facts->Listed(id)) return true;
+    HRTM t = 0;
+    if (db.Query("SELECT id FROM qv_object WHERE id >= ? AND id < ?",
+                 {Param::Int(id), Param::Int(id + kRowsLearntTogether)}, &t) != 0)
+        return false;
+    const bool holdsAll = db.WriterHoldsAllRows();
+    for (long r = 0, rows = t ? rtm_get_nrows(t) : 0; r < rows; ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        if (rtm_is_null(0, row)) continue;
+        const int64_t found =
+            rtm_col_type(t, 0) == RTM_STRING
+                ? std::strtoll(reinterpret_cast<const char*>(rtm_row_val(0, row)), nullptr, 10)
+                : static_cast<int64_t>(rtm_row_val(0, row));
+        if (holdsAll)
+            facts->Saw(found);
+        else
+            facts->List(found);
+    }
+    if (t) rtm_delete(t);
+    return facts->Listed(id);
+}
+
 } // namespace
 
 bool Exists(Db& db, int64_t id) {
@@ -50,6 +81,7 @@ bool Exists(Db& db, int64_t id) {
 
 KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (!objectId) return QV_NOT_FOUND;
+    const bool inCallersTransaction = db.InTransaction();
     Tx tx(db);
     KDMRC rc = tx.Status();
     int64_t change = 0;
@@ -59,19 +91,31 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (rc == 0 && facts && facts->Holds(objectId)) return tx.Commit();
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
-    // (same change number) is not counted as updated. The row the update returns tells whether
-    // it exists: no second statement asks.
+    // (same change number) is not counted as updated. The rows the update returns tell whether
+    // they exist: no second statement asks.
+    static const char kTouchWhere[] =
+        "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
+        "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
+        "END, change_seq = ? WHERE id ";
+    static const std::string kTouchMany = std::string(kTouchWhere) + "IN (%IN%) RETURNING id";
+    Params shared = {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
+                     Param::Text(login), Param::Int(change)};
     bool found = false;
-    if (rc == 0)
-        rc = db.ExecFindingRow(
-            "qv_object",
-            "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
-            "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
-            "END, change_seq = ? WHERE id = ? RETURNING id",
-            {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change), Param::Text(login),
-             Param::Int(change), Param::Int(objectId)},
-            &found);
-    if (rc == 0 && !found) rc = QV_NOT_FOUND;
+    if (rc == 0 && inCallersTransaction && facts) {
+        // Inside the caller's transaction a row known to exist is touched together with others,
+        // before anything reads or writes object rows and at the latest at the commit; a row
+        // removed meanwhile by another transaction (PostgreSQL) fails the transaction then.
+        if (!FoundInTransaction(db, facts, objectId))
+            rc = db.TxFailure() ? db.TxFailure() : static_cast<KDMRC>(QV_NOT_FOUND);
+        else
+            rc = db.QueueRowUpdate("qv_object", kTouchMany.c_str(), std::move(shared), objectId,
+                                   QV_NOT_FOUND);
+    } else if (rc == 0) {
+        shared.push_back(Param::Int(objectId));
+        rc = db.ExecFindingRow("qv_object", std::string(kTouchWhere) + "= ? RETURNING id", shared,
+                               &found);
+        if (rc == 0 && !found) rc = QV_NOT_FOUND;
+    }
     if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();
     return rc;

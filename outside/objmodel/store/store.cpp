@@ -120,6 +120,7 @@ void Db::Close() {
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_counters.clear();
     m_facts.Clear();
     m_proc->Close();
@@ -315,20 +316,87 @@ KDMRC Db::QueueUpsert(const char* head, const char* tail, size_t keyColumns, Par
     return 0;
 }
 
+namespace {
+bool SameParams(const Params& a, const Params& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].integer != b[i].integer || a[i].text != b[i].text)
+            return false;
+    return true;
+}
+} // namespace
+
+KDMRC Db::QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
+                         KDMRC missing) {
+    QueuedRowUpdates& q = m_rowUpdates;
+    if (!q.ids.empty() && (std::strcmp(q.text, text) != 0 || !SameParams(q.shared, shared)))
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
+    if (q.ids.empty()) {
+        q.table = table;
+        q.text = text;
+        q.shared = std::move(shared);
+        q.missing = missing;
+    }
+    if (std::find(q.ids.begin(), q.ids.end(), id) == q.ids.end()) q.ids.push_back(id);
+    if (m_depth <= 0 || q.ids.size() >= Sql::kIdsPerStatement) return SendRowUpdates();
+    return 0;
+}
+
+KDMRC Db::SendRowUpdates() {
+    KDMRC rc = 0;
+    for (size_t done = 0; rc == 0 && done < m_rowUpdates.ids.size(); done += Sql::kIdsPerStatement)
+        rc = SendRowUpdates(done, std::min(Sql::kIdsPerStatement, m_rowUpdates.ids.size() - done));
+    m_rowUpdates.ids.clear();
+    return rc;
+}
+
+KDMRC Db::SendRowUpdates(size_t first, size_t n) {
+    const QueuedRowUpdates& q = m_rowUpdates;
+    std::string sql = q.text;
+    sql.replace(sql.find("%IN%"), 4, Sql::Marks(n));
+    Params params = q.shared;
+    for (size_t i = first; i < first + n; ++i)
+        params.push_back(Param::Int(q.ids[i]));
+    if (!CountWrite()) {
+        Doom(KDMRC_SERVER_CALL_FAILED);
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    HRTM rows = 0;
+    KDMRC rc = QueryNow(sql, params, &rows, "QV Write", static_cast<UINT>(n));
+    const size_t returned = rows ? static_cast<size_t>(rtm_get_nrows(rows)) : 0;
+    if (rows) rtm_delete(rows);
+    if (rc == 0 && returned < n) {
+        // A row was removed after the caller learnt that it exists.
+        rc = q.missing;
+        Doom(rc);
+    }
+    return rc;
+}
+
 KDMRC Db::FlushInserts() {
+    if (!m_rowUpdates.ids.empty())
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) {
+            m_queued.clear();
+            m_rowUpdates.ids.clear();
+            return rc;
+        }
     for (QueuedInsert& q : m_queued)
         if (const KDMRC rc = SendQueued(&q); rc != 0) {
             m_queued.clear();
+            m_rowUpdates.ids.clear();
             return rc;
         }
     return 0;
 }
 
 KDMRC Db::FlushInsertsInto(const std::string& table) {
+    if (!m_rowUpdates.ids.empty() && table == m_rowUpdates.table)
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
     for (QueuedInsert& q : m_queued)
         if (!q.params.empty() && q.table == table)
             if (const KDMRC rc = SendQueued(&q); rc != 0) {
                 m_queued.clear();
+                m_rowUpdates.ids.clear();
                 return rc;
             }
     return 0;
@@ -525,6 +593,7 @@ KDMRC Db::Begin() {
     m_counters.clear();
     m_facts.Clear();
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -537,6 +606,7 @@ KDMRC Db::Commit() {
     if (m_depth == 1 && !m_failed && (FlushInserts() != 0 || WriteCounters() != 0)) m_failed = true;
     if (--m_depth > 0) return 0;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -558,6 +628,7 @@ KDMRC Db::Rollback() {
     }
     m_failed = false;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();

@@ -75,6 +75,10 @@ class TxRowFacts {
     void Hold(int64_t id) { rows_[id].flags |= kHeld; }
     // Found by a check (kept only where the writer holds all rows).
     void Saw(int64_t id) { rows_[id].flags |= kSeen; }
+    // Found by a read that locks nothing (PostgreSQL): another transaction may still remove it, so
+    // a write that counts on it must find the row again (see Db::QueueRowUpdate).
+    bool Listed(int64_t id) const { return Has(id, kHeld | kSeen | kListed); }
+    void List(int64_t id) { rows_[id].flags |= kListed; }
     // A row this transaction inserted: held, of that place and name, without property rows.
     void Inserted(int64_t id, const Place& place, const std::string& name);
 
@@ -117,7 +121,15 @@ class TxRowFacts {
     void Clear();
 
   private:
-    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16, kEmpty = 32 };
+    enum : uint8_t {
+        kHeld = 1,
+        kSeen = 2,
+        kFresh = 4,
+        kPlace = 8,
+        kName = 16,
+        kEmpty = 32,
+        kListed = 64
+    };
     struct Row {
         uint8_t flags = 0;
         uint32_t emptyEpoch = 0; // kEmpty holds only while epoch_ is still this
@@ -188,6 +200,15 @@ class Db {
     // statement a row). Rows of one table keep their order: rows queued for the table under
     // another head or tail are sent first.
     KDMRC QueueUpsert(const char* head, const char* tail, size_t keyColumns, Params params);
+    // Queues the update of one row by its id: text is "UPDATE t SET ... WHERE id IN (%IN%)
+    // RETURNING id", shared the values of its markers before "%IN%". The rows queued with the same
+    // text and shared values go in one statement (at most Sql::kIdsPerStatement ids) when the
+    // rows queued for the table go (QueueInsert); a row the statement does not return (removed
+    // in the meantime) fails the call that sends it and dooms the transaction with `missing`.
+    // For a caller that knows the row exists and needs no answer of the server until its
+    // transaction reads or commits. Outside a transaction the row is updated at once.
+    KDMRC QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
+                         KDMRC missing);
     // Sends the queued rows now (0 when none are queued).
     KDMRC FlushInserts();
     // Runs a write of one table that returns the rows it changed ("UPDATE t ... RETURNING id");
@@ -283,6 +304,18 @@ class Db {
     KDMRC SendQueued(QueuedInsert* queue);
     // Sends the rows queued for one table.
     KDMRC FlushInsertsInto(const std::string& table);
+    // Rows updated by QueueRowUpdate, not sent yet.
+    struct QueuedRowUpdates {
+        const char* table = nullptr;
+        const char* text = nullptr;
+        Params shared;
+        std::vector<int64_t> ids;
+        KDMRC missing = 0;
+    };
+    QueuedRowUpdates m_rowUpdates;
+    KDMRC SendRowUpdates();
+    // Sends the statement of the ids [first, first + n) of the queued row updates.
+    KDMRC SendRowUpdates(size_t first, size_t n);
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct HookLog {
     bool after = false;   // the script succeeded and the after-script writes ran
     int linksWritten = 0; // after-script link writes that succeeded
     bool flagWritten = false;
-    KDMRC ghostAnswer = -1; // the write on an object without a row (g_writeOnGhost)
+    KDMRC strayAnswer = -1; // the write on an object outside the units (g_strayId)
 };
 HookLog g_hook;
 // Then the target unit and each object the script created get properties kRewrittenFirst..
@@ -32,8 +33,10 @@ HookLog g_hook;
 // unit) and on rows it inserted, each key twice, more rows than one statement takes.
 bool g_rewriteEveryObject = false;
 constexpr unsigned short kRewrittenFirst = 200, kRewrittenCount = 10;
-// Then a property is written on an object whose row does not exist.
-bool g_writeOnGhost = false;
+// Then a property is written on the object of that id (0: none), which is in neither unit, and
+// g_afterStrayWrite runs.
+uint32_t g_strayId = 0;
+std::function<void()> g_afterStrayWrite;
 // In a child: the kill seam is armed at the n-th write after the script (0 = not).
 long g_killInHostWrites = 0;
 // The fault seam is armed at the n-th write after the script (0 = not).
@@ -80,12 +83,13 @@ class HookRepository : public CQVPluginRepository {
                 unit->ServerSetPhysicalProp(static_cast<unsigned short>(flag)) == 0;
         }
         if (g_rewriteEveryObject) RewriteEveryObject(target, creates);
-        if (g_writeOnGhost) {
-            CQVEntity* ghost = new CQVEntity("Ghost", target, 987654);
-            ghost->DFLTSetPhysicalProp(kRewrittenFirst, 1ul, 1, 1);
-            g_hook.ghostAnswer = ghost->ServerSetPhysicalProp(kRewrittenFirst);
-            ghost->SetContext(nullptr);
-            ghost->Drop();
+        if (g_strayId) {
+            CQVEntity* stray = new CQVEntity("Stray", target, g_strayId);
+            stray->DFLTSetPhysicalProp(kRewrittenFirst, 1ul, 1, 1);
+            g_hook.strayAnswer = stray->ServerSetPhysicalProp(kRewrittenFirst);
+            stray->SetContext(nullptr);
+            stray->Drop();
+            if (g_afterStrayWrite) g_afterStrayWrite();
         }
         return 0; // what the host's own writes answered is not its concern
     }
@@ -126,7 +130,8 @@ class SyncApplyTest : public RepoTest {
         g_killInHostWrites = 0;
         g_failInHostWrites = 0;
         g_rewriteEveryObject = false;
-        g_writeOnGhost = false;
+        g_strayId = 0;
+        g_afterStrayWrite = nullptr;
     }
     void TearDown() override {
         CloseAll();
@@ -343,13 +348,35 @@ TEST_P(SyncApplyTest, RowsWrittenTwiceKeepTheLastValueAndAFailedOneRollsAllBack)
 // outside it, and the apply then fails with nothing of it stored.
 TEST_P(SyncApplyTest, AWriteOnAMissingRowIsReportedAndRollsTheApplyBack) {
     ASSERT_TRUE(Begin());
-    g_writeOnGhost = true;
+    g_strayId = 987654;
     const std::string before = Snapshot();
     ASSERT_TRUE(OpenUnits());
     EXPECT_NE(Apply(), 0);
     EXPECT_TRUE(g_hook.after);
-    EXPECT_EQ(g_hook.ghostAnswer, 36);
+    EXPECT_EQ(g_hook.strayAnswer, 36);
     EXPECT_EQ(Snapshot(), before);
+}
+
+// On PostgreSQL a row the transaction found but has not locked yet may be removed by another
+// transaction before the write that counts on it reaches the server: the apply then fails with
+// nothing of it stored. (On SQLite the apply's writer holds the whole database.)
+TEST_P(SyncApplyTest, ARowRemovedBeforeItsWriteReachesTheServerFailsTheApply) {
+    if (kind != Kind::kPostgres) GTEST_SKIP() << "no second writer while the apply runs";
+    ASSERT_TRUE(Begin());
+    const std::string old = std::to_string(ids["old"]);
+    g_strayId = ids["old"];
+    std::string removed;
+    g_afterStrayWrite = [&] { removed = Rows("DELETE FROM qv_object WHERE id = " + old); };
+    const std::string stock = std::to_string(ids["stock"]);
+    const std::string created = "SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock;
+    const std::string createdBefore = Rows(created);
+    ASSERT_TRUE(OpenUnits());
+    EXPECT_NE(Apply(), 0);
+    EXPECT_EQ(g_hook.strayAnswer, 0) << "the row existed when it was written";
+    EXPECT_EQ(removed, "") << "the other transaction waited for nothing and failed nothing";
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + old), "0");
+    EXPECT_EQ(Rows(created), createdBefore);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_physprop WHERE object_id = " + old), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);
