@@ -219,6 +219,10 @@ QVAPI void QVTestExitAfterWrites(long n) {
     Db::ExitAfterWrites(n);
 }
 
+QVAPI long QVTestReadsSent(void) {
+    return Db::ReadsSent();
+}
+
 // --- Sessions -----------------------------------------------------------------------------------
 QVAPI int QVApplicationSessionStart(HQVOBJ repository, int, int, CQVApplication* application) {
     CQVRepository* repo = RepoOf(repository);

@@ -65,12 +65,21 @@ KDMRC SetUnitIds(Db& db, int64_t unitId, int64_t dbmsId, int64_t clientId) {
 }
 
 namespace {
-// The facts of the open transaction that may answer a read of the row: a row it holds, or any
-// row where the writer holds all of them.
+// The facts of the open transaction that may answer a read of the row: a row it holds or has
+// locked, or any row where the writer holds all of them.
 TxRowFacts* FactsFor(Db& db, int64_t id) {
     TxRowFacts* facts = db.Facts();
-    if (!facts || !(db.WriterHoldsAllRows() || facts->Holds(id))) return nullptr;
+    if (!facts || !(db.WriterHoldsAllRows() || facts->Exists(id))) return nullptr;
     return facts;
+}
+
+// Whether a read of a row locks it against other writers until the transaction ends, so that
+// its place and existence may be kept: on PostgreSQL, once the transaction holds the change
+// counter's row. Every writer of the model draws a change number, so none of them can be half
+// way through a write of its own meanwhile: a lock taken then closes no cycle of waits with
+// another writer, and what the read finds was committed before it.
+bool LocksRowsItReads(Db& db) {
+    return db.IsPostgres() && db.Facts() && db.TxChange() != 0;
 }
 } // namespace
 
@@ -87,10 +96,15 @@ KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
             return 0;
         }
     }
+    // A row no fact answers for is locked as it is read where that is safe (a share lock: the
+    // row can be neither changed nor removed by another transaction until this one ends).
+    const bool lock = !facts && LocksRowsItReads(db);
     HRTM t = 0;
-    const KDMRC rc =
-        db.Query("SELECT class_id, unit_id, library_id, depth FROM qv_object WHERE id = ?",
-                 {Param::Int(id)}, &t);
+    const KDMRC rc = db.Query(lock ? "SELECT class_id, unit_id, library_id, depth FROM qv_object "
+                                     "WHERE id = ? FOR SHARE"
+                                   : "SELECT class_id, unit_id, library_id, depth FROM qv_object "
+                                     "WHERE id = ?",
+                              {Param::Int(id)}, &t);
     if (rc != 0 || !t) return rc;
     const HRTMROW row = rtm_nth_row(t, 0);
     place->classId = CellInt(t, 0, row);
@@ -99,6 +113,10 @@ KDMRC PlaceOf(Db& db, int64_t id, ObjectPlace* place, bool* found) {
     place->depth = CellInt(t, 3, row);
     *found = true;
     rtm_delete(t);
+    if (lock) {
+        facts = db.Facts();
+        facts->Saw(id);
+    }
     if (facts) facts->SetPlace(id, {place->classId, place->unitId, place->libraryId, place->depth});
     return 0;
 }
@@ -109,6 +127,15 @@ KDMRC LibraryOf(Db& db, int64_t id, int64_t* libraryId) {
             *libraryId = known->libraryId;
             return 0;
         }
+    }
+    // Read with the rest of the row's place where the read locks the row: an apply asks for the
+    // library of its destination unit at every object it creates.
+    if (LocksRowsItReads(db)) {
+        ObjectPlace place;
+        bool found = false;
+        const KDMRC rc = PlaceOf(db, id, &place, &found);
+        *libraryId = found ? place.libraryId : 0;
+        return rc;
     }
     return db.QueryInt("SELECT library_id FROM qv_object WHERE id = ?", {Param::Int(id)},
                        libraryId);
@@ -162,8 +189,10 @@ KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
 }
 
 KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
-    // Only where no other writer can add a row below the container until the transaction ends.
-    TxRowFacts* facts = db.WriterHoldsAllRows() ? db.Facts() : nullptr;
+    // Only where no other writer can add a row below the container until the transaction ends:
+    // where the writer holds all rows, or where the transaction holds the object counter's row
+    // (every new object row draws its id from it first).
+    TxRowFacts* facts = db.WriterHoldsAllRows() || db.TxCounter("object") ? db.Facts() : nullptr;
     if (facts) {
         if (const int64_t* known = facts->NextSeq(containerId)) {
             *seq = *known;
@@ -186,8 +215,12 @@ KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
 KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
     // Found once a transaction where no other writer can add, rename or remove a subject area
     // until it ends: the query walks every row of the diagram, and an apply asks for each entity
-    // it creates there.
-    TxRowFacts* facts = db.WriterHoldsAllRows() ? db.Facts() : nullptr;
+    // it creates there. Where the writer does not hold all rows, the transaction holds the rows
+    // of the object counter (a new row draws its id from it) and of the change counter (a rename
+    // or a removal draws its change number from it first).
+    TxRowFacts* facts = db.WriterHoldsAllRows() || (db.TxCounter("object") && db.TxChange() != 0)
+                            ? db.Facts()
+                            : nullptr;
     if (facts) {
         if (const int64_t* known = facts->MainAreaOf(diagramId)) {
             *id = *known;

@@ -18,6 +18,7 @@ namespace {
 
 long g_failAfter = 0; // the n-th write from now fails (0 = off)
 long g_exitAfter = 0; // the n-th write from now ends the process (0 = off)
+long g_readsSent = 0; // queries run since the process started
 
 void OnServerError(void*, char* text, unsigned long number, unsigned long) {
     CQVServerProc::m_nLastServerError = static_cast<long>(number);
@@ -48,6 +49,10 @@ void Db::FailAfterWrites(long n) {
 void Db::ExitAfterWrites(long n) {
     g_exitAfter = n;
     AppServerSetStepHook(&Db::CountStep);
+}
+
+long Db::ReadsSent() {
+    return g_readsSent;
 }
 
 // --- Sql ----------------------------------------------------------------------------------------
@@ -506,6 +511,7 @@ KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const
 KDMRC Db::QueryNow(const std::string& sql, const Params& params, HRTM* table, const char* name,
                    UINT hint) {
     *table = 0;
+    ++g_readsSent;
     KDMRC rc = Prepare(sql, params);
     if (rc == 0)
         rc = m_proc->CallRetrieveRTM(table, name, nullptr, hint ? hint : 16, nullptr, nullptr,

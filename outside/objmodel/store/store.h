@@ -59,10 +59,11 @@ Placement PlacementOf(unsigned short dbmsCode);
 // What the open transaction has learnt of object rows from its own writes and reads, so that the
 // many writes of one object ask the server once instead of before every row. A fact holds only
 // while nothing else can have changed the row: a row this transaction inserted or touched (it
-// holds the row's write lock, and on SQLite the whole database's), and on SQLite, where a writer
-// holds the whole database, any row it read. Every write that does not keep the facts up to date
-// (Db::Exec, scripts, commands) forgets them all, and so does the end of the transaction. One
-// entry a row, so that a transaction that writes a whole model keeps a few words an object.
+// holds the row's write lock, and on SQLite the whole database's), a row it read under a share
+// lock (PostgreSQL), and on SQLite, where a writer holds the whole database, any row it read. Every
+// write that does not keep the facts up to date (Db::Exec, scripts, commands) forgets them all, and
+// so does the end of the transaction. One entry a row, so that a transaction that writes a whole
+// model keeps a few words an object.
 class TxRowFacts {
   public:
     struct Place {
@@ -73,7 +74,8 @@ class TxRowFacts {
     bool Holds(int64_t id) const { return Has(id, kHeld); }
     bool Exists(int64_t id) const { return Has(id, kHeld | kSeen); }
     void Hold(int64_t id) { rows_[id].flags |= kHeld; }
-    // Found by a check (kept only where the writer holds all rows).
+    // Found by a read whose answer stays true to the transaction's end: where the writer holds
+    // all rows, or a read that locked the row.
     void Saw(int64_t id) { rows_[id].flags |= kSeen; }
     // Found by a read that locks nothing (PostgreSQL): another transaction may still remove it, so
     // a write that counts on it must find the row again (see Db::QueueRowUpdate).
@@ -259,6 +261,9 @@ class Db {
     // write of making, renaming and dropping a database (the core's step hook).
     static void FailAfterWrites(long n);
     static void ExitAfterWrites(long n);
+    // Test seam: the queries run on any connection since the process started (each a round trip
+    // that waits for the server), so that a test can tell what an operation asks the server.
+    static long ReadsSent();
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);

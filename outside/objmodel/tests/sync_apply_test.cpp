@@ -41,6 +41,13 @@ std::function<void()> g_afterStrayWrite;
 long g_killInHostWrites = 0;
 // The fault seam is armed at the n-th write after the script (0 = not).
 long g_failInHostWrites = 0;
+// Runs in the apply's transaction before the script, before anything is written (null: nothing).
+std::function<void()> g_beforeScript;
+// Runs right after the script, in the apply's transaction, before the host's own writes (null:
+// nothing).
+std::function<void()> g_afterScript;
+// The queries the script's apply ran (from the before-script work to the script's end).
+long g_scriptReads = 0;
 
 // The host's repository: links each object the script created to the source object it came
 // from ("ZLKDEntityId" = the source's id as loaded), then flags the target unit
@@ -51,6 +58,7 @@ class HookRepository : public CQVPluginRepository {
     KDMRC ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target, CQVObject* source,
                             int options, int reserved, KDMRC& result) override {
         g_hook.before = true;
+        if (g_beforeScript) g_beforeScript();
         // Remember where each created object came from before its create gives it a new id.
         std::vector<std::pair<CQVUpdate*, uint32_t>> creates;
         CPtrList& list = script->GetUpdateList();
@@ -59,9 +67,12 @@ class HookRepository : public CQVPluginRepository {
             if (u->m_nKind == m_nDoCreate && u->m_pObject)
                 creates.push_back({u, u->m_pObject->GetId()});
         }
+        const long reads = QVTestReadsSent();
         const KDMRC rc = CQVPluginRepository::ApplyUpdateScript(script, target, source, options,
                                                                 reserved, result);
+        g_scriptReads = QVTestReadsSent() - reads;
         if (rc != 0) return rc;
+        if (g_afterScript) g_afterScript();
         g_hook.after = true;
         if (g_killInHostWrites) QVTestExitAfterWrites(g_killInHostWrites);
         if (g_failInHostWrites) QVTestFailAfterWrites(g_failInHostWrites);
@@ -132,8 +143,12 @@ class SyncApplyTest : public RepoTest {
         g_rewriteEveryObject = false;
         g_strayId = 0;
         g_afterStrayWrite = nullptr;
+        g_afterScript = nullptr;
+        g_beforeScript = nullptr;
     }
     void TearDown() override {
+        g_afterScript = nullptr;
+        g_beforeScript = nullptr;
         CloseAll();
         QVShutdown();
         QVInstallClassFactory(nullptr);
@@ -146,9 +161,9 @@ class SyncApplyTest : public RepoTest {
         return repository && QVObjectAllocateClosed(ids["Sales"], repoHandle, &library) == 0;
     }
 
-    // Orders (the source) and Stock (the target, locked by this session).
-    bool OpenUnits() {
-        for (const char* key : {"orders", "stock"}) {
+    // Orders (the source) and Stock or another unit (the target, locked by this session).
+    bool OpenUnits(const char* target = "stock") {
+        for (const char* key : {"orders", target}) {
             CQVFactoryContext context(0, "", ids[key]);
             CQVPersistenceUnit* unit = nullptr;
             repository->OpenPersistenceUnit(CQVObject::Deref(library, QV_CLASS_ANY), &context,
@@ -377,6 +392,107 @@ TEST_P(SyncApplyTest, ARowRemovedBeforeItsWriteReachesTheServerFailsTheApply) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + old), "0");
     EXPECT_EQ(Rows(created), createdBefore);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_physprop WHERE object_id = " + old), "0");
+}
+
+// While the apply's transaction runs, another client can neither remove the unit the script
+// created objects in nor draw an object id: the transaction keeps what it read of the unit and
+// the next sequence numbers below the containers it wrote without asking again.
+TEST_P(SyncApplyTest, NoOtherWriterChangesWhatTheApplyKeepsUntilItEnds) {
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(OpenUnits());
+    const std::string stock = std::to_string(ids["stock"]);
+    // Each attempt gives up at once on SQLite ("database is locked") and after a short wait for
+    // the row's lock on PostgreSQL.
+    const std::string wait =
+        kind == Kind::kPostgres ? "SET lock_timeout = '200ms'; " : "PRAGMA busy_timeout = 0; ";
+    struct Attempt {
+        const char* what;
+        std::string sql;
+        std::string answer;
+    };
+    std::vector<Attempt> attempts = {
+        {"remove the target unit", "DELETE FROM qv_object WHERE id = " + stock, ""},
+        {"draw an object id",
+         "UPDATE qv_counter SET next_value = next_value + 1 WHERE name = "
+         "'object'",
+         ""},
+    };
+    g_afterScript = [&] {
+        for (Attempt& a : attempts)
+            a.answer = Rows(wait + a.sql);
+    };
+    EXPECT_EQ(Apply(), 0);
+    for (const Attempt& a : attempts)
+        EXPECT_TRUE(a.answer.find(kind == Kind::kPostgres ? "lock timeout" : "locked") !=
+                    std::string::npos)
+            << a.what << ": " << a.answer;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + stock), "1");
+}
+
+// A unit removed by another client after the apply's transaction began but before the script
+// wrote anything: on PostgreSQL nothing holds the unit yet, so the removal goes through and the
+// creates, which read the unit only now, find it gone: the apply fails and stores nothing. On
+// SQLite the transaction holds the database from its start, so the removal is refused and the
+// apply goes through.
+TEST_P(SyncApplyTest, AUnitRemovedBeforeTheScriptWritesIsNotWrittenInto) {
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(OpenUnits());
+    const std::string stock = std::to_string(ids["stock"]);
+    std::string answer;
+    g_beforeScript = [&] {
+        answer = Rows((kind == Kind::kPostgres ? "SET lock_timeout = '200ms'; "
+                                               : "PRAGMA busy_timeout = 0; ") +
+                      std::string("DELETE FROM qv_object WHERE id = ") + stock);
+    };
+    const KDMRC rc = Apply();
+    const std::string created = Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock +
+                                     " AND name IN ('Customer', 'Order', 'Order Line')");
+    if (kind == Kind::kPostgres) {
+        EXPECT_EQ(answer, "");
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(created, "0");
+    } else {
+        EXPECT_NE(answer.find("locked"), std::string::npos) << answer;
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(created, "3");
+    }
+}
+
+// The script's reads do not grow with the objects it creates: the place of the target unit, the
+// next sequence number below each container and the diagram's main subject area are read once,
+// and a new object's rows need no read at all. An apply into an empty diagram of a model with
+// four more entities (twelve more objects) reads as often as the apply of the model as seeded.
+TEST_P(SyncApplyTest, TheScriptsReadsDoNotGrowWithTheObjectsItCreates) {
+    ASSERT_TRUE(Begin());
+    HQVOBJ depot = 0;
+    ASSERT_EQ(QVObjectCreate("Depot", "Diagram", library, 0, &depot), 0);
+    ids["depot"] = QVObjectId(depot);
+    QVObjectDrop(depot);
+    ASSERT_TRUE(OpenUnits("depot"));
+    ASSERT_EQ(Apply(), 0);
+    const long seeded = g_scriptReads;
+    CloseAll();
+    ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+
+    HQVOBJ orders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repoHandle, &orders), 0);
+    for (const char* name : {"Invoice", "Payment", "Refund", "Supplier"}) {
+        HQVOBJ entity = 0, attribute = 0;
+        ASSERT_EQ(QVObjectCreate(name, "Entity", orders, 0, &entity), 0);
+        for (const char* column : {"Code", "Amount"})
+            ASSERT_EQ(QVObjectCreate(column, "Attribute", entity, 0, &attribute), 0);
+    }
+    HQVOBJ shop = 0;
+    ASSERT_EQ(QVObjectCreate("Shop", "Diagram", library, 0, &shop), 0);
+    ids["shop"] = QVObjectId(shop);
+    QVObjectDrop(shop);
+    ASSERT_TRUE(OpenUnits("shop"));
+    ASSERT_EQ(Apply(), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + std::to_string(ids["shop"]) +
+                   " AND class_id = 5"),
+              "7");
+    EXPECT_EQ(g_scriptReads, seeded)
+        << "the larger apply read " << g_scriptReads - seeded << " times more";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SyncApplyTest, AllKinds(), KindName);

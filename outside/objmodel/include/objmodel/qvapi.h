@@ -55,6 +55,9 @@ QVAPI void QVSetAppInstance(HINSTANCE instance);
 // 0 turns the seam off.
 QVAPI void QVTestFailAfterWrites(long n);
 QVAPI void QVTestExitAfterWrites(long n);
+// Tests of what an operation asks the server: the queries the library has run on any of its
+// connections since the process started.
+QVAPI long QVTestReadsSent(void);
 
 // --- Sessions ---------------------------------------------------------------------------------
 // Starts a session of the application for the repository; nonzero when started.
