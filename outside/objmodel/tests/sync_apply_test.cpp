@@ -28,9 +28,11 @@ struct HookLog {
     KDMRC strayAnswer = -1; // the write on an object outside the units (g_strayId)
 };
 HookLog g_hook;
-// Then the target unit and each object the script created get properties kRewrittenFirst..
-// written twice, first prop_id, then prop_id + 1000: on a row the transaction did not insert (the
-// unit) and on rows it inserted, each key twice, more rows than one statement takes.
+// Then the target unit and each object the script created get their properties kRewrittenFirst..
+// written three times over, prop_id, then prop_id + 1000, then prop_id + 2000: on a row the
+// transaction did not insert (the unit: upserts, each key three times) and on rows it inserted
+// (inserts, then upserts of the same keys twice), each object's rows more than one statement of
+// the queue takes.
 bool g_rewriteEveryObject = false;
 constexpr unsigned short kRewrittenFirst = 200, kRewrittenCount = 10;
 // Then a property is written on the object of that id (0: none), which is in neither unit, and
@@ -113,8 +115,8 @@ class HookRepository : public CQVPluginRepository {
             if (CQVBaseObject* b = dynamic_cast<CQVBaseObject*>(u->m_pObject);
                 b && (u->m_wStatus & QV_UPDATE_EXECUTED))
                 objects.push_back(b);
-        for (unsigned long pass : {0ul, 1000ul})
-            for (CQVBaseObject* o : objects)
+        for (CQVBaseObject* o : objects)
+            for (unsigned long pass : {0ul, 1000ul, 2000ul})
                 for (unsigned short p = kRewrittenFirst; p < kRewrittenFirst + kRewrittenCount;
                      ++p) {
                     o->DFLTSetPhysicalProp(p, p + pass, 1, o->GetStoredProperty(p) ? 0 : 1);
@@ -328,16 +330,16 @@ TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
            "the flag: touch, then its row replaced in place; the counter";
 }
 
-// Rows the host writes twice in the apply's transaction, rows that exist and rows the script
-// created, go together with the other rows the transaction sends: each keeps the value written
-// last, and a failure at any write after the script, one in the middle of those rows too, fails
-// the apply with nothing of it stored.
-TEST_P(SyncApplyTest, RowsWrittenTwiceKeepTheLastValueAndAFailedOneRollsAllBack) {
+// Rows the host writes again and again in the apply's transaction, rows that exist and rows the
+// script created, go together with the other rows the transaction sends: each keeps the value
+// written last, and a failure at any write after the script, one in the middle of those rows too,
+// fails the apply with nothing of it stored.
+TEST_P(SyncApplyTest, RowsWrittenAgainKeepTheLastValueAndAFailedOneRollsAllBack) {
     ASSERT_TRUE(Begin());
     g_rewriteEveryObject = true;
     const std::string before = Snapshot();
     const std::string rewritten = "SELECT COUNT(*) || '|' || COALESCE(SUM(CASE WHEN num_value = "
-                                  "prop_id + 1000 THEN 1 ELSE 0 END), 0) FROM qv_physprop WHERE "
+                                  "prop_id + 2000 THEN 1 ELSE 0 END), 0) FROM qv_physprop WHERE "
                                   "prop_id BETWEEN 200 AND 209";
     long n = 1;
     for (;; ++n) {
