@@ -1,6 +1,8 @@
 // Row writes of one object by id. Operations and their rules: store/rows.h.
 #include "store/rows.h"
 
+#include <cstdlib>
+
 #include "objmodel/qvtypes.h"
 
 namespace objmodel {
@@ -17,11 +19,10 @@ KDMRC UpsertTextProp(Db& db, uint32_t objectId, long propId, const std::string& 
     if (absent) {
         rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
     } else {
-        // The row replaced in place, or inserted: one statement.
-        rc = db.ExecKeepingFacts(std::string(kHead) +
-                                     " VALUES (?, ?, ?) ON CONFLICT (object_id, prop_id) "
-                                     "DO UPDATE SET value = excluded.value",
-                                 row);
+        // The row replaced in place, or inserted, with the other rows queued.
+        rc = db.QueueUpsert(kHead,
+                            "ON CONFLICT (object_id, prop_id) DO UPDATE SET value = excluded.value",
+                            2, std::move(row));
     }
     if (rc == 0 && facts) facts->WroteText(objectId, propId);
     return rc;
@@ -38,6 +39,35 @@ KDMRC TouchThenExec(Db& db, const std::string& login, uint32_t objectId, const s
     return rc;
 }
 
+// Rows whose existence one read learns: the row asked for and those after it, which the next
+// touches of a caller that writes many objects in turn (a unit's, by id) are likely to ask for.
+constexpr int64_t kRowsLearntTogether = 256;
+
+// Whether the object row exists as far as the open transaction can tell: a row it holds or saw,
+// or one a read finds (with the rows after it; on PostgreSQL only as listed, see TxRowFacts).
+bool FoundInTransaction(Db& db, TxRowFacts* facts, int64_t id) {
+    if (facts->Listed(id)) return true;
+    HRTM t = 0;
+    if (db.Query("SELECT id FROM qv_object WHERE id >= ? AND id < ?",
+                 {Param::Int(id), Param::Int(id + kRowsLearntTogether)}, &t) != 0)
+        return false;
+    const bool holdsAll = db.WriterHoldsAllRows();
+    for (long r = 0, rows = t ? rtm_get_nrows(t) : 0; r < rows; ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        if (rtm_is_null(0, row)) continue;
+        const int64_t found =
+            rtm_col_type(t, 0) == RTM_STRING
+                ? std::strtoll(reinterpret_cast<const char*>(rtm_row_val(0, row)), nullptr, 10)
+                : static_cast<int64_t>(rtm_row_val(0, row));
+        if (holdsAll)
+            facts->Saw(found);
+        else
+            facts->List(found);
+    }
+    if (t) rtm_delete(t);
+    return facts->Listed(id);
+}
+
 } // namespace
 
 bool Exists(Db& db, int64_t id) {
@@ -51,6 +81,7 @@ bool Exists(Db& db, int64_t id) {
 
 KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (!objectId) return QV_NOT_FOUND;
+    const bool inCallersTransaction = db.InTransaction();
     Tx tx(db);
     KDMRC rc = tx.Status();
     int64_t change = 0;
@@ -60,15 +91,31 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     if (rc == 0 && facts && facts->Holds(objectId)) return tx.Commit();
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
-    // (same change number) is not counted as updated.
-    if (rc == 0)
-        rc = db.ExecKeepingFacts(
-            "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
-            "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
-            "END, change_seq = ? WHERE id = ?",
-            {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change), Param::Text(login),
-             Param::Int(change), Param::Int(objectId)});
-    if (rc == 0 && !Exists(db, objectId)) rc = QV_NOT_FOUND;
+    // (same change number) is not counted as updated. The rows the update returns tell whether
+    // they exist: no second statement asks.
+    static const char kTouchWhere[] =
+        "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
+        "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
+        "END, change_seq = ? WHERE id ";
+    static const std::string kTouchMany = std::string(kTouchWhere) + "IN (%IN%) RETURNING id";
+    Params shared = {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
+                     Param::Text(login), Param::Int(change)};
+    bool found = false;
+    if (rc == 0 && inCallersTransaction && facts) {
+        // Inside the caller's transaction a row known to exist is touched together with others,
+        // before anything reads or writes object rows and at the latest at the commit; a row
+        // removed meanwhile by another transaction (PostgreSQL) fails the transaction then.
+        if (!FoundInTransaction(db, facts, objectId))
+            rc = db.TxFailure() ? db.TxFailure() : static_cast<KDMRC>(QV_NOT_FOUND);
+        else
+            rc = db.QueueRowUpdate("qv_object", kTouchMany.c_str(), std::move(shared), objectId,
+                                   QV_NOT_FOUND);
+    } else if (rc == 0) {
+        shared.push_back(Param::Int(objectId));
+        rc = db.ExecFindingRow("qv_object", std::string(kTouchWhere) + "= ? RETURNING id", shared,
+                               &found);
+        if (rc == 0 && !found) rc = QV_NOT_FOUND;
+    }
     if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();
     return rc;
@@ -127,13 +174,12 @@ KDMRC SetPhysProp(Db& db, const std::string& login, uint32_t objectId, long prop
     if (rc == 0 && facts && facts->LacksPhysical(objectId, propId)) {
         rc = db.QueueInsert(kHead, std::move(row)); // nothing to clash with
     } else if (rc == 0) {
-        // The row replaced in place, or inserted: one statement.
-        rc = db.ExecKeepingFacts(
-            std::string(kHead) +
-                " VALUES (?, ?, ?, ?, ?) ON CONFLICT (object_id, prop_id) DO UPDATE SET "
-                "num_value = excluded.num_value, text_value = excluded.text_value, "
-                "ref_id = excluded.ref_id",
-            row);
+        // The row replaced in place, or inserted, with the other rows queued.
+        rc = db.QueueUpsert(kHead,
+                            "ON CONFLICT (object_id, prop_id) DO UPDATE SET "
+                            "num_value = excluded.num_value, text_value = excluded.text_value, "
+                            "ref_id = excluded.ref_id",
+                            2, std::move(row));
     }
     if (rc == 0 && facts) facts->WrotePhysical(objectId, propId);
     if (rc == 0) rc = tx.Commit();
@@ -154,19 +200,29 @@ KDMRC AddMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memb
     KDMRC rc = tx.Status();
     if (rc == 0) rc = Touch(db, login, areaId);
     if (rc == 0 && !Exists(db, memberId)) rc = QV_NOT_FOUND;
-    if (rc == 0)
+    TxRowFacts* facts = db.Facts();
+    if (rc == 0 && facts && facts->LacksMember(areaId, memberId)) {
+        // A member this transaction inserted is in no area it has not added it to.
+        rc = db.QueueInsert("INSERT INTO qv_member (sa_id, member_id)",
+                            {Param::Int(areaId), Param::Int(memberId)});
+    } else if (rc == 0) {
         rc = db.ExecKeepingFacts(
             "INSERT INTO qv_member (sa_id, member_id) SELECT ?, ? WHERE NOT EXISTS "
             "(SELECT 1 FROM qv_member WHERE sa_id = ? AND member_id = ?)",
             {Param::Int(areaId), Param::Int(memberId), Param::Int(areaId), Param::Int(memberId)});
+    }
+    if (rc == 0 && facts) facts->WroteMember(areaId, memberId, true);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
 
 KDMRC RemoveMember(Db& db, const std::string& login, uint32_t areaId, uint32_t memberId) {
-    return TouchThenExec(db, login, areaId,
-                         "DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
-                         {Param::Int(areaId), Param::Int(memberId)});
+    const KDMRC rc =
+        TouchThenExec(db, login, areaId, "DELETE FROM qv_member WHERE sa_id = ? AND member_id = ?",
+                      {Param::Int(areaId), Param::Int(memberId)});
+    if (TxRowFacts* facts = db.Facts(); rc == 0 && facts)
+        facts->WroteMember(areaId, memberId, false);
+    return rc;
 }
 
 KDMRC SetFeature(Db& db, const std::string& login, uint32_t objectId, long featureId,

@@ -125,6 +125,7 @@ void Db::Close() {
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_counters.clear();
     m_facts.Clear();
     m_proc->Close();
@@ -230,16 +231,65 @@ size_t RowsPerInsert(size_t columns) {
         most /= 2;
     return most;
 }
+
+// The table an "INSERT INTO t (a, b)" head names.
+std::string TableOfHead(const char* head) {
+    static const char kInto[] = "INSERT INTO ";
+    const char* name = head;
+    if (std::strncmp(name, kInto, sizeof kInto - 1) == 0) name += sizeof kInto - 1;
+    const char* end = name;
+    while (*end && *end != ' ' && *end != '(')
+        ++end;
+    return std::string(name, end);
+}
+
+bool SameTail(const char* a, const char* b) {
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
+// The conflict key of an upsert's row: its first keyColumns values, each with its kind and size.
+std::string KeyOf(const Params& row, size_t keyColumns) {
+    std::string key;
+    for (size_t i = 0; i < keyColumns && i < row.size(); ++i) {
+        const Param& p = row[i];
+        key += static_cast<char>(p.kind);
+        if (p.kind == Param::kInt) {
+            key.append(reinterpret_cast<const char*>(&p.integer), sizeof p.integer);
+        } else if (p.kind == Param::kText) {
+            const uint64_t size = p.text.size();
+            key.append(reinterpret_cast<const char*>(&size), sizeof size);
+            key += p.text;
+        }
+    }
+    return key;
+}
 } // namespace
+
+Db::QueuedInsert* Db::QueueFor(const char* head, const char* tail, size_t columns,
+                               size_t keyColumns, KDMRC* rc) {
+    *rc = 0;
+    QueuedInsert* queue = nullptr;
+    for (QueuedInsert& q : m_queued)
+        if (q.columns == columns && SameTail(q.tail, tail) && std::strcmp(q.head, head) == 0)
+            queue = &q;
+    if (!queue)
+        queue = &m_queued.emplace_back(
+            QueuedInsert{head, tail, columns, keyColumns, TableOfHead(head), {}, {}});
+    // A table's rows go in the order they were written: an upsert after a plain insert of the
+    // same key (or the other way round) must not overtake it.
+    for (QueuedInsert& q : m_queued)
+        if (&q != queue && !q.params.empty() && q.table == queue->table)
+            if ((*rc = SendQueued(&q)) != 0) return nullptr;
+    return queue;
+}
 
 KDMRC Db::QueueInsert(const char* head, Params params) {
     if (m_depth <= 0 || params.empty())
         return ExecKeepingFacts(std::string(head) + " VALUES (" + Sql::Marks(params.size()) + ")",
                                 params);
-    QueuedInsert* queue = nullptr;
-    for (QueuedInsert& q : m_queued)
-        if (q.columns == params.size() && std::strcmp(q.head, head) == 0) queue = &q;
-    if (!queue) queue = &m_queued.emplace_back(QueuedInsert{head, params.size(), {}});
+    KDMRC rc = 0;
+    QueuedInsert* queue = QueueFor(head, nullptr, params.size(), 0, &rc);
+    if (!queue) return rc;
     if (queue->params.empty())
         queue->params.reserve(RowsPerInsert(queue->columns) * queue->columns);
     for (Param& p : params)
@@ -251,18 +301,118 @@ KDMRC Db::QueueInsert(const char* head, Params params) {
     return 0;
 }
 
+KDMRC Db::QueueUpsert(const char* head, const char* tail, size_t keyColumns, Params params) {
+    if (m_depth <= 0 || params.empty())
+        return ExecKeepingFacts(
+            std::string(head) + " VALUES (" + Sql::Marks(params.size()) + ") " + tail, params);
+    KDMRC rc = 0;
+    QueuedInsert* queue = QueueFor(head, tail, params.size(), keyColumns, &rc);
+    if (!queue) return rc;
+    const size_t columns = queue->columns;
+    const auto [at, added] =
+        queue->rowOfKey.try_emplace(KeyOf(params, keyColumns), queue->params.size() / columns);
+    if (!added) {
+        // The key is queued already: its later values replace the earlier ones.
+        for (size_t i = keyColumns; i < columns; ++i)
+            queue->params[at->second * columns + i] = std::move(params[i]);
+        return 0;
+    }
+    for (Param& p : params)
+        queue->params.push_back(std::move(p));
+    if (queue->params.size() >= RowsPerInsert(columns) * columns) return SendQueued(queue);
+    return 0;
+}
+
+namespace {
+bool SameParams(const Params& a, const Params& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].integer != b[i].integer || a[i].text != b[i].text)
+            return false;
+    return true;
+}
+} // namespace
+
+KDMRC Db::QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
+                         KDMRC missing) {
+    QueuedRowUpdates& q = m_rowUpdates;
+    if (!q.ids.empty() && (std::strcmp(q.text, text) != 0 || !SameParams(q.shared, shared)))
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
+    if (q.ids.empty()) {
+        q.table = table;
+        q.text = text;
+        q.shared = std::move(shared);
+        q.missing = missing;
+    }
+    if (std::find(q.ids.begin(), q.ids.end(), id) == q.ids.end()) q.ids.push_back(id);
+    if (m_depth <= 0 || q.ids.size() >= Sql::kIdsPerStatement) return SendRowUpdates();
+    return 0;
+}
+
+KDMRC Db::SendRowUpdates() {
+    KDMRC rc = 0;
+    for (size_t done = 0; rc == 0 && done < m_rowUpdates.ids.size(); done += Sql::kIdsPerStatement)
+        rc = SendRowUpdates(done, std::min(Sql::kIdsPerStatement, m_rowUpdates.ids.size() - done));
+    m_rowUpdates.ids.clear();
+    return rc;
+}
+
+KDMRC Db::SendRowUpdates(size_t first, size_t n) {
+    const QueuedRowUpdates& q = m_rowUpdates;
+    std::string sql = q.text;
+    sql.replace(sql.find("%IN%"), 4, Sql::Marks(n));
+    Params params = q.shared;
+    for (size_t i = first; i < first + n; ++i)
+        params.push_back(Param::Int(q.ids[i]));
+    if (!CountWrite()) {
+        Doom(KDMRC_SERVER_CALL_FAILED);
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    HRTM rows = 0;
+    KDMRC rc = QueryNow(sql, params, &rows, "QV Write", static_cast<UINT>(n));
+    const size_t returned = rows ? static_cast<size_t>(rtm_get_nrows(rows)) : 0;
+    if (rows) rtm_delete(rows);
+    if (rc == 0 && returned < n) {
+        // A row was removed after the caller learnt that it exists.
+        rc = q.missing;
+        Doom(rc);
+    }
+    return rc;
+}
+
 KDMRC Db::FlushInserts() {
+    if (!m_rowUpdates.ids.empty())
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) {
+            m_queued.clear();
+            m_rowUpdates.ids.clear();
+            return rc;
+        }
     for (QueuedInsert& q : m_queued)
         if (const KDMRC rc = SendQueued(&q); rc != 0) {
             m_queued.clear();
+            m_rowUpdates.ids.clear();
             return rc;
         }
+    return 0;
+}
+
+KDMRC Db::FlushInsertsInto(const std::string& table) {
+    if (!m_rowUpdates.ids.empty() && table == m_rowUpdates.table)
+        if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
+    for (QueuedInsert& q : m_queued)
+        if (!q.params.empty() && q.table == table)
+            if (const KDMRC rc = SendQueued(&q); rc != 0) {
+                m_queued.clear();
+                m_rowUpdates.ids.clear();
+                return rc;
+            }
     return 0;
 }
 
 KDMRC Db::SendQueued(QueuedInsert* queue) {
     Params params;
     params.swap(queue->params);
+    queue->rowOfKey.clear();
     const size_t columns = queue->columns, rows = params.size() / columns;
     std::string row = "(";
     row += Sql::Marks(columns);
@@ -275,6 +425,10 @@ KDMRC Db::SendQueued(QueuedInsert* queue) {
         for (size_t i = 1; i < n; ++i) {
             sql += ", ";
             sql += row;
+        }
+        if (queue->tail) {
+            sql += " ";
+            sql += queue->tail;
         }
         KDMRC rc = 0;
         if (n == rows) { // a full queue in one statement, as a rule: its values as they are
@@ -340,12 +494,39 @@ KDMRC Db::ExecNow(const std::string& sql, const Params& params) {
     return rc;
 }
 
+KDMRC Db::ExecFindingRow(const char* table, const std::string& sql, const Params& params,
+                         bool* found) {
+    *found = false;
+    if (const KDMRC rc = FlushInsertsInto(table); rc != 0) return rc;
+    if (!CountWrite()) {
+        Doom(KDMRC_SERVER_CALL_FAILED);
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    HRTM rows = 0;
+    const KDMRC rc = QueryNow(sql, params, &rows, "QV Write", 16);
+    if (rows) {
+        *found = rtm_get_nrows(rows) > 0;
+        rtm_delete(rows);
+    }
+    return rc;
+}
+
 KDMRC Db::Query(const std::string& sql, const Params& params, HRTM* table, const char* name,
                 UINT hint) {
     *table = 0;
+    const KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
+    if (rc != 0) {
+        Doom(rc);
+        return rc;
+    }
+    return QueryNow(sql, params, table, name, hint);
+}
+
+KDMRC Db::QueryNow(const std::string& sql, const Params& params, HRTM* table, const char* name,
+                   UINT hint) {
+    *table = 0;
     ++g_readsSent;
-    KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
-    if (rc == 0) rc = Prepare(sql, params);
+    KDMRC rc = Prepare(sql, params);
     if (rc == 0)
         rc = m_proc->CallRetrieveRTM(table, name, nullptr, hint ? hint : 16, nullptr, nullptr,
                                      nullptr, nullptr);
@@ -432,6 +613,7 @@ KDMRC Db::Begin() {
     m_counters.clear();
     m_facts.Clear();
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -444,6 +626,7 @@ KDMRC Db::Commit() {
     if (m_depth == 1 && !m_failed && (FlushInserts() != 0 || WriteCounters() != 0)) m_failed = true;
     if (--m_depth > 0) return 0;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -465,6 +648,7 @@ KDMRC Db::Rollback() {
     }
     m_failed = false;
     m_queued.clear();
+    m_rowUpdates.ids.clear();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -513,6 +697,7 @@ void TxRowFacts::Inserted(int64_t id, const Place& place, const std::string& nam
     row.emptyEpoch = epoch_;
     row.place = place;
     row.name = name;
+    areasOf_.erase(id);
     if (place.classId == 4) mainArea_.clear(); // a subject area
 }
 
@@ -563,6 +748,21 @@ void TxRowFacts::Wrote(int64_t id, int64_t propId, bool text, bool present) {
     if (!present && at != written.end()) written.erase(at);
 }
 
+bool TxRowFacts::LacksMember(int64_t areaId, int64_t memberId) const {
+    if (!Has(memberId, kFresh)) return false;
+    const auto areas = areasOf_.find(memberId);
+    return areas == areasOf_.end() ||
+           std::find(areas->second.begin(), areas->second.end(), areaId) == areas->second.end();
+}
+
+void TxRowFacts::WroteMember(int64_t areaId, int64_t memberId, bool present) {
+    if (!Has(memberId, kFresh)) return;
+    std::vector<int64_t>& areas = areasOf_[memberId];
+    const auto at = std::find(areas.begin(), areas.end(), areaId);
+    if (present && at == areas.end()) areas.push_back(areaId);
+    if (!present && at != areas.end()) areas.erase(at);
+}
+
 const int64_t* TxRowFacts::NextSeq(int64_t containerId) const {
     const auto next = nextSeq_.find(containerId);
     return next == nextSeq_.end() ? nullptr : &next->second;
@@ -584,8 +784,10 @@ void TxRowFacts::PlacedBelow(int64_t containerId) {
 }
 
 void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
-    for (int64_t id : ids)
+    for (int64_t id : ids) {
         rows_.erase(id);
+        areasOf_.erase(id);
+    }
     // As with the next seqs: what is known to be empty is known no more.
     ++epoch_;
     nextSeq_.clear();
@@ -594,6 +796,7 @@ void TxRowFacts::Forget(const std::vector<int64_t>& ids) {
 
 void TxRowFacts::Clear() {
     mainArea_.clear();
+    std::unordered_map<int64_t, std::vector<int64_t>>().swap(areasOf_);
     if (rows_.empty() && nextSeq_.empty()) return;
     // Swapped with empty maps: a cleared map would keep its buckets.
     std::unordered_map<int64_t, Row>().swap(rows_);

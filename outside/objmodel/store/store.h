@@ -77,6 +77,10 @@ class TxRowFacts {
     // Found by a read whose answer stays true to the transaction's end: where the writer holds
     // all rows, or a read that locked the row.
     void Saw(int64_t id) { rows_[id].flags |= kSeen; }
+    // Found by a read that locks nothing (PostgreSQL): another transaction may still remove it, so
+    // a write that counts on it must find the row again (see Db::QueueRowUpdate).
+    bool Listed(int64_t id) const { return Has(id, kHeld | kSeen | kListed); }
+    void List(int64_t id) { rows_[id].flags |= kListed; }
     // A row this transaction inserted: held, of that place and name, without property rows.
     void Inserted(int64_t id, const Place& place, const std::string& name);
 
@@ -94,6 +98,10 @@ class TxRowFacts {
     void WrotePhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, true); }
     void RemovedPhysical(int64_t id, int64_t propId) { Wrote(id, propId, false, false); }
     void WroteText(int64_t id, int64_t propId) { Wrote(id, propId, true, true); }
+    // Whether the member is known to be in no such area: this transaction inserted it and has
+    // not added it to that area since.
+    bool LacksMember(int64_t areaId, int64_t memberId) const;
+    void WroteMember(int64_t areaId, int64_t memberId, bool present);
 
     // The next seq below a container (null: not known).
     const int64_t* NextSeq(int64_t containerId) const;
@@ -115,7 +123,15 @@ class TxRowFacts {
     void Clear();
 
   private:
-    enum : uint8_t { kHeld = 1, kSeen = 2, kFresh = 4, kPlace = 8, kName = 16, kEmpty = 32 };
+    enum : uint8_t {
+        kHeld = 1,
+        kSeen = 2,
+        kFresh = 4,
+        kPlace = 8,
+        kName = 16,
+        kEmpty = 32,
+        kListed = 64
+    };
     struct Row {
         uint8_t flags = 0;
         uint32_t emptyEpoch = 0; // kEmpty holds only while epoch_ is still this
@@ -130,6 +146,8 @@ class TxRowFacts {
     std::unordered_map<int64_t, Row> rows_;
     std::unordered_map<int64_t, int64_t> nextSeq_;
     std::unordered_map<int64_t, int64_t> mainArea_;
+    // The areas each inserted row was added to since its insert (rows added to none are absent).
+    std::unordered_map<int64_t, std::vector<int64_t>> areasOf_;
     // Raised by each removal, so that what was known empty before it is known no more without a
     // walk over every row.
     uint32_t epoch_ = 0;
@@ -176,8 +194,30 @@ class Db {
     // transaction. Outside a transaction the row is inserted at once.
     // head: "INSERT INTO t (a, b, c)"; params: the row's values, one a column.
     KDMRC QueueInsert(const char* head, Params params);
+    // Queues one row of an upsert (a row that may exist): tail is the conflict clause ("ON
+    // CONFLICT (a, b) DO UPDATE SET c = excluded.c"), the first keyColumns values are the
+    // conflict key and every other column is replaced by the clause. The rows go as QueueInsert's
+    // do, as upserts of many rows each; as a statement may name a key only once, a row of a key
+    // already queued takes the queued row's place (the later write wins, as it would one
+    // statement a row). Rows of one table keep their order: rows queued for the table under
+    // another head or tail are sent first.
+    KDMRC QueueUpsert(const char* head, const char* tail, size_t keyColumns, Params params);
+    // Queues the update of one row by its id: text is "UPDATE t SET ... WHERE id IN (%IN%)
+    // RETURNING id", shared the values of its markers before "%IN%". The rows queued with the same
+    // text and shared values go in one statement (at most Sql::kIdsPerStatement ids) when the
+    // rows queued for the table go (QueueInsert); a row the statement does not return (removed
+    // in the meantime) fails the call that sends it and dooms the transaction with `missing`.
+    // For a caller that knows the row exists and needs no answer of the server until its
+    // transaction reads or commits. Outside a transaction the row is updated at once.
+    KDMRC QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
+                         KDMRC missing);
     // Sends the queued rows now (0 when none are queued).
     KDMRC FlushInserts();
+    // Runs a write of one table that returns the rows it changed ("UPDATE t ... RETURNING id");
+    // found: whether it returned a row. The statement reads and writes that table alone, so only
+    // rows queued for that table are sent first; the facts stay (as ExecKeepingFacts).
+    KDMRC ExecFindingRow(const char* table, const std::string& sql, const Params& params,
+                         bool* found);
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
@@ -229,6 +269,9 @@ class Db {
     KDMRC Prepare(const std::string& sql, const Params& params);
     // ExecKeepingFacts without sending the queued rows first.
     KDMRC ExecNow(const std::string& sql, const Params& params);
+    // Query without sending the queued rows first.
+    KDMRC QueryNow(const std::string& sql, const Params& params, HRTM* table, const char* name,
+                   UINT hint);
     static bool CountWrite();
     static int CountStep(const char* step); // the core's step hook
     void Doom(KDMRC rc);
@@ -246,15 +289,38 @@ class Db {
     };
     std::map<std::string, DrawnCounter> m_counters;
     TxRowFacts m_facts;
-    // Rows queued by QueueInsert, one entry a head in order of its first row.
+    // Rows queued by QueueInsert and QueueUpsert, one entry a head and tail in order of its
+    // first row.
     struct QueuedInsert {
         const char* head;
+        const char* tail; // the conflict clause of an upsert (null: a plain INSERT)
         size_t columns;
-        Params params; // the rows' values, row after row
+        size_t keyColumns; // of an upsert: the conflict key's values lead each row
+        std::string table; // the table the head names
+        Params params;     // the rows' values, row after row
+        std::unordered_map<std::string, size_t> rowOfKey; // an upsert's queued keys
     };
     std::vector<QueuedInsert> m_queued;
+    // The queue of that head and tail, made when missing; the rows queued for its table under
+    // another head or tail are sent first (rc: their failure).
+    QueuedInsert* QueueFor(const char* head, const char* tail, size_t columns, size_t keyColumns,
+                           KDMRC* rc);
     // Sends the rows queued under one head and empties its queue.
     KDMRC SendQueued(QueuedInsert* queue);
+    // Sends the rows queued for one table.
+    KDMRC FlushInsertsInto(const std::string& table);
+    // Rows updated by QueueRowUpdate, not sent yet.
+    struct QueuedRowUpdates {
+        const char* table = nullptr;
+        const char* text = nullptr;
+        Params shared;
+        std::vector<int64_t> ids;
+        KDMRC missing = 0;
+    };
+    QueuedRowUpdates m_rowUpdates;
+    KDMRC SendRowUpdates();
+    // Sends the statement of the ids [first, first + n) of the queued row updates.
+    KDMRC SendRowUpdates(size_t first, size_t n);
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();

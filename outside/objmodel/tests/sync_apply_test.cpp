@@ -14,6 +14,7 @@
 
 #include "fixture.h"
 #include "objmodel/qvfactory.h"
+#include "objmodel/qvmodel.h"
 #include "objmodel/qvupdate.h"
 
 namespace omtest {
@@ -24,8 +25,20 @@ struct HookLog {
     bool after = false;   // the script succeeded and the after-script writes ran
     int linksWritten = 0; // after-script link writes that succeeded
     bool flagWritten = false;
+    KDMRC strayAnswer = -1; // the write on an object outside the units (g_strayId)
 };
 HookLog g_hook;
+// Then the target unit and each object the script created get their properties kRewrittenFirst..
+// written three times over, prop_id, then prop_id + 1000, then prop_id + 2000: on a row the
+// transaction did not insert (the unit: upserts, each key three times) and on rows it inserted
+// (inserts, then upserts of the same keys twice), each object's rows more than one statement of
+// the queue takes.
+bool g_rewriteEveryObject = false;
+constexpr unsigned short kRewrittenFirst = 200, kRewrittenCount = 10;
+// Then a property is written on the object of that id (0: none), which is in neither unit, and
+// g_afterStrayWrite runs.
+uint32_t g_strayId = 0;
+std::function<void()> g_afterStrayWrite;
 // In a child: the kill seam is armed at the n-th write after the script (0 = not).
 long g_killInHostWrites = 0;
 // The fault seam is armed at the n-th write after the script (0 = not).
@@ -82,7 +95,33 @@ class HookRepository : public CQVPluginRepository {
             g_hook.flagWritten =
                 unit->ServerSetPhysicalProp(static_cast<unsigned short>(flag)) == 0;
         }
+        if (g_rewriteEveryObject) RewriteEveryObject(target, creates);
+        if (g_strayId) {
+            CQVEntity* stray = new CQVEntity("Stray", target, g_strayId);
+            stray->DFLTSetPhysicalProp(kRewrittenFirst, 1ul, 1, 1);
+            g_hook.strayAnswer = stray->ServerSetPhysicalProp(kRewrittenFirst);
+            stray->SetContext(nullptr);
+            stray->Drop();
+            if (g_afterStrayWrite) g_afterStrayWrite();
+        }
         return 0; // what the host's own writes answered is not its concern
+    }
+
+  private:
+    static void RewriteEveryObject(CQVObject* unit,
+                                   const std::vector<std::pair<CQVUpdate*, uint32_t>>& creates) {
+        std::vector<CQVBaseObject*> objects = {dynamic_cast<CQVBaseObject*>(unit)};
+        for (const auto& [u, origin] : creates)
+            if (CQVBaseObject* b = dynamic_cast<CQVBaseObject*>(u->m_pObject);
+                b && (u->m_wStatus & QV_UPDATE_EXECUTED))
+                objects.push_back(b);
+        for (CQVBaseObject* o : objects)
+            for (unsigned long pass : {0ul, 1000ul, 2000ul})
+                for (unsigned short p = kRewrittenFirst; p < kRewrittenFirst + kRewrittenCount;
+                     ++p) {
+                    o->DFLTSetPhysicalProp(p, p + pass, 1, o->GetStoredProperty(p) ? 0 : 1);
+                    o->ServerSetPhysicalProp(p);
+                }
     }
 };
 
@@ -103,6 +142,9 @@ class SyncApplyTest : public RepoTest {
         g_hook = HookLog{};
         g_killInHostWrites = 0;
         g_failInHostWrites = 0;
+        g_rewriteEveryObject = false;
+        g_strayId = 0;
+        g_afterStrayWrite = nullptr;
         g_afterScript = nullptr;
         g_beforeScript = nullptr;
     }
@@ -286,6 +328,72 @@ TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
     EXPECT_EQ(n - 1, 2 + 2 + 1)
         << "the three links of the created rows in INSERTs of many rows (two rows, then one); "
            "the flag: touch, then its row replaced in place; the counter";
+}
+
+// Rows the host writes again and again in the apply's transaction, rows that exist and rows the
+// script created, go together with the other rows the transaction sends: each keeps the value
+// written last, and a failure at any write after the script, one in the middle of those rows too,
+// fails the apply with nothing of it stored.
+TEST_P(SyncApplyTest, RowsWrittenAgainKeepTheLastValueAndAFailedOneRollsAllBack) {
+    ASSERT_TRUE(Begin());
+    g_rewriteEveryObject = true;
+    const std::string before = Snapshot();
+    const std::string rewritten = "SELECT COUNT(*) || '|' || COALESCE(SUM(CASE WHEN num_value = "
+                                  "prop_id + 2000 THEN 1 ELSE 0 END), 0) FROM qv_physprop WHERE "
+                                  "prop_id BETWEEN 200 AND 209";
+    long n = 1;
+    for (;; ++n) {
+        ASSERT_TRUE(OpenUnits());
+        g_hook = HookLog{};
+        g_failInHostWrites = n;
+        const KDMRC rc = Apply();
+        QVTestFailAfterWrites(0);
+        if (rc == 0) break;
+        ASSERT_TRUE(g_hook.after) << "the script itself failed at host write " << n;
+        EXPECT_EQ(Snapshot(), before) << "failing host write " << n;
+        CloseAll();
+        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+        if (HasFailure()) return;
+        ASSERT_LT(n, 200) << "the apply never got through";
+    }
+    EXPECT_GT(n, 4) << "the rewrites took writes of their own";
+    // The unit and the ten objects the script created, ten properties each.
+    EXPECT_EQ(Rows(rewritten), "110|110") << "every row once, with the value written last";
+}
+
+// A write on an object whose row does not exist answers 36 inside the apply's transaction as
+// outside it, and the apply then fails with nothing of it stored.
+TEST_P(SyncApplyTest, AWriteOnAMissingRowIsReportedAndRollsTheApplyBack) {
+    ASSERT_TRUE(Begin());
+    g_strayId = 987654;
+    const std::string before = Snapshot();
+    ASSERT_TRUE(OpenUnits());
+    EXPECT_NE(Apply(), 0);
+    EXPECT_TRUE(g_hook.after);
+    EXPECT_EQ(g_hook.strayAnswer, 36);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// On PostgreSQL a row the transaction found but has not locked yet may be removed by another
+// transaction before the write that counts on it reaches the server: the apply then fails with
+// nothing of it stored. (On SQLite the apply's writer holds the whole database.)
+TEST_P(SyncApplyTest, ARowRemovedBeforeItsWriteReachesTheServerFailsTheApply) {
+    if (kind != Kind::kPostgres) GTEST_SKIP() << "no second writer while the apply runs";
+    ASSERT_TRUE(Begin());
+    const std::string old = std::to_string(ids["old"]);
+    g_strayId = ids["old"];
+    std::string removed;
+    g_afterStrayWrite = [&] { removed = Rows("DELETE FROM qv_object WHERE id = " + old); };
+    const std::string stock = std::to_string(ids["stock"]);
+    const std::string created = "SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock;
+    const std::string createdBefore = Rows(created);
+    ASSERT_TRUE(OpenUnits());
+    EXPECT_NE(Apply(), 0);
+    EXPECT_EQ(g_hook.strayAnswer, 0) << "the row existed when it was written";
+    EXPECT_EQ(removed, "") << "the other transaction waited for nothing and failed nothing";
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE id = " + old), "0");
+    EXPECT_EQ(Rows(created), createdBefore);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_physprop WHERE object_id = " + old), "0");
 }
 
 // While the apply's transaction runs, another client can neither remove the unit the script
