@@ -190,6 +190,33 @@ class SyncApplyTest : public RepoTest {
         library = 0;
     }
 
+    // Applies with the n-th write after the script failing, for n = 1, 2, ... until the apply goes
+    // through; `failed` checks what a failed try left (the units are opened again after it). The
+    // n that went through, or 0 when a try went wrong or none went through within `limit`.
+    long ApplyFailingEachHostWrite(long limit, const std::function<void(long)>& failed) {
+        for (long n = 1; n < limit; ++n) {
+            if (!OpenUnits()) {
+                ADD_FAILURE() << "the units did not open before host write " << n;
+                return 0;
+            }
+            g_hook = HookLog{};
+            g_failInHostWrites = n;
+            const KDMRC rc = Apply();
+            QVTestFailAfterWrites(0);
+            if (rc == 0) return n;
+            if (!g_hook.after) {
+                ADD_FAILURE() << "the script itself failed at host write " << n;
+                return 0;
+            }
+            failed(n);
+            CloseAll();
+            EXPECT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
+            if (HasFailure()) return 0;
+        }
+        ADD_FAILURE() << "the apply never got through";
+        return 0;
+    }
+
     // Every row the apply could write, as an independent client sees it.
     std::string Snapshot() {
         std::string out;
@@ -311,19 +338,8 @@ TEST_P(SyncApplyTest, AKillAtAnyWriteLeavesBothUnitsAsTheyWere) {
 // fault seam failing the n-th write after the script) count them.
 TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
     ASSERT_TRUE(Begin());
-    long n = 1;
-    for (;; ++n) {
-        ASSERT_TRUE(OpenUnits());
-        g_hook = HookLog{};
-        g_failInHostWrites = n;
-        const KDMRC rc = Apply();
-        QVTestFailAfterWrites(0);
-        if (rc == 0) break;
-        ASSERT_TRUE(g_hook.after) << "the script itself failed at host write " << n;
-        CloseAll();
-        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-        ASSERT_LT(n, 100) << "the apply never got through";
-    }
+    const long n = ApplyFailingEachHostWrite(100, [](long) {});
+    ASSERT_NE(n, 0);
     EXPECT_EQ(g_hook.linksWritten, 3);
     EXPECT_EQ(n - 1, 2 + 2 + 1)
         << "the three links of the created rows in INSERTs of many rows (two rows, then one); "
@@ -341,21 +357,9 @@ TEST_P(SyncApplyTest, RowsWrittenAgainKeepTheLastValueAndAFailedOneRollsAllBack)
     const std::string rewritten = "SELECT COUNT(*) || '|' || COALESCE(SUM(CASE WHEN num_value = "
                                   "prop_id + 2000 THEN 1 ELSE 0 END), 0) FROM qv_physprop WHERE "
                                   "prop_id BETWEEN 200 AND 209";
-    long n = 1;
-    for (;; ++n) {
-        ASSERT_TRUE(OpenUnits());
-        g_hook = HookLog{};
-        g_failInHostWrites = n;
-        const KDMRC rc = Apply();
-        QVTestFailAfterWrites(0);
-        if (rc == 0) break;
-        ASSERT_TRUE(g_hook.after) << "the script itself failed at host write " << n;
-        EXPECT_EQ(Snapshot(), before) << "failing host write " << n;
-        CloseAll();
-        ASSERT_EQ(QVObjectAllocateClosed(ids["Sales"], repoHandle, &library), 0);
-        if (HasFailure()) return;
-        ASSERT_LT(n, 200) << "the apply never got through";
-    }
+    const long n = ApplyFailingEachHostWrite(
+        200, [&](long at) { EXPECT_EQ(Snapshot(), before) << "failing host write " << at; });
+    ASSERT_NE(n, 0);
     EXPECT_GT(n, 4) << "the rewrites took writes of their own";
     // The unit and the ten objects the script created, ten properties each.
     EXPECT_EQ(Rows(rewritten), "110|110") << "every row once, with the value written last";
