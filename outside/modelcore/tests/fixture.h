@@ -85,6 +85,27 @@ inline std::string Scalar(HAPPCONN c, const std::string& sql) {
     return buffer;
 }
 
+// Runs sql through a call with one integer parameter and gives the first column of its first row
+// (or "<none>", "<failed>"), reading the rest of the rows only when readAll.
+inline std::string CallFirst(HAPPCONN c, const std::string& sql, int32_t value,
+                             bool readAll = true) {
+    long last = 0;
+    if (AppServerInitCall(c, sql.c_str()) != 0 ||
+        AppServerSetParam(c, 1, APPSERVER_INT, &value, 4, &last) != 0 ||
+        AppServerCallExecute(c) != 0)
+        return "<failed>";
+    char buffer[64] = {};
+    std::string first = "<none>";
+    if (AppServerGetRetColsNum(c) > 0 &&
+        AppServerBind(c, 1, buffer, sizeof buffer, 2, &last) == 0 && AppServerFetchRow(c) == 0) {
+        first = buffer;
+        while (readAll && AppServerFetchRow(c) == 0) {
+        }
+    }
+    AppServerCallEnd(c);
+    return first;
+}
+
 // A fresh server of one kind with the test login, and a connection to its work database.
 class ServerTest : public ::testing::TestWithParam<Kind> {
   protected:

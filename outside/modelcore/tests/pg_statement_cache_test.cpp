@@ -12,22 +12,7 @@ class PgStatementCacheTest : public ServerTest {
     // Runs sql with one integer parameter on connection c and gives the first column of its first
     // row (or "<none>", "<failed>"), reading the rest of the rows.
     std::string Call(HAPPCONN c, const std::string& sql, int32_t value) {
-        long last = 0;
-        if (AppServerInitCall(c, sql.c_str()) != 0 ||
-            AppServerSetParam(c, 1, APPSERVER_INT, &value, 4, &last) != 0 ||
-            AppServerCallExecute(c) != 0)
-            return "<failed>";
-        char buffer[64] = {};
-        std::string first = "<none>";
-        if (AppServerGetRetColsNum(c) > 0 &&
-            AppServerBind(c, 1, buffer, sizeof buffer, 2, &last) == 0 &&
-            AppServerFetchRow(c) == 0) {
-            first = buffer;
-            while (AppServerFetchRow(c) == 0) {
-            }
-        }
-        AppServerCallEnd(c);
-        return first;
+        return CallFirst(c, sql, value);
     }
     std::string Call(const std::string& sql, int32_t value) { return Call(conn, sql, value); }
 

@@ -25,18 +25,7 @@ class PgWritePipelineTest : public ServerTest {
     // The first column of the first row of a query with one integer parameter, as text, or
     // "<failed>".
     std::string Read(const std::string& sql, int32_t value) {
-        long last = 0;
-        if (AppServerInitCall(conn, sql.c_str()) != 0 ||
-            AppServerSetParam(conn, 1, APPSERVER_INT, &value, 4, &last) != 0 ||
-            AppServerCallExecute(conn) != 0)
-            return "<failed>";
-        char buffer[64] = {};
-        std::string first = "<none>";
-        if (AppServerBind(conn, 1, buffer, sizeof buffer, 2, &last) == 0 &&
-            AppServerFetchRow(conn) == 0)
-            first = buffer;
-        AppServerCallEnd(conn);
-        return first;
+        return CallFirst(conn, sql, value, false);
     }
 
     bool HasError(const std::string& text) const {

@@ -37,22 +37,7 @@ class SqliteStatementCacheTest : public ServerTest {
     // Runs sql with one integer parameter and gives the first column of its first row (or
     // "<none>"), reading the rest of the rows only when readAll.
     std::string Call(const std::string& sql, int32_t value, bool readAll = true) {
-        long last = 0;
-        if (AppServerInitCall(conn, sql.c_str()) != 0 ||
-            AppServerSetParam(conn, 1, APPSERVER_INT, &value, 4, &last) != 0 ||
-            AppServerCallExecute(conn) != 0)
-            return "<failed>";
-        char buffer[64] = {};
-        std::string first = "<none>";
-        if (AppServerGetRetColsNum(conn) > 0 &&
-            AppServerBind(conn, 1, buffer, sizeof buffer, 2, &last) == 0 &&
-            AppServerFetchRow(conn) == 0) {
-            first = buffer;
-            while (readAll && AppServerFetchRow(conn) == 0) {
-            }
-        }
-        AppServerCallEnd(conn);
-        return first;
+        return CallFirst(conn, sql, value, readAll);
     }
 
     // The statements of sql the connection holds and their runs, as "statements/runs".
