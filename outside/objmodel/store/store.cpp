@@ -124,8 +124,7 @@ void Db::Close() {
     if (!m_proc) return;
     if (m_depth > 0) m_proc->Rollback();
     m_depth = 0;
-    m_queued.clear();
-    m_rowUpdates.ids.clear();
+    DropQueued();
     m_counters.clear();
     m_facts.Clear();
     m_proc->Close();
@@ -381,32 +380,28 @@ KDMRC Db::SendRowUpdates(size_t first, size_t n) {
 }
 
 KDMRC Db::FlushInserts() {
-    if (!m_rowUpdates.ids.empty())
-        if (const KDMRC rc = SendRowUpdates(); rc != 0) {
-            m_queued.clear();
-            m_rowUpdates.ids.clear();
-            return rc;
-        }
-    for (QueuedInsert& q : m_queued)
-        if (const KDMRC rc = SendQueued(&q); rc != 0) {
-            m_queued.clear();
-            m_rowUpdates.ids.clear();
-            return rc;
-        }
-    return 0;
+    return SendQueuedRows(nullptr);
 }
 
 KDMRC Db::FlushInsertsInto(const std::string& table) {
-    if (!m_rowUpdates.ids.empty() && table == m_rowUpdates.table)
-        if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
-    for (QueuedInsert& q : m_queued)
-        if (!q.params.empty() && q.table == table)
-            if (const KDMRC rc = SendQueued(&q); rc != 0) {
-                m_queued.clear();
-                m_rowUpdates.ids.clear();
-                return rc;
-            }
-    return 0;
+    return SendQueuedRows(&table);
+}
+
+KDMRC Db::SendQueuedRows(const std::string* table) {
+    KDMRC rc = 0;
+    if (!m_rowUpdates.ids.empty() && (!table || *table == m_rowUpdates.table))
+        rc = SendRowUpdates();
+    for (size_t i = 0; rc == 0 && i < m_queued.size(); ++i)
+        if (!m_queued[i].params.empty() && (!table || m_queued[i].table == *table))
+            rc = SendQueued(&m_queued[i]);
+    // What is still queued belongs to a transaction that can no longer commit.
+    if (rc != 0) DropQueued();
+    return rc;
+}
+
+void Db::DropQueued() {
+    m_queued.clear();
+    m_rowUpdates.ids.clear();
 }
 
 KDMRC Db::SendQueued(QueuedInsert* queue) {
@@ -612,8 +607,7 @@ KDMRC Db::Begin() {
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
-    m_queued.clear();
-    m_rowUpdates.ids.clear();
+    DropQueued();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
     const KDMRC rc = m_proc->StartTransaction();
@@ -625,8 +619,7 @@ KDMRC Db::Commit() {
     if (m_depth <= 0) return 0;
     if (m_depth == 1 && !m_failed && (FlushInserts() != 0 || WriteCounters() != 0)) m_failed = true;
     if (--m_depth > 0) return 0;
-    m_queued.clear();
-    m_rowUpdates.ids.clear();
+    DropQueued();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
@@ -647,8 +640,7 @@ KDMRC Db::Rollback() {
         return 0;
     }
     m_failed = false;
-    m_queued.clear();
-    m_rowUpdates.ids.clear();
+    DropQueued();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();

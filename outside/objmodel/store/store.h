@@ -309,6 +309,11 @@ class Db {
     KDMRC SendQueued(QueuedInsert* queue);
     // Sends the rows queued for one table.
     KDMRC FlushInsertsInto(const std::string& table);
+    // Sends the queued rows and row updates of one table (null: of every table); on a failure
+    // drops everything still queued.
+    KDMRC SendQueuedRows(const std::string* table);
+    // Forgets every queued row and row update unsent.
+    void DropQueued();
     // Rows updated by QueueRowUpdate, not sent yet.
     struct QueuedRowUpdates {
         const char* table = nullptr;
