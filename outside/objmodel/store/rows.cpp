@@ -1,9 +1,8 @@
 // Row writes of one object by id. Operations and their rules: store/rows.h.
 #include "store/rows.h"
 
-#include <cstdlib>
-
 #include "objmodel/qvtypes.h"
+#include "store/cells.h"
 
 namespace objmodel {
 namespace Rows {
@@ -55,10 +54,7 @@ bool FoundInTransaction(Db& db, TxRowFacts* facts, int64_t id) {
     for (long r = 0, rows = t ? rtm_get_nrows(t) : 0; r < rows; ++r) {
         const HRTMROW row = rtm_nth_row(t, r);
         if (rtm_is_null(0, row)) continue;
-        const int64_t found =
-            rtm_col_type(t, 0) == RTM_STRING
-                ? std::strtoll(reinterpret_cast<const char*>(rtm_row_val(0, row)), nullptr, 10)
-                : static_cast<int64_t>(rtm_row_val(0, row));
+        const int64_t found = CellInt(t, 0, row);
         if (holdsAll)
             facts->Saw(found);
         else
