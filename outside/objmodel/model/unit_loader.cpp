@@ -3,10 +3,9 @@
 // CQVPersistenceUnit::RetrieveFromServer, and read-only copies for diffs.
 //
 // A load runs five queries on the repository connection (a page of rows at a time, see
-// UnitRows::kPageRows), each over the unit's rows: objects
-// (containers first: depth, sequence, id; each row through the factory's unit object callback),
-// physical properties, text properties, members and features (and the catalogue's property
-// kinds, a few rows). Objects are found by id in a map
+// kPageRows), each over the unit's rows: objects (containers first: depth, sequence, id; each row
+// through the factory's unit object callback), physical properties, text properties, members and
+// features (and the catalogue's property kinds, a few rows). Objects are found by id in a map
 // of this load, never in the registry, so a unit loaded twice (a diff against a common base)
 // builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
@@ -87,7 +86,7 @@ KDMRC LoadPhysPropsOfSpan(const UnitScope& scope, const UnitScope::Span& span,
             after = {CellInt(t, 0, last), CellInt(t, 1, last)};
         }
         if (t) rtm_delete(t);
-        if (rc != 0 || rows < UnitRows::kPageRows) break;
+        if (rc != 0 || rows < kPageRows) break;
     }
     return rc;
 }
@@ -166,7 +165,7 @@ KDMRC LoadUnitPhysProps(const UnitScope& scope) {
 KDMRC LoadUnitFeatures(const UnitScope& scope) {
     return ForEachRowInScope(
         scope,
-        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
             return UnitRows::Features(RepoDb(), first, last, after, t);
         },
         UnitRows::FeatureKey,
@@ -223,7 +222,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
         }
         if (page) rtm_delete(page);
         page = 0;
-        if (rc != 0 || rows < UnitRows::kPageRows) break;
+        if (rc != 0 || rows < kPageRows) break;
         rc = UnitRows::Objects(db, unitId, after, &page);
     }
     if (page) rtm_delete(page);
@@ -242,7 +241,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     CQVTextPropHandler* handler = unit->GetTextPropHandler();
     rc = ForEachRowInScope(
         scope,
-        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+        [&db](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
             return UnitRows::TextProps(db, first, last, after, t);
         },
         UnitRows::TextKey,
@@ -261,7 +260,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
 
     rc = ForEachRowInScope(
         scope,
-        [&db](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+        [&db](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
             return UnitRows::Members(db, first, last, after, t);
         },
         UnitRows::MemberKey,

@@ -65,9 +65,7 @@ template <typename Page, typename KeyOf, typename Each>
 KDMRC ForEachRowInScope(const UnitScope& scope, Page page, KeyOf keyOf, Each each) {
     for (const UnitScope::Span& span : scope.Spans()) {
         const KDMRC rc = UnitRows::ForEachRowByKey(
-            [&](const UnitRows::RowKey& after, HRTM* t) {
-                return page(span.first, span.last, after, t);
-            },
+            [&](const PageKey& after, HRTM* t) { return page(span.first, span.last, after, t); },
             keyOf, each);
         if (rc != 0) return rc;
     }

@@ -20,7 +20,7 @@ KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr* idMap, int) {
     const UnitScope scope(unit, idMap);
     return ForEachRowInScope(
         scope,
-        [](int64_t first, int64_t last, const UnitRows::RowKey& after, HRTM* t) {
+        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
             return UnitRows::TextProps(RepoDb(), first, last, after, t);
         },
         UnitRows::TextKey,

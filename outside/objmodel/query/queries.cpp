@@ -264,7 +264,7 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
     // Rows handed to a callback and not kept come a page at a time from a paged statement.
     const NamedQueries::Statement* statement = NamedQueries::Find(query);
     const bool paged = statement && statement->paged && (cb || rowFunction) && !keepRows;
-    NamedQueries::PageKey pageKey;
+    PageKey pageKey;
     if (paged) {
         call.offset = 0;
         call.pageKey = &pageKey;
@@ -282,9 +282,9 @@ KDMRC CQVObject::ServerExecuteQuery(const char* query, const char* text2, HRTM* 
             else if (rowFunction)
                 rowFunction(row, work);
         }
-        if (!paged || rows < NamedQueries::kPageRows || (recorder && recorder->GetFailure())) break;
+        if (!paged || rows < kPageRows || (recorder && recorder->GetFailure())) break;
         rtm_delete(table);
-        call.offset += NamedQueries::kPageRows;
+        call.offset += kPageRows;
         table = RunNamedQuery(query, call, &rc);
         if (!table) return rc ? rc : static_cast<KDMRC>(QV_NOT_FOUND);
     }

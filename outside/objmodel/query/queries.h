@@ -19,8 +19,8 @@ struct QueryCall {
     CQVObject* object = nullptr; // ServerExecuteQuery's parameter object
     QVPARAMLOOKUP lookup = nullptr;
     UINT hint = 16;
-    int64_t offset = -1; // a paged statement's page from this row (negative: all rows)
-    NamedQueries::PageKey* pageKey = nullptr; // a page-keyed statement's page after this key
+    int64_t offset = -1;        // a paged statement's page from this row (negative: all rows)
+    PageKey* pageKey = nullptr; // a page-keyed statement's page after this key
 };
 
 // Runs a named query; 0 when the name is unknown, its arguments are missing (*rc 40) or the

@@ -46,14 +46,6 @@ struct Statement {
     // before it again.
     const char* pageKey = nullptr;
 };
-constexpr int64_t kPageRows = 60000;
-
-// Where a page by key starts (from the start, or after the row of these order values); a run
-// of a page leaves in it the values of the page's last row.
-struct PageKey {
-    bool start = true;
-    int64_t values[3] = {0, 0, 0};
-};
 
 // The statement of a named query; null when the query is not a single statement.
 const Statement* Find(const char* name);

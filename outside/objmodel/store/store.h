@@ -33,6 +33,20 @@ struct Param {
 };
 typedef std::vector<Param> Params;
 
+// A row table holds at most 65,536 rows, and a large unit or diagram has more rows than that: long
+// reads (a unit's contents, a named query's) come in pages of at most this many rows, each after
+// the last row of the page before in their order (which ends on unique columns, so pages neither
+// overlap nor leave rows out). A page by key costs its own rows, where a page by offset sorted and
+// skipped every row before it again.
+constexpr int64_t kPageRows = 60000;
+
+// Where a page by key starts: from the start, or after the row of these values of the order's
+// columns (a read of a page leaves in it the values of the page's last row where it says so).
+struct PageKey {
+    bool start = true;
+    int64_t values[3] = {0, 0, 0};
+};
+
 // Identifiers and literals. Values normally travel as bound parameters; these are for the few
 // text commands that must carry one.
 namespace Sql {

@@ -40,7 +40,7 @@ namespace {
 // A page of a span's rows: the query's condition on the owners' ids, and after the key when the
 // page is not the first; order and limit follow.
 KDMRC SpanPage(Db& db, const std::string& head, const char* owner, const char* order,
-               int keyColumns, int64_t first, int64_t last, const RowKey& after, HRTM* table,
+               int keyColumns, int64_t first, int64_t last, const PageKey& after, HRTM* table,
                const char* name) {
     std::string sql = head + " WHERE " + owner + " BETWEEN ? AND ?";
     Params params = {Param::Int(first), Param::Int(last)};
@@ -57,8 +57,8 @@ KDMRC SpanPage(Db& db, const std::string& head, const char* owner, const char* o
     return db.Query(sql, params, table, name, 256);
 }
 
-RowKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
-    RowKey key;
+PageKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
+    PageKey key;
     key.start = false;
     key.values[0] = CellInt(table, a, row);
     key.values[1] = CellInt(table, b, row);
@@ -68,7 +68,7 @@ RowKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
 
 } // namespace
 
-KDMRC TextProps(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+KDMRC TextProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
     return SpanPage(db,
                     "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
                     "qv_property p ON p.prop_id = t.prop_id",
@@ -76,20 +76,20 @@ KDMRC TextProps(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* 
                     "QV Unit Texts");
 }
 
-RowKey TextKey(HRTM table, HRTMROW row) {
+PageKey TextKey(HRTM table, HRTMROW row) {
     return KeyOf(table, row, 0, 1, -1);
 }
 
-KDMRC Members(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+KDMRC Members(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
     return SpanPage(db, "SELECT sa_id, member_id FROM qv_member", "sa_id", "sa_id, member_id", 2,
                     first, last, after, table, "QV Unit Members");
 }
 
-RowKey MemberKey(HRTM table, HRTMROW row) {
+PageKey MemberKey(HRTM table, HRTMROW row) {
     return KeyOf(table, row, 0, 1, -1);
 }
 
-KDMRC Features(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table) {
+KDMRC Features(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
     return SpanPage(db,
                     "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts, "
                     "f.feature_id FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = "
@@ -98,7 +98,7 @@ KDMRC Features(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* t
                     table, "QV Unit Features");
 }
 
-RowKey FeatureKey(HRTM table, HRTMROW row) {
+PageKey FeatureKey(HRTM table, HRTMROW row) {
     return KeyOf(table, row, 0, 8, 2);
 }
 

@@ -14,26 +14,14 @@
 
 namespace objmodel {
 namespace UnitRows {
-// A row table holds at most 65,536 rows, and a large unit has more rows of properties than that:
-// the contents queries read a page of at most this many rows after the last row of the page
-// before, in their order (which ends on unique columns, so pages neither overlap nor leave rows
-// out). A page by key costs its own rows, where a page by offset sorted and skipped every row
-// before it again.
-constexpr int64_t kPageRows = 60000;
-
-// Where a page of the rows of a span starts: after the row of these values of the order's
-// columns (start: from the span's first row).
-struct RowKey {
-    bool start = true;
-    int64_t values[3] = {0, 0, 0};
-};
+// The contents queries read their rows in pages of kPageRows (store.h), by key.
 
 // Runs page(after, &table) from the start on and hands each row of each page to each(table,
 // row), each next page after keyOf(table, last row) of the one before, until a page comes back
 // short; 0, or the first failure of a page or of each (nonzero ends it).
 template <typename Page, typename KeyOf, typename Each>
 KDMRC ForEachRowByKey(Page page, KeyOf keyOf, Each each) {
-    RowKey after;
+    PageKey after;
     for (;;) {
         HRTM t = 0;
         KDMRC rc = page(after, &t);
@@ -80,15 +68,15 @@ KDMRC PropertyKinds(Db& db, HRTM* table);
 // the columns they are ordered by (the key's first values of a page: TextKey, MemberKey,
 // FeatureKey of its last row).
 // object_id, prop_id, name, value of the text properties, by object and property.
-KDMRC TextProps(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
-RowKey TextKey(HRTM table, HRTMROW row);
+KDMRC TextProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table);
+PageKey TextKey(HRTM table, HRTMROW row);
 // sa_id, member_id of the memberships of the subject areas, by area and member.
-KDMRC Members(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
-RowKey MemberKey(HRTM table, HRTMROW row);
+KDMRC Members(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table);
+PageKey MemberKey(HRTM table, HRTMROW row);
 // object_id, feature name, display_id, x1, y1, x2, y2, texts, feature_id of the features, by
 // object, feature and display.
-KDMRC Features(Db& db, int64_t first, int64_t last, const RowKey& after, HRTM* table);
-RowKey FeatureKey(HRTM table, HRTMROW row);
+KDMRC Features(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table);
+PageKey FeatureKey(HRTM table, HRTMROW row);
 
 // The change number every committed write has reached (the counter "change" less one): a write
 // that commits after this read carries a greater one. Reads without a lock.
