@@ -62,35 +62,6 @@ UINT IdMapBuckets(UINT rows) {
     return std::max<UINT>(17, rows / 8) | 1;
 }
 
-// The physical properties of the scope's objects in one span: pages by key, the first from the
-// span's first id on (property ids are 32-bit integers), each next after the last row of the one
-// before.
-KDMRC LoadPhysPropsOfSpan(const UnitScope& scope, const UnitScope::Span& span,
-                          const std::unordered_map<int64_t, int>& kinds) {
-    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
-    UnitRows::PropertyKey after{span.first, INT32_MIN};
-    KDMRC rc = 0;
-    for (;;) {
-        HRTM t = 0;
-        rc = UnitRows::PhysProps(RepoDb(), after, span.last, &t);
-        const UINT rows = t ? rtm_get_nrows(t) : 0;
-        for (UINT r = 0; rc == 0 && r < rows; ++r) {
-            const HRTMROW row = rtm_nth_row(t, r);
-            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
-            if (!owner) continue;
-            const auto kind = kinds.find(CellInt(t, 1, row));
-            if (kind != kinds.end()) SetLoadedProperty(owner, t, row, kind->second, find);
-        }
-        if (rows > 0) {
-            const HRTMROW last = rtm_nth_row(t, rows - 1);
-            after = {CellInt(t, 0, last), CellInt(t, 1, last)};
-        }
-        if (t) rtm_delete(t);
-        if (rc != 0 || rows < kPageRows) break;
-    }
-    return rc;
-}
-
 } // namespace
 
 CQVObject* InMap(CMapPtrToPtr* map, uint32_t id) {
@@ -157,9 +128,20 @@ CQVObject* UnitScope::Own(uint32_t id) const {
 KDMRC LoadUnitPhysProps(const UnitScope& scope) {
     // A row of a property the catalogue lacks is left out, as a join would leave it.
     const std::unordered_map<int64_t, int> kinds = PropertyKinds();
-    for (const UnitScope::Span& span : scope.Spans())
-        if (const KDMRC rc = LoadPhysPropsOfSpan(scope, span, kinds); rc != 0) return rc;
-    return 0;
+    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
+    return ForEachRowInScope(
+        scope,
+        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
+            return UnitRows::PhysProps(RepoDb(), first, last, after, t);
+        },
+        UnitRows::PhysPropKey,
+        [&](HRTM t, HRTMROW row) {
+            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
+            if (!owner) return KDMRC(0);
+            const auto kind = kinds.find(CellInt(t, 1, row));
+            if (kind != kinds.end()) SetLoadedProperty(owner, t, row, kind->second, find);
+            return KDMRC(0);
+        });
 }
 
 KDMRC LoadUnitFeatures(const UnitScope& scope) {

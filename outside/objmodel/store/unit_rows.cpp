@@ -22,15 +22,6 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
         params, table, "QV Unit Objects", 256);
 }
 
-KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table) {
-    return db.Query("SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop "
-                    "WHERE (object_id, prop_id) > (?, ?) AND object_id <= ? "
-                    "ORDER BY object_id, prop_id LIMIT ?",
-                    {Param::Int(after.objectId), Param::Int(after.propId), Param::Int(last),
-                     Param::Int(kPageRows)},
-                    table, "QV Unit Properties", 256);
-}
-
 KDMRC PropertyKinds(Db& db, HRTM* table) {
     return db.Query("SELECT prop_id, kind FROM qv_property", {}, table, "QV Property Kinds", 64);
 }
@@ -67,6 +58,16 @@ PageKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
 }
 
 } // namespace
+
+KDMRC PhysProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
+    return SpanPage(db, "SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop",
+                    "object_id", "object_id, prop_id", 2, first, last, after, table,
+                    "QV Unit Properties");
+}
+
+PageKey PhysPropKey(HRTM table, HRTMROW row) {
+    return KeyOf(table, row, 0, 1, -1);
+}
 
 KDMRC TextProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
     return SpanPage(db,

@@ -52,16 +52,11 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
 // so a join would look up the object row of every property. Rows of other units' objects whose
 // ids lie in the span come too; the loader keeps only those of its own objects.
 //
-// Where a page of physical properties starts: after this object and property.
-struct PropertyKey {
-    int64_t objectId = 0, propId = 0;
-};
 // object_id, prop_id, num_value, text_value, ref_id of the physical properties by object and
-// property: the page of at most kPageRows rows after the key, of objects up to last. The page
-// walks the properties in their key's order from the key on, so that each page costs its own
-// rows, where a page by offset would sort and skip every row before it again. A row's kind is
-// its property's (PropertyKinds), read once for the load instead of joined to every row.
-KDMRC PhysProps(Db& db, const PropertyKey& after, int64_t last, HRTM* table);
+// property, the page after the key. A row's kind is its property's (PropertyKinds), read once for
+// the load instead of joined to every row.
+KDMRC PhysProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table);
+PageKey PhysPropKey(HRTM table, HRTMROW row);
 // prop_id, kind of every property of the catalogue.
 KDMRC PropertyKinds(Db& db, HRTM* table);
 // The pages below are of the rows whose owners' ids lie from first to last, after the key of
