@@ -15,6 +15,7 @@
 #include "syncbridge/data_callbacks.h"
 #include "syncbridge/data_objects.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/sync_driver.h"
 
 namespace {
 
@@ -239,6 +240,17 @@ void CSYKadmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
 
 void CSYKadmoPersistenceUnit::AfterBuildSecond(CQVUpdateScript* script) {
     TrimScript(script, 0);
+}
+
+int CSYKadmoPersistenceUnit::TakesPropertyChange(CQVUpdateScript* script, CQVObject* object,
+                                                 int kind, const char* name, unsigned short id) {
+    // The build makes these changes in category 3, which TrimScript with 1 drops whole; it runs
+    // on the first unit of a synchronization script's Build, which is the script's target.
+    const bool trimmed =
+        kind == CQVRepository::m_nDoSetProperty || kind == CQVRepository::m_nDoSetPhysicalProp;
+    if (trimmed && script && script->GetTarget() == this && dynamic_cast<CSYSingleScript*>(script))
+        return 0;
+    return CSYGenericPersistenceUnit::TakesPropertyChange(script, object, kind, name, id);
 }
 
 void CSYKadmoPersistenceUnit::TrimScript(CQVUpdateScript* script, int dropAllProperties) {

@@ -6,7 +6,9 @@
 // is deleted with its contents, memberships and features (no updates of their own); a pair whose
 // source says it is modified gets the changes taken from the source, never removing what the
 // source lacks; subject-area pairs compare their members. A class the source container does not
-// hold is left alone on the target side.
+// hold is left alone on the target side. Before a property or physical property of a pair is
+// compared, the destination unit is asked whether it takes such a change in this script
+// (CQVPersistenceUnit::TakesPropertyChange): what it would take out again is never made.
 //
 // Execution order: creates (subject areas, entities, stored displays, attributes, other objects;
 // containers first), property and physical-property changes, member adds, features, member
@@ -59,7 +61,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 class Builder {
   public:
     Builder(CQVUpdateScript* script, const Pairing& pairing)
-        : m_script(script), m_pairing(pairing) {
+        : m_script(script), m_pairing(pairing),
+          m_destination(dynamic_cast<CQVPersistenceUnit*>(pairing.targetUnit)) {
         const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
         m_sourceOrder.Reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i)
@@ -228,16 +231,28 @@ class Builder {
         return text;
     }
 
+    // The destination unit's word on a change of a property of target (a list takes every one).
+    bool Takes(CQVObject* target, int kind, const char* name, unsigned short id) {
+        return !m_destination ||
+               m_destination->TakesPropertyChange(m_script, target, kind, name, id) != 0;
+    }
+
     void Changes(CQVObject* target, CQVObject* source) {
         const size_t order = OrderIn(m_sourceOrder, source);
+        const int setProperty = CQVRepository::m_nDoSetProperty;
         auto property = [&](const char* name) {
             Add(new CQVDoSetProperty(source, target, name), kChanges, order, nullptr, true);
         };
-        if (std::strcmp(source->GetName(), target->GetName()) != 0) property("Name");
-        if (source->Data()->description != target->Data()->description) property("Description");
+        if (Takes(target, setProperty, "Name", 0) &&
+            std::strcmp(source->GetName(), target->GetName()) != 0)
+            property("Name");
+        if (Takes(target, setProperty, "Description", 0) &&
+            source->Data()->description != target->Data()->description)
+            property("Description");
         for (const auto& [name, value] : source->Data()->props) {
             if (IsSecurityProperty(source, name)) {
                 // Logins, flags and grants of users and profiles.
+                if (!Takes(target, setProperty, name.c_str(), 0)) continue;
                 auto theirs = target->Data()->props.find(name);
                 if (theirs == target->Data()->props.end() ||
                     theirs->second.isText != value.isText ||
@@ -246,6 +261,7 @@ class Builder {
                 continue;
             }
             if (!value.isText || !IsTextProperty(name)) continue;
+            if (!Takes(target, setProperty, name.c_str(), 0)) continue;
             auto theirs = target->Data()->props.find(name);
             if (theirs == target->Data()->props.end() || !theirs->second.isText ||
                 theirs->second.text != value.text)
@@ -253,12 +269,14 @@ class Builder {
         }
         // Who has which profile on a permission object.
         for (const std::string& name : ChangedAssignments(target, source))
-            property(name.c_str());
+            if (Takes(target, setProperty, name.c_str(), 0)) property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
         if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
             for (int i = 0; i < store->GetStoredCount(); ++i) {
                 const CQVProperty* mine = store->GetStoredAt(i);
-                if (mine->m_nKind == QV_PHYSPROP_EMPTY) continue;
+                if (mine->m_nKind == QV_PHYSPROP_EMPTY ||
+                    !Takes(target, CQVRepository::m_nDoSetPhysicalProp, nullptr, mine->m_nId))
+                    continue;
                 CQVProperty* theirs = target->FindProperty(mine->m_nId);
                 const bool same = theirs && mine->SameValue(*theirs);
                 delete theirs;
@@ -352,6 +370,7 @@ class Builder {
 
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
+    CQVPersistenceUnit* m_destination; // the target unit, asked before each property change
     AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
     AddressMap<CQVUpdate*> m_creates;
@@ -478,3 +497,9 @@ void PairSides(CQVUpdateScript* left, CQVUpdateScript* right) {
 }
 
 } // namespace objmodel
+
+// By default a unit takes every property change its scripts find.
+int CQVPersistenceUnit::TakesPropertyChange(CQVUpdateScript*, CQVObject*, int, const char*,
+                                            unsigned short) {
+    return 1;
+}
