@@ -25,6 +25,7 @@
 #include "model/accounts.h"
 #include "update/address_map.h"
 #include "update/engine.h"
+#include "update/kind_cache.h"
 
 namespace objmodel {
 namespace {
@@ -63,7 +64,8 @@ class Builder {
     Builder(CQVUpdateScript* script, const Pairing& pairing)
         : m_script(script), m_pairing(pairing),
           m_destination(dynamic_cast<CQVPersistenceUnit*>(pairing.targetUnit)) {
-        const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
+        m_sourceObjects = LoadOrder(pairing.sourceUnit);
+        const std::vector<CQVObject*>& s = m_sourceObjects;
         m_sourceOrder.Reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i)
             m_sourceOrder[s[i]] = i;
@@ -80,8 +82,8 @@ class Builder {
         for (auto& [t, s] : m_pairs)
             if (s->IsModified()) Changes(t, s);
         for (auto& [t, s] : m_pairs) {
-            CQVSubjectArea* ta = dynamic_cast<CQVSubjectArea*>(t);
-            CQVSubjectArea* sa = dynamic_cast<CQVSubjectArea*>(s);
+            CQVSubjectArea* ta = m_areas.As(t);
+            CQVSubjectArea* sa = m_areas.As(s);
             if (ta && sa) Members(ta, sa);
         }
         Order();
@@ -182,7 +184,7 @@ class Builder {
         const std::vector<CQVObject*> created = m_created;
         for (CQVObject* o : created) {
             CQVUpdate* u = m_creates[o];
-            if (CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o))
+            if (CQVBaseObject* holder = m_baseObjects.As(o))
                 for (int i = 0; i < holder->GetFeatureCount(); ++i) {
                     const QVFEATURE* f = holder->GetFeature(i);
                     if (!f->pDisplay || !f->pDisplay->GetTwin() || CreateOf(f->pDisplay)) continue;
@@ -190,7 +192,7 @@ class Builder {
                                             QV_CATEGORY_COMPLETION),
                         kFeatures, OrderIn(m_sourceOrder, o), u, false);
                 }
-            if (CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(o)) {
+            if (CQVSubjectArea* area = m_areas.As(o)) {
                 // The create writes the members itself unless the area asks for updates; those
                 // created by this script are added once they exist.
                 const bool force = area->ForceFullAddOnServerAddMember() != 0;
@@ -204,9 +206,10 @@ class Builder {
                 }
             }
         }
-        // Features on displays this script creates.
-        for (CQVObject* o : LoadOrder(m_pairing.sourceUnit)) {
-            CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o);
+        // Features on displays this script creates (none when it creates nothing).
+        if (m_created.empty()) return;
+        for (CQVObject* o : m_sourceObjects) {
+            CQVBaseObject* holder = m_baseObjects.As(o);
             if (!holder || HasStandIn(m_pairing, o)) continue;
             for (int i = 0; i < holder->GetFeatureCount(); ++i) {
                 const QVFEATURE* f = holder->GetFeature(i);
@@ -271,7 +274,7 @@ class Builder {
         for (const std::string& name : ChangedAssignments(target, source))
             if (Takes(target, setProperty, name.c_str(), 0)) property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
-        if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
+        if (CQVDefaultPhysPropHandler* store = m_stores.As(source))
             for (int i = 0; i < store->GetStoredCount(); ++i) {
                 const CQVProperty* mine = store->GetStoredAt(i);
                 if (mine->m_nKind == QV_PHYSPROP_EMPTY ||
@@ -285,8 +288,8 @@ class Builder {
                         true);
             }
         // Features on displays both sides have.
-        CQVBaseObject* mine = dynamic_cast<CQVBaseObject*>(source);
-        CQVBaseObject* theirs = dynamic_cast<CQVBaseObject*>(target);
+        CQVBaseObject* mine = m_baseObjects.As(source);
+        CQVBaseObject* theirs = m_baseObjects.As(target);
         for (int i = 0; mine && i < mine->GetFeatureCount(); ++i) {
             const QVFEATURE* f = mine->GetFeature(i);
             if (!f->pDisplay || CreateOf(f->pDisplay)) continue;
@@ -370,7 +373,8 @@ class Builder {
 
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
-    CQVPersistenceUnit* m_destination; // the target unit, asked before each property change
+    CQVPersistenceUnit* m_destination;       // the target unit, asked before each property change
+    std::vector<CQVObject*> m_sourceObjects; // below the source unit, in load order
     AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
     AddressMap<CQVUpdate*> m_creates;
@@ -379,6 +383,9 @@ class Builder {
     std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units
     std::map<std::string, bool> m_isText;
     CreateRanks m_ranks;
+    KindCache<CQVSubjectArea> m_areas;
+    KindCache<CQVBaseObject> m_baseObjects;
+    KindCache<CQVDefaultPhysPropHandler> m_stores;
 };
 
 // --- Two sides ----------------------------------------------------------------------------------
