@@ -171,6 +171,7 @@ void CSYKadmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source)
 
 void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     CPtrList drop;
+    std::vector<const char*> seen; // attribute names of one entity
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         if (dynamic_cast<CSYSubjectArea*>(o)) {
@@ -183,19 +184,21 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
             drop.AddTail(o);
             continue;
         }
-        std::vector<std::string> seen;
+        // The names stay as they are until the walk ends (nothing is renamed or dropped before).
+        seen.clear();
         CQVIterator* attributes = entity->GetIterator(QV_ITER_MODEL, -1);
         for (CQVObject* a = attributes ? attributes->GetFirst(CQVRepository::m_nAttributeClass)
                                        : nullptr;
              a; a = attributes->GetNext()) {
             if (!dynamic_cast<CSYAttribute*>(a)) continue;
+            const char* name = a->GetName();
             bool repeated = false;
-            for (const std::string& name : seen)
-                repeated = repeated || name == a->GetName();
+            for (const char* earlier : seen)
+                repeated = repeated || strcmp(earlier, name) == 0;
             if (repeated)
                 drop.AddTail(a);
             else
-                seen.emplace_back(a->GetName());
+                seen.push_back(name);
         }
         delete attributes;
     }
