@@ -91,13 +91,22 @@ class Builder {
     }
 
   private:
-    std::vector<CQVObject*> Children(CQVObject* container) const {
-        if (m_pairing.lists) return container->Data()->elements;
-        std::vector<CQVObject*> out;
-        for (int i = 0; i < container->GetChildCount(); ++i) {
+    // The compared children of a container, into out (a list may be handed back to fill again).
+    void Children(CQVObject* container, std::vector<CQVObject*>& out) const {
+        out.clear();
+        if (m_pairing.lists) {
+            out = container->Data()->elements;
+            return;
+        }
+        const int count = container->GetChildCount();
+        for (int i = 0; i < count; ++i) {
             CQVObject* child = container->GetChild(i);
             if (IsComparedClass(m_pairing, child->GetClassId())) out.push_back(child);
         }
+    }
+    std::vector<CQVObject*> Children(CQVObject* container) const {
+        std::vector<CQVObject*> out;
+        Children(container, out);
         return out;
     }
 
@@ -120,8 +129,14 @@ class Builder {
     }
 
     void Level(CQVObject* target, CQVObject* source) {
-        const std::vector<CQVObject*> targets = Children(target), sources = Children(source);
-        std::vector<unsigned short> held;
+        // The lists are the builder's, filled again for each level (a create's own walk below
+        // uses lists of its own).
+        std::vector<CQVObject*>& targets = m_levelTargets;
+        std::vector<CQVObject*>& sources = m_levelSources;
+        std::vector<unsigned short>& held = m_levelClasses;
+        Children(target, targets);
+        Children(source, sources);
+        held.clear();
         for (CQVObject* s : sources)
             held.push_back(s->GetClassId());
         for (CQVObject* s : sources) {
@@ -375,6 +390,8 @@ class Builder {
     const Pairing& m_pairing;
     CQVPersistenceUnit* m_destination;       // the target unit, asked before each property change
     std::vector<CQVObject*> m_sourceObjects; // below the source unit, in load order
+    std::vector<CQVObject*> m_levelTargets, m_levelSources; // the level being compared
+    std::vector<unsigned short> m_levelClasses;
     AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
     AddressMap<CQVUpdate*> m_creates;
