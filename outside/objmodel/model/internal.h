@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/id_index.h"
+#include "model/object_set.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvmodel.h"
@@ -130,11 +131,11 @@ struct State {
     HRTM permTypesTable = 0, assignmentsTable = 0;
 
     // Registry.
-    // Every live object, hashed: an iterator asks at each step whether its object still lives.
-    std::unordered_set<CQVObject*> objects;
+    // Every live object: an iterator asks at each step whether its object still lives.
+    QVObjectSet objects;
     // The live objects whose open recorded an access row (CQVObjectData::access not 0): a close
     // asks them, not every live object, which access the others of its id keep.
-    std::unordered_set<CQVObject*> accessHolders;
+    QVObjectSet accessHolders;
     uint64_t objectsFreed =
         0;              // objects unregistered so far (iterators skip the check until one is)
     QVIdIndex looseIds; // objects of no repository by id
