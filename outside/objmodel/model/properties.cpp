@@ -1,9 +1,11 @@
 // Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
-// A store is a vector of entries in the order they were first set: setting or finding an entry
-// walks it. Names of ids are cached per repository (property ids are never reused in one).
+// A store keeps its entries in the order they were first set, in a few blocks that hold them in
+// place: setting or finding an entry walks it. Names of ids are cached per repository (property ids
+// are never reused in one).
 #include <cstring>
+#include <new>
 
 #include "model/internal.h"
 #include "store/catalogue.h"
@@ -97,16 +99,69 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 }
 
 // --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
+// The entries live in blocks that hold them in place: the first block is made with the first
+// entry and holds one, each later block as many as the store holds already (1, 1, 2, 4, ...), so
+// a store of n entries takes about log2(n) + 1 blocks and no entry ever moves (a pointer to an
+// entry stays good until the store is cleared). An object without entries has no block at all.
+// A loaded model has tens of thousands of objects with a few entries each, and a block per entry
+// and a growing list of them made and freed several blocks per object.
 struct CQVDefaultPhysPropHandler::Store {
-    std::vector<CQVProperty*> entries;
+    Store* next = nullptr;
+    Store* last = this; // of the first block: the block new entries go to
+    int capacity = 0;
+    int used = 0;
+    int count = 0; // of the first block: the entries of the whole store
+
+    CQVProperty* Slot(int i) {
+        return reinterpret_cast<CQVProperty*>(reinterpret_cast<char*>(this) + kHeader) + i;
+    }
+    static constexpr size_t kHeader =
+        (sizeof(Store*) * 2 + sizeof(int) * 3 + alignof(CQVProperty) - 1) / alignof(CQVProperty) *
+        alignof(CQVProperty);
+
+    static Store* Make(int capacity) {
+        void* raw = ::operator new(kHeader + sizeof(CQVProperty) * static_cast<size_t>(capacity));
+        Store* block = new (raw) Store;
+        block->capacity = capacity;
+        return block;
+    }
+    // Destroys every entry and frees every block, this one included.
+    static void Free(Store* first) {
+        for (Store* block = first; block;) {
+            Store* next = block->next;
+            for (int i = 0; i < block->used; ++i)
+                block->Slot(i)->~CQVProperty();
+            block->~Store();
+            ::operator delete(block);
+            block = next;
+        }
+    }
+    // Makes a new entry at the end.
+    static CQVProperty* Add(Store*& first, unsigned short id, const char* name) {
+        if (!first) first = Make(1);
+        Store* block = first->last;
+        if (block->used == block->capacity) {
+            block->next = Make(first->count);
+            block = first->last = block->next;
+        }
+        CQVProperty* p = new (block->Slot(block->used)) CQVProperty(id, name);
+        ++block->used;
+        ++first->count;
+        return p;
+    }
+    // f(entry) for each entry in order until f answers true; that entry (null when none).
+    template <typename F> static CQVProperty* Find(Store* first, F f) {
+        for (Store* block = first; block; block = block->next)
+            for (int i = 0; i < block->used; ++i)
+                if (f(block->Slot(i))) return block->Slot(i);
+        return nullptr;
+    }
 };
 
-CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(new Store) {}
+CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(nullptr) {}
 
 CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
-    for (CQVProperty* p : m_pStore->entries)
-        delete p;
-    delete m_pStore;
+    Store::Free(m_pStore);
 }
 
 CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
@@ -114,12 +169,9 @@ CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    for (CQVProperty* p : m_pStore->entries)
-        if (p->m_nId == id) return p;
+    if (CQVProperty* p = GetStoredProperty(id)) return p;
     if (!make) return nullptr;
-    CQVProperty* p = new CQVProperty(id, PhysPropName(id).c_str());
-    m_pStore->entries.push_back(p);
-    return p;
+    return Store::Add(m_pStore, id, PhysPropName(id).c_str());
 }
 
 namespace {
@@ -178,9 +230,9 @@ int CQVDefaultPhysPropHandler::DFLTGetPhysicalPropCount() {
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(const char* name) {
     if (!name) return nullptr;
-    for (CQVProperty* p : m_pStore->entries)
-        if (std::strcmp(p->m_strName, name) == 0) return new CQVProperty(*p);
-    return nullptr;
+    const CQVProperty* p = Store::Find(
+        m_pStore, [name](const CQVProperty* e) { return std::strcmp(e->m_strName, name) == 0; });
+    return p ? new CQVProperty(*p) : nullptr;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(unsigned short id) {
@@ -193,24 +245,26 @@ CQVPhysPropIter* CQVDefaultPhysPropHandler::DFLTGetPropertyIterator() {
 }
 
 void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
-    for (CQVProperty* p : m_pStore->entries)
-        delete p;
-    m_pStore->entries.clear();
+    Store* gone = m_pStore;
+    m_pStore = nullptr;
+    Store::Free(gone);
 }
 
 int CQVDefaultPhysPropHandler::GetStoredCount() const {
-    return static_cast<int>(m_pStore->entries.size());
+    return m_pStore ? m_pStore->count : 0;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
-    if (index < 0 || index >= GetStoredCount()) return nullptr;
-    return m_pStore->entries[static_cast<size_t>(index)];
+    if (index < 0) return nullptr;
+    for (Store* block = m_pStore; block; block = block->next) {
+        if (index < block->used) return block->Slot(index);
+        index -= block->used;
+    }
+    return nullptr;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredProperty(unsigned short id) const {
-    for (CQVProperty* p : m_pStore->entries)
-        if (p->m_nId == id) return p;
-    return nullptr;
+    return Store::Find(m_pStore, [id](const CQVProperty* e) { return e->m_nId == id; });
 }
 
 // --- CQVPhysPropIter ----------------------------------------------------------------------------
