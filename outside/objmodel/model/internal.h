@@ -253,6 +253,8 @@ KDMRC LoadTextProps(CQVObject* object);
 // Catalogue look-ups of the repository in use.
 unsigned short ClassIdByName(const char* name);
 std::string ClassNameById(unsigned short id);
+// The same name without a copy: valid until the catalogue is forgotten (every create asks).
+const char* ClassName(unsigned short id);
 int ClassKind(unsigned short id);
 long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and

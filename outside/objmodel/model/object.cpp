@@ -618,7 +618,7 @@ unsigned short CQVObject::GetClassId(const char* name) {
 
 const char* CQVObject::GetClassNameByID(unsigned short id) {
     static std::string buffer;
-    buffer = ClassNameById(id);
+    buffer = ClassName(id); // into the buffer's room: no block for each call
     return buffer.c_str();
 }
 
