@@ -24,14 +24,23 @@
 #include "store/cells.h"
 #include "store/store.h"
 
-// The private part of a CQVObject.
+// The private part of a CQVObject. What every walk over a loaded model reads (the built class,
+// the children, the dying flag, the index fields) comes first, so that each object costs one
+// cache line there rather than several.
 struct CQVObjectData {
     unsigned short builtClass = 0; // the class id the object was built as
     bool dying = false;            // the last use is gone; the object is being freed
+    // Where the object is registered by id: the id and the repository whose index holds it.
+    bool indexed = false;
+    uint32_t indexedId = 0;
+    CQVRepository* indexedIn = nullptr;
+    // The repository the object belongs to (repositories: themselves).
+    CQVRepository* repository = nullptr;
     std::vector<CQVObject*> children;
     std::vector<CQVObject*> memberOf; // the subject areas the object is a member of
     std::vector<HQVOBJ> handles;      // every handle entry that names the object
     HQVOBJ lent = 0;                  // the lent handle
+    int access = 0;                   // the access row this object's open recorded (0 = none)
     // In-memory properties: number or text.
     struct Value {
         bool isText = false;
@@ -48,13 +57,6 @@ struct CQVObjectData {
     uint32_t containerId = 0, unitId = 0, libraryId = 0;
     int typeCode = 0, isTemplate = 0, isArchive = 0, isHidden = 0, isDerived = 0;
     std::string description;
-    // The repository the object belongs to (repositories: themselves).
-    CQVRepository* repository = nullptr;
-    // Where the object is registered by id: the id and the repository whose index holds it.
-    bool indexed = false;
-    uint32_t indexedId = 0;
-    CQVRepository* indexedIn = nullptr;
-    int access = 0; // the access row this object's open recorded (0 = none)
 
     // Permission objects (model/accounts.h): which user has which profile on the object, by id
     // and by the list elements last pointed at (checked against the live objects before use).
