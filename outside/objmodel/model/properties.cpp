@@ -168,10 +168,10 @@ CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
     return nullptr;
 }
 
+// The entry of the id; with make, a new entry at the end instead (the caller found none).
 CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    if (CQVProperty* p = GetStoredProperty(id)) return p;
-    if (!make) return nullptr;
-    return Store::Add(m_pStore, id, PhysPropName(id).c_str());
+    if (make) return Store::Add(m_pStore, id, PhysPropName(id).c_str());
+    return GetStoredProperty(id);
 }
 
 namespace {

@@ -486,6 +486,7 @@ KDMRC CQVTextPropHandler::SetTextProp(CQVObject* object, long propId, const char
 
 void CQVTextPropHandler::ForgetObject(CQVObject* object) {
     auto& values = m_pStore->values;
+    if (values.empty()) return; // nothing to forget: no look-up for each freed object
     values.erase(values.lower_bound({object, std::numeric_limits<long>::min()}),
                  values.upper_bound({object, std::numeric_limits<long>::max()}));
 }
