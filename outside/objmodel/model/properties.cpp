@@ -1,11 +1,10 @@
 // Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
-// A store keeps its entries in the order they were first set, in a few blocks that hold them in
-// place: setting or finding an entry walks it. Names of ids are cached per repository (property ids
-// are never reused in one).
+// A store keeps its entries in the order they were first set, each in a block of its own that
+// holds it in place: setting or finding an entry walks it. Names of ids are cached per repository
+// (property ids are never reused in one).
 #include <cstring>
-#include <new>
 
 #include "model/internal.h"
 #include "store/catalogue.h"
@@ -99,61 +98,37 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 }
 
 // --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
-// The entries live in blocks that hold them in place: the first block is made with the first
-// entry and holds one, each later block as many as the store holds already (1, 1, 2, 4, ...), so
-// a store of n entries takes about log2(n) + 1 blocks and no entry ever moves (a pointer to an
-// entry stays good until the store is cleared). An object without entries has no block at all.
-// A loaded model has tens of thousands of objects with a few entries each, and a block per entry
-// and a growing list of them made and freed several blocks per object.
+// The entries are a chain of blocks, one an entry, each with the link to the next: a store of n
+// entries is n blocks, none before its first entry, and no entry ever moves (a pointer to an
+// entry stays good until the store is cleared). A loaded model has tens of thousands of objects
+// with a few entries each; a store block and a growing list besides the entries made and freed
+// two or three blocks more for each of them. Counting and reaching an entry by its place walk the
+// chain (stores hold tens of entries, not thousands).
 struct CQVDefaultPhysPropHandler::Store {
+    Store(unsigned short id, const char* name) : entry(id, name) {}
     Store* next = nullptr;
-    Store* last = this; // of the first block: the block new entries go to
-    int capacity = 0;
-    int used = 0;
-    int count = 0; // of the first block: the entries of the whole store
+    CQVProperty entry;
 
-    CQVProperty* Slot(int i) {
-        return reinterpret_cast<CQVProperty*>(reinterpret_cast<char*>(this) + kHeader) + i;
-    }
-    static constexpr size_t kHeader =
-        (sizeof(Store*) * 2 + sizeof(int) * 3 + alignof(CQVProperty) - 1) / alignof(CQVProperty) *
-        alignof(CQVProperty);
-
-    static Store* Make(int capacity) {
-        void* raw = ::operator new(kHeader + sizeof(CQVProperty) * static_cast<size_t>(capacity));
-        Store* block = new (raw) Store;
-        block->capacity = capacity;
-        return block;
-    }
-    // Destroys every entry and frees every block, this one included.
+    // Destroys every entry of the chain from first.
     static void Free(Store* first) {
-        for (Store* block = first; block;) {
-            Store* next = block->next;
-            for (int i = 0; i < block->used; ++i)
-                block->Slot(i)->~CQVProperty();
-            block->~Store();
-            ::operator delete(block);
-            block = next;
+        while (first) {
+            Store* next = first->next;
+            delete first;
+            first = next;
         }
     }
     // Makes a new entry at the end.
     static CQVProperty* Add(Store*& first, unsigned short id, const char* name) {
-        if (!first) first = Make(1);
-        Store* block = first->last;
-        if (block->used == block->capacity) {
-            block->next = Make(first->count);
-            block = first->last = block->next;
-        }
-        CQVProperty* p = new (block->Slot(block->used)) CQVProperty(id, name);
-        ++block->used;
-        ++first->count;
-        return p;
+        Store** end = &first;
+        while (*end)
+            end = &(*end)->next;
+        *end = new Store(id, name);
+        return &(*end)->entry;
     }
     // f(entry) for each entry in order until f answers true; that entry (null when none).
     template <typename F> static CQVProperty* Find(Store* first, F f) {
         for (Store* block = first; block; block = block->next)
-            for (int i = 0; i < block->used; ++i)
-                if (f(block->Slot(i))) return block->Slot(i);
+            if (f(&block->entry)) return &block->entry;
         return nullptr;
     }
 };
@@ -251,15 +226,16 @@ void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
 }
 
 int CQVDefaultPhysPropHandler::GetStoredCount() const {
-    return m_pStore ? m_pStore->count : 0;
+    int count = 0;
+    for (const Store* block = m_pStore; block; block = block->next)
+        ++count;
+    return count;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
     if (index < 0) return nullptr;
-    for (Store* block = m_pStore; block; block = block->next) {
-        if (index < block->used) return block->Slot(index);
-        index -= block->used;
-    }
+    for (Store* block = m_pStore; block; block = block->next)
+        if (index-- == 0) return &block->entry;
     return nullptr;
 }
 
