@@ -230,6 +230,9 @@ void Register(CQVObject* object);
 void Unregister(CQVObject* object);
 void MakePrimary(CQVObject* object);
 void Unindex(CQVObject* object);
+// Asks for the memory Unregister will read for the object (its slots in the registry and in its
+// index), ahead of freeing it; the object's private part must be at hand.
+void PrefetchRegistration(const CQVObject* object);
 // Records the access row an open of the object recorded (0: none), keeping the registry's list
 // of access holders with it.
 void SetAccess(CQVObject* object, int access);

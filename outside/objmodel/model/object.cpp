@@ -156,8 +156,16 @@ long CQVObject::Drop() {
 }
 
 void CQVObject::ReleaseChildren() {
+    // Freeing a child waits on memory for the child, its private part and its registration;
+    // for a unit of thousands of objects the children a few places ahead are asked for early so
+    // that those waits overlap (each is read only after the frees before it, while it lives).
+    constexpr size_t kAhead = 8;
     std::vector<CQVObject*>& children = m_pData->children;
     while (!children.empty()) {
+        const size_t n = children.size();
+        if (n > kAhead) __builtin_prefetch(children[n - 1 - kAhead]);
+        if (n > kAhead / 2) __builtin_prefetch(children[n - 1 - kAhead / 2]->m_pData);
+        if (n > kAhead / 4) PrefetchRegistration(children[n - 1 - kAhead / 4]);
         CQVObject* child = children.back();
         child->Drop(); // a freed child takes itself out of children
         if (!children.empty() && children.back() == child) {

@@ -33,6 +33,10 @@ class QVObjectSet {
     }
     // 1 when the address names an object in the set (the address need not be live).
     size_t count(const CQVObject* object) const { return SlotOf(object) == kNone ? 0 : 1; }
+    // Asks for the memory of the object's home slot ahead of an insert, erase or count of it.
+    void Prefetch(const CQVObject* object) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(object)]);
+    }
     size_t size() const { return used_; }
     bool empty() const { return used_ == 0; }
     void clear() {

@@ -183,6 +183,12 @@ void Unindex(CQVObject* object) {
     IndexOf(d->indexedIn).Remove(d->indexedId, object);
 }
 
+void PrefetchRegistration(const CQVObject* object) {
+    S().objects.Prefetch(object);
+    const CQVObjectData* d = object->Data();
+    if (d->indexed) IndexOf(d->indexedIn).Prefetch(d->indexedId);
+}
+
 void SetAccess(CQVObject* object, int access) {
     object->Data()->access = access;
     if (access)
