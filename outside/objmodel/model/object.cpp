@@ -593,7 +593,14 @@ CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     // early so that those waits overlap.
     if (depth == 0) return it;
     constexpr size_t kAhead = 8;
-    std::vector<CQVObject*> level(m_pData->children), next;
+    // The two levels' lists keep their room from one walk to the next, for the life of the
+    // process (a walk reads objects only: nothing it calls makes another iterator, and the
+    // library's state is one thread's), so that a walk over a loaded model grows no list but the
+    // iterator's own.
+    static auto* const levels = new std::pair<std::vector<CQVObject*>, std::vector<CQVObject*>>;
+    std::vector<CQVObject*>& level = levels->first;
+    std::vector<CQVObject*>& next = levels->second;
+    level.assign(m_pData->children.begin(), m_pData->children.end());
     for (int d = 1; !level.empty(); ++d) {
         const bool expand = depth < 0 || d < depth;
         next.clear();
