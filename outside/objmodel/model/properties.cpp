@@ -250,9 +250,10 @@ CQVPhysPropIter::CQVPhysPropIter(CQVDefaultPhysPropHandler* handler)
 CQVPhysPropIter::~CQVPhysPropIter() = default;
 
 int CQVPhysPropIter::Advance() {
-    if (!m_pHandler || m_nPos >= m_pHandler->GetStoredCount()) return 0;
+    // Past the end already, or now: no entry at the place (a count would walk the whole store).
+    if (!m_pHandler || (m_nPos >= 0 && !m_pHandler->GetStoredAt(m_nPos))) return 0;
     ++m_nPos;
-    return m_nPos < m_pHandler->GetStoredCount() ? 1 : 0;
+    return m_pHandler->GetStoredAt(m_nPos) ? 1 : 0;
 }
 
 int CQVPhysPropIter::IncludeCurrent() {
