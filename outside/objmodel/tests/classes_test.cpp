@@ -319,6 +319,10 @@ TEST_F(ClassesModelTest, ComparisonWithTheTwin) {
     CQVStoredDisplay* sd = new CQVStoredDisplay("Display1", sa, 0);
     CQVStoredDisplay* td = new CQVStoredDisplay("Display1", ta, 0);
     const RECT r1{10, 10, 120, 60}, r2{20, 10, 120, 60};
+    // An object without features has none to find or give.
+    EXPECT_EQ(s->GetFeatureCount(), 0);
+    EXPECT_EQ(s->GetFeature(0), nullptr);
+    EXPECT_EQ(s->FindFeature(1, 0, sd), -1);
     EXPECT_EQ(s->SetFeature("Rectangle", "", sd, r1, 0), 0);
     EXPECT_EQ(s->SetFeature("Rectangle", "", sd, r2, 0), 0) << "the same display replaces";
     EXPECT_EQ(s->SetFeature("No Such Feature", "", sd, r2, 0), -1);
