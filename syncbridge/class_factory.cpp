@@ -61,24 +61,30 @@ CQVSingleScript* CSYClassFactory::CreateSingleScript(CQVObject* owner) {
 }
 
 int CSYClassFactory::IsPluginClass(unsigned short classId) {
+    return PluginClassName(classId) ? 1 : 0;
+}
+
+const char* CSYClassFactory::PluginClassName(unsigned short classId) const {
     const char* name = CQVObject::GetClassNameByID(classId);
-    return InList(m_dataModelClasses, name) || InList(m_processModelClasses, name) ? 1 : 0;
+    return InList(m_dataModelClasses, name) || InList(m_processModelClasses, name) ? name : nullptr;
 }
 
 CQVObject* CSYClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
                                                CQVFactoryContext* context) {
-    if (!IsPluginClass(classId)) return nullptr;
-    const CString className = CQVObject::GetClassNameByID(classId);
+    // The class name is read once and compared before anything is made (making an object may
+    // ask for another class name, which reuses the text the name points at).
+    const char* className = PluginClassName(classId);
+    if (!className) return nullptr;
     const char* name = context ? static_cast<const char*>(context->m_strName) : "";
     const uint32_t id = context ? context->m_nId : 0;
+    if (Is(className, "ZLKadmoAttribute")) return new CSYZLAttribute(name, owner, id);
+    if (Is(className, "ZLKadmoEntity")) return new CSYZLEntity(name, owner, id);
     if (Is(className, "Entity")) return CreateEntity(name, owner, id);
     if (Is(className, "Attribute")) return CreateAttribute(name, owner, id);
     if (Is(className, "Subject Area")) return CreateSubjectArea(name, owner, id);
     if (Is(className, "Library")) return CreateLibrary(name, owner, id);
     if (Is(className, "Stored Display"))
         return CreateStoredDisplay(name, dynamic_cast<CQVSubjectArea*>(owner), id);
-    if (Is(className, "ZLKadmoAttribute")) return new CSYZLAttribute(name, owner, id);
-    if (Is(className, "ZLKadmoEntity")) return new CSYZLEntity(name, owner, id);
     if (Is(className, "ZLActivity")) return new CSYZLActivity(name, owner, id);
     if (Is(className, "ZLAssociation"))
         return new CSYZLAssociation(classId, context, name, owner, id);

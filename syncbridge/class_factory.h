@@ -32,4 +32,9 @@ class SUITE_EXPORT CSYClassFactory : public CQVClassFactory {
 
     CStringList m_dataModelClasses;
     CStringList m_processModelClasses;
+
+  private:
+    // The class's name when it is one of the lists' (null otherwise); the text lives until the
+    // next class-name look-up.
+    const char* PluginClassName(unsigned short classId) const;
 };

@@ -99,8 +99,8 @@ const char* CSYBase_Mixin::PropertyClassName() {
 unsigned short CSYBase_Mixin::PropId(const char* name) {
     CQVDefaultPhysPropHandler* store = Store();
     if (!store || !name) return 0;
-    for (int i = 0; i < store->GetStoredCount(); ++i)
-        if (SYIsProperty(store->GetStoredAt(i), name)) return store->GetStoredAt(i)->m_nId;
+    for (int i = 0; const CQVProperty* p = store->GetStoredAt(i); ++i)
+        if (SYIsProperty(p, name)) return p->m_nId;
     unsigned short classId = GetOwner() ? GetOwner()->GetClassId() : 0;
     if (const char* processClass = PropertyClassName())
         classId = CQVObject::m_pCurrentRepository
@@ -160,8 +160,7 @@ int CSYBase_Mixin::IsZelmoOnly() {
     // every update of a script being trimmed).
     CQVDefaultPhysPropHandler* store = Store();
     if (!store) return 0;
-    for (int i = 0; i < store->GetStoredCount(); ++i) {
-        const CQVProperty* p = store->GetStoredAt(i);
+    for (int i = 0; const CQVProperty* p = store->GetStoredAt(i); ++i) {
         if (SYIsProperty(p, "ZLZelmoOnlyFlag"))
             return p->m_nKind == QV_PHYSPROP_NUMBER && p->m_nNumber != 0 ? 1 : 0;
     }

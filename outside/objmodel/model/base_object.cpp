@@ -32,13 +32,14 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 } // namespace
 
+// Made with the first feature: most objects of a loaded model have none.
 struct CQVBaseObject::Features {
     std::vector<QVFEATURE> list;
 };
 
 CQVBaseObject::CQVBaseObject(unsigned short classId, const char* name, CQVObject* context,
                              uint32_t id)
-    : CQVObject(classId, name, context, id), m_pFeatures(new Features) {}
+    : CQVObject(classId, name, context, id), m_pFeatures(nullptr) {}
 
 CQVBaseObject::~CQVBaseObject() {
     delete m_pFeatures;
@@ -109,6 +110,7 @@ int CQVBaseObject::SetFeature(const char* name, const char* texts, CQVObject* di
     if (!id) return -1;
     int index = FindFeature(id, 0, display);
     if (index < 0) {
+        if (!m_pFeatures) m_pFeatures = new Features;
         m_pFeatures->list.push_back(QVFEATURE{});
         index = GetFeatureCount() - 1;
     }
@@ -126,18 +128,20 @@ int CQVBaseObject::SetFeature(const char* name, const char* texts, CQVObject* di
 int CQVBaseObject::FindFeature(unsigned short featureId, int instance, CQVObject* display) {
     int seen = 0;
     for (int i = 0; i < GetFeatureCount(); ++i) {
-        const QVFEATURE& f = m_pFeatures->list[static_cast<size_t>(i)];
-        if (f.nFeatureId == featureId && f.pDisplay == display && seen++ == instance) return i;
+        const QVFEATURE* f = GetFeature(i);
+        if (!f) break;
+        if (f->nFeatureId == featureId && f->pDisplay == display && seen++ == instance) return i;
     }
     return -1;
 }
 
 int CQVBaseObject::GetFeatureCount() {
-    return static_cast<int>(m_pFeatures->list.size());
+    return m_pFeatures ? static_cast<int>(m_pFeatures->list.size()) : 0;
 }
 
 const QVFEATURE* CQVBaseObject::GetFeature(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_pFeatures->list.size()) return nullptr;
+    if (!m_pFeatures || index < 0 || static_cast<size_t>(index) >= m_pFeatures->list.size())
+        return nullptr;
     return &m_pFeatures->list[static_cast<size_t>(index)];
 }
 
@@ -147,7 +151,7 @@ int CQVBaseObject::IsModified() {
     if (!twin) return 1;
     if (ValuesDifferFromTwin(this)) return 1;
     CQVBaseObject* other = dynamic_cast<CQVBaseObject*>(twin);
-    for (int i = 0; i < GetFeatureCount(); ++i) {
+    for (int i = 0; i < GetFeatureCount() && GetFeature(i); ++i) {
         const QVFEATURE& f = m_pFeatures->list[static_cast<size_t>(i)];
         CQVObject* display = f.pDisplay ? f.pDisplay->GetTwin() : nullptr;
         if (f.pDisplay && !display) continue; // a feature of a display the target lacks

@@ -54,6 +54,11 @@ class QVIdIndex {
         if (later != later_.end() && later->second.empty()) later_.erase(later);
         if (!s->first) Erase(s);
     }
+    // Asks for the memory of the id's home slot ahead of an Add, Remove or Front of the id (a
+    // walk over many objects asks a few objects ahead, so that the waits overlap).
+    void Prefetch(uint32_t id) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(id)]);
+    }
     // The first object registered with the id (null when none).
     CQVObject* Front(uint32_t id) const {
         const size_t i = SlotOf(id);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/id_index.h"
+#include "model/object_set.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvmodel.h"
@@ -23,14 +24,23 @@
 #include "store/cells.h"
 #include "store/store.h"
 
-// The private part of a CQVObject.
+// The private part of a CQVObject. What every walk over a loaded model reads (the built class,
+// the children, the dying flag, the index fields) comes first, so that each object costs one
+// cache line there rather than several.
 struct CQVObjectData {
     unsigned short builtClass = 0; // the class id the object was built as
     bool dying = false;            // the last use is gone; the object is being freed
+    // Where the object is registered by id: the id and the repository whose index holds it.
+    bool indexed = false;
+    uint32_t indexedId = 0;
+    CQVRepository* indexedIn = nullptr;
+    // The repository the object belongs to (repositories: themselves).
+    CQVRepository* repository = nullptr;
     std::vector<CQVObject*> children;
     std::vector<CQVObject*> memberOf; // the subject areas the object is a member of
     std::vector<HQVOBJ> handles;      // every handle entry that names the object
     HQVOBJ lent = 0;                  // the lent handle
+    int access = 0;                   // the access row this object's open recorded (0 = none)
     // In-memory properties: number or text.
     struct Value {
         bool isText = false;
@@ -47,13 +57,6 @@ struct CQVObjectData {
     uint32_t containerId = 0, unitId = 0, libraryId = 0;
     int typeCode = 0, isTemplate = 0, isArchive = 0, isHidden = 0, isDerived = 0;
     std::string description;
-    // The repository the object belongs to (repositories: themselves).
-    CQVRepository* repository = nullptr;
-    // Where the object is registered by id: the id and the repository whose index holds it.
-    bool indexed = false;
-    uint32_t indexedId = 0;
-    CQVRepository* indexedIn = nullptr;
-    int access = 0; // the access row this object's open recorded (0 = none)
 
     // Permission objects (model/accounts.h): which user has which profile on the object, by id
     // and by the list elements last pointed at (checked against the live objects before use).
@@ -130,11 +133,11 @@ struct State {
     HRTM permTypesTable = 0, assignmentsTable = 0;
 
     // Registry.
-    // Every live object, hashed: an iterator asks at each step whether its object still lives.
-    std::unordered_set<CQVObject*> objects;
+    // Every live object: an iterator asks at each step whether its object still lives.
+    QVObjectSet objects;
     // The live objects whose open recorded an access row (CQVObjectData::access not 0): a close
     // asks them, not every live object, which access the others of its id keep.
-    std::unordered_set<CQVObject*> accessHolders;
+    QVObjectSet accessHolders;
     uint64_t objectsFreed =
         0;              // objects unregistered so far (iterators skip the check until one is)
     QVIdIndex looseIds; // objects of no repository by id
@@ -227,6 +230,9 @@ void Register(CQVObject* object);
 void Unregister(CQVObject* object);
 void MakePrimary(CQVObject* object);
 void Unindex(CQVObject* object);
+// Asks for the memory Unregister will read for the object (its slots in the registry and in its
+// index), ahead of freeing it; the object's private part must be at hand.
+void PrefetchRegistration(const CQVObject* object);
 // Records the access row an open of the object recorded (0: none), keeping the registry's list
 // of access holders with it.
 void SetAccess(CQVObject* object, int access);
@@ -252,6 +258,8 @@ KDMRC LoadTextProps(CQVObject* object);
 // Catalogue look-ups of the repository in use.
 unsigned short ClassIdByName(const char* name);
 std::string ClassNameById(unsigned short id);
+// The same name without a copy: valid until the catalogue is forgotten (every create asks).
+const char* ClassName(unsigned short id);
 int ClassKind(unsigned short id);
 long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and

@@ -156,8 +156,16 @@ long CQVObject::Drop() {
 }
 
 void CQVObject::ReleaseChildren() {
+    // Freeing a child waits on memory for the child, its private part and its registration;
+    // for a unit of thousands of objects the children a few places ahead are asked for early so
+    // that those waits overlap (each is read only after the frees before it, while it lives).
+    constexpr size_t kAhead = 8;
     std::vector<CQVObject*>& children = m_pData->children;
     while (!children.empty()) {
+        const size_t n = children.size();
+        if (n > kAhead) __builtin_prefetch(children[n - 1 - kAhead]);
+        if (n > kAhead / 2) __builtin_prefetch(children[n - 1 - kAhead / 2]->m_pData);
+        if (n > kAhead / 4) PrefetchRegistration(children[n - 1 - kAhead / 4]);
         CQVObject* child = children.back();
         child->Drop(); // a freed child takes itself out of children
         if (!children.empty() && children.back() == child) {
@@ -578,21 +586,38 @@ CQVIterator* CQVObject::GetIterator(int kind, int depth) {
             it->Add(e);
         return it;
     }
-    // Contents (0) or model objects (2): containers first, load order.
-    std::vector<std::pair<CQVObject*, int>> level{{this, 0}};
-    while (!level.empty()) {
-        std::vector<std::pair<CQVObject*, int>> next;
-        for (auto& [object, d] : level) {
-            for (CQVObject* child : object->m_pData->children) {
-                if (depth < 0 || d < depth) {
-                    // What the child was built as, whatever its current class id.
-                    const unsigned short c = child->GetBuiltClassId();
-                    const bool model = c == QV_CLASS_SUBJECT_AREA || c == QV_CLASS_ENTITY ||
-                                       c == QV_CLASS_ATTRIBUTE || c == QV_CLASS_STORED_DISPLAY;
-                    if (kind != QV_ITER_MODEL || model) it->Add(child);
-                    next.push_back({child, d + 1});
-                }
-            }
+    // Contents (0) or model objects (2): containers first, load order, a level at a time (the
+    // order in which a level's objects are reached is the order they were found in). Each object
+    // is reached through its private part and that part's list of children, steps that wait on
+    // memory for every object of a loaded model; the objects a few places ahead are asked for
+    // early so that those waits overlap.
+    if (depth == 0) return it;
+    constexpr size_t kAhead = 8;
+    // The two levels' lists keep their room from one walk to the next, for the life of the
+    // process (a walk reads objects only: nothing it calls makes another iterator, and the
+    // library's state is one thread's), so that a walk over a loaded model grows no list but the
+    // iterator's own.
+    static auto* const levels = new std::pair<std::vector<CQVObject*>, std::vector<CQVObject*>>;
+    std::vector<CQVObject*>& level = levels->first;
+    std::vector<CQVObject*>& next = levels->second;
+    level.assign(m_pData->children.begin(), m_pData->children.end());
+    for (int d = 1; !level.empty(); ++d) {
+        const bool expand = depth < 0 || d < depth;
+        next.clear();
+        const size_t n = level.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(level[i + kAhead]);
+            if (i + kAhead / 2 < n) __builtin_prefetch(level[i + kAhead / 2]->m_pData);
+            if (expand && i + kAhead / 4 < n)
+                __builtin_prefetch(level[i + kAhead / 4]->m_pData->children.data());
+            CQVObject* object = level[i];
+            const CQVObjectData* data = object->m_pData;
+            // What the object was built as, whatever its current class id.
+            const unsigned short c = data->builtClass;
+            if (kind != QV_ITER_MODEL || c == QV_CLASS_SUBJECT_AREA || c == QV_CLASS_ENTITY ||
+                c == QV_CLASS_ATTRIBUTE || c == QV_CLASS_STORED_DISPLAY)
+                it->Add(object);
+            if (expand) next.insert(next.end(), data->children.begin(), data->children.end());
         }
         level.swap(next);
     }
@@ -618,7 +643,7 @@ unsigned short CQVObject::GetClassId(const char* name) {
 
 const char* CQVObject::GetClassNameByID(unsigned short id) {
     static std::string buffer;
-    buffer = ClassNameById(id);
+    buffer = ClassName(id); // into the buffer's room: no block for each call
     return buffer.c_str();
 }
 

@@ -1,8 +1,9 @@
 // Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
-// A store is a vector of entries in the order they were first set: setting or finding an entry
-// walks it. Names of ids are cached per repository (property ids are never reused in one).
+// A store keeps its entries in the order they were first set, each in a block of its own that
+// holds it in place: setting or finding an entry walks it. Names of ids are cached per repository
+// (property ids are never reused in one).
 #include <cstring>
 
 #include "model/internal.h"
@@ -97,29 +98,55 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 }
 
 // --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
+// The entries are a chain of blocks, one an entry, each with the link to the next: a store of n
+// entries is n blocks, none before its first entry, and no entry ever moves (a pointer to an
+// entry stays good until the store is cleared). A loaded model has tens of thousands of objects
+// with a few entries each; a store block and a growing list besides the entries made and freed
+// two or three blocks more for each of them. Counting and reaching an entry by its place walk the
+// chain (stores hold tens of entries, not thousands).
 struct CQVDefaultPhysPropHandler::Store {
-    std::vector<CQVProperty*> entries;
+    Store(unsigned short id, const char* name) : entry(id, name) {}
+    Store* next = nullptr;
+    CQVProperty entry;
+
+    // Destroys every entry of the chain from first.
+    static void Free(Store* first) {
+        while (first) {
+            Store* next = first->next;
+            delete first;
+            first = next;
+        }
+    }
+    // Makes a new entry at the end.
+    static CQVProperty* Add(Store*& first, unsigned short id, const char* name) {
+        Store** end = &first;
+        while (*end)
+            end = &(*end)->next;
+        *end = new Store(id, name);
+        return &(*end)->entry;
+    }
+    // f(entry) for each entry in order until f answers true; that entry (null when none).
+    template <typename F> static CQVProperty* Find(Store* first, F f) {
+        for (Store* block = first; block; block = block->next)
+            if (f(&block->entry)) return &block->entry;
+        return nullptr;
+    }
 };
 
-CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(new Store) {}
+CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(nullptr) {}
 
 CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
-    for (CQVProperty* p : m_pStore->entries)
-        delete p;
-    delete m_pStore;
+    Store::Free(m_pStore);
 }
 
 CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
     return nullptr;
 }
 
+// The entry of the id; with make, a new entry at the end instead (the caller found none).
 CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    for (CQVProperty* p : m_pStore->entries)
-        if (p->m_nId == id) return p;
-    if (!make) return nullptr;
-    CQVProperty* p = new CQVProperty(id, PhysPropName(id).c_str());
-    m_pStore->entries.push_back(p);
-    return p;
+    if (make) return Store::Add(m_pStore, id, PhysPropName(id).c_str());
+    return GetStoredProperty(id);
 }
 
 namespace {
@@ -178,9 +205,9 @@ int CQVDefaultPhysPropHandler::DFLTGetPhysicalPropCount() {
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(const char* name) {
     if (!name) return nullptr;
-    for (CQVProperty* p : m_pStore->entries)
-        if (std::strcmp(p->m_strName, name) == 0) return new CQVProperty(*p);
-    return nullptr;
+    const CQVProperty* p = Store::Find(
+        m_pStore, [name](const CQVProperty* e) { return std::strcmp(e->m_strName, name) == 0; });
+    return p ? new CQVProperty(*p) : nullptr;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(unsigned short id) {
@@ -193,24 +220,27 @@ CQVPhysPropIter* CQVDefaultPhysPropHandler::DFLTGetPropertyIterator() {
 }
 
 void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
-    for (CQVProperty* p : m_pStore->entries)
-        delete p;
-    m_pStore->entries.clear();
+    Store* gone = m_pStore;
+    m_pStore = nullptr;
+    Store::Free(gone);
 }
 
 int CQVDefaultPhysPropHandler::GetStoredCount() const {
-    return static_cast<int>(m_pStore->entries.size());
+    int count = 0;
+    for (const Store* block = m_pStore; block; block = block->next)
+        ++count;
+    return count;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
-    if (index < 0 || index >= GetStoredCount()) return nullptr;
-    return m_pStore->entries[static_cast<size_t>(index)];
+    if (index < 0) return nullptr;
+    for (Store* block = m_pStore; block; block = block->next)
+        if (index-- == 0) return &block->entry;
+    return nullptr;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredProperty(unsigned short id) const {
-    for (CQVProperty* p : m_pStore->entries)
-        if (p->m_nId == id) return p;
-    return nullptr;
+    return Store::Find(m_pStore, [id](const CQVProperty* e) { return e->m_nId == id; });
 }
 
 // --- CQVPhysPropIter ----------------------------------------------------------------------------
@@ -220,9 +250,10 @@ CQVPhysPropIter::CQVPhysPropIter(CQVDefaultPhysPropHandler* handler)
 CQVPhysPropIter::~CQVPhysPropIter() = default;
 
 int CQVPhysPropIter::Advance() {
-    if (!m_pHandler || m_nPos >= m_pHandler->GetStoredCount()) return 0;
+    // Past the end already, or now: no entry at the place (a count would walk the whole store).
+    if (!m_pHandler || (m_nPos >= 0 && !m_pHandler->GetStoredAt(m_nPos))) return 0;
     ++m_nPos;
-    return m_nPos < m_pHandler->GetStoredCount() ? 1 : 0;
+    return m_pHandler->GetStoredAt(m_nPos) ? 1 : 0;
 }
 
 int CQVPhysPropIter::IncludeCurrent() {

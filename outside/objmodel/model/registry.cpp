@@ -183,6 +183,12 @@ void Unindex(CQVObject* object) {
     IndexOf(d->indexedIn).Remove(d->indexedId, object);
 }
 
+void PrefetchRegistration(const CQVObject* object) {
+    S().objects.Prefetch(object);
+    const CQVObjectData* d = object->Data();
+    if (d->indexed) IndexOf(d->indexedIn).Prefetch(d->indexedId);
+}
+
 void SetAccess(CQVObject* object, int access) {
     object->Data()->access = access;
     if (access)
@@ -486,6 +492,7 @@ KDMRC CQVTextPropHandler::SetTextProp(CQVObject* object, long propId, const char
 
 void CQVTextPropHandler::ForgetObject(CQVObject* object) {
     auto& values = m_pStore->values;
+    if (values.empty()) return; // nothing to forget: no look-up for each freed object
     values.erase(values.lower_bound({object, std::numeric_limits<long>::min()}),
                  values.upper_bound({object, std::numeric_limits<long>::max()}));
 }

@@ -19,7 +19,7 @@ bool ValuesDifferFromTwin(CQVObject* object) {
     }
     // The stored values, not what an iterator chooses to list.
     const auto* store = dynamic_cast<const CQVDefaultPhysPropHandler*>(object);
-    for (int i = 0; store && i < store->GetStoredCount(); ++i) {
+    for (int i = 0; store && store->GetStoredAt(i); ++i) {
         const CQVProperty* mine = store->GetStoredAt(i);
         if (mine->m_nKind == QV_PHYSPROP_EMPTY) continue;
         CQVProperty* theirs = twin->FindProperty(mine->m_nId);

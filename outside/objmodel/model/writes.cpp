@@ -50,10 +50,10 @@ unsigned short ClassIdByName(const char* name) {
     return CQVObject::GetClassId(name);
 }
 
-std::string ClassNameById(unsigned short id) {
+const char* ClassName(unsigned short id) {
     LoadClasses();
     auto it = S().classes.find(id);
-    if (it != S().classes.end()) return it->second.name;
+    if (it != S().classes.end()) return it->second.name.c_str();
     static const char* const kNames[] = {
         "",       "Quorvant",           "Library",          "Diagram",      "Subject Area",
         "Entity", "Attribute",          "Stored Display",   "Relationship", "Domain",
@@ -63,6 +63,10 @@ std::string ClassNameById(unsigned short id) {
                                          "Permission Objects", "Libraries"};
     if (id >= 20 && id <= 24) return kLists[id - 20];
     return "";
+}
+
+std::string ClassNameById(unsigned short id) {
+    return ClassName(id);
 }
 
 int ClassKind(unsigned short id) {

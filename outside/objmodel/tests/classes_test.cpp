@@ -45,7 +45,7 @@ class RecordingFactory : public CQVClassFactory {
         return CQVClassFactory::CreateStoredDisplay(name, owner, id);
     }
     CQVObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
-                                        CQVFactoryContext* context) override {
+                                  CQVFactoryContext* context) override {
         made.push_back(std::string("plug-in ") + static_cast<const char*>(context->m_strName));
         return CQVClassFactory::CreatePluginObject(classId, owner, context);
     }
@@ -319,6 +319,10 @@ TEST_F(ClassesModelTest, ComparisonWithTheTwin) {
     CQVStoredDisplay* sd = new CQVStoredDisplay("Display1", sa, 0);
     CQVStoredDisplay* td = new CQVStoredDisplay("Display1", ta, 0);
     const RECT r1{10, 10, 120, 60}, r2{20, 10, 120, 60};
+    // An object without features has none to find or give.
+    EXPECT_EQ(s->GetFeatureCount(), 0);
+    EXPECT_EQ(s->GetFeature(0), nullptr);
+    EXPECT_EQ(s->FindFeature(1, 0, sd), -1);
     EXPECT_EQ(s->SetFeature("Rectangle", "", sd, r1, 0), 0);
     EXPECT_EQ(s->SetFeature("Rectangle", "", sd, r2, 0), 0) << "the same display replaces";
     EXPECT_EQ(s->SetFeature("No Such Feature", "", sd, r2, 0), -1);
@@ -344,6 +348,63 @@ TEST_F(ClassesModelTest, ComparisonWithTheTwin) {
     EXPECT_EQ(sattr->IsModified(), 1);
     EXPECT_EQ(source->Drop(), 0);
     EXPECT_EQ(target->Drop(), 0);
+}
+
+// A store of many entries: each is set, replaced and read back in the order it was first set,
+// whatever the number of entries; an entry found stays the same entry while more are added, and a
+// cleared store starts again empty.
+TEST_F(ClassesModelTest, PropertyStoreOfManyEntriesKeepsEachInPlaceAndInOrder) {
+    for (int entries : {1, 2, 3, 5, 8, 33}) {
+        SCOPED_TRACE(entries);
+        CQVEntity* e = new CQVEntity("E", nullptr, 0);
+        std::vector<CQVProperty*> seen;
+        for (int i = 0; i < entries; ++i) {
+            const unsigned short id = static_cast<unsigned short>(300 + (i * 7) % 64);
+            if (i % 3 == 0)
+                e->DFLTSetPhysicalProp(id, ("text " + std::to_string(i)).c_str(), 0, 0);
+            else
+                e->DFLTSetPhysicalProp(id, static_cast<unsigned long>(i), 1, 1);
+            seen.push_back(e->GetStoredProperty(id));
+            ASSERT_NE(seen.back(), nullptr);
+        }
+        ASSERT_EQ(e->GetStoredCount(), entries);
+        ASSERT_EQ(e->GetPhysicalPropCount(), entries);
+        // Replacing a value keeps the entry where it is, in the same place of the order.
+        for (int i = 0; i < entries; i += 2) {
+            const unsigned short id = static_cast<unsigned short>(300 + (i * 7) % 64);
+            e->DFLTSetPhysicalProp(id, static_cast<unsigned long>(1000 + i), 1, 0);
+            EXPECT_EQ(e->GetStoredProperty(id), seen[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(e->GetStoredAt(entries), nullptr);
+        EXPECT_EQ(e->GetStoredAt(-1), nullptr);
+        CQVPhysPropIter* it = e->GetPropertyIterator();
+        int listed = 0;
+        for (CQVProperty* p = it->Next(); p; p = it->Next(), ++listed) {
+            ASSERT_LT(listed, entries);
+            EXPECT_EQ(p, seen[static_cast<size_t>(listed)]);
+            EXPECT_EQ(e->GetStoredAt(listed), p);
+            const std::string expected = listed % 2 == 0   ? std::to_string(1000 + listed)
+                                         : listed % 3 == 0 ? "text " + std::to_string(listed)
+                                                           : std::to_string(listed);
+            EXPECT_EQ(p->GetText(), expected) << p->m_nId;
+            EXPECT_EQ(p->m_bNew, listed % 2 == 0 ? 0 : listed % 3 == 0 ? 0 : 1) << p->m_nId;
+        }
+        delete it;
+        EXPECT_EQ(listed, entries);
+        // By name: the entries carry no catalogue name here, so only "" finds one (the first).
+        CQVProperty* first = e->FindProperty("");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->m_nId, seen.front()->m_nId);
+        delete first;
+        e->ClearPhysicalProps();
+        EXPECT_EQ(e->GetStoredCount(), 0);
+        EXPECT_EQ(e->GetStoredAt(0), nullptr);
+        EXPECT_EQ(e->GetStoredProperty(300), nullptr);
+        e->DFLTSetPhysicalProp(301, "again", 1, 1);
+        EXPECT_EQ(e->GetStoredCount(), 1);
+        EXPECT_STREQ(e->GetStoredAt(0)->GetText(), "again");
+        EXPECT_EQ(e->Drop(), 0);
+    }
 }
 
 int g_gone = 0;

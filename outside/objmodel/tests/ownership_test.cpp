@@ -2,6 +2,7 @@
 // children, the order in which an object and its children go, what a freed object leaves
 // behind, what the model iterator reaches after a class switch, and the id index.
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,57 @@ TEST_F(ModelTest, IdIndexFollowsSetIdAndBelongsToItsRepository) {
     EXPECT_EQ(a->Drop(), 0);
     EXPECT_EQ(b->Drop(), 0);
     EXPECT_EQ(second->Drop(), 0);
+}
+
+// Two units hold objects of the same ids (a unit loaded twice). The unit that goes takes its
+// objects out of the index and the registry, and the other unit's objects of those ids are
+// found in their place, whichever unit registered first; a second close leaves none.
+TEST_F(ModelTest, AUnitFreedWithItsObjectsLeavesTheOtherUnitsObjectsOfTheSameIds) {
+    constexpr uint32_t kFirstId = 9000;
+    constexpr int kEntities = 150, kAttributes = 3; // enough to grow the index several times
+    auto load = [](const char* name) {
+        CQVObject* unit = NewObject(QV_CLASS_DIAGRAM, name, nullptr);
+        std::vector<CQVObject*> objects;
+        uint32_t id = kFirstId;
+        for (int e = 0; e < kEntities; ++e) {
+            CQVObject* entity = NewObject(QV_CLASS_ENTITY, name, unit);
+            entity->SetId(id++);
+            objects.push_back(entity);
+            for (int a = 0; a < kAttributes; ++a) {
+                CQVObject* attribute = NewObject(QV_CLASS_ATTRIBUTE, name, entity);
+                attribute->SetId(id++);
+                objects.push_back(attribute);
+            }
+        }
+        return std::make_pair(unit, objects);
+    };
+    for (bool firstGoesFirst : {true, false}) {
+        SCOPED_TRACE(firstGoesFirst ? "the unit registered first goes" : "the later unit goes");
+        auto [first, firstObjects] = load("first");
+        auto [second, secondObjects] = load("second");
+        CQVIterator* kept = (firstGoesFirst ? second : first)->GetIterator(QV_ITER_CONTENTS, -1);
+        const std::vector<CQVObject*>& keptObjects = firstGoesFirst ? secondObjects : firstObjects;
+        for (size_t i = 0; i < firstObjects.size(); ++i)
+            ASSERT_EQ(CQVObject::Deref(kFirstId + static_cast<uint32_t>(i), QV_CLASS_ANY),
+                      firstObjects[i]);
+
+        EXPECT_EQ((firstGoesFirst ? first : second)->Drop(), 0);
+        for (size_t i = 0; i < keptObjects.size(); ++i) {
+            const uint32_t id = kFirstId + static_cast<uint32_t>(i);
+            EXPECT_EQ(CQVObject::Deref(id, QV_CLASS_ANY), keptObjects[i]) << id;
+            EXPECT_EQ(keptObjects[i]->GetId(), id);
+        }
+        // The kept unit's iterator, made before the close, still lists each of its objects once.
+        std::set<CQVObject*> listed;
+        for (CQVObject* o = kept->GetFirst(0); o; o = kept->GetNext())
+            EXPECT_TRUE(listed.insert(o).second);
+        EXPECT_EQ(listed, std::set<CQVObject*>(keptObjects.begin(), keptObjects.end()));
+        delete kept;
+
+        EXPECT_EQ((firstGoesFirst ? second : first)->Drop(), 0);
+        for (size_t i = 0; i < keptObjects.size(); ++i)
+            EXPECT_EQ(CQVObject::Deref(kFirstId + static_cast<uint32_t>(i), QV_CLASS_ANY), nullptr);
+    }
 }
 
 } // namespace
