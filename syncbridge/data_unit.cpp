@@ -15,6 +15,7 @@
 #include "syncbridge/data_callbacks.h"
 #include "syncbridge/data_objects.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/sync_driver.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ void CSYKadmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source)
 
 void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     CPtrList drop;
+    std::vector<const char*> seen; // attribute names of one entity
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         if (dynamic_cast<CSYSubjectArea*>(o)) {
@@ -182,19 +184,21 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
             drop.AddTail(o);
             continue;
         }
-        std::vector<std::string> seen;
+        // The names stay as they are until the walk ends (nothing is renamed or dropped before).
+        seen.clear();
         CQVIterator* attributes = entity->GetIterator(QV_ITER_MODEL, -1);
         for (CQVObject* a = attributes ? attributes->GetFirst(CQVRepository::m_nAttributeClass)
                                        : nullptr;
              a; a = attributes->GetNext()) {
             if (!dynamic_cast<CSYAttribute*>(a)) continue;
+            const char* name = a->GetName();
             bool repeated = false;
-            for (const std::string& name : seen)
-                repeated = repeated || name == a->GetName();
+            for (const char* earlier : seen)
+                repeated = repeated || strcmp(earlier, name) == 0;
             if (repeated)
                 drop.AddTail(a);
             else
-                seen.emplace_back(a->GetName());
+                seen.push_back(name);
         }
         delete attributes;
     }
@@ -239,6 +243,17 @@ void CSYKadmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
 
 void CSYKadmoPersistenceUnit::AfterBuildSecond(CQVUpdateScript* script) {
     TrimScript(script, 0);
+}
+
+int CSYKadmoPersistenceUnit::TakesPropertyChange(CQVUpdateScript* script, CQVObject* object,
+                                                 int kind, const char* name, unsigned short id) {
+    // The build makes these changes in category 3, which TrimScript with 1 drops whole; it runs
+    // on the first unit of a synchronization script's Build, which is the script's target.
+    const bool trimmed =
+        kind == CQVRepository::m_nDoSetProperty || kind == CQVRepository::m_nDoSetPhysicalProp;
+    if (trimmed && script && script->GetTarget() == this && dynamic_cast<CSYSingleScript*>(script))
+        return 0;
+    return CSYGenericPersistenceUnit::TakesPropertyChange(script, object, kind, name, id);
 }
 
 void CSYKadmoPersistenceUnit::TrimScript(CQVUpdateScript* script, int dropAllProperties) {

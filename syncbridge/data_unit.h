@@ -29,6 +29,10 @@ class SUITE_EXPORT CSYKadmoPersistenceUnit : public CSYGenericPersistenceUnit {
     KDMRC AfterScript(CQVUpdateScript* script, int isTarget) override;
     void AfterBuildFirst(CQVUpdateScript* script) override;
     void AfterBuildSecond(CQVUpdateScript* script) override;
+    // As the first unit (the target) of a synchronization script the diagram takes no change of
+    // a property or physical property: TrimScript would drop each, so the build makes none.
+    int TakesPropertyChange(CQVUpdateScript* script, CQVObject* object, int kind, const char* name,
+                            unsigned short id) override;
 
     // 0 when the diagram's property row (the table of "Diagram Get Properties") is there with
     // all its columns; otherwise logs and shows "Error retrieving properties of diagram ..."

@@ -90,13 +90,14 @@ class SUITE_EXPORT CSYZLStoredDisplay : public CQVStoredDisplay, public CSYBase_
     CString GetLinkPropName() override;
 };
 
-// Plain plug-in objects; their class tells what they are.
-class SUITE_EXPORT CSYZLAssociation : public CSYBaseObject {
+// Plain plug-in objects; their class tells what they are. Associations, diagrams and the other
+// plain objects are final: the preparation knows them by their exact type.
+class SUITE_EXPORT CSYZLAssociation final : public CSYBaseObject {
   public:
     using CSYBaseObject::CSYBaseObject;
     ~CSYZLAssociation() override;
 };
-class SUITE_EXPORT CSYZLDiagram : public CSYBaseObject {
+class SUITE_EXPORT CSYZLDiagram final : public CSYBaseObject {
   public:
     using CSYBaseObject::CSYBaseObject;
     ~CSYZLDiagram() override;
@@ -106,7 +107,7 @@ class SUITE_EXPORT CSYZLBox : public CSYBaseObject {
     using CSYBaseObject::CSYBaseObject;
     ~CSYZLBox() override;
 };
-class SUITE_EXPORT CSYZLNotActivity : public CSYBaseObject {
+class SUITE_EXPORT CSYZLNotActivity final : public CSYBaseObject {
   public:
     using CSYBaseObject::CSYBaseObject;
     ~CSYZLNotActivity() override;

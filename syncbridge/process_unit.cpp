@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <typeinfo>
+
 #include "objmodel/qvfactory.h"
 #include "platform/mfc/messagebox.h"
 #include "syncbridge/resource_ids.h"
@@ -36,6 +38,15 @@ bool IsUnderLeftOutPartner(CQVObject* mirror) {
     CQVObject* owner = mirror->GetContext();
     CQVObject* partner = owner ? owner->GetTwin() : nullptr;
     return partner && !partner->GetContext();
+}
+
+// An association, a diagram or another plain object: the preparation drops these. Their classes
+// are final, so the exact type answers what a cast would, without walking the hierarchy of every
+// object of the model.
+bool IsPlainObject(CQVObject* object) {
+    const std::type_info& type = typeid(*object);
+    return type == typeid(CSYZLAssociation) || type == typeid(CSYZLDiagram) ||
+           type == typeid(CSYZLNotActivity);
 }
 
 bool IsZelmoOnlyObject(CQVObject* object) {
@@ -194,9 +205,7 @@ void CSYZelmoPersistenceUnit::DropPlainObjects() {
     CPtrList plain;
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
-        if (dynamic_cast<CSYZLAssociation*>(o) || dynamic_cast<CSYZLDiagram*>(o) ||
-            dynamic_cast<CSYZLNotActivity*>(o))
-            plain.AddTail(o);
+        if (IsPlainObject(o)) plain.AddTail(o);
     delete it;
     DropObjects(plain);
 }

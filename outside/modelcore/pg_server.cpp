@@ -810,10 +810,16 @@ class PgServer final : public Server {
     // is: a plan made once would stay made for the table sizes of its time (a table that grows
     // from empty would be scanned whole for ever) and for no values in particular. The server
     // still parses each once. Servers before 12 always plan each run.
+    // A server left at the default cost of a random page (4, a spinning disk's) is told 1.1: a
+    // model's rows are read through the index of their order and are mostly cached, and at 4 the
+    // planner sorts a whole unit's rows (tens of milliseconds) rather than read them in index
+    // order. A cost its administrator chose stays.
     static void PlanEachRun(PGconn* conn) {
         if (PQserverVersion(conn) >= 120000)
             PQclear(
                 PQexec(conn, "SELECT set_config('plan_cache_mode', 'force_custom_plan', false)"));
+        PQclear(PQexec(conn, "SELECT set_config('random_page_cost', '1.1', false) WHERE "
+                             "current_setting('random_page_cost') = '4'"));
     }
 
     // Forgets the kept statements; the server lets them go before the next one is prepared.

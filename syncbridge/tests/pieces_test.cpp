@@ -18,6 +18,7 @@
 #include "syncbridge/process_objects.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
+#include "syncbridge/sync_driver.h"
 
 CZLSyncKDApp theApp;
 
@@ -321,6 +322,72 @@ TEST(DataUnit, AnUnreadablePropertyRowIsLoggedAndShown) {
         EXPECT_EQ(desk::MessageBoxes().size(), c.leftOut ? 2u : 1u) << c.what;
     }
     desk::Reset();
+}
+
+// A diagram of a host that keeps the property changes the synchronizer's diagram refuses.
+class KeepingDiagram : public CSYKadmoPersistenceUnit {
+  public:
+    using CSYKadmoPersistenceUnit::CSYKadmoPersistenceUnit;
+    int TakesPropertyChange(CQVUpdateScript*, CQVObject*, int, const char*,
+                            unsigned short) override {
+        return 1;
+    }
+};
+
+// As the target of a synchronization script the diagram takes no property or physical-property
+// change: the build makes none (TrimScript would drop each), unless a host's diagram keeps them;
+// what the trimmed script holds is the same either way.
+TEST(DataUnit, AsTargetThePropertyChangesTheTrimDropsAreNeverMade) {
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    auto describe = [](CQVUpdateScript* script) {
+        std::vector<std::string> out;
+        CPtrList& list = script->GetUpdateList();
+        for (POSITION p = list.GetHeadPosition(); p;) {
+            CString text;
+            static_cast<CQVUpdate*>(list.GetNext(p))->Describe(text);
+            out.push_back(static_cast<const char*>(text));
+        }
+        return out;
+    };
+    const std::vector<std::string> changes = {
+        "{\\bUpdate\\} Entity 'Client': {\\uName\\} 'Customer' -> 'Client'",
+        "{\\bUpdate\\} Entity 'Client': {\\uDescription\\} '' -> 'A buyer'",
+        "{\\bUpdate\\} Entity 'Client': {\\u120\\} '' -> '5'",
+    };
+    const std::vector<std::string> created = {"{\\bCreate\\} Entity 'Order'"};
+    struct Case {
+        const char* what;
+        bool keeping;
+        bool trimmed; // the synchronizer's Build, with its trim; else the library's build alone
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the diagram, built", false, false, created},
+        {"a keeping diagram, built", true, false, {created[0], changes[0], changes[1], changes[2]}},
+        {"the diagram, built and trimmed", false, true, created},
+        {"a keeping diagram, built and trimmed", true, true, created},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQVFactoryContext diagram(diagramClass, "Billing", 7);
+        CSYKadmoPersistenceUnit* target =
+            c.keeping ? new KeepingDiagram(diagramClass, &diagram, nullptr)
+                      : new CSYKadmoPersistenceUnit(diagramClass, &diagram, nullptr);
+        new CSYEntity("Customer", target, 100);
+        CQVFactoryContext other(diagramClass, "Sales", 8);
+        CQVDefaultUnit* source = new CQVDefaultUnit(diagramClass, &other, nullptr);
+        CQVEntity* client = new CQVEntity("Client", source, 100);
+        new CQVEntity("Order", source, 0);
+        client->SetProperty("Description", QV_PROP_TEXT, -1, "A buyer");
+        client->DFLTSetPhysicalProp(120, 5ul, 1, 1);
+        CSYSingleScript* script = new CSYSingleScript(target);
+        const KDMRC rc = c.trimmed ? script->Build(target, source, 1, 0, 0)
+                                   : script->CQVUpdateScript::Build(target, source, 1, 0, 0);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(describe(script), c.lines);
+        delete script;
+        source->Drop();
+        static_cast<CQVObject*>(target)->Drop();
+    }
 }
 
 TEST(ClassFactory, UnitsOnlyForTheTwoModelClasses) {

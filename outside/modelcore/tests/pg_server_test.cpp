@@ -1,5 +1,6 @@
 // What only the PostgreSQL server does: tablespaces and roles in the templates, notices, the
-// repository's own errors, and a failed transaction that cannot be committed.
+// repository's own errors, a failed transaction that cannot be committed, and the planner's cost
+// of a random page for a session.
 #include "fixture.h"
 
 namespace mctest {
@@ -67,6 +68,19 @@ TEST_P(PostgresTest, ConnectionValuesAreNotParsedAsOptions) {
     EXPECT_NE(ConnectAppServer(c, kLogin, "x' user='postgres", cluster.c_str()), 0);
     EXPECT_NE(ConnectAppServer(c, kLogin, kPassword, "127.0.0.1:notaport"), 0);
     CloseAppServer(c);
+}
+
+// A session on a server left at the default cost of a random page reads in index order at 1.1; a
+// cost the administrator chose for the database stays.
+TEST_P(PostgresTest, ARandomPageCostsLittleUnlessTheServerChoseItsOwn) {
+    EXPECT_EQ(Scalar(conn, "SHOW random_page_cost"), "1.1");
+    ASSERT_EQ(
+        ExecuteAppServerCommand(
+            PgAdmin(), ("ALTER DATABASE " + database + " SET random_page_cost = 2.5").c_str(), 0),
+        0);
+    const HAPPCONN tuned = Connect(kLogin, kPassword);
+    ASSERT_NE(tuned, 0u);
+    EXPECT_EQ(Scalar(tuned, "SHOW random_page_cost"), "2.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, PostgresTest, ::testing::Values(Kind::kPostgres), ParamName);

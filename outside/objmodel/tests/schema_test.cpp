@@ -12,7 +12,7 @@ using SchemaTest = RepoTest;
 const char* const kIndexes[] = {"qv_member_member", "qv_feature_display", "qv_physprop_ref",
                                 "qv_object_parent", "qv_object_origin",   "qv_object_library",
                                 "qv_object_lock",   "qv_lock_session",    "qv_access_session",
-                                "qv_deletion_unit"};
+                                "qv_deletion_unit", "qv_object_unit"};
 
 std::string IndexList() {
     std::string out;
@@ -30,7 +30,7 @@ TEST_P(SchemaTest, AnyClassPropertiesHaveClassZeroAndAClassRowWins) {
                    "name = 'Name'"),
               "1|0|2")
         << "one row is the name: the row column and the physical text";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "2");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "3");
     // A class of its own "Name" (written as an independent client would).
     Rows("INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (9001, 'Name', 5, 2)");
     EXPECT_EQ(QVGetPropertyIdForClass(repo, 5, "Name"), 9001);
@@ -53,11 +53,21 @@ TEST_P(SchemaTest, LookupIndexesExist) {
             : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN (" +
                   IndexList() + ")";
     EXPECT_EQ(Rows(sql), std::to_string(std::size(kIndexes)));
-    // The deletes and the session queries use them.
+    // The deletes and the session queries use them; a unit's rows come in the unit index's order
+    // (depth, sequence, id) without a sort.
     if (kind != Kind::kPostgres) {
         EXPECT_NE(Rows("EXPLAIN QUERY PLAN SELECT sa_id FROM qv_member WHERE member_id = 5")
                       .find("qv_member_member"),
                   std::string::npos);
+        const std::string plan =
+            Rows("EXPLAIN QUERY PLAN SELECT id, name FROM qv_object WHERE unit_id = 5 AND id <> 5 "
+                 "AND (depth, seq, id) > (1, 2, 3) ORDER BY depth, seq, id LIMIT 10");
+        EXPECT_NE(plan.find("qv_object_unit"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    } else {
+        EXPECT_EQ(Rows("SELECT indexdef LIKE '%(unit_id, depth, seq, id)' FROM pg_indexes WHERE "
+                       "schemaname = 'qvr_1' AND indexname = 'qv_object_unit'"),
+                  "t");
     }
 }
 
@@ -98,7 +108,7 @@ TEST_P(SchemaTest, IndexesOfTheUpgradeLiveInTheIndexTablespace) {
     ASSERT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where), "0");
     ASSERT_EQ(Start("alice", kAlicePassword), 0);
     EXPECT_EQ(QVUseRepositoryDB(Repo()), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "2");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "3");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where + " AND tablespace = '" +
                    indexes + "'"),
               std::to_string(std::size(kIndexes)));

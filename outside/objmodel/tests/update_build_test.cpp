@@ -190,6 +190,74 @@ TEST_F(UpdateModelTest, BuildListsKindsCategoriesCausesInExecutionOrder) {
     EXPECT_EQ(script->RemoveUpdate(orderCreate), 0) << "no longer in the list";
 }
 
+// A destination unit of a host that takes some property changes and not others: it is asked
+// before each property of a paired object is compared, and what it refuses is never made.
+class ChoosyUnit : public CQVDefaultUnit {
+  public:
+    ChoosyUnit(CQVFactoryContext* context, bool properties, bool physical)
+        : CQVDefaultUnit(QV_CLASS_DIAGRAM, context, nullptr), m_properties(properties),
+          m_physical(physical) {}
+    int TakesPropertyChange(CQVUpdateScript* script, CQVObject* object, int kind, const char* name,
+                            unsigned short id) override {
+        asked.push_back(
+            std::string(object->GetName()) + " " +
+            (kind == CQVRepository::m_nDoSetPhysicalProp ? std::to_string(id) : std::string(name)));
+        if (kind == CQVRepository::m_nDoSetProperty && !m_properties) return 0;
+        if (kind == CQVRepository::m_nDoSetPhysicalProp && !m_physical) return 0;
+        return CQVDefaultUnit::TakesPropertyChange(script, object, kind, name, id);
+    }
+    std::vector<std::string> asked;
+
+  private:
+    bool m_properties, m_physical;
+};
+
+TEST_F(UpdateModelTest, ThePropertyChangesTheDestinationRefusesAreNeverMade) {
+    const std::string name =
+        "{\\bUpdate\\} Entity 'Client': {\\uName\\} 'Customer' -> 'Client' [3]";
+    const std::string description =
+        "{\\bUpdate\\} Entity 'Client': {\\uDescription\\} '' -> 'A buyer' [3]";
+    const std::string physical = "{\\bUpdate\\} Entity 'Client': {\\u120\\} '' -> 'v' [3]";
+    const std::string create = "{\\bCreate\\} Entity 'Order' [1]";
+    struct Case {
+        const char* what;
+        bool properties, physical;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"takes everything (as a unit does by default)",
+         true,
+         true,
+         {create, name, description, physical}},
+        {"takes no physical property", true, false, {create, name, description}},
+        {"takes no property", false, true, {create, physical}},
+        {"takes no property change at all", false, false, {create}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQVFactoryContext context(QV_CLASS_DIAGRAM, "T", 0);
+        ChoosyUnit* choosy = new ChoosyUnit(&context, c.properties, c.physical);
+        target = choosy;
+        new CQVEntity("Customer", target, 100);
+        source = Unit("S");
+        CQVEntity* sClient = new CQVEntity("Client", source, 100);
+        new CQVEntity("Order", source, 0);
+        sClient->SetProperty("Description", QV_PROP_TEXT, -1, "A buyer");
+        sClient->DFLTSetPhysicalProp(120, "v", 1, 1);
+        Build();
+        EXPECT_EQ(Lines(), c.lines);
+        // Asked for each property of the paired object, whatever it answers; creates are not
+        // property changes of the destination's objects.
+        EXPECT_EQ(choosy->asked, (std::vector<std::string>{"Customer Name", "Customer Description",
+                                                           "Customer 120"}));
+        delete script;
+        script = nullptr;
+        for (CQVObject** unit : {&target, &source}) {
+            (*unit)->Drop();
+            *unit = nullptr;
+        }
+    }
+}
+
 TEST_F(UpdateModelTest, AClassTheSourceContainerLacksIsLeftAloneOnTheTarget) {
     target = Unit("T");
     CQVEntity* tCustomer = new CQVEntity("Customer", target, 100);

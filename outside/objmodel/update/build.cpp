@@ -6,7 +6,9 @@
 // is deleted with its contents, memberships and features (no updates of their own); a pair whose
 // source says it is modified gets the changes taken from the source, never removing what the
 // source lacks; subject-area pairs compare their members. A class the source container does not
-// hold is left alone on the target side.
+// hold is left alone on the target side. Before a property or physical property of a pair is
+// compared, the destination unit is asked whether it takes such a change in this script
+// (CQVPersistenceUnit::TakesPropertyChange): what it would take out again is never made.
 //
 // Execution order: creates (subject areas, entities, stored displays, attributes, other objects;
 // containers first), property and physical-property changes, member adds, features, member
@@ -23,6 +25,7 @@
 #include "model/accounts.h"
 #include "update/address_map.h"
 #include "update/engine.h"
+#include "update/kind_cache.h"
 
 namespace objmodel {
 namespace {
@@ -59,8 +62,10 @@ bool SameRect(const RECT& a, const RECT& b) {
 class Builder {
   public:
     Builder(CQVUpdateScript* script, const Pairing& pairing)
-        : m_script(script), m_pairing(pairing) {
-        const std::vector<CQVObject*> s = LoadOrder(pairing.sourceUnit);
+        : m_script(script), m_pairing(pairing),
+          m_destination(dynamic_cast<CQVPersistenceUnit*>(pairing.targetUnit)) {
+        m_sourceObjects = LoadOrder(pairing.sourceUnit);
+        const std::vector<CQVObject*>& s = m_sourceObjects;
         m_sourceOrder.Reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i)
             m_sourceOrder[s[i]] = i;
@@ -77,8 +82,8 @@ class Builder {
         for (auto& [t, s] : m_pairs)
             if (s->IsModified()) Changes(t, s);
         for (auto& [t, s] : m_pairs) {
-            CQVSubjectArea* ta = dynamic_cast<CQVSubjectArea*>(t);
-            CQVSubjectArea* sa = dynamic_cast<CQVSubjectArea*>(s);
+            CQVSubjectArea* ta = m_areas.As(t);
+            CQVSubjectArea* sa = m_areas.As(s);
             if (ta && sa) Members(ta, sa);
         }
         Order();
@@ -86,13 +91,22 @@ class Builder {
     }
 
   private:
-    std::vector<CQVObject*> Children(CQVObject* container) const {
-        if (m_pairing.lists) return container->Data()->elements;
-        std::vector<CQVObject*> out;
-        for (int i = 0; i < container->GetChildCount(); ++i) {
+    // The compared children of a container, into out (a list may be handed back to fill again).
+    void Children(CQVObject* container, std::vector<CQVObject*>& out) const {
+        out.clear();
+        if (m_pairing.lists) {
+            out = container->Data()->elements;
+            return;
+        }
+        const int count = container->GetChildCount();
+        for (int i = 0; i < count; ++i) {
             CQVObject* child = container->GetChild(i);
             if (IsComparedClass(m_pairing, child->GetClassId())) out.push_back(child);
         }
+    }
+    std::vector<CQVObject*> Children(CQVObject* container) const {
+        std::vector<CQVObject*> out;
+        Children(container, out);
         return out;
     }
 
@@ -115,8 +129,14 @@ class Builder {
     }
 
     void Level(CQVObject* target, CQVObject* source) {
-        const std::vector<CQVObject*> targets = Children(target), sources = Children(source);
-        std::vector<unsigned short> held;
+        // The lists are the builder's, filled again for each level (a create's own walk below
+        // uses lists of its own).
+        std::vector<CQVObject*>& targets = m_levelTargets;
+        std::vector<CQVObject*>& sources = m_levelSources;
+        std::vector<unsigned short>& held = m_levelClasses;
+        Children(target, targets);
+        Children(source, sources);
+        held.clear();
         for (CQVObject* s : sources)
             held.push_back(s->GetClassId());
         for (CQVObject* s : sources) {
@@ -179,7 +199,7 @@ class Builder {
         const std::vector<CQVObject*> created = m_created;
         for (CQVObject* o : created) {
             CQVUpdate* u = m_creates[o];
-            if (CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o))
+            if (CQVBaseObject* holder = m_baseObjects.As(o))
                 for (int i = 0; i < holder->GetFeatureCount(); ++i) {
                     const QVFEATURE* f = holder->GetFeature(i);
                     if (!f->pDisplay || !f->pDisplay->GetTwin() || CreateOf(f->pDisplay)) continue;
@@ -187,7 +207,7 @@ class Builder {
                                             QV_CATEGORY_COMPLETION),
                         kFeatures, OrderIn(m_sourceOrder, o), u, false);
                 }
-            if (CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(o)) {
+            if (CQVSubjectArea* area = m_areas.As(o)) {
                 // The create writes the members itself unless the area asks for updates; those
                 // created by this script are added once they exist.
                 const bool force = area->ForceFullAddOnServerAddMember() != 0;
@@ -201,9 +221,10 @@ class Builder {
                 }
             }
         }
-        // Features on displays this script creates.
-        for (CQVObject* o : LoadOrder(m_pairing.sourceUnit)) {
-            CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(o);
+        // Features on displays this script creates (none when it creates nothing).
+        if (m_created.empty()) return;
+        for (CQVObject* o : m_sourceObjects) {
+            CQVBaseObject* holder = m_baseObjects.As(o);
             if (!holder || HasStandIn(m_pairing, o)) continue;
             for (int i = 0; i < holder->GetFeatureCount(); ++i) {
                 const QVFEATURE* f = holder->GetFeature(i);
@@ -228,16 +249,28 @@ class Builder {
         return text;
     }
 
+    // The destination unit's word on a change of a property of target (a list takes every one).
+    bool Takes(CQVObject* target, int kind, const char* name, unsigned short id) {
+        return !m_destination ||
+               m_destination->TakesPropertyChange(m_script, target, kind, name, id) != 0;
+    }
+
     void Changes(CQVObject* target, CQVObject* source) {
         const size_t order = OrderIn(m_sourceOrder, source);
+        const int setProperty = CQVRepository::m_nDoSetProperty;
         auto property = [&](const char* name) {
             Add(new CQVDoSetProperty(source, target, name), kChanges, order, nullptr, true);
         };
-        if (std::strcmp(source->GetName(), target->GetName()) != 0) property("Name");
-        if (source->Data()->description != target->Data()->description) property("Description");
+        if (Takes(target, setProperty, "Name", 0) &&
+            std::strcmp(source->GetName(), target->GetName()) != 0)
+            property("Name");
+        if (Takes(target, setProperty, "Description", 0) &&
+            source->Data()->description != target->Data()->description)
+            property("Description");
         for (const auto& [name, value] : source->Data()->props) {
             if (IsSecurityProperty(source, name)) {
                 // Logins, flags and grants of users and profiles.
+                if (!Takes(target, setProperty, name.c_str(), 0)) continue;
                 auto theirs = target->Data()->props.find(name);
                 if (theirs == target->Data()->props.end() ||
                     theirs->second.isText != value.isText ||
@@ -246,6 +279,7 @@ class Builder {
                 continue;
             }
             if (!value.isText || !IsTextProperty(name)) continue;
+            if (!Takes(target, setProperty, name.c_str(), 0)) continue;
             auto theirs = target->Data()->props.find(name);
             if (theirs == target->Data()->props.end() || !theirs->second.isText ||
                 theirs->second.text != value.text)
@@ -253,12 +287,14 @@ class Builder {
         }
         // Who has which profile on a permission object.
         for (const std::string& name : ChangedAssignments(target, source))
-            property(name.c_str());
+            if (Takes(target, setProperty, name.c_str(), 0)) property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
-        if (CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(source))
+        if (CQVDefaultPhysPropHandler* store = m_stores.As(source))
             for (int i = 0; i < store->GetStoredCount(); ++i) {
                 const CQVProperty* mine = store->GetStoredAt(i);
-                if (mine->m_nKind == QV_PHYSPROP_EMPTY) continue;
+                if (mine->m_nKind == QV_PHYSPROP_EMPTY ||
+                    !Takes(target, CQVRepository::m_nDoSetPhysicalProp, nullptr, mine->m_nId))
+                    continue;
                 CQVProperty* theirs = target->FindProperty(mine->m_nId);
                 const bool same = theirs && mine->SameValue(*theirs);
                 delete theirs;
@@ -267,8 +303,8 @@ class Builder {
                         true);
             }
         // Features on displays both sides have.
-        CQVBaseObject* mine = dynamic_cast<CQVBaseObject*>(source);
-        CQVBaseObject* theirs = dynamic_cast<CQVBaseObject*>(target);
+        CQVBaseObject* mine = m_baseObjects.As(source);
+        CQVBaseObject* theirs = m_baseObjects.As(target);
         for (int i = 0; mine && i < mine->GetFeatureCount(); ++i) {
             const QVFEATURE* f = mine->GetFeature(i);
             if (!f->pDisplay || CreateOf(f->pDisplay)) continue;
@@ -352,6 +388,10 @@ class Builder {
 
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
+    CQVPersistenceUnit* m_destination;       // the target unit, asked before each property change
+    std::vector<CQVObject*> m_sourceObjects; // below the source unit, in load order
+    std::vector<CQVObject*> m_levelTargets, m_levelSources; // the level being compared
+    std::vector<unsigned short> m_levelClasses;
     AddressMap<size_t> m_sourceOrder, m_targetOrder;
     std::vector<CQVUpdate*> m_made;
     AddressMap<CQVUpdate*> m_creates;
@@ -360,6 +400,9 @@ class Builder {
     std::vector<std::pair<CQVObject*, CQVObject*>> m_pairs; // (target, source) below the units
     std::map<std::string, bool> m_isText;
     CreateRanks m_ranks;
+    KindCache<CQVSubjectArea> m_areas;
+    KindCache<CQVBaseObject> m_baseObjects;
+    KindCache<CQVDefaultPhysPropHandler> m_stores;
 };
 
 // --- Two sides ----------------------------------------------------------------------------------
@@ -478,3 +521,9 @@ void PairSides(CQVUpdateScript* left, CQVUpdateScript* right) {
 }
 
 } // namespace objmodel
+
+// By default a unit takes every property change its scripts find.
+int CQVPersistenceUnit::TakesPropertyChange(CQVUpdateScript*, CQVObject*, int, const char*,
+                                            unsigned short) {
+    return 1;
+}

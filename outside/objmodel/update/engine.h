@@ -79,7 +79,7 @@ struct Pairing {
     CQVObject* targetUnit = nullptr;
     CQVObject* sourceUnit = nullptr;
     bool lists = false;              // two lists of objects: elements paired by id
-    std::vector<PairedLevel> levels; // top down, the unit pair first
+    std::vector<PairedLevel> levels; // top down, the unit pair first; pairs with contents only
     std::set<CQVObject*> absent;     // objects whose twin is a stand-in, and the stand-ins
 };
 // Classes compared between two units: every class when both units are of one class, otherwise

@@ -8,13 +8,14 @@
 // derived, dropped by the host) get a stand-in made by the factory as twin, and neither they nor
 // their contents become creates, deletes or changes. Lists pair their elements by id only.
 //
-// Cost: the id pass is a map look-up per object; the identity pass compares each remaining target
-// with the remaining sources of its class in its container. Absent partners take one query per
-// 400 candidates and side.
+// Cost: the id pass sorts each class's sources of a container by id and looks each target up in
+// them; the identity pass compares each remaining target with the remaining sources of its class
+// in its container. The lists of a level are reused from one container to the next, so pairing
+// allocates per level, not per object. Absent partners take one walk of the other unit and one
+// query per 400 candidates and side.
 #include <algorithm>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 #include "model/unit_loader.h"
 #include "update/engine.h"
@@ -54,35 +55,49 @@ void Link(CQVObject* target, CQVObject* source) {
     source->SetTwin(target);
 }
 
+// Scratch lists of one level of the walk, kept from one container pair to the next at the same
+// depth, so that pairing allocates per level of the tree rather than per object.
+struct LevelScratch {
+    std::vector<CQVObject*> targets, sources, t, s;
+    std::vector<unsigned short> classes;
+};
+
 struct Pairer {
     Pairing* out;
     bool sameClass = true;
     std::vector<CQVObject*> leftSource, leftTarget; // unpaired, at levels the build compares
+    std::vector<LevelScratch> depths;               // by depth below the unit pair
+    std::vector<std::pair<uint32_t, size_t>> byId;  // (id, place) of one class's sources
 
-    std::vector<CQVObject*> Children(CQVObject* container) const {
-        std::vector<CQVObject*> out;
-        for (int i = 0; i < container->GetChildCount(); ++i) {
+    void Children(CQVObject* container, std::vector<CQVObject*>& out) const {
+        out.clear();
+        const int count = container->GetChildCount();
+        for (int i = 0; i < count; ++i) {
             CQVObject* child = container->GetChild(i);
             if (sameClass || IsModelClass(child->GetClassId())) out.push_back(child);
         }
-        return out;
     }
 
     // The objects of one class of a container pair.
     void PairClass(const std::vector<CQVObject*>& targets, const std::vector<CQVObject*>& sources,
                    bool byIdOnly) {
-        std::unordered_map<uint32_t, std::vector<CQVObject*>> sourcesById;
-        for (CQVObject* s : sources)
-            if (s->GetId()) sourcesById[s->GetId()].push_back(s);
+        // Sources with an id, by id and then in their order: each target tries those of its id
+        // first to last.
+        byId.clear();
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (const uint32_t id = sources[i]->GetId()) byId.emplace_back(id, i);
+        std::sort(byId.begin(), byId.end());
         for (CQVObject* t : targets) {
-            if (!t->GetId()) continue;
-            auto it = sourcesById.find(t->GetId());
-            if (it == sourcesById.end()) continue;
-            for (CQVObject* s : it->second)
+            const uint32_t id = t->GetId();
+            if (!id) continue;
+            auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t{0}));
+            for (; it != byId.end() && it->first == id; ++it) {
+                CQVObject* s = sources[it->second];
                 if (!s->GetTwin() && (byIdOnly || s->CompareIdentity(t) == 3)) {
                     Link(t, s);
                     break;
                 }
+            }
         }
         if (!byIdOnly)
             for (CQVObject* t : targets) {
@@ -103,12 +118,17 @@ struct Pairer {
             if (!t->GetTwin()) leftTarget.push_back(t);
     }
 
-    void Level(CQVObject* target, CQVObject* source) {
+    void Level(CQVObject* target, CQVObject* source, size_t depth = 0) {
         out->levels.push_back({target, source});
-        const std::vector<CQVObject*> targets = Children(target), sources = Children(source);
+        if (depths.size() <= depth) depths.resize(depth + 1);
+        // The levels below use scratch of their own.
+        LevelScratch& scratch = depths[depth];
+        Children(target, scratch.targets);
+        Children(source, scratch.sources);
         // Classes of either side, ranked, in order of first appearance.
-        std::vector<unsigned short> classes;
-        for (const auto* side : {&targets, &sources})
+        std::vector<unsigned short>& classes = scratch.classes;
+        classes.clear();
+        for (const auto* side : {&scratch.targets, &scratch.sources})
             for (CQVObject* o : *side)
                 if (std::find(classes.begin(), classes.end(), o->GetClassId()) == classes.end())
                     classes.push_back(o->GetClassId());
@@ -116,25 +136,24 @@ struct Pairer {
             return ClassRank(a) < ClassRank(b);
         });
         for (unsigned short c : classes) {
-            std::vector<CQVObject*> t, s;
-            for (CQVObject* o : targets)
-                if (o->GetClassId() == c) t.push_back(o);
-            for (CQVObject* o : sources)
-                if (o->GetClassId() == c) s.push_back(o);
-            PairClass(t, s, false);
+            scratch.t.clear();
+            scratch.s.clear();
+            for (CQVObject* o : scratch.targets)
+                if (o->GetClassId() == c) scratch.t.push_back(o);
+            for (CQVObject* o : scratch.sources)
+                if (o->GetClassId() == c) scratch.s.push_back(o);
+            PairClass(scratch.t, scratch.s, false);
         }
-        for (CQVObject* t : targets)
-            if (t->GetTwin()) Level(t, t->GetTwin());
+        // Each pair with contents is a level below; a pair of two leaves would compare nothing.
+        // The list is read by place: the levels below may grow `depths` and move this scratch.
+        for (size_t i = 0; i < depths[depth].targets.size(); ++i) {
+            CQVObject* t = depths[depth].targets[i];
+            CQVObject* twin = t->GetTwin();
+            if (twin && (t->GetChildCount() > 0 || twin->GetChildCount() > 0))
+                Level(t, twin, depth + 1);
+        }
     }
 };
-
-// Ids of the objects below a unit, as they are in memory now.
-std::set<uint32_t> LoadedIds(CQVObject* unit) {
-    std::set<uint32_t> ids;
-    for (CQVObject* o : LoadOrder(unit))
-        if (o->GetId()) ids.insert(o->GetId());
-    return ids;
-}
 
 // Gives each candidate whose id names a stored object of otherUnit that is not loaded there a
 // stand-in of that object as twin.
@@ -142,10 +161,14 @@ KDMRC StandIns(CQVUpdateScript* script, const std::vector<CQVObject*>& candidate
                CQVObject* otherUnit, Pairing* out) {
     const uint32_t unitId = StoredUnitId(otherUnit);
     if (!unitId || candidates.empty() || !S().repoInUse) return 0;
-    const std::set<uint32_t> loaded = LoadedIds(otherUnit);
+    // The last candidate of each id, then the ids loaded in the other unit (as they are in memory
+    // now) taken out: one look-up per loaded object in the few candidates' ids.
     std::map<uint32_t, CQVObject*> wanted;
     for (CQVObject* o : candidates)
-        if (o->GetId() && !loaded.count(o->GetId()) && !o->GetTwin()) wanted[o->GetId()] = o;
+        if (o->GetId() && !o->GetTwin()) wanted[o->GetId()] = o;
+    if (wanted.empty()) return 0;
+    for (CQVObject* o : LoadOrder(otherUnit))
+        if (o->GetId()) wanted.erase(o->GetId());
     std::vector<uint32_t> ids;
     for (auto& [id, o] : wanted)
         ids.push_back(id);

@@ -116,6 +116,14 @@ class SUITE_EXPORT CQVPersistenceUnit : public CQVTextPropHandler {
     virtual KDMRC Display();
     virtual KDMRC SaveVersion(const char* name, const char* description, uint32_t& id);
     virtual const char* GetName();
+    // Asked by a script's build, before it compares a property of one of this unit's objects
+    // (object, this unit being the script's destination) with the source's value and makes the
+    // change: kind CQVRepository::m_nDoSetProperty with the property's name, or
+    // m_nDoSetPhysicalProp with its id (name null). 0: the unit takes no such change in this
+    // script (its host would take the update out again right after the build), so the build
+    // neither compares nor makes it; anything else (the default, 1): compared and made.
+    virtual int TakesPropertyChange(CQVUpdateScript* script, CQVObject* object, int kind,
+                                    const char* name, unsigned short id);
 
   protected:
     CQVAbstractAppCallback* m_pAppCallback;
