@@ -36,6 +36,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stddef.h>
 
 #include "platform/win/types.h"
 #include "rowtable/rowtable.h"
@@ -208,6 +209,39 @@ APPSERVER_API int AppServerGetRtmVal(HAPPCONN connection, int column, HRTM* tabl
 // retrieval rather than once per cell). Every cell is tried; 0 when all were stored.
 APPSERVER_API int AppServerGetRtmRow(HAPPCONN connection, HRTM* table, HRTMROW row,
                                      const int* types, int columns);
+
+// --- Streaming -----------------------------------------------------------------------------------
+// Kinds of the cells of a streamed row.
+enum AppServerCellKind {
+    APPSERVER_CELL_NULL = 0,
+    APPSERVER_CELL_INT = 1,  // integer: the value in `integer`
+    APPSERVER_CELL_TEXT = 2, // text: `size` bytes at `data`, followed by a NUL byte
+    APPSERVER_CELL_BLOB = 3, // bytes: `size` bytes at `data`
+};
+
+// One cell of a streamed row as the server gave it; data points into the server's row and stays
+// valid only while the row function runs.
+typedef struct APPSERVERCELL {
+    int kind; // AppServerCellKind
+    int64_t integer;
+    const char* data;
+    size_t size;
+} APPSERVERCELL;
+
+// Receives one row: its cells, in the order of the result's columns. 0 asks for the next row;
+// anything else stops the stream.
+typedef int (*APPSERVERROWFUNC)(void* context, const APPSERVERCELL* cells, int columns);
+
+// Hands every remaining row of the current result, in order, to rowFunc without a row table or
+// bound buffers (the row an executed call read for its output parameters comes first). The row
+// function must not use the connection. Returns APPSERVER_OK when the result's rows are all
+// handed (none when no result with columns is current); APPSERVER_CANCELLED when rowFunc stopped
+// it (the rest of the command is read and dropped by the next command or AppServerFlushResults;
+// the command is not cancelled, so an open transaction stays usable) or the command was
+// cancelled; APPSERVER_FAILED when the server failed during the fetch (the error handler was
+// called: the rows handed so far are not the whole result and must not be taken for it);
+// APPSERVER_NO_SERVER without a usable connection.
+APPSERVER_API int AppServerStreamRows(HAPPCONN connection, APPSERVERROWFUNC rowFunc, void* context);
 
 // --- Stored procedures ---------------------------------------------------------------------------
 // name: a procedure name, or an SQL statement with '?' parameter markers. Parameters are

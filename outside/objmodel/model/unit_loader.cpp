@@ -2,10 +2,11 @@
 // header, access and lock per mode, contents, the repository's hooks), the generic
 // CQVPersistenceUnit::RetrieveFromServer, and read-only copies for diffs.
 //
-// A load runs five queries on the repository connection (a page of rows at a time, see
-// kPageRows), each over the unit's rows: objects (containers first: depth, sequence, id; each row
-// through the factory's unit object callback), physical properties, text properties, members and
-// features (and the catalogue's property kinds, a few rows). Objects are found by id in a map
+// A load runs five queries on the repository connection, each over the unit's rows: objects
+// (containers first: depth, sequence, id; a page of rows at a time, see kPageRows, each row
+// through the factory's unit object callback), then, streamed row by row without a row table,
+// physical properties, text properties, members and features (and the catalogue's property
+// kinds, a few rows). Objects are found by id in a map
 // of this load, never in the registry, so a unit loaded twice (a diff against a common base)
 // builds two independent trees. Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
@@ -25,37 +26,80 @@ bool IsUnitClass(unsigned short classId) {
     return ClassKind(classId) == 3;
 }
 
-// The kind of each property of the catalogue by id.
-std::unordered_map<int64_t, int> PropertyKinds() {
-    std::unordered_map<int64_t, int> kinds;
-    HRTM t = 0;
-    if (UnitRows::PropertyKinds(RepoDb(), &t) != 0 || !t) return kinds;
-    for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
-        const HRTMROW row = rtm_nth_row(t, r);
-        kinds[CellInt(t, 0, row)] = static_cast<int>(CellInt(t, 1, row));
+// The kind of each property of the catalogue by id: a flat table of the ids a property store
+// takes (below 65,536), a map of any others. Loading it also gives the repository's cache of
+// property names the names of those ids, which a store looks up as it takes a property: the
+// look-up must not query while the properties' rows are being read.
+class PropertyKinds {
+  public:
+    KDMRC Load() {
+        return UnitRows::EachPropertyKind(RepoDb(), [this](const RowView& row) {
+            const int64_t id = row.Int(0);
+            const int kind = static_cast<int>(row.Int(1));
+            if (id >= 0 && id < 65536) {
+                if (static_cast<size_t>(id) >= flat_.size())
+                    flat_.resize(static_cast<size_t>(id) + 1, kNone);
+                flat_[static_cast<size_t>(id)] = kind;
+                if (id > 0 && S().repoInUse)
+                    S().physPropNames.try_emplace({S().repoInUse, static_cast<unsigned short>(id)},
+                                                  row.Text(2));
+            } else {
+                other_[id] = kind;
+            }
+            return KDMRC(0);
+        });
     }
-    rtm_delete(t);
-    return kinds;
-}
+    // The property's kind; kNone when the catalogue lacks it.
+    int Of(int64_t id) const {
+        if (id >= 0 && static_cast<uint64_t>(id) < flat_.size())
+            return flat_[static_cast<size_t>(id)];
+        const auto it = other_.find(id);
+        return it != other_.end() ? it->second : kNone;
+    }
+    static constexpr int kNone = INT_MIN;
 
-// Applies one physical-property row of a property of that kind to its owner's store (as
-// loaded: neither new nor changed).
-void SetLoadedProperty(CQVObject* owner, HRTM t, HRTMROW row, int kind, const LoadedLookup& find) {
-    CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
-    if (!store) return; // a class without a property store keeps none
-    const unsigned short id = static_cast<unsigned short>(CellInt(t, 1, row));
-    if (kind == 3 || !CellNull(t, 4, row)) {
-        const uint32_t ref =
-            static_cast<uint32_t>(!CellNull(t, 4, row) ? CellInt(t, 4, row) : CellInt(t, 2, row));
-        store->DFLTSetPhysicalProp(id, ref ? find(ref) : nullptr, 0, 0);
+  private:
+    std::vector<int> flat_;
+    std::unordered_map<int64_t, int> other_;
+};
+
+// Applies one physical-property row (object_id, prop_id, num_value, text_value, ref_id) of a
+// property of that kind to its owner's store (as loaded: neither new nor changed).
+void SetLoadedProperty(CQVDefaultPhysPropHandler* store, const RowView& row, int kind,
+                       const UnitScope& scope) {
+    const unsigned short id = static_cast<unsigned short>(row.Int(1));
+    if (kind == 3 || !row.Null(4)) {
+        const uint32_t ref = static_cast<uint32_t>(!row.Null(4) ? row.Int(4) : row.Int(2));
+        store->DFLTSetPhysicalProp(id, ref ? scope.Find(ref) : nullptr, 0, 0);
         // A reference to an object this load did not make keeps its id.
         if (CQVProperty* p = store->GetStoredProperty(id); p && !p->m_pObject) p->m_nObjectId = ref;
-    } else if (kind == 1 || (!CellNull(t, 2, row) && CellNull(t, 3, row))) {
-        store->DFLTSetPhysicalProp(id, static_cast<unsigned long>(CellInt(t, 2, row)), 0, 0);
+    } else if (kind == 1 || (!row.Null(2) && row.Null(3))) {
+        store->DFLTSetPhysicalProp(id, static_cast<unsigned long>(row.Int(2)), 0, 0);
     } else {
-        store->DFLTSetPhysicalProp(id, CellText(t, 3, row).c_str(), 0, 0);
+        store->DFLTSetPhysicalProp(id, row.Text(3), 0, 0);
     }
 }
+
+// The object of the rows' owner column, found once for each run of rows of one owner (the rows
+// come ordered by it): as T (null: not loaded in the unit, or not a T).
+template <class T> class OwnerRun {
+  public:
+    explicit OwnerRun(const UnitScope& scope) : scope_(scope) {}
+    T* Of(int64_t id) {
+        if (id != id_) {
+            id_ = id;
+            CQVObject* owner = scope_.Own(static_cast<uint32_t>(id), &cursor_);
+            owner_ = owner ? dynamic_cast<T*>(owner) : nullptr;
+        }
+        return owner_;
+    }
+
+  private:
+    const UnitScope& scope_;
+    size_t cursor_ = 0;
+    int64_t id_ = INT64_MIN;
+    T* owner_ = nullptr;
+};
 
 // An odd bucket count of about one for every eight rows, at least the map's default.
 UINT IdMapBuckets(UINT rows) {
@@ -104,7 +148,10 @@ UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
             first = std::min(first, id);
             last = std::max(last, id);
         }
+        if (o && id != 0 && (o == unit || (o->Data()->stored && o->Data()->unitId == unitId_)))
+            own_.emplace_back(static_cast<uint32_t>(id), o);
     }
+    std::sort(own_.begin(), own_.end());
     const int64_t own = unitId_;
     if (first > last || (own >= first - 1 && own <= last + 1)) {
         spans_.push_back({std::min(first, own), std::max(last, own)});
@@ -117,6 +164,20 @@ UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
     }
 }
 
+CQVObject* UnitScope::Own(uint32_t id, size_t* cursor) const {
+    size_t at = *cursor < own_.size() && own_[*cursor].first <= id ? *cursor : 0;
+    // The next owner of ordered rows is mostly the next object or one a few on.
+    for (int step = 0; step < 4 && at < own_.size() && own_[at].first < id; ++step)
+        ++at;
+    if (at < own_.size() && own_[at].first < id)
+        at = static_cast<size_t>(std::lower_bound(own_.begin() + static_cast<ptrdiff_t>(at),
+                                                  own_.end(),
+                                                  std::pair<uint32_t, CQVObject*>(id, nullptr)) -
+                                 own_.begin());
+    *cursor = at;
+    return at < own_.size() && own_[at].first == id ? own_[at].second : nullptr;
+}
+
 CQVObject* UnitScope::Own(uint32_t id) const {
     CQVObject* o = InMap(map_, id);
     if (!o) return nullptr;
@@ -126,43 +187,73 @@ CQVObject* UnitScope::Own(uint32_t id) const {
 }
 
 KDMRC LoadUnitPhysProps(const UnitScope& scope) {
-    // A row of a property the catalogue lacks is left out, as a join would leave it.
-    const std::unordered_map<int64_t, int> kinds = PropertyKinds();
-    const LoadedLookup find = [&scope](uint32_t id) { return scope.Find(id); };
-    return ForEachRowInScope(
-        scope,
-        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
-            return UnitRows::PhysProps(RepoDb(), first, last, after, t);
-        },
-        UnitRows::PhysPropKey,
-        [&](HRTM t, HRTMROW row) {
-            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
-            if (!owner) return KDMRC(0);
-            const auto kind = kinds.find(CellInt(t, 1, row));
-            if (kind != kinds.end()) SetLoadedProperty(owner, t, row, kind->second, find);
+    // A row of a property the catalogue lacks is left out, as a join would leave it; so is a row
+    // of an object without a property store.
+    PropertyKinds kinds;
+    if (const KDMRC rc = kinds.Load(); rc != 0) return rc;
+    OwnerRun<CQVDefaultPhysPropHandler> owner(scope);
+    return ForEachSpan(scope, [&](int64_t first, int64_t last) {
+        return UnitRows::EachPhysProp(RepoDb(), first, last, [&](const RowView& row) {
+            CQVDefaultPhysPropHandler* store = owner.Of(row.Int(0));
+            if (!store) return KDMRC(0);
+            const int kind = kinds.Of(row.Int(1));
+            if (kind != PropertyKinds::kNone) SetLoadedProperty(store, row, kind, scope);
             return KDMRC(0);
         });
+    });
 }
 
 KDMRC LoadUnitFeatures(const UnitScope& scope) {
-    return ForEachRowInScope(
-        scope,
-        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
-            return UnitRows::Features(RepoDb(), first, last, after, t);
-        },
-        UnitRows::FeatureKey,
-        [&scope](HRTM t, HRTMROW row) {
-            CQVBaseObject* holder =
-                dynamic_cast<CQVBaseObject*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
-            CQVObject* display = scope.Find(static_cast<uint32_t>(CellInt(t, 2, row)));
-            if (!holder || !display) return KDMRC(0);
-            const RECT rect{
-                static_cast<LONG>(CellInt(t, 3, row)), static_cast<LONG>(CellInt(t, 4, row)),
-                static_cast<LONG>(CellInt(t, 5, row)), static_cast<LONG>(CellInt(t, 6, row))};
-            holder->SetFeature(CellText(t, 1, row).c_str(), CellText(t, 7, row).c_str(), display,
-                               rect, 0);
+    // A holder finds the feature's id by its name in the catalogue as it takes it: the features
+    // are taken once their rows are read.
+    struct Taken {
+        CQVBaseObject* holder;
+        CQVObject* display;
+        std::string name, texts;
+        RECT rect;
+    };
+    std::vector<Taken> taken;
+    OwnerRun<CQVBaseObject> holder(scope);
+    const KDMRC rc = ForEachSpan(scope, [&](int64_t first, int64_t last) {
+        return UnitRows::EachFeature(RepoDb(), first, last, [&](const RowView& row) {
+            CQVBaseObject* h = holder.Of(row.Int(0));
+            CQVObject* display = h ? scope.Find(static_cast<uint32_t>(row.Int(2))) : nullptr;
+            if (!display) return KDMRC(0);
+            const RECT rect{static_cast<LONG>(row.Int(3)), static_cast<LONG>(row.Int(4)),
+                            static_cast<LONG>(row.Int(5)), static_cast<LONG>(row.Int(6))};
+            taken.push_back({h, display, row.String(1), row.String(7), rect});
             return KDMRC(0);
         });
+    });
+    if (rc != 0) return rc;
+    for (const Taken& t : taken)
+        t.holder->SetFeature(t.name.c_str(), t.texts.c_str(), t.display, t.rect, 0);
+    return 0;
+}
+
+KDMRC LoadUnitTextProps(const UnitScope& scope, CQVTextPropHandler* handler) {
+    struct Taken {
+        CQVObject* owner;
+        long propId;
+        std::string value;
+    };
+    std::vector<Taken> taken;
+    OwnerRun<CQVObject> owner(scope);
+    const KDMRC rc = ForEachSpan(scope, [&](int64_t first, int64_t last) {
+        return UnitRows::EachTextProp(RepoDb(), first, last, [&](const RowView& row) {
+            CQVObject* o = owner.Of(row.Int(0));
+            if (!o) return KDMRC(0);
+            CQVObjectData::Value& v = o->Data()->props[row.String(2)];
+            v.isText = true;
+            v.text = row.Text(3);
+            if (handler) taken.push_back({o, static_cast<long>(row.Int(1)), v.text});
+            return KDMRC(0);
+        });
+    });
+    if (rc != 0) return rc;
+    for (const Taken& t : taken)
+        handler->SetTextProp(t.owner, t.propId, t.value.c_str());
+    return 0;
 }
 
 KDMRC LoadUnitContents(CQVObject* unit) {
@@ -220,39 +311,18 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     if (rc != 0) return rc;
 
     // Text properties: the objects' in-memory values and the unit's handler.
-    CQVTextPropHandler* handler = unit->GetTextPropHandler();
-    rc = ForEachRowInScope(
-        scope,
-        [&db](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
-            return UnitRows::TextProps(db, first, last, after, t);
-        },
-        UnitRows::TextKey,
-        [&scope, handler](HRTM t, HRTMROW row) {
-            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
-            if (!owner) return KDMRC(0);
-            const std::string value = CellText(t, 3, row);
-            CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
-            v.isText = true;
-            v.text = value;
-            if (handler)
-                handler->SetTextProp(owner, static_cast<long>(CellInt(t, 1, row)), value.c_str());
-            return KDMRC(0);
-        });
+    rc = LoadUnitTextProps(scope, unit->GetTextPropHandler());
     if (rc != 0) return rc;
 
-    rc = ForEachRowInScope(
-        scope,
-        [&db](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
-            return UnitRows::Members(db, first, last, after, t);
-        },
-        UnitRows::MemberKey,
-        [&scope](HRTM t, HRTMROW row) {
-            CQVSubjectArea* sa =
-                dynamic_cast<CQVSubjectArea*>(scope.Own(static_cast<uint32_t>(CellInt(t, 0, row))));
-            CQVObject* member = scope.Find(static_cast<uint32_t>(CellInt(t, 1, row)));
-            if (sa && member) sa->AddMember(member);
+    OwnerRun<CQVSubjectArea> area(scope);
+    rc = ForEachSpan(scope, [&](int64_t first, int64_t last) {
+        return UnitRows::EachMember(db, first, last, [&](const RowView& row) {
+            CQVSubjectArea* sa = area.Of(row.Int(0));
+            CQVObject* member = sa ? scope.Find(static_cast<uint32_t>(row.Int(1))) : nullptr;
+            if (member) sa->AddMember(member);
             return KDMRC(0);
         });
+    });
     if (rc != 0) return rc;
 
     return LoadUnitFeatures(scope);

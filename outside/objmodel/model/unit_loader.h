@@ -3,16 +3,12 @@
 // the read-only copies a diff compares.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "model/internal.h"
 #include "store/unit_rows.h"
 
 namespace objmodel {
-
-// A loaded object by id (null: not loaded by this load).
-typedef std::function<CQVObject*(uint32_t)> LoadedLookup;
 
 // The key of an id in a load's id map (CMapPtrToPtr, id → object), and the object an id map gives
 // for an id (null for 0 or none).
@@ -46,6 +42,9 @@ class UnitScope {
     CQVObject* Find(uint32_t id) const { return InMap(map_, id); }
     // The object of the id when it lies in the unit, else null.
     CQVObject* Own(uint32_t id) const;
+    // Own for the ids of rows ordered by them: *cursor keeps the place the last look-up found,
+    // so that each next id is found a step or two on (an id out of order is still found).
+    CQVObject* Own(uint32_t id, size_t* cursor) const;
     CQVObject* Unit() const { return unit_; }
     uint32_t UnitId() const { return unitId_; }
     // The spans of ids to read, ascending and apart (one or two).
@@ -56,34 +55,35 @@ class UnitScope {
     CMapPtrToPtr* map_;
     uint32_t unitId_;
     std::vector<Span> spans_;
+    // The unit and the objects in it, by id: a look-up of the rows' owners in order walks it
+    // instead of the map's chains.
+    std::vector<std::pair<uint32_t, CQVObject*>> own_;
 };
 
-// Runs page(first, last, after, &table) over each span of the scope in turn as
-// UnitRows::ForEachRowByKey does (each next page after keyOf(table, row) of the last row of the
-// one before), handing each row to each(table, row); 0 or the first failure.
-template <typename Page, typename KeyOf, typename Each>
-KDMRC ForEachRowInScope(const UnitScope& scope, Page page, KeyOf keyOf, Each each) {
-    for (const UnitScope::Span& span : scope.Spans()) {
-        const KDMRC rc = UnitRows::ForEachRowByKey(
-            [&](const PageKey& after, HRTM* t) { return page(span.first, span.last, after, t); },
-            keyOf, each);
-        if (rc != 0) return rc;
-    }
+// Runs query(first, last) over each span of the scope in turn; 0 or the first failure.
+template <typename Query> KDMRC ForEachSpan(const UnitScope& scope, Query query) {
+    for (const UnitScope::Span& span : scope.Spans())
+        if (const KDMRC rc = query(span.first, span.last); rc != 0) return rc;
     return 0;
 }
 
 // The physical properties of the unit and of its objects in the scope (references resolved to
-// loaded objects, else kept by id), as loaded. One query a page of the span's properties.
+// loaded objects, else kept by id), as loaded. One query over each span, its rows handed to the
+// objects as they come.
 KDMRC LoadUnitPhysProps(const UnitScope& scope);
-// The features of the objects in the scope, on displays the map holds. One query over the span.
+// The features of the objects in the scope, on displays the map holds. One query over each span.
 KDMRC LoadUnitFeatures(const UnitScope& scope);
+// The text properties of the objects in the scope: each object's in-memory value, then the
+// handler's SetTextProp (when there is a handler) once the rows are read, so that a handler may
+// use the connection. One query over each span.
+KDMRC LoadUnitTextProps(const UnitScope& scope, CQVTextPropHandler* handler);
 
 // Loads every model object of the unit (containers first, each made through the factory's unit
 // object callback, by default by the creation for its class in its container, else in the
 // unit), then their physical properties
 // (references resolved to loaded objects), text properties, members and features. The unit
-// object's header must be loaded. Five queries (a page at a time), each linear in the unit's
-// rows, and one of the catalogue's property kinds.
+// object's header must be loaded. Five queries, each linear in the unit's rows (the objects a
+// page at a time, the others streamed), and one of the catalogue's property kinds.
 KDMRC LoadUnitContents(CQVObject* unit);
 
 // A read-only copy of a stored unit with its contents, made through the factory and loaded

@@ -1,10 +1,9 @@
 // CQVTextPropHandler::LoadTextProps: the stored text properties of a unit's objects into the
 // handler (and into each object's in-memory values), for the objects of an id map that lie in the
-// unit. One query over the text properties of the span of their ids (a page at a time); objects
+// unit. One query over the text properties of the span of their ids; objects
 // the map does not hold, or that lie in another unit, are left out. A
 // modified-only load takes every value of the mapped objects, the present ones included.
 #include "model/unit_loader.h"
-#include "store/unit_rows.h"
 
 using namespace objmodel;
 
@@ -18,20 +17,5 @@ KDMRC CQVTextPropHandler::LoadTextProps(CMapPtrToPtr* idMap, int) {
         UseRepository(unit->Data()->repository ? unit->Data()->repository : CurrentRepository());
     if (rc != 0) return rc;
     const UnitScope scope(unit, idMap);
-    return ForEachRowInScope(
-        scope,
-        [](int64_t first, int64_t last, const PageKey& after, HRTM* t) {
-            return UnitRows::TextProps(RepoDb(), first, last, after, t);
-        },
-        UnitRows::TextKey,
-        [this, &scope](HRTM t, HRTMROW row) {
-            CQVObject* owner = scope.Own(static_cast<uint32_t>(CellInt(t, 0, row)));
-            if (!owner) return KDMRC(0);
-            const std::string value = CellText(t, 3, row);
-            CQVObjectData::Value& v = owner->Data()->props[CellText(t, 2, row)];
-            v.isText = true;
-            v.text = value;
-            SetTextProp(owner, static_cast<long>(CellInt(t, 1, row)), value.c_str());
-            return KDMRC(0);
-        });
+    return LoadUnitTextProps(scope, this);
 }

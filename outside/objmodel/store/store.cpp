@@ -200,6 +200,7 @@ int Db::CountStep(const char*) {
 
 KDMRC Db::ExecScript(const char* text) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
     // A script may move the tables (a schema renamed or dropped, another search path): the
     // counters drawn so far go to their rows first, and later draws read the rows again.
     if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
@@ -446,8 +447,16 @@ KDMRC Db::SendQueued(QueuedInsert* queue) {
     return 0;
 }
 
+bool Db::RefusedWhileStreaming() {
+    if (!m_streaming) return false;
+    m_usedWhileStreaming = true;
+    LastError() = "the connection is reading the rows of a query";
+    return true;
+}
+
 KDMRC Db::Prepare(const std::string& sql, const Params& params) {
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
     CQVServerProc::ResetError();
     KDMRC rc = m_proc->CallInit(sql.c_str());
     for (size_t i = 0; rc == 0 && i < params.size(); ++i) {
@@ -538,6 +547,56 @@ KDMRC Db::QueryNow(const std::string& sql, const Params& params, HRTM* table, co
     return rc;
 }
 
+namespace {
+
+// Hands a streamed row to the query's row function; keeps its failure.
+struct RowSink {
+    const Db::RowFunction* each;
+    KDMRC failure = 0;
+};
+
+int TakeRow(void* context, const APPSERVERCELL* cells, int columns) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    sink->failure = (*sink->each)(RowView(cells, columns));
+    return sink->failure != 0 ? 1 : 0;
+}
+
+} // namespace
+
+KDMRC Db::QueryRows(const std::string& sql, const Params& params, const RowFunction& each) {
+    KDMRC rc = FlushInserts(); // the rows queued so far are part of what it reads
+    if (rc != 0) {
+        Doom(rc);
+        return rc;
+    }
+    ++g_readsSent;
+    rc = Prepare(sql, params);
+    bool serverFailed = rc != 0;
+    if (rc == 0) {
+        RowSink sink{&each};
+        m_streaming = true;
+        m_usedWhileStreaming = false;
+        const int status = AppServerStreamRows(m_proc->GetConnection(), TakeRow, &sink);
+        m_streaming = false;
+        if (m_usedWhileStreaming) {
+            rc = KDMRC_SERVER_CALL_FAILED;
+        } else if (status == APPSERVER_CANCELLED) {
+            rc = sink.failure != 0 ? sink.failure : KDMRC_CANCELLED;
+        } else if (status != APPSERVER_OK) {
+            rc = KDMRC_FETCH_ERROR;
+            serverFailed = true;
+        }
+    }
+    if (m_proc) {
+        m_proc->FlushResults();
+        m_proc->CallEnd();
+    }
+    // A failed statement spoils a PostgreSQL transaction: it can only be rolled back. A row
+    // function that stops leaves the rest of the rows dropped, not the statement failed.
+    if (serverFailed) Doom(rc);
+    return rc;
+}
+
 KDMRC Db::QueryInt(const std::string& sql, const Params& params, int64_t* value, bool* found) {
     *value = 0;
     if (found) *found = false;
@@ -588,6 +647,7 @@ KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* v
 KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
     *table = 0;
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
     if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
     if (const KDMRC rc = SettleCounters(); rc != 0) return rc; // as in ExecScript
     CQVServerProc::ResetError(); // the command's result is its own, as in ExecScript

@@ -13,12 +13,14 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "dbserver/serverproc.h"
+#include "store/row_view.h"
 
 namespace objmodel {
 
@@ -235,6 +237,15 @@ class Db {
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
+    // Runs a query with bound parameters and hands each row, in order, to each (0 goes on;
+    // anything else stops the query and is the result), without a row table: for readers that
+    // take each value where it goes, with no row limit. each must not use the connection (the
+    // rows are still being read): a statement, script or command it runs on this Db is refused
+    // and fails the query too (KDMRC_SERVER_CALL_FAILED), on every server alike. A server error
+    // amid the rows fails the query as a whole (KDMRC_FETCH_ERROR; the rows handed before it are
+    // not the result).
+    typedef std::function<KDMRC(const RowView&)> RowFunction;
+    KDMRC QueryRows(const std::string& sql, const Params& params, const RowFunction& each);
     // The first column of the first row as an integer / text; found = false when there is no
     // row or the value is NULL.
     KDMRC QueryInt(const std::string& sql, const Params& params, int64_t* value,
@@ -281,6 +292,10 @@ class Db {
 
   private:
     KDMRC Prepare(const std::string& sql, const Params& params);
+    // Whether a query streams its rows now; a use of the connection then is refused and noted.
+    bool RefusedWhileStreaming();
+    bool m_streaming = false;
+    bool m_usedWhileStreaming = false;
     // ExecKeepingFacts without sending the queued rows first.
     KDMRC ExecNow(const std::string& sql, const Params& params);
     // Query without sending the queued rows first.

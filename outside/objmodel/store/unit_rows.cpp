@@ -1,8 +1,6 @@
 // The rows a unit load reads. Operations and their rules: store/unit_rows.h.
 #include "store/unit_rows.h"
 
-#include "store/cells.h"
-
 namespace objmodel {
 namespace UnitRows {
 
@@ -22,85 +20,46 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
         params, table, "QV Unit Objects", 256);
 }
 
-KDMRC PropertyKinds(Db& db, HRTM* table) {
-    return db.Query("SELECT prop_id, kind FROM qv_property", {}, table, "QV Property Kinds", 64);
+KDMRC EachPropertyKind(Db& db, const Db::RowFunction& each) {
+    return db.QueryRows("SELECT prop_id, kind, name FROM qv_property", {}, each);
 }
 
 namespace {
 
-// A page of a span's rows: the query's condition on the owners' ids, and after the key when the
-// page is not the first; order and limit follow.
-KDMRC SpanPage(Db& db, const std::string& head, const char* owner, const char* order,
-               int keyColumns, int64_t first, int64_t last, const PageKey& after, HRTM* table,
-               const char* name) {
-    std::string sql = head + " WHERE " + owner + " BETWEEN ? AND ?";
-    Params params = {Param::Int(first), Param::Int(last)};
-    if (!after.start) {
-        sql += std::string(" AND (") + order + ") > (?";
-        for (int i = 1; i < keyColumns; ++i)
-            sql += ", ?";
-        sql += ")";
-        for (int i = 0; i < keyColumns; ++i)
-            params.push_back(Param::Int(after.values[i]));
-    }
-    sql += std::string(" ORDER BY ") + order + " LIMIT ?";
-    params.push_back(Param::Int(kPageRows));
-    return db.Query(sql, params, table, name, 256);
-}
-
-PageKey KeyOf(HRTM table, HRTMROW row, int a, int b, int c) {
-    PageKey key;
-    key.start = false;
-    key.values[0] = CellInt(table, a, row);
-    key.values[1] = CellInt(table, b, row);
-    if (c >= 0) key.values[2] = CellInt(table, c, row);
-    return key;
+// The rows of a span: the query's condition on the owners' ids, then its order.
+KDMRC EachInSpan(Db& db, const char* head, const char* owner, const char* order, int64_t first,
+                 int64_t last, const Db::RowFunction& each) {
+    return db.QueryRows(std::string(head) + " WHERE " + owner + " BETWEEN ? AND ? ORDER BY " +
+                            order,
+                        {Param::Int(first), Param::Int(last)}, each);
 }
 
 } // namespace
 
-KDMRC PhysProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
-    return SpanPage(db, "SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop",
-                    "object_id", "object_id, prop_id", 2, first, last, after, table,
-                    "QV Unit Properties");
+KDMRC EachPhysProp(Db& db, int64_t first, int64_t last, const Db::RowFunction& each) {
+    return EachInSpan(db,
+                      "SELECT object_id, prop_id, num_value, text_value, ref_id FROM qv_physprop",
+                      "object_id", "object_id, prop_id", first, last, each);
 }
 
-PageKey PhysPropKey(HRTM table, HRTMROW row) {
-    return KeyOf(table, row, 0, 1, -1);
+KDMRC EachTextProp(Db& db, int64_t first, int64_t last, const Db::RowFunction& each) {
+    return EachInSpan(db,
+                      "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
+                      "qv_property p ON p.prop_id = t.prop_id",
+                      "t.object_id", "t.object_id, t.prop_id", first, last, each);
 }
 
-KDMRC TextProps(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
-    return SpanPage(db,
-                    "SELECT t.object_id, p.prop_id, p.name, t.value FROM qv_textprop t JOIN "
-                    "qv_property p ON p.prop_id = t.prop_id",
-                    "t.object_id", "t.object_id, t.prop_id", 2, first, last, after, table,
-                    "QV Unit Texts");
+KDMRC EachMember(Db& db, int64_t first, int64_t last, const Db::RowFunction& each) {
+    return EachInSpan(db, "SELECT sa_id, member_id FROM qv_member", "sa_id", "sa_id, member_id",
+                      first, last, each);
 }
 
-PageKey TextKey(HRTM table, HRTMROW row) {
-    return KeyOf(table, row, 0, 1, -1);
-}
-
-KDMRC Members(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
-    return SpanPage(db, "SELECT sa_id, member_id FROM qv_member", "sa_id", "sa_id, member_id", 2,
-                    first, last, after, table, "QV Unit Members");
-}
-
-PageKey MemberKey(HRTM table, HRTMROW row) {
-    return KeyOf(table, row, 0, 1, -1);
-}
-
-KDMRC Features(Db& db, int64_t first, int64_t last, const PageKey& after, HRTM* table) {
-    return SpanPage(db,
-                    "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts, "
-                    "f.feature_id FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = "
-                    "f.feature_id",
-                    "f.object_id", "f.object_id, f.feature_id, f.display_id", 3, first, last, after,
-                    table, "QV Unit Features");
-}
-
-PageKey FeatureKey(HRTM table, HRTMROW row) {
-    return KeyOf(table, row, 0, 8, 2);
+KDMRC EachFeature(Db& db, int64_t first, int64_t last, const Db::RowFunction& each) {
+    return EachInSpan(db,
+                      "SELECT f.object_id, d.name, f.display_id, f.x1, f.y1, f.x2, f.y2, f.texts, "
+                      "f.feature_id FROM qv_feature f JOIN qv_feature_def d ON d.feature_id = "
+                      "f.feature_id",
+                      "f.object_id", "f.object_id, f.feature_id, f.display_id", first, last, each);
 }
 
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table) {

@@ -156,6 +156,28 @@ class CallbackFactory : public CQVClassFactory {
     }
 };
 
+// A host's unit whose text-property handler asks the repository something for each value it is
+// given (a look-up of a text property's id by name), as a handler may.
+class AskingDiagram : public CQVDefaultUnit {
+  public:
+    using CQVDefaultUnit::CQVDefaultUnit;
+    KDMRC SetTextProp(CQVObject* object, long propId, const char* text) override {
+        ++given;
+        if (CQVObject::GetPropertyId("A Text Nobody Defined") != 0) ++wrongAnswers;
+        return CQVDefaultUnit::SetTextProp(object, propId, text);
+    }
+    static inline int given = 0, wrongAnswers = 0;
+};
+
+class AskingFactory : public CQVClassFactory {
+  public:
+    CQVPersistenceUnit* CreatePersistenceUnit(unsigned short classId, CQVFactoryContext* context,
+                                              CQVObject* owner) override {
+        if (classId == QV_CLASS_DIAGRAM) return new AskingDiagram(classId, context, owner);
+        return CQVClassFactory::CreatePersistenceUnit(classId, context, owner);
+    }
+};
+
 class UnitLoadTest : public RepoTest {
   protected:
     void TearDown() override {
@@ -356,6 +378,34 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
         }
     delete it;
     EXPECT_TRUE(linked);
+}
+
+// The generic load reads a unit's rows from the connection while it takes them; a handler of the
+// host's that asks the repository something for each text value it is given still gets every
+// value, and the load succeeds.
+TEST_P(UnitLoadTest, AHostsTextHandlerMayAskTheRepositoryDuringALoad) {
+    SeedSales();
+    QVShutdown();
+    AskingFactory factory;
+    QVInstallClassFactory(&factory);
+    AskingDiagram::given = AskingDiagram::wrongAnswers = 0;
+    CQVObject* orders = Open("orders");
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(lastRc, 0);
+    const std::string stored =
+        Rows("SELECT COUNT(*) FROM qv_textprop t JOIN qv_object o ON o.id = t.object_id WHERE "
+             "o.unit_id = " +
+             std::to_string(ids["orders"]) + " AND o.id <> o.unit_id");
+    EXPECT_NE(stored, "0");
+    EXPECT_EQ(std::to_string(AskingDiagram::given), stored);
+    EXPECT_EQ(AskingDiagram::wrongAnswers, 0);
+    CQVObject* customer = Find(orders, "Customer");
+    ASSERT_NE(customer, nullptr);
+    char* text = nullptr;
+    ASSERT_EQ(dynamic_cast<CQVPersistenceUnit*>(orders)->GetTextProp(
+                  customer, CQVObject::GetPropertyId("Definition"), QV_PROP_TEXTPTR, 0, &text),
+              0);
+    EXPECT_STREQ(text, "A buyer");
 }
 
 // A row table holds at most 65,536 rows: a unit with more objects, more property rows and more
