@@ -121,14 +121,16 @@ class QueriedDiagram : public CQVDefaultUnit {
 };
 std::vector<CQVObject*> QueriedDiagram::alsoMapped;
 
-class QueriedFactory : public CQVClassFactory {
+// A host's factory whose diagrams are of the class Diagram.
+template <class Diagram> class DiagramFactory : public CQVClassFactory {
   public:
     CQVPersistenceUnit* CreatePersistenceUnit(unsigned short classId, CQVFactoryContext* context,
                                               CQVObject* owner) override {
-        if (classId == QV_CLASS_DIAGRAM) return new QueriedDiagram(classId, context, owner);
+        if (classId == QV_CLASS_DIAGRAM) return new Diagram(classId, context, owner);
         return CQVClassFactory::CreatePersistenceUnit(classId, context, owner);
     }
 };
+using QueriedFactory = DiagramFactory<QueriedDiagram>;
 
 // The generic load's object callback of a host: notes each row it is given.
 class CountingObjectCallback : public CQVPersistenceUnitObjectCallback {
@@ -169,14 +171,7 @@ class AskingDiagram : public CQVDefaultUnit {
     static inline int given = 0, wrongAnswers = 0;
 };
 
-class AskingFactory : public CQVClassFactory {
-  public:
-    CQVPersistenceUnit* CreatePersistenceUnit(unsigned short classId, CQVFactoryContext* context,
-                                              CQVObject* owner) override {
-        if (classId == QV_CLASS_DIAGRAM) return new AskingDiagram(classId, context, owner);
-        return CQVClassFactory::CreatePersistenceUnit(classId, context, owner);
-    }
-};
+using AskingFactory = DiagramFactory<AskingDiagram>;
 
 class UnitLoadTest : public RepoTest {
   protected:
