@@ -1,14 +1,25 @@
 // "Library Trees": the repository map in depth-first order, built from one selection per
 // variant: row 0 the repository, libraries by name (level 1), their models by name (level 2) and
 // below a model its subject areas or versions (level 3).
+//
+// The stored rows of the libraries, units and subject areas, and the counts of the units a map
+// lists, are kept (State::mapRows) while the repository's committed change number stays and no
+// transaction is open: every write of an object row draws a new number before it commits, so the
+// browsing dialogs of one run read the object table once. Locks, accesses and the library flags,
+// which change without a change number, are read for every map; a unit's counts are read the
+// first time a map lists it.
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
 #include "store/catalogue.h"
 #include "store/map_rows.h"
+#include "store/unit_rows.h"
 
 namespace objmodel {
 namespace {
@@ -59,7 +70,7 @@ struct Row {
     int64_t parentRel = 0, typeCode = 0, isTemplate = 0, isArchive = 0;
     std::string name, description, createdBy, updatedBy;
     bool hasDescription = false, hasCreatedBy = false, hasUpdatedBy = false;
-    int64_t createdAt = 0, updatedAt = 0, lockSession = 0;
+    int64_t createdAt = 0, updatedAt = 0;
 };
 
 enum class Models {
@@ -101,6 +112,72 @@ const char* TypeName(int64_t code) {
 
 } // namespace
 
+struct State::MapRowsKept {
+    uint32_t repository = 0;
+    int64_t change = -1;
+    std::vector<Row> rows;
+    std::map<int64_t, MapRows::UnitCount> counts; // of the units listed so far
+    std::set<int64_t> counted;                    // those units, with objects or without
+};
+
+namespace {
+
+// The stored rows of the map: those kept at the committed change number, else read now (and
+// kept unless a transaction is open); null when they cannot be read.
+std::shared_ptr<State::MapRowsKept> StoredRows(Db& db) {
+    int64_t change = -1;
+    const bool keep = !db.InTransaction() && UnitRows::CommittedChange(db, &change) == 0;
+    std::shared_ptr<State::MapRowsKept>& kept = S().mapRows;
+    if (keep && kept && kept->repository == S().repoInUse && kept->change == change) return kept;
+    kept.reset();
+    HRTM t = 0;
+    if (MapRows::Objects(db, &t) != 0) return nullptr;
+    auto fresh = std::make_shared<State::MapRowsKept>();
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW h = rtm_nth_row(t, r);
+        Row row;
+        row.id = CellInt(t, 0, h);
+        row.classId = CellInt(t, 1, h);
+        row.name = CellText(t, 2, h);
+        row.container = CellInt(t, 3, h);
+        row.unit = CellInt(t, 4, h);
+        row.library = CellInt(t, 5, h);
+        row.parent = CellInt(t, 6, h);
+        row.parentRel = CellInt(t, 7, h);
+        row.typeCode = CellInt(t, 8, h);
+        row.isTemplate = CellInt(t, 9, h);
+        row.isArchive = CellInt(t, 10, h);
+        row.hasDescription = !CellNull(t, 11, h);
+        row.description = CellText(t, 11, h);
+        row.createdAt = CellInt(t, 12, h);
+        row.hasCreatedBy = !CellNull(t, 13, h);
+        row.createdBy = CellText(t, 13, h);
+        row.updatedAt = CellInt(t, 14, h);
+        row.hasUpdatedBy = !CellNull(t, 15, h);
+        row.updatedBy = CellText(t, 15, h);
+        fresh->rows.push_back(row);
+    }
+    if (t) rtm_delete(t);
+    if (keep) {
+        fresh->repository = S().repoInUse;
+        fresh->change = change;
+        kept = fresh;
+    }
+    return fresh;
+}
+
+// Reads the counts of the units not counted yet.
+void CountUnits(Db& db, State::MapRowsKept& stored, const std::vector<int64_t>& units) {
+    std::vector<int64_t> missing;
+    for (int64_t unit : units)
+        if (stored.counted.insert(unit).second) missing.push_back(unit);
+    if (missing.empty()) return;
+    for (const auto& [unit, count] : MapRows::UnitCounts(db, missing))
+        stored.counts[unit] = count;
+}
+
+} // namespace
+
 std::string VariantOf(HRTM table) {
     auto it = Variants().find(table);
     return it == Variants().end() ? std::string() : it->second;
@@ -132,40 +209,10 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         }
         rtm_delete(t);
     }
-    std::vector<Row> rows;
-    {
-        HRTM t = 0;
-        KDMRC rc = MapRows::Objects(db, &t);
-        if (rc != 0) return 0;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const HRTMROW h = rtm_nth_row(t, r);
-            Row row;
-            row.id = CellInt(t, 0, h);
-            row.classId = CellInt(t, 1, h);
-            row.name = CellText(t, 2, h);
-            row.container = CellInt(t, 3, h);
-            row.unit = CellInt(t, 4, h);
-            row.library = CellInt(t, 5, h);
-            row.parent = CellInt(t, 6, h);
-            row.parentRel = CellInt(t, 7, h);
-            row.typeCode = CellInt(t, 8, h);
-            row.isTemplate = CellInt(t, 9, h);
-            row.isArchive = CellInt(t, 10, h);
-            row.hasDescription = !CellNull(t, 11, h);
-            row.description = CellText(t, 11, h);
-            row.createdAt = CellInt(t, 12, h);
-            row.hasCreatedBy = !CellNull(t, 13, h);
-            row.createdBy = CellText(t, 13, h);
-            row.updatedAt = CellInt(t, 14, h);
-            row.hasUpdatedBy = !CellNull(t, 15, h);
-            row.updatedBy = CellText(t, 15, h);
-            row.lockSession = CellInt(t, 16, h);
-            rows.push_back(row);
-        }
-        if (t) rtm_delete(t);
-    }
-    const auto entityCount = MapRows::EntitiesPerUnit(db);
-    const auto objectCount = MapRows::ObjectsPerUnit(db);
+    const std::shared_ptr<State::MapRowsKept> stored = StoredRows(db);
+    if (!stored) return 0;
+    const std::vector<Row>& rows = stored->rows;
+    const auto locks = MapRows::LockSessions(db);
     const auto accesses = MapRows::AccessesPerObject(db);
     const auto mine = MapRows::SessionAccessesPerObject(db, S().sessionId);
     std::map<std::pair<int64_t, int64_t>, std::string> flags; // (object, prop) → value
@@ -225,6 +272,22 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
             below[r.parent].push_back(&r);
     }
     std::sort(libraries.begin(), libraries.end(), byName);
+    // The counts of the units the map lists (the models below its libraries and their versions).
+    {
+        std::vector<int64_t> listed;
+        for (const Row* lib : libraries) {
+            const auto list = models.find(lib->id);
+            if (list == models.end()) continue;
+            for (const Row* model : list->second) {
+                listed.push_back(model->id);
+                const auto children = below.find(model->id);
+                if (children == below.end()) continue;
+                for (const Row* child : children->second)
+                    if (classKind(child->classId) == 3) listed.push_back(child->id);
+            }
+        }
+        CountUnits(db, *stored, listed);
+    }
 
     HRTM table = rtm_create(QVQ_LIBRARY_TREES, hint ? hint : 20, QVQ_MAP_COLUMN_COUNT);
     for (const Column& c : kMapColumns)
@@ -259,15 +322,18 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         setDate(h, cUpdated, r.updatedAt);
         setText(h, cUpdatedBy, r.updatedBy, r.hasUpdatedBy);
         if (k == 3) {
-            auto e = entityCount.find(r.id);
-            auto o = objectCount.find(r.id);
-            rtm_row_set(table, h, cEntityCount, e == entityCount.end() ? 0 : e->second);
-            rtm_row_set(table, h, cObjectCount, o == objectCount.end() ? 0 : o->second);
+            const auto count = stored->counts.find(r.id);
+            const MapRows::UnitCount none;
+            const MapRows::UnitCount& c = count == stored->counts.end() ? none : count->second;
+            rtm_row_set(table, h, cEntityCount, static_cast<RTM_VAL>(c.entities));
+            rtm_row_set(table, h, cObjectCount, static_cast<RTM_VAL>(c.objects));
         } else {
             rtm_set_null(table, h, cEntityCount);
             rtm_set_null(table, h, cObjectCount);
         }
-        rtm_row_set(table, h, cLockedBy, static_cast<RTM_VAL>(r.lockSession));
+        const auto lock = locks.find(r.id);
+        rtm_row_set(table, h, cLockedBy,
+                    lock == locks.end() ? 0 : static_cast<RTM_VAL>(lock->second));
         auto a = accesses.find(r.id);
         rtm_row_set(table, h, cAccesses, a == accesses.end() ? 0 : a->second);
         rtm_row_set(table, h, cLevel, level);
