@@ -9,7 +9,7 @@ namespace objmodel {
 namespace MapRows {
 namespace {
 
-std::map<int64_t, int64_t> CountBy(Db& db, const char* sql, const Params& params = {}) {
+std::map<int64_t, int64_t> PairsBy(Db& db, const char* sql, const Params& params = {}) {
     std::map<int64_t, int64_t> out;
     HRTM t = 0;
     if (db.Query(sql, params, &t) != 0 || !t) return out;
@@ -34,9 +34,10 @@ KDMRC Objects(Db& db, HRTM* table) {
 }
 
 std::map<int64_t, int64_t> LockSessions(Db& db) {
-    // The lock index's entries of locked objects only.
-    return CountBy(db, "SELECT id, lock_session FROM qv_object WHERE lock_session IS NOT NULL AND "
-                       "lock_session <> 0");
+    // The lock index's entries of locked objects only: as two ranges of the index (a test for
+    // NULL and 0 made SQLite scan the table).
+    return PairsBy(db, "SELECT id, lock_session FROM qv_object WHERE lock_session > 0 OR "
+                       "lock_session < 0");
 }
 
 std::map<int64_t, UnitCount> UnitCounts(Db& db, const std::vector<int64_t>& units) {
@@ -67,11 +68,11 @@ std::map<int64_t, UnitCount> UnitCounts(Db& db, const std::vector<int64_t>& unit
 }
 
 std::map<int64_t, int64_t> AccessesPerObject(Db& db) {
-    return CountBy(db, "SELECT object_id, COUNT(*) FROM qv_access GROUP BY object_id");
+    return PairsBy(db, "SELECT object_id, COUNT(*) FROM qv_access GROUP BY object_id");
 }
 
 std::map<int64_t, int64_t> SessionAccessesPerObject(Db& db, int64_t sessionId) {
-    return CountBy(db,
+    return PairsBy(db,
                    "SELECT object_id, COUNT(*) FROM qv_access WHERE session_id = ? "
                    "GROUP BY object_id",
                    {Param::Int(sessionId)});
