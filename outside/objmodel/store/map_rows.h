@@ -22,8 +22,8 @@ namespace MapRows {
 KDMRC Objects(Db& db, HRTM* table);
 // The session that locks each locked object (objects without a lock are left out).
 std::map<int64_t, int64_t> LockSessions(Db& db);
-// Of each of the units: its entities, and the objects below it (its own row left out). A unit
-// without objects is left out; a failed count reads as none.
+// Of each of the units: its entities, and the objects below it (its own row left out); a
+// failed count reads as none.
 struct UnitCount {
     int64_t entities = 0, objects = 0;
 };
