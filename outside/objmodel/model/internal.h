@@ -183,22 +183,16 @@ struct State {
         int64_t change = -1;
         std::unordered_map<int64_t, StoredName> byId;
     } designationNames;
-    // The repository map's stored rows and unit counts, read in the repository in use at one
-    // committed change number: the browsing dialogs of one run read them once (see
-    // query/library_trees.cpp, which defines the type).
-    struct MapRowsKept;
-    std::shared_ptr<MapRowsKept> mapRows;
 
     // The catalogue of the repository in use may have changed (another repository, new or
     // upgraded tables, a seed's classes and properties): what was learnt of it goes, and with it
-    // the stored names kept for designations and the map's rows (another server may hold a
-    // repository of the same id at the same change number).
+    // the stored names kept for designations (another server may hold a repository of the same
+    // id at the same change number).
     void ForgetCatalogue() {
         classes.clear();
         classIdsByName.clear();
         physPropIds.clear();
         designationNames = DesignationNames{};
-        mapRows.reset();
     }
 };
 State& S();

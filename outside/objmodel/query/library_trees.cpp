@@ -2,24 +2,20 @@
 // variant: row 0 the repository, libraries by name (level 1), their models by name (level 2) and
 // below a model its subject areas or versions (level 3).
 //
-// The stored rows of the libraries, units and subject areas, and the counts of the units a map
-// lists, are kept (State::mapRows) while the repository's committed change number stays and no
-// transaction is open: every write of an object row draws a new number before it commits, so the
-// browsing dialogs of one run read the object table once. Locks, accesses and the library flags,
-// which change without a change number, are read for every map; a unit's counts are read the
-// first time a map lists it.
+// Each map reads what it shows as it is now: the stored rows of the libraries, units and subject
+// areas (one pass over the object table), the locks from the lock index, and the entity and
+// object counts of the units it lists (each a range of the unit-and-class index), not of every
+// unit. Rows are not kept from one map to the next: a row may be written by means that draw no
+// change number (a name stored by another client), and a map shows it at once.
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <set>
 #include <vector>
 
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
 #include "store/catalogue.h"
 #include "store/map_rows.h"
-#include "store/unit_rows.h"
 
 namespace objmodel {
 namespace {
@@ -110,29 +106,11 @@ const char* TypeName(int64_t code) {
     return code >= 0 && code <= 6 ? kTypes[code] : nullptr;
 }
 
-} // namespace
-
-struct State::MapRowsKept {
-    uint32_t repository = 0;
-    int64_t change = -1;
-    std::vector<Row> rows;
-    std::map<int64_t, MapRows::UnitCount> counts; // of the units listed so far
-    std::set<int64_t> counted;                    // those units, with objects or without
-};
-
-namespace {
-
-// The stored rows of the map: those kept at the committed change number, else read now (and
-// kept unless a transaction is open); null when they cannot be read.
-std::shared_ptr<State::MapRowsKept> StoredRows(Db& db) {
-    int64_t change = -1;
-    const bool keep = !db.InTransaction() && UnitRows::CommittedChange(db, &change) == 0;
-    std::shared_ptr<State::MapRowsKept>& kept = S().mapRows;
-    if (keep && kept && kept->repository == S().repoInUse && kept->change == change) return kept;
-    kept.reset();
+// The stored rows of the map's libraries, units and subject areas; false when they cannot be
+// read.
+bool ReadRows(Db& db, std::vector<Row>* rows) {
     HRTM t = 0;
-    if (MapRows::Objects(db, &t) != 0) return nullptr;
-    auto fresh = std::make_shared<State::MapRowsKept>();
+    if (MapRows::Objects(db, &t) != 0) return false;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
         const HRTMROW h = rtm_nth_row(t, r);
         Row row;
@@ -155,25 +133,10 @@ std::shared_ptr<State::MapRowsKept> StoredRows(Db& db) {
         row.updatedAt = CellInt(t, 14, h);
         row.hasUpdatedBy = !CellNull(t, 15, h);
         row.updatedBy = CellText(t, 15, h);
-        fresh->rows.push_back(row);
+        rows->push_back(row);
     }
     if (t) rtm_delete(t);
-    if (keep) {
-        fresh->repository = S().repoInUse;
-        fresh->change = change;
-        kept = fresh;
-    }
-    return fresh;
-}
-
-// Reads the counts of the units not counted yet.
-void CountUnits(Db& db, State::MapRowsKept& stored, const std::vector<int64_t>& units) {
-    std::vector<int64_t> missing;
-    for (int64_t unit : units)
-        if (stored.counted.insert(unit).second) missing.push_back(unit);
-    if (missing.empty()) return;
-    for (const auto& [unit, count] : MapRows::UnitCounts(db, missing))
-        stored.counts[unit] = count;
+    return true;
 }
 
 } // namespace
@@ -209,9 +172,8 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         }
         rtm_delete(t);
     }
-    const std::shared_ptr<State::MapRowsKept> stored = StoredRows(db);
-    if (!stored) return 0;
-    const std::vector<Row>& rows = stored->rows;
+    std::vector<Row> rows;
+    if (!ReadRows(db, &rows)) return 0;
     const auto locks = MapRows::LockSessions(db);
     const auto accesses = MapRows::AccessesPerObject(db);
     const auto mine = MapRows::SessionAccessesPerObject(db, S().sessionId);
@@ -273,6 +235,7 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
     }
     std::sort(libraries.begin(), libraries.end(), byName);
     // The counts of the units the map lists (the models below its libraries and their versions).
+    std::map<int64_t, MapRows::UnitCount> counts;
     {
         std::vector<int64_t> listed;
         for (const Row* lib : libraries) {
@@ -286,7 +249,7 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
                     if (classKind(child->classId) == 3) listed.push_back(child->id);
             }
         }
-        CountUnits(db, *stored, listed);
+        counts = MapRows::UnitCounts(db, listed);
     }
 
     HRTM table = rtm_create(QVQ_LIBRARY_TREES, hint ? hint : 20, QVQ_MAP_COLUMN_COUNT);
@@ -322,9 +285,9 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         setDate(h, cUpdated, r.updatedAt);
         setText(h, cUpdatedBy, r.updatedBy, r.hasUpdatedBy);
         if (k == 3) {
-            const auto count = stored->counts.find(r.id);
+            const auto count = counts.find(r.id);
             const MapRows::UnitCount none;
-            const MapRows::UnitCount& c = count == stored->counts.end() ? none : count->second;
+            const MapRows::UnitCount& c = count == counts.end() ? none : count->second;
             rtm_row_set(table, h, cEntityCount, static_cast<RTM_VAL>(c.entities));
             rtm_row_set(table, h, cObjectCount, static_cast<RTM_VAL>(c.objects));
         } else {

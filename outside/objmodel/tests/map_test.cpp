@@ -189,9 +189,9 @@ TEST_P(MapTest, ColumnsTypesAndCounts) {
 
 // Maps built one after another in a session (the browsing dialogs of one run, each with its own
 // variant) show the repository as it is at each build: the rows and unit counts follow every
-// committed write (of this session, or of another client that draws a change number), and the
-// locks and accesses, which change without one, follow too. Each unit's counts are those of its
-// stored objects.
+// write (of this session, of another client that draws a change number, of one that stores a
+// name by other means and draws none), and so do the locks and accesses. Each listed unit's
+// counts are those of its stored objects.
 TEST_P(MapTest, MapsBuiltInTurnFollowTheRepository) {
     SeedSales();
     QVShutdown();
@@ -256,6 +256,9 @@ TEST_P(MapTest, MapsBuiltInTurnFollowTheRepository) {
     EXPECT_EQ(shown[stock].entities, 2);
     EXPECT_EQ(shown[stock].objects, 4);
     EXPECT_EQ(shown[orders].name, "Orders Renamed");
+    // A name stored without a change number.
+    Rows("UPDATE qv_object SET name = 'Stock Elsewhere' WHERE id = " + std::to_string(stock));
+    EXPECT_EQ(build("Repository Map To Diagrams Only")[stock].name, "Stock Elsewhere");
     QVObjectClose(hOrders);
     QVObjectDrop(hOrders);
     EXPECT_EQ(build("Repository Map To Diagrams Only")[orders].lockedBy, 0)
