@@ -1,9 +1,16 @@
 // "Library Trees": the repository map in depth-first order, built from one selection per
 // variant: row 0 the repository, libraries by name (level 1), their models by name (level 2) and
 // below a model its subject areas or versions (level 3).
+//
+// Each map reads what it shows as it is now: the stored rows of the libraries, units and subject
+// areas (one pass over the object table), the locks from the lock index, and the entity and
+// object counts of the units it lists (each a range of the unit-and-class index), not of every
+// unit. Rows are not kept from one map to the next: a row may be written by means that draw no
+// change number (a name stored by another client), and a map shows it at once.
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
@@ -59,7 +66,7 @@ struct Row {
     int64_t parentRel = 0, typeCode = 0, isTemplate = 0, isArchive = 0;
     std::string name, description, createdBy, updatedBy;
     bool hasDescription = false, hasCreatedBy = false, hasUpdatedBy = false;
-    int64_t createdAt = 0, updatedAt = 0, lockSession = 0;
+    int64_t createdAt = 0, updatedAt = 0;
 };
 
 enum class Models {
@@ -99,6 +106,39 @@ const char* TypeName(int64_t code) {
     return code >= 0 && code <= 6 ? kTypes[code] : nullptr;
 }
 
+// The stored rows of the map's libraries, units and subject areas; false when they cannot be
+// read.
+bool ReadRows(Db& db, std::vector<Row>* rows) {
+    HRTM t = 0;
+    if (MapRows::Objects(db, &t) != 0) return false;
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW h = rtm_nth_row(t, r);
+        Row row;
+        row.id = CellInt(t, 0, h);
+        row.classId = CellInt(t, 1, h);
+        row.name = CellText(t, 2, h);
+        row.container = CellInt(t, 3, h);
+        row.unit = CellInt(t, 4, h);
+        row.library = CellInt(t, 5, h);
+        row.parent = CellInt(t, 6, h);
+        row.parentRel = CellInt(t, 7, h);
+        row.typeCode = CellInt(t, 8, h);
+        row.isTemplate = CellInt(t, 9, h);
+        row.isArchive = CellInt(t, 10, h);
+        row.hasDescription = !CellNull(t, 11, h);
+        row.description = CellText(t, 11, h);
+        row.createdAt = CellInt(t, 12, h);
+        row.hasCreatedBy = !CellNull(t, 13, h);
+        row.createdBy = CellText(t, 13, h);
+        row.updatedAt = CellInt(t, 14, h);
+        row.hasUpdatedBy = !CellNull(t, 15, h);
+        row.updatedBy = CellText(t, 15, h);
+        rows->push_back(row);
+    }
+    if (t) rtm_delete(t);
+    return true;
+}
+
 } // namespace
 
 std::string VariantOf(HRTM table) {
@@ -133,39 +173,8 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         rtm_delete(t);
     }
     std::vector<Row> rows;
-    {
-        HRTM t = 0;
-        KDMRC rc = MapRows::Objects(db, &t);
-        if (rc != 0) return 0;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const HRTMROW h = rtm_nth_row(t, r);
-            Row row;
-            row.id = CellInt(t, 0, h);
-            row.classId = CellInt(t, 1, h);
-            row.name = CellText(t, 2, h);
-            row.container = CellInt(t, 3, h);
-            row.unit = CellInt(t, 4, h);
-            row.library = CellInt(t, 5, h);
-            row.parent = CellInt(t, 6, h);
-            row.parentRel = CellInt(t, 7, h);
-            row.typeCode = CellInt(t, 8, h);
-            row.isTemplate = CellInt(t, 9, h);
-            row.isArchive = CellInt(t, 10, h);
-            row.hasDescription = !CellNull(t, 11, h);
-            row.description = CellText(t, 11, h);
-            row.createdAt = CellInt(t, 12, h);
-            row.hasCreatedBy = !CellNull(t, 13, h);
-            row.createdBy = CellText(t, 13, h);
-            row.updatedAt = CellInt(t, 14, h);
-            row.hasUpdatedBy = !CellNull(t, 15, h);
-            row.updatedBy = CellText(t, 15, h);
-            row.lockSession = CellInt(t, 16, h);
-            rows.push_back(row);
-        }
-        if (t) rtm_delete(t);
-    }
-    const auto entityCount = MapRows::EntitiesPerUnit(db);
-    const auto objectCount = MapRows::ObjectsPerUnit(db);
+    if (!ReadRows(db, &rows)) return 0;
+    const auto locks = MapRows::LockSessions(db);
     const auto accesses = MapRows::AccessesPerObject(db);
     const auto mine = MapRows::SessionAccessesPerObject(db, S().sessionId);
     std::map<std::pair<int64_t, int64_t>, std::string> flags; // (object, prop) → value
@@ -225,6 +234,23 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
             below[r.parent].push_back(&r);
     }
     std::sort(libraries.begin(), libraries.end(), byName);
+    // The counts of the units the map lists (the models below its libraries and their versions).
+    std::map<int64_t, MapRows::UnitCount> counts;
+    {
+        std::vector<int64_t> listed;
+        for (const Row* lib : libraries) {
+            const auto list = models.find(lib->id);
+            if (list == models.end()) continue;
+            for (const Row* model : list->second) {
+                listed.push_back(model->id);
+                const auto children = below.find(model->id);
+                if (children == below.end()) continue;
+                for (const Row* child : children->second)
+                    if (classKind(child->classId) == 3) listed.push_back(child->id);
+            }
+        }
+        counts = MapRows::UnitCounts(db, listed);
+    }
 
     HRTM table = rtm_create(QVQ_LIBRARY_TREES, hint ? hint : 20, QVQ_MAP_COLUMN_COUNT);
     for (const Column& c : kMapColumns)
@@ -259,15 +285,18 @@ HRTM BuildLibraryTrees(const std::string& variantIn, UINT hint) {
         setDate(h, cUpdated, r.updatedAt);
         setText(h, cUpdatedBy, r.updatedBy, r.hasUpdatedBy);
         if (k == 3) {
-            auto e = entityCount.find(r.id);
-            auto o = objectCount.find(r.id);
-            rtm_row_set(table, h, cEntityCount, e == entityCount.end() ? 0 : e->second);
-            rtm_row_set(table, h, cObjectCount, o == objectCount.end() ? 0 : o->second);
+            const auto count = counts.find(r.id);
+            const MapRows::UnitCount none;
+            const MapRows::UnitCount& c = count == counts.end() ? none : count->second;
+            rtm_row_set(table, h, cEntityCount, static_cast<RTM_VAL>(c.entities));
+            rtm_row_set(table, h, cObjectCount, static_cast<RTM_VAL>(c.objects));
         } else {
             rtm_set_null(table, h, cEntityCount);
             rtm_set_null(table, h, cObjectCount);
         }
-        rtm_row_set(table, h, cLockedBy, static_cast<RTM_VAL>(r.lockSession));
+        const auto lock = locks.find(r.id);
+        rtm_row_set(table, h, cLockedBy,
+                    lock == locks.end() ? 0 : static_cast<RTM_VAL>(lock->second));
         auto a = accesses.find(r.id);
         rtm_row_set(table, h, cAccesses, a == accesses.end() ? 0 : a->second);
         rtm_row_set(table, h, cLevel, level);

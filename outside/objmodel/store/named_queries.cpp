@@ -31,6 +31,39 @@ const char* const kLockedUnits =
 const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                                "parent_rel = 1 ORDER BY name";
 
+// Where a word of the statement's own clauses starts: the first outside parentheses (a
+// subquery's words are its own); npos when there is none.
+size_t TopLevel(const std::string& text, const char* word) {
+    const size_t length = std::strlen(word);
+    int depth = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '(') ++depth;
+        if (text[at] == ')') --depth;
+        if (depth == 0 && text.compare(at, length, word) == 0) return at;
+    }
+    return std::string::npos;
+}
+
+// The keyed forms of a statement ordered by its page key: the key's columns go out as three more
+// columns (the declared columns leave them out), and a later page starts after the key's row.
+void MakeKeyedForms(Statement& s) {
+    const std::string text = s.sql;
+    const std::string keyText = s.pageKey;
+    const size_t from = TopLevel(text, " FROM ");
+    const size_t order = TopLevel(text, " ORDER BY ");
+    std::string columns;
+    for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
+        const size_t comma = keyText.find(", ", at);
+        columns += ", " + keyText.substr(at, comma == std::string::npos ? comma : comma - at) +
+                   " AS qv_page_" + std::to_string(i);
+        at = comma == std::string::npos ? comma : comma + 2;
+    }
+    const std::string head = text.substr(0, from) + columns + text.substr(from, order - from);
+    const std::string tail = text.substr(order) + " LIMIT ?";
+    s.firstPage = head + tail;
+    s.nextPage = head + " AND (" + keyText + ") > (?, ?, ?)" + tail;
+}
+
 // The unit loaders' queries of a diagram's contents, whose order ends on unique columns: they run
 // in pages (see Run); those ordered by an object's place alone, by its key.
 std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
@@ -43,6 +76,7 @@ std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
         if (std::strcmp(s.name, "Diagram Get Entities") == 0 ||
             std::strcmp(s.name, "Diagram Get Stored Displays") == 0)
             s.pageKey = "depth, seq, id";
+        if (s.paged && s.pageKey) MakeKeyedForms(s);
     }
     return statements;
 }
@@ -183,18 +217,19 @@ const std::vector<Statement>& Statements() {
          {{"User", RTM_STRING}, {"Login", RTM_STRING}, {"Is Administrator", RTM_INT16}}},
         // The unit loaders' statements: :6 the unit, :7 the version it was loaded at; rows
         // changed after :7 (0: all), in load order.
-        // The counts come from one pass over the unit's objects (each object's properties and
-        // features counted by their keys), not a pass for each.
+        // The counts by class are ranges of the unit-and-class index; the properties and
+        // features are counted by their owners' keys, the unit's object ids read from that
+        // index too. No count looks an object up in its table.
         {"Diagram Get Properties",
-         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, c.e AS Entity_Count, c.r AS "
-         "Relationship_Count, c.a AS Attribute_Count, c.p AS Physical_Property_Count, c.f AS "
-         "Feature_Count FROM qv_unit u, (SELECT COUNT(*) FILTER (WHERE o.class_id = 5) AS e, "
-         "COUNT(*) FILTER (WHERE o.class_id = 8) AS r, COUNT(*) FILTER (WHERE o.class_id = 6) AS "
-         "a, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_physprop p WHERE p.object_id = o.id)), 0) "
-         "AS BIGINT) AS p, CAST(COALESCE(SUM((SELECT COUNT(*) FROM qv_feature f WHERE "
-         "f.object_id = o.id)), 0) AS BIGINT) AS f FROM qv_object o WHERE o.unit_id = ?) c "
-         "WHERE u.unit_id = ?",
-         {V::kUnit, V::kUnit},
+         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
+         "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
+         "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
+         "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
+         "o.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
+         "p ON p.object_id = o.id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
+         "(SELECT COUNT(*) FROM qv_object o JOIN qv_feature f ON f.object_id = o.id WHERE "
+         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+         {V::kUnit},
          {{"DBMS_Id", RTM_INT32},
           {"Client_Id", RTM_INT32},
           {"Entity_Count", RTM_INT32},
@@ -213,12 +248,14 @@ const std::vector<Statement>& Statements() {
           {"Derived", RTM_INT16},
           {"Description", RTM_STRING}}},
         // Relationship_Id: the relationship an attribute migrated through (its parent with
-        // relation 2), NULL for none or when the relationship is gone.
+        // relation 2), NULL for none or when the relationship is gone. The relationship is
+        // looked up only for an attribute that names one: as an outer join, every attribute
+        // paid the look-up.
         {"Diagram Get Attributes",
-         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, r.id AS "
-         "Relationship_Id, a.description AS Description FROM qv_object a LEFT JOIN qv_object r "
-         "ON a.parent_rel = 2 AND r.id = a.parent_id AND r.class_id = 8 WHERE a.unit_id = ? AND "
-         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
+         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, CASE WHEN a.parent_rel "
+         "= 2 THEN (SELECT r.id FROM qv_object r WHERE r.id = a.parent_id AND r.class_id = 8) "
+         "END AS Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id "
+         "= ? AND a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Entity_Id", RTM_INT32},
@@ -292,26 +329,10 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
     std::string sql = statement.sql;
     const bool keyed = statement.paged && statement.pageKey && key && offset >= 0;
     if (keyed) {
-        // The order's values go out as three more columns (the declared columns leave them
-        // out), and the page starts after the key's row.
-        const std::string text = statement.sql;
-        const size_t from = text.find(" FROM ");
-        const size_t order = text.rfind(" ORDER BY ");
-        std::string columns;
-        const std::string keyText = statement.pageKey;
-        for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
-            const size_t comma = keyText.find(", ", at);
-            columns += ", " + keyText.substr(at, comma == std::string::npos ? comma : comma - at) +
-                       " AS qv_page_" + std::to_string(i);
-            at = comma == std::string::npos ? comma : comma + 2;
-        }
-        sql = text.substr(0, from) + columns + text.substr(from, order - from);
-        if (!key->start) {
-            sql += std::string(" AND (") + statement.pageKey + ") > (?, ?, ?)";
+        sql = key->start ? statement.firstPage : statement.nextPage;
+        if (!key->start)
             for (int64_t v : key->values)
                 params.push_back(Param::Int(v));
-        }
-        sql += text.substr(order) + " LIMIT ?";
         params.push_back(Param::Int(kPageRows));
     } else if (statement.paged && offset >= 0) {
         sql += " LIMIT ? OFFSET ?";

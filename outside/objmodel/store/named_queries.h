@@ -45,6 +45,10 @@ struct Statement {
     // the last row of the page before, where a page by offset sorted and skipped every row
     // before it again.
     const char* pageKey = nullptr;
+    // The statement's keyed forms, made once from sql and pageKey when the list is built: the
+    // first page, and a page after a key (three more markers before the page's size). Both
+    // select the order's values as three more columns after the declared ones.
+    std::string firstPage = {}, nextPage = {};
 };
 
 // The statement of a named query; null when the query is not a single statement.

@@ -1,6 +1,8 @@
 // "Library Trees" per variant on the seeded repository: depth-first order, levels, parent row
 // numbers, containers, types, version rows and counts.
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "fixture.h"
 #include "objmodel/qvquery.h"
@@ -183,6 +185,84 @@ TEST_P(MapTest, ColumnsTypesAndCounts) {
     rtm_delete(t);
     QVObjectClose(legacy);
     QVObjectDrop(legacy);
+}
+
+// Maps built one after another in a session (the browsing dialogs of one run, each with its own
+// variant) show the repository as it is at each build: the rows and unit counts follow every
+// write (of this session, of another client that draws a change number, of one that stores a
+// name by other means and draws none), and so do the locks and accesses. Each listed unit's
+// counts are those of its stored objects.
+TEST_P(MapTest, MapsBuiltInTurnFollowTheRepository) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    const std::string session = std::to_string(QVSessionId(repo));
+    struct Shown {
+        std::string name;
+        long entities, objects, lockedBy, accesses;
+    };
+    // The unit rows of a map by id; every count checked against the stored objects.
+    auto build = [&](const char* variant) {
+        std::map<long, Shown> units;
+        HRTM t = QVQueryExecute(repo, QVQ_LIBRARY_TREES, reinterpret_cast<uintptr_t>(variant),
+                                nullptr, 20);
+        EXPECT_NE(t, 0u) << variant;
+        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+            const HRTMROW row = rtm_nth_row(t, r);
+            if (Number(t, "Entity Count", row) < 0) continue; // not a unit
+            const long id = Number(t, "Id", row);
+            const std::string unit = std::to_string(id);
+            units[id] = {Text(t, "Name", row), Number(t, "Entity Count", row),
+                         Number(t, "Object Count", row), Number(t, "Locked By", row),
+                         Number(t, "Accesses", row)};
+            EXPECT_EQ(std::to_string(units[id].entities),
+                      Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + unit +
+                           " AND class_id = 5"))
+                << variant << " " << units[id].name;
+            EXPECT_EQ(std::to_string(units[id].objects),
+                      Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + unit +
+                           " AND id <> " + unit))
+                << variant << " " << units[id].name;
+        }
+        if (t) rtm_delete(t);
+        return units;
+    };
+    const long orders = static_cast<long>(ids["orders"]), stock = static_cast<long>(ids["stock"]);
+    auto shown = build("Repository Map To Diagrams Only");
+    EXPECT_EQ(shown[orders].entities, 3);
+    EXPECT_EQ(shown[orders].objects, 11);
+    EXPECT_EQ(shown[orders].lockedBy, 0);
+    EXPECT_EQ(build("Repository Map To Persistence Units").count(orders), 0u)
+        << "the next dialog's variant lists other units";
+
+    // A lock and an access of this session, then a rename that commits a change number.
+    HQVOBJ hOrders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    ASSERT_EQ(QVObjectOpen(hOrders, QV_OPEN_LOCK | QV_OPEN_READWRITE), 0);
+    shown = build("Repository Map To Diagrams Only");
+    EXPECT_EQ(std::to_string(shown[orders].lockedBy), session) << "a lock draws no change number";
+    EXPECT_EQ(shown[orders].accesses, 1);
+    ASSERT_EQ(QVObjectRename(hOrders, "Orders Renamed"), 0);
+    EXPECT_EQ(build("Repository Map To Diagrams Only")[orders].name, "Orders Renamed");
+
+    // Another client adds an entity to Stock and commits its change number.
+    Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+         "seq, origin_id, created_at, change_seq) SELECT 3000001, 5, 'Warehouse', " +
+         std::to_string(stock) + ", " + std::to_string(stock) + ", " +
+         std::to_string(ids["Sales"]) +
+         ", 1, 9, 3000001, 0, next_value FROM qv_counter WHERE name = 'change'; UPDATE qv_counter "
+         "SET next_value = next_value + 1 WHERE name = 'change'");
+    shown = build("Repository Map To Diagrams Only");
+    EXPECT_EQ(shown[stock].entities, 2);
+    EXPECT_EQ(shown[stock].objects, 4);
+    EXPECT_EQ(shown[orders].name, "Orders Renamed");
+    // A name stored without a change number.
+    Rows("UPDATE qv_object SET name = 'Stock Elsewhere' WHERE id = " + std::to_string(stock));
+    EXPECT_EQ(build("Repository Map To Diagrams Only")[stock].name, "Stock Elsewhere");
+    QVObjectClose(hOrders);
+    QVObjectDrop(hOrders);
+    EXPECT_EQ(build("Repository Map To Diagrams Only")[orders].lockedBy, 0)
+        << "the lock went with the close";
 }
 
 TEST_P(MapTest, DialogQueriesAnswerWithTheirColumns) {

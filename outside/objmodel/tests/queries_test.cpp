@@ -196,6 +196,37 @@ TEST_P(QueriesTest, AttributesNameTheRelationshipTheyMigratedThrough) {
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE name = 'Broken'"), "0");
 }
 
+// "Diagram Get Properties" counts the diagram's entities, relationships, attributes, physical
+// properties and features, and nothing of another unit.
+TEST_P(QueriesTest, TheDiagramsPropertiesCountWhatTheDiagramHolds) {
+    SeedSales();
+    const std::string orders = std::to_string(ids["orders"]);
+    const std::string order = std::to_string(ids["order"]), item = std::to_string(ids["item"]);
+    // A relationship of Orders, and physical properties on an entity of each diagram.
+    Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+         "seq, origin_id, created_at, change_seq) VALUES (3000001, 8, 'Places', " +
+         orders + ", " + orders + ", " + std::to_string(ids["Sales"]) + ", 1, 90, 3000001, 0, 1)");
+    Rows("INSERT INTO qv_physprop (object_id, prop_id, num_value) VALUES (" + order +
+         ", 9101, 1), (" + order + ", 9102, 2), (3000001, 9101, 3), (" + item + ", 9101, 4)");
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    const struct {
+        const char* key;
+        long entities, relationships, attributes, properties, features;
+    } cases[] = {{"orders", 3, 1, 5, 3, 2}, {"stock", 1, 0, 1, 1, 0}};
+    for (const auto& c : cases) {
+        const HRTM t = QVQueryExecute(repo, "Diagram Get Properties", ids[c.key], nullptr, 5);
+        ASSERT_NE(t, 0u) << c.key;
+        ASSERT_EQ(rtm_get_nrows(t), 1u) << c.key;
+        EXPECT_EQ(Cell(t, "Entity_Count"), c.entities) << c.key;
+        EXPECT_EQ(Cell(t, "Relationship_Count"), c.relationships) << c.key;
+        EXPECT_EQ(Cell(t, "Attribute_Count"), c.attributes) << c.key;
+        EXPECT_EQ(Cell(t, "Physical_Property_Count"), c.properties) << c.key;
+        EXPECT_EQ(Cell(t, "Feature_Count"), c.features) << c.key;
+        rtm_delete(t);
+    }
+}
+
 // Bob administers "Main" but is nobody in "Second", where alice works.
 TEST_P(QueriesTest, EndAllSessionsWeighsTheRightsInTheRepositoryGiven) {
     if (kind == Kind::kSqliteFile) GTEST_SKIP() << "a single file holds one repository";

@@ -1,6 +1,6 @@
 // The schema as upgraded: any-class properties under class id 0 with class rows winning, the
-// lookup indexes (on PostgreSQL in the index tablespace, also when an older repository is
-// upgraded), and server scripts that keep quoted text whole.
+// lookup indexes and the unit-and-class index (on PostgreSQL in the index tablespace, also when
+// an older repository is upgraded), and server scripts that keep quoted text whole.
 #include "fixture.h"
 #include "objmodel/qvrepo.h"
 
@@ -12,7 +12,7 @@ using SchemaTest = RepoTest;
 const char* const kIndexes[] = {"qv_member_member", "qv_feature_display", "qv_physprop_ref",
                                 "qv_object_parent", "qv_object_origin",   "qv_object_library",
                                 "qv_object_lock",   "qv_lock_session",    "qv_access_session",
-                                "qv_deletion_unit", "qv_object_unit"};
+                                "qv_deletion_unit", "qv_object_unit",     "qv_object_unit_class"};
 
 std::string IndexList() {
     std::string out;
@@ -30,7 +30,7 @@ TEST_P(SchemaTest, AnyClassPropertiesHaveClassZeroAndAClassRowWins) {
                    "name = 'Name'"),
               "1|0|2")
         << "one row is the name: the row column and the physical text";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "3");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "4");
     // A class of its own "Name" (written as an independent client would).
     Rows("INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (9001, 'Name', 5, 2)");
     EXPECT_EQ(QVGetPropertyIdForClass(repo, 5, "Name"), 9001);
@@ -64,6 +64,20 @@ TEST_P(SchemaTest, LookupIndexesExist) {
                  "AND (depth, seq, id) > (1, 2, 3) ORDER BY depth, seq, id LIMIT 10");
         EXPECT_NE(plan.find("qv_object_unit"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        // A unit's objects of one class come in load order from the unit-and-class index, and
+        // are counted from its entries alone; the unit index would look up every object of the
+        // unit in the table for its class.
+        const std::string ordered =
+            Rows("EXPLAIN QUERY PLAN SELECT id, name FROM qv_object WHERE unit_id = 5 AND "
+                 "class_id = 6 AND change_seq > 0 ORDER BY depth, seq, id");
+        EXPECT_NE(ordered.find("USING INDEX qv_object_unit_class (unit_id=? AND class_id=?)"),
+                  std::string::npos)
+            << ordered;
+        EXPECT_EQ(ordered.find("TEMP B-TREE"), std::string::npos) << ordered;
+        const std::string counted = Rows(
+            "EXPLAIN QUERY PLAN SELECT COUNT(*) FROM qv_object WHERE unit_id = 5 AND class_id = 5");
+        EXPECT_NE(counted.find("COVERING INDEX qv_object_unit_class"), std::string::npos)
+            << counted;
     } else {
         EXPECT_EQ(Rows("SELECT indexdef LIKE '%(unit_id, depth, seq, id)' FROM pg_indexes WHERE "
                        "schemaname = 'qvr_1' AND indexname = 'qv_object_unit'"),
@@ -108,7 +122,7 @@ TEST_P(SchemaTest, IndexesOfTheUpgradeLiveInTheIndexTablespace) {
     ASSERT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where), "0");
     ASSERT_EQ(Start("alice", kAlicePassword), 0);
     EXPECT_EQ(QVUseRepositoryDB(Repo()), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "3");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "4");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where + " AND tablespace = '" +
                    indexes + "'"),
               std::to_string(std::size(kIndexes)));
