@@ -135,8 +135,6 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
 
 UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
     : unit_(unit), map_(map), unitId_(StoredUnitId(unit)) {
-    // The span of the unit's objects; the unit's own row lies in the unit it heads.
-    int64_t first = INT64_MAX, last = INT64_MIN;
     POSITION pos = map ? map->GetStartPosition() : nullptr;
     while (pos) {
         void* key = nullptr;
@@ -144,24 +142,41 @@ UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
         map->GetNextAssoc(pos, key, value);
         CQVObject* o = static_cast<CQVObject*>(value);
         const int64_t id = static_cast<int64_t>(reinterpret_cast<uintptr_t>(key));
-        if (o && o != unit && o->Data()->stored && o->Data()->unitId == unitId_) {
-            first = std::min(first, id);
-            last = std::max(last, id);
-        }
         if (o && id != 0 && (o == unit || (o->Data()->stored && o->Data()->unitId == unitId_)))
             own_.emplace_back(static_cast<uint32_t>(id), o);
     }
     std::sort(own_.begin(), own_.end());
-    const int64_t own = unitId_;
-    if (first > last || (own >= first - 1 && own <= last + 1)) {
-        spans_.push_back({std::min(first, own), std::max(last, own)});
-    } else if (own < first) {
-        spans_.push_back({own, own});
-        spans_.push_back({first, last});
-    } else {
-        spans_.push_back({first, last});
-        spans_.push_back({own, own});
+    // The ids to cover: the unit's own row lies in the unit it heads.
+    std::vector<int64_t> ids;
+    ids.reserve(own_.size() + 1);
+    for (const auto& entry : own_)
+        ids.push_back(entry.first);
+    if (!std::binary_search(ids.begin(), ids.end(), int64_t{unitId_}))
+        ids.insert(std::lower_bound(ids.begin(), ids.end(), int64_t{unitId_}), unitId_);
+    // A span ends where the next id lies more than kSpanGap ids on: the rows of the other units'
+    // objects in a wider gap would be read only to be dropped (a unit made before other units
+    // and filled after them, a diagram's seeded main area below the objects a synchronization
+    // made for it). At the widest kMaxSpans - 1 gaps at most, so that a unit whose objects
+    // interleave with others' costs a bounded number of queries.
+    constexpr int64_t kSpanGap = 256;
+    constexpr size_t kMaxSpans = 64;
+    std::vector<size_t> cuts; // a span starts at ids[cut]
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i] - ids[i - 1] > kSpanGap) cuts.push_back(i);
+    if (cuts.size() > kMaxSpans - 1) {
+        const auto wider = [&ids](size_t a, size_t b) {
+            return ids[a] - ids[a - 1] > ids[b] - ids[b - 1];
+        };
+        std::nth_element(cuts.begin(), cuts.begin() + (kMaxSpans - 2), cuts.end(), wider);
+        cuts.resize(kMaxSpans - 1);
+        std::sort(cuts.begin(), cuts.end());
     }
+    size_t start = 0;
+    for (const size_t cut : cuts) {
+        spans_.push_back({ids[start], ids[cut - 1]});
+        start = cut;
+    }
+    spans_.push_back({ids[start], ids.back()});
 }
 
 CQVObject* UnitScope::Own(uint32_t id, size_t* cursor) const {

@@ -28,9 +28,9 @@ void AdoptLoaded(CQVObject* object, CQVObject* unit, CQVObject* container, uint3
 // in the spans (see store/unit_rows.h); a row whose owner is not one of these is left out, as a
 // join to the unit's object rows would leave it out.
 //
-// The unit's own id is a span of its own unless it lies in or next to the span of its objects:
-// a unit made before other units and filled after them would otherwise read every row of those
-// units' objects too (their ids lie between the unit's and its objects').
+// The ids are split into spans where they lie far apart: a unit made before other units and
+// filled after them would otherwise read every row of those units' objects too (their ids lie
+// between the unit's and its objects').
 class UnitScope {
   public:
     struct Span {
@@ -47,7 +47,7 @@ class UnitScope {
     CQVObject* Own(uint32_t id, size_t* cursor) const;
     CQVObject* Unit() const { return unit_; }
     uint32_t UnitId() const { return unitId_; }
-    // The spans of ids to read, ascending and apart (one or two).
+    // The spans of ids to read, ascending and apart (at most 64).
     const std::vector<Span>& Spans() const { return spans_; }
 
   private:
