@@ -18,9 +18,7 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "model/accounts.h"
 #include "update/address_map.h"
@@ -44,15 +42,10 @@ int CreateRankOfType(CQVObject* o) {
 // once per build (a script creates tens of thousands of objects of a handful of types).
 class CreateRanks {
   public:
-    int Of(CQVObject* o) {
-        const std::type_index type(typeid(*o));
-        auto it = m_ranks.find(type);
-        if (it == m_ranks.end()) it = m_ranks.emplace(type, CreateRankOfType(o)).first;
-        return it->second;
-    }
+    int Of(CQVObject* o) { return m_ranks.Of(o, CreateRankOfType); }
 
   private:
-    std::unordered_map<std::type_index, int> m_ranks;
+    TypeMemo<int> m_ranks;
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
