@@ -778,7 +778,7 @@ class PgServer final : public Server {
         PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
         if (conn && PQstatus(conn) == CONNECTION_OK) {
             PQsetNoticeReceiver(conn, &PgServer::OnNotice, this);
-            PlanEachRun(conn);
+            SetPlannerSettings(conn);
             return conn;
         }
         const std::string text = conn ? PQerrorMessage(conn) : "";
@@ -814,7 +814,7 @@ class PgServer final : public Server {
     // model's rows are read through the index of their order and are mostly cached, and at 4 the
     // planner sorts a whole unit's rows (tens of milliseconds) rather than read them in index
     // order. A cost its administrator chose stays.
-    static void PlanEachRun(PGconn* conn) {
+    static void SetPlannerSettings(PGconn* conn) {
         if (PQserverVersion(conn) >= 120000)
             PQclear(
                 PQexec(conn, "SELECT set_config('plan_cache_mode', 'force_custom_plan', false)"));
@@ -840,7 +840,7 @@ class PgServer final : public Server {
         if (!ok) return false;
         // The command that dropped them may have reset the settings (RESET ALL, DISCARD ALL); a
         // setting made in a transaction that fails goes back to the one before it.
-        PlanEachRun(conn_);
+        SetPlannerSettings(conn_);
         deallocatePending_ = false;
         return true;
     }
