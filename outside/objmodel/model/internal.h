@@ -201,6 +201,10 @@ struct State {
         classes.clear();
         classIdsByName.clear();
         physPropIds.clear();
+        // Another server's repository of the same id may name its properties otherwise.
+        physPropNames.clear();
+        physPropNamesById.clear();
+        physPropNamesRepo = 0;
         designationNames = DesignationNames{};
     }
 };

@@ -437,6 +437,38 @@ TEST_P(UnitLoadTest, ALoadSharesObjectAndPropertyNames) {
     }
 }
 
+// The names of property ids are the connected server's: after a new connection (to a server
+// whose repository of the same id names its properties otherwise, here the catalogue renamed
+// between the two) an entry takes the name the catalogue has now.
+TEST_P(UnitLoadTest, PropertyNamesAreTheConnectedServers) {
+    SeedSales();
+    QVShutdown();
+    CallbackFactory factory;
+    QVInstallClassFactory(&factory);
+    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    auto names = [this] {
+        std::set<std::string> out;
+        CQVObject* model = Open("Order Handling");
+        EXPECT_NE(model, nullptr);
+        CQVIterator* it = model ? model->GetIterator(QV_ITER_CONTENTS, -1) : nullptr;
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            if (auto* store = dynamic_cast<CQVDefaultPhysPropHandler*>(o))
+                for (int i = 0; i < store->GetStoredCount(); ++i)
+                    out.insert(static_cast<const char*>(store->GetStoredAt(i)->m_strName));
+        delete it;
+        Close();
+        QVShutdown();
+        return out;
+    };
+    const std::set<std::string> before = names();
+    ASSERT_TRUE(before.count("ZLActivityRef"));
+    Rows("UPDATE qv_property SET name = 'ZLActivityLink' WHERE name = 'ZLActivityRef'");
+    const std::set<std::string> after = names();
+    EXPECT_FALSE(after.count("ZLActivityRef"));
+    EXPECT_TRUE(after.count("ZLActivityLink"));
+}
+
 // The generic load reads a unit's rows from the connection while it takes them; a handler of the
 // host's that asks the repository something for each text value it is given still gets every
 // value, and the load succeeds.
