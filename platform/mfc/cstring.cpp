@@ -1,8 +1,15 @@
 // CString: storage, copying, searching and editing. Formatting is in format.cpp, loading from
-// resources in resource_chain.cpp.
+// resources in extension.cpp.
+//
+// Storage: the characters follow a small block header (references, length, capacity). Copies
+// share a block and count it; a string writes into its block only while it is the block's one
+// reference (IsUnique), and makes a block of its own first otherwise (MakeUnique). Building and
+// copying short strings, the bulk of a model load's strings, is then one allocation per distinct
+// text at most, and none for a copy.
 #include "platform/mfc/cstring.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,13 +19,22 @@
 
 namespace {
 
-// The representation of every empty string that owns no buffer: a header and a terminator.
+// Reference counts below zero: the block's buffer is handed out and the block is never shared.
+constexpr int kLocked = -1;    // LockBuffer, until UnlockBuffer
+constexpr int kBufferOut = -2; // GetBuffer, until ReleaseBuffer
+
+// The representation of every empty string that owns no block: a header and a terminator.
 struct EmptyRep {
+    int refs = 0;
     int length = 0;
     int capacity = 0;
     char text[1] = {'\0'};
 };
 constinit EmptyRep emptyRep;
+
+std::atomic_ref<int> Refs(int& refs) {
+    return std::atomic_ref<int>(refs);
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -38,14 +54,53 @@ int Sign(int v) {
 
 } // namespace
 
-bool CString::IsShared() const {
+bool CString::HasNoBlock() const {
     return m_pchData == emptyRep.text;
+}
+
+// Acquire: the reads of the strings that shared the block and let it go come before this
+// string's writes into it.
+bool CString::IsUnique() const {
+    if (HasNoBlock()) return false;
+    const int refs = RefCount();
+    return refs == 1 || refs < 0;
+}
+
+int CString::RefCount() const {
+    return Refs(Header()->refs).load(std::memory_order_acquire);
+}
+
+void CString::SetRefCount(int refs) {
+    Refs(Header()->refs).store(refs, std::memory_order_relaxed);
+}
+
+LPTSTR CString::NewBlock(int capacity) {
+    if (capacity < 0) capacity = 0;
+    // Allocators hand out 8 bytes more than a multiple of 16 (the block's bookkeeping takes the
+    // rest); the capacity takes all of it, so that short appends fit without a new block.
+    const size_t wanted = sizeof(Data) + static_cast<size_t>(capacity) + 1;
+    const size_t size = wanted <= 24 ? 24 : ((wanted - 8 + 15) & ~size_t{15}) + 8;
+    auto* block = static_cast<Data*>(std::malloc(size));
+    if (!block) throw std::bad_alloc();
+    block->refs = 1;
+    block->length = 0;
+    block->capacity = static_cast<int>(size - sizeof(Data) - 1);
+    auto* text = reinterpret_cast<char*>(block + 1);
+    text[0] = '\0';
+    return text;
 }
 
 CString::CString() : m_pchData(emptyRep.text) {}
 
 CString::CString(const CString& other) : CString() {
-    Assign(other.m_pchData, other.GetLength());
+    if (other.HasNoBlock()) return;
+    auto refs = Refs(other.Header()->refs);
+    if (refs.load(std::memory_order_relaxed) > 0) {
+        refs.fetch_add(1, std::memory_order_relaxed);
+        m_pchData = other.m_pchData;
+    } else {
+        Assign(other.m_pchData, other.GetLength()); // its buffer is out: a copy of the text
+    }
 }
 
 CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) {
@@ -54,7 +109,7 @@ CString::CString(CString&& other) noexcept : m_pchData(other.m_pchData) {
 
 CString::CString(TCHAR ch, int nRepeat) : CString() {
     if (nRepeat <= 0) return;
-    Reserve(nRepeat, false);
+    m_pchData = NewBlock(nRepeat);
     std::memset(m_pchData, ch, static_cast<size_t>(nRepeat));
     SetLength(nRepeat);
 }
@@ -67,7 +122,7 @@ CString::CString(LPCTSTR lpsz) : CString() {
 }
 
 CString::CString(LPCTSTR lpch, int nLength) : CString() {
-    if (lpch && nLength > 0) Assign(lpch, nLength);
+    Assign(lpch, nLength);
 }
 
 CString::CString(const unsigned char* psz) : CString(reinterpret_cast<LPCTSTR>(psz)) {}
@@ -81,66 +136,87 @@ CString::~CString() {
 }
 
 void CString::Release() {
-    if (!IsShared()) std::free(Header());
+    if (!HasNoBlock()) {
+        Data* block = Header();
+        auto refs = Refs(block->refs);
+        // The one reference (or a buffer that is out, never shared) frees without a count: no
+        // other string can take the block meanwhile.
+        const int n = refs.load(std::memory_order_acquire);
+        if (n == 1 || n < 0 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(block);
+    }
     m_pchData = emptyRep.text;
 }
 
-// Makes room for `capacity` characters; with `keep` the current text stays, otherwise the
-// contents are undefined until set.
+void CString::MakeUnique() {
+    if (HasNoBlock() || IsUnique()) return;
+    const int length = GetLength();
+    LPTSTR text = NewBlock(length);
+    std::memcpy(text, m_pchData, static_cast<size_t>(length) + 1);
+    Release();
+    m_pchData = text;
+    Header()->length = length;
+}
+
+// Makes room for `capacity` characters in a block of this string's own; with `keep` the current
+// text stays, otherwise the contents are undefined until set.
 void CString::Reserve(int capacity, bool keep) {
-    if (capacity <= Header()->capacity && !IsShared()) return;
-    if (capacity < 0) capacity = 0;
-    auto* block = static_cast<Data*>(std::malloc(sizeof(Data) + static_cast<size_t>(capacity) + 1));
-    if (!block) throw std::bad_alloc();
-    block->capacity = capacity;
-    block->length = 0;
-    auto* text = reinterpret_cast<char*>(block + 1);
-    text[0] = '\0';
+    if (IsUnique() && capacity <= Header()->capacity) return;
+    LPTSTR text = NewBlock(capacity);
     if (keep) {
         const int n = std::min(GetLength(), capacity);
         std::memcpy(text, m_pchData, static_cast<size_t>(n));
-        block->length = n;
         text[n] = '\0';
+        reinterpret_cast<Data*>(text)[-1].length = n;
     }
     Release();
     m_pchData = text;
 }
 
 void CString::SetLength(int length) {
-    if (IsShared()) return; // only ever length 0
+    if (HasNoBlock()) return; // only ever length 0
+    MakeUnique();
     Header()->length = length;
     m_pchData[length] = '\0';
 }
 
-// Copies `length` characters from `text`, which may point into this string's own buffer.
+// Copies `length` characters from `text`, which may point into this string's own block.
 void CString::Assign(LPCTSTR text, int length) {
     if (length <= 0 || !text) {
-        if (!IsShared()) SetLength(0);
+        if (IsUnique())
+            SetLength(0);
+        else
+            Release();
         return;
     }
-    if (length <= Header()->capacity && !IsShared()) {
+    if (IsUnique() && length <= Header()->capacity) {
         std::memmove(m_pchData, text, static_cast<size_t>(length));
         SetLength(length);
         return;
     }
-    CString copy;
-    copy.Reserve(length, false);
-    std::memcpy(copy.m_pchData, text, static_cast<size_t>(length));
-    copy.SetLength(length);
-    *this = std::move(copy);
+    LPTSTR copy = NewBlock(length);
+    std::memcpy(copy, text, static_cast<size_t>(length));
+    copy[length] = '\0';
+    reinterpret_cast<Data*>(copy)[-1].length = length;
+    Release();
+    m_pchData = copy;
 }
 
-// Appends `length` characters from `text`, which may point into this string's own buffer.
+// Appends `length` characters from `text`, which may point into this string's own block.
 void CString::Append(LPCTSTR text, int length) {
     if (length <= 0 || !text) return;
     const int old = GetLength();
-    if (old + length > Header()->capacity || IsShared()) {
-        CString grown;
-        grown.Reserve(old + length, false);
-        std::memcpy(grown.m_pchData, m_pchData, static_cast<size_t>(old));
-        std::memcpy(grown.m_pchData + old, text, static_cast<size_t>(length));
-        grown.SetLength(old + length);
-        *this = std::move(grown);
+    const bool unique = IsUnique();
+    if (!unique || old + length > Header()->capacity) {
+        // A string that grows in place again and again grows by half at least, so that building
+        // a text a piece at a time copies it a few times, not once a piece.
+        const int capacity = unique ? std::max(old + length, old + old / 2) : old + length;
+        LPTSTR grown = NewBlock(capacity);
+        std::memcpy(grown, m_pchData, static_cast<size_t>(old));
+        std::memcpy(grown + old, text, static_cast<size_t>(length));
+        grown[old + length] = '\0';
+        reinterpret_cast<Data*>(grown)[-1].length = old + length;
+        Release();
+        m_pchData = grown;
         return;
     }
     std::memmove(m_pchData + old, text, static_cast<size_t>(length));
@@ -160,15 +236,31 @@ TCHAR CString::GetAt(int nIndex) const {
 void CString::SetAt(int nIndex, TCHAR ch) {
     ASSERT(nIndex >= 0 && nIndex < GetLength());
     if (nIndex < 0 || nIndex >= GetLength()) return;
+    MakeUnique();
     m_pchData[nIndex] = ch;
 }
 
 CString& CString::operator=(const CString& other) {
-    if (this != &other) Assign(other.m_pchData, other.GetLength());
+    if (m_pchData == other.m_pchData) return *this;
+    // A buffer that is out stays where it is (this one's) and is never shared (the other's).
+    const bool shareable =
+        !other.HasNoBlock() && other.RefCount() > 0 && (HasNoBlock() || RefCount() >= 0);
+    if (!shareable) {
+        Assign(other.m_pchData, other.GetLength());
+        return *this;
+    }
+    Refs(other.Header()->refs).fetch_add(1, std::memory_order_relaxed);
+    Release();
+    m_pchData = other.m_pchData;
     return *this;
 }
 
 CString& CString::operator=(CString&& other) noexcept {
+    if (!HasNoBlock() && RefCount() < 0) {
+        // A buffer that is out stays where it is and takes the text.
+        Assign(other.m_pchData, other.GetLength());
+        return *this;
+    }
     if (this != &other) {
         Release();
         m_pchData = other.m_pchData;
@@ -299,23 +391,28 @@ CString CString::SpanExcluding(LPCTSTR lpszCharSet) const {
 }
 
 void CString::MakeUpper() {
+    MakeUnique();
     for (int i = 0; i < GetLength(); ++i)
         m_pchData[i] =
             static_cast<char>(platform::ToUpper1252(static_cast<unsigned char>(m_pchData[i])));
 }
 
 void CString::MakeLower() {
+    MakeUnique();
     for (int i = 0; i < GetLength(); ++i)
         m_pchData[i] =
             static_cast<char>(platform::ToLower1252(static_cast<unsigned char>(m_pchData[i])));
 }
 
 void CString::MakeReverse() {
+    MakeUnique();
     std::reverse(m_pchData, m_pchData + GetLength());
 }
 
 int CString::Replace(TCHAR chOld, TCHAR chNew) {
-    if (chOld == chNew) return 0;
+    if (chOld == chNew || !std::memchr(m_pchData, chOld, static_cast<size_t>(GetLength())))
+        return 0;
+    MakeUnique();
     int count = 0;
     for (int i = 0; i < GetLength(); ++i) {
         if (m_pchData[i] == chOld) {
@@ -350,6 +447,8 @@ int CString::Replace(LPCTSTR lpszOld, LPCTSTR lpszNew) {
 }
 
 int CString::Remove(TCHAR chRemove) {
+    if (!std::memchr(m_pchData, chRemove, static_cast<size_t>(GetLength()))) return 0;
+    MakeUnique();
     char* const end = m_pchData + GetLength();
     char* const last = std::remove(m_pchData, end, chRemove);
     const int count = static_cast<int>(end - last);
@@ -379,6 +478,7 @@ int CString::Delete(int nIndex, int nCount) {
     nIndex = std::max(nIndex, 0);
     if (nIndex >= length || nCount <= 0) return length;
     nCount = std::min(nCount, length - nIndex);
+    MakeUnique();
     std::memmove(m_pchData + nIndex, m_pchData + nIndex + nCount,
                  static_cast<size_t>(length - nIndex - nCount));
     SetLength(length - nCount);
@@ -468,14 +568,18 @@ int CString::FindOneOf(LPCTSTR lpszCharSet) const {
 
 LPTSTR CString::GetBuffer(int nMinBufLength) {
     Reserve(std::max(nMinBufLength, GetLength()), true);
+    // Until ReleaseBuffer the caller writes into the block: no copy may share it meanwhile.
+    if (RefCount() == 1) SetRefCount(kBufferOut);
     return m_pchData;
 }
 
 void CString::ReleaseBuffer(int nNewLength) {
-    if (IsShared()) return;
+    if (HasNoBlock()) return;
+    MakeUnique();
     if (nNewLength < 0)
         nNewLength = static_cast<int>(strnlen(m_pchData, static_cast<size_t>(Header()->capacity)));
     SetLength(std::min(nNewLength, Header()->capacity));
+    if (RefCount() == kBufferOut) SetRefCount(1);
 }
 
 LPTSTR CString::GetBufferSetLength(int nNewLength) {
@@ -486,7 +590,8 @@ LPTSTR CString::GetBufferSetLength(int nNewLength) {
 }
 
 void CString::FreeExtra() {
-    if (IsShared() || Header()->capacity == GetLength()) return;
+    // A shared block is the other strings' too, and a buffer that is out stays in place.
+    if (HasNoBlock() || Header()->capacity == GetLength() || RefCount() != 1) return;
     if (GetLength() == 0) {
         Release();
         return;
@@ -496,12 +601,18 @@ void CString::FreeExtra() {
 }
 
 LPTSTR CString::LockBuffer() {
-    // A locked string must have a buffer of its own to hand out.
-    if (IsShared()) Reserve(0, false);
+    // A locked string must have a block of its own to hand out.
+    if (HasNoBlock())
+        Reserve(0, false);
+    else
+        MakeUnique();
+    SetRefCount(kLocked);
     return m_pchData;
 }
 
-void CString::UnlockBuffer() {}
+void CString::UnlockBuffer() {
+    if (!HasNoBlock() && RefCount() == kLocked) SetRefCount(1);
+}
 
 namespace {
 

@@ -1,6 +1,9 @@
 // CString: a text of 8-bit characters (code page 1252) with the behaviour of the class library's
-// string class. A CString owns its characters (copies are deep); its text is always terminated,
-// and an empty string reads as "" through operator LPCTSTR.
+// string class. Copies are values: a copy shares its source's characters (a reference-counted
+// block) until either of them changes, and a change makes the changed string's own block first.
+// A block whose buffer is handed out (GetBuffer until ReleaseBuffer, LockBuffer until
+// UnlockBuffer) is never shared: copies of its string take characters of their own. The text is
+// always terminated, and an empty string reads as "" through operator LPCTSTR.
 //
 // - Compare and the comparison operators compare bytes (strcmp order); CompareNoCase folds case
 //   by code page 1252; Collate and CollateNoCase compare as the C run-time's collation in the
@@ -133,18 +136,30 @@ class SUITE_EXPORT CString {
     void ReleaseBuffer(int nNewLength = -1);
     LPTSTR GetBufferSetLength(int nNewLength);
     void FreeExtra();
-    // The buffer stays in place until UnlockBuffer (copies are always deep, so nothing else
-    // changes).
+    // The buffer stays in place until UnlockBuffer, and copies made meanwhile take characters of
+    // their own.
     LPTSTR LockBuffer();
     void UnlockBuffer();
 
   private:
+    // The block in front of the characters.
     struct Data {
+        int refs; // strings sharing the block (changed atomically); < 0: its buffer is out
         int length;
         int capacity; // characters, without the terminator
     };
     Data* Header() const { return reinterpret_cast<Data*>(m_pchData) - 1; }
-    bool IsShared() const;
+    // The empty string's representation, which owns no block.
+    bool HasNoBlock() const;
+    // This string alone may write into its block (it has one, and shares it with no other).
+    bool IsUnique() const;
+    // Gives the string a block of its own holding its text before it writes into it.
+    void MakeUnique();
+    // The block's reference count (< 0: its buffer is out), and setting it while unique.
+    int RefCount() const;
+    void SetRefCount(int refs);
+    // A new block of at least `capacity` characters, one reference, empty text.
+    static LPTSTR NewBlock(int capacity);
     void Assign(LPCTSTR text, int length);
     void Append(LPCTSTR text, int length);
     void Reserve(int capacity, bool keep);

@@ -143,8 +143,17 @@ struct State {
     QVIdIndex looseIds; // objects of no repository by id
     std::map<uint32_t, CQVRepository*> repositories; // repo_id → repository object (one use held)
     std::set<CQVTextPropHandler*> textPropHandlers;  // live handlers (they forget freed objects)
-    // Physical property names by repository and id (ids are never reused in a repository).
-    std::map<std::pair<uint32_t, unsigned short>, std::string> physPropNames;
+    // The name of the factory context a creation runs with: an object made meanwhile whose name
+    // is that context's text (a host passes context->m_strName on) shares its characters.
+    const CString* lentName = nullptr;
+    // Physical property names by repository and id (ids are never reused in a repository). The
+    // entries of property stores share these names' characters.
+    std::map<std::pair<uint32_t, unsigned short>, CString> physPropNames;
+    // The names of the repository last asked, by id (null: not looked up yet), into
+    // physPropNames, whose entries stay where they are: a store takes a name for each of the
+    // hundred thousands of entries of a load.
+    uint32_t physPropNamesRepo = 0;
+    std::vector<const CString*> physPropNamesById;
 
     std::vector<std::string> messages;
     bool installing = false;
@@ -192,6 +201,10 @@ struct State {
         classes.clear();
         classIdsByName.clear();
         physPropIds.clear();
+        // Another server's repository of the same id may name its properties otherwise.
+        physPropNames.clear();
+        physPropNamesById.clear();
+        physPropNamesRepo = 0;
         designationNames = DesignationNames{};
     }
 };
@@ -265,7 +278,7 @@ long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and
 // the name of an id ("" unknown).
 long PhysPropId(const char* name, unsigned short classId);
-const std::string& PhysPropName(unsigned short id);
+const CString& PhysPropName(unsigned short id);
 
 // Writes (session bookkeeping and the library's write path).
 struct NewObject {

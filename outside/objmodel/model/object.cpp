@@ -92,9 +92,24 @@ void CQVFactoryContext::Clear() {
 }
 
 // --- CQVObject ----------------------------------------------------------------------------------
+namespace {
+
+// An object's name: the lent name of the creation that runs when `name` is its text (sharing
+// its characters), else a copy of `name`.
+CString ObjectName(const char* name) {
+    if (!name) return CString();
+    const CString* lent = S().lentName;
+    if (lent && name == static_cast<const char*>(*lent) &&
+        std::strlen(name) == static_cast<size_t>(lent->GetLength()))
+        return *lent;
+    return CString(name);
+}
+
+} // namespace
+
 CQVObject::CQVObject(unsigned short classId, const char* name, CQVObject* context, uint32_t id)
     : m_nId(id), m_nClassId(classId), m_nParentId(0), m_nParentClass(0), m_nParentRel(0),
-      m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id), m_strName(name ? name : ""),
+      m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id), m_strName(ObjectName(name)),
       m_pContext(nullptr), m_pTwin(nullptr), m_nUses(1), m_pData(new CQVObjectData) {
     m_pData->builtClass = classId;
     m_pData->repository = RepositoryInUse();

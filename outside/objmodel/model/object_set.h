@@ -38,6 +38,14 @@ class QVObjectSet {
         if (!slots_.empty()) __builtin_prefetch(&slots_[Home(object)]);
     }
     size_t size() const { return used_; }
+    // The slots a look-up of every object in the set steps over past its home slot, all
+    // together: how far linear probing walks (the set's spread of addresses over slots).
+    size_t Displacement() const {
+        size_t total = 0;
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i]) total += (i - Home(slots_[i])) & (slots_.size() - 1);
+        return total;
+    }
     bool empty() const { return used_ == 0; }
     void clear() {
         slots_.clear();
@@ -79,9 +87,15 @@ class QVObjectSet {
 
   private:
     static constexpr size_t kNone = SIZE_MAX;
-    // Objects lie at least 16 bytes apart; the low bits say nothing.
+    // Objects lie at least 16 bytes apart; the low bits say nothing. The address is mixed before
+    // its top bits are taken: an allocator that serves objects of one size from pages of their
+    // own lays them out at one stride, and a multiplication alone maps such a row of addresses
+    // into runs of neighbouring slots, which linear probing then walks.
     size_t Home(const CQVObject* object) const {
-        const uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4;
+        uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4;
+        a ^= a >> 33;
+        a *= 0xFF51AFD7ED558CCDull;
+        a ^= a >> 33;
         return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }

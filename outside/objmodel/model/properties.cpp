@@ -19,17 +19,27 @@ long PhysPropId(const char* name, unsigned short classId) {
     return static_cast<long>(id);
 }
 
-const std::string& PhysPropName(unsigned short id) {
-    static const std::string kNone;
-    if (!id || !S().repoInUse) return kNone;
-    const std::pair<uint32_t, unsigned short> key{S().repoInUse, id};
-    auto it = S().physPropNames.find(key);
-    if (it != S().physPropNames.end()) return it->second;
-    std::string name;
-    bool found = false;
-    Catalogue::PropName(RepoDb(), id, &name, &found);
-    if (!found) return kNone;
-    return S().physPropNames[key] = std::move(name);
+const CString& PhysPropName(unsigned short id) {
+    static const CString kNone;
+    State& s = S();
+    if (!id || !s.repoInUse) return kNone;
+    if (s.physPropNamesRepo != s.repoInUse) {
+        s.physPropNamesById.clear();
+        s.physPropNamesRepo = s.repoInUse;
+    }
+    if (id < s.physPropNamesById.size() && s.physPropNamesById[id]) return *s.physPropNamesById[id];
+    const std::pair<uint32_t, unsigned short> key{s.repoInUse, id};
+    auto it = s.physPropNames.find(key);
+    if (it == s.physPropNames.end()) {
+        std::string name;
+        bool found = false;
+        Catalogue::PropName(RepoDb(), id, &name, &found);
+        if (!found) return kNone;
+        it = s.physPropNames.emplace(key, name.c_str()).first;
+    }
+    if (id >= s.physPropNamesById.size()) s.physPropNamesById.resize(id + 1u, nullptr);
+    s.physPropNamesById[id] = &it->second;
+    return it->second;
 }
 
 } // namespace objmodel
@@ -42,6 +52,10 @@ CQVProperty::CQVProperty() : CQVProperty(0, "") {}
 CQVProperty::CQVProperty(unsigned short id, const char* name)
     : m_nId(id), m_strName(name ? name : ""), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0),
       m_nObjectId(0), m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+
+CQVProperty::CQVProperty(unsigned short id, const CString& name)
+    : m_nId(id), m_strName(name), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0), m_nObjectId(0),
+      m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
 
 CQVProperty::CQVProperty(const CQVProperty& other)
     : m_nId(other.m_nId), m_strName(other.m_strName), m_nKind(other.m_nKind),
@@ -105,7 +119,7 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 // two or three blocks more for each of them. Counting and reaching an entry by its place walk the
 // chain (stores hold tens of entries, not thousands).
 struct CQVDefaultPhysPropHandler::Store {
-    Store(unsigned short id, const char* name) : entry(id, name) {}
+    Store(unsigned short id, const CString& name) : entry(id, name) {}
     Store* next = nullptr;
     CQVProperty entry;
 
@@ -118,7 +132,7 @@ struct CQVDefaultPhysPropHandler::Store {
         }
     }
     // Makes a new entry at the end.
-    static CQVProperty* Add(Store*& first, unsigned short id, const char* name) {
+    static CQVProperty* Add(Store*& first, unsigned short id, const CString& name) {
         Store** end = &first;
         while (*end)
             end = &(*end)->next;
@@ -145,7 +159,7 @@ CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
 
 // The entry of the id; with make, a new entry at the end instead (the caller found none).
 CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    if (make) return Store::Add(m_pStore, id, PhysPropName(id).c_str());
+    if (make) return Store::Add(m_pStore, id, PhysPropName(id));
     return GetStoredProperty(id);
 }
 

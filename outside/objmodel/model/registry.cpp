@@ -9,8 +9,9 @@
 // the live objects once.
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "model/internal.h"
 #include "store/catalogue.h"
@@ -274,6 +275,12 @@ CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQV
         break;
     }
     CQVFactoryContext context(classId, name, id);
+    // The object the factory makes from the context names itself with the context's name.
+    struct LendName {
+        explicit LendName(const CString* name) : before(S().lentName) { S().lentName = name; }
+        ~LendName() { S().lentName = before; }
+        const CString* before;
+    } lend(&context.m_strName);
     const int kind = ClassKind(classId);
     if (kind == 3) {
         CQVPersistenceUnit* unit = f->CreatePersistenceUnit(classId, &context, owner);
@@ -459,9 +466,12 @@ void CQVPluginRepository::SetupPersistenceUnitDefaultPermissions(CQVPersistenceU
 
 // --- CQVTextPropHandler, CQVPersistenceUnit -----------------------------------------------------
 // Values are keyed by object address: every live handler is registered so that a freed object
-// is forgotten at once, and a later object at the same address starts with none.
+// is forgotten at once, and a later object at the same address starts with none. A handler's
+// values are grouped by object in a hashed table: every freed object asks every handler, and
+// most have no values there (a unit's definitions are a few thousand of its tens of thousands
+// of objects). A value's text stays where it is until it is set again or forgotten.
 struct CQVTextPropHandler::Store {
-    std::map<std::pair<CQVObject*, long>, std::string> values;
+    std::unordered_map<CQVObject*, std::map<long, std::string>> values;
 };
 
 CQVTextPropHandler::CQVTextPropHandler() : m_pStore(new Store) {
@@ -474,27 +484,40 @@ CQVTextPropHandler::~CQVTextPropHandler() {
 
 // LoadTextProps: model/unit_text_props.cpp.
 
+namespace {
+
+// The object's value of the property, or null.
+std::string* TextValue(std::unordered_map<CQVObject*, std::map<long, std::string>>& values,
+                       CQVObject* object, long propId) {
+    if (values.empty()) return nullptr;
+    auto of = values.find(object);
+    if (of == values.end()) return nullptr;
+    auto it = of->second.find(propId);
+    return it == of->second.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
 int CQVTextPropHandler::HasTextProp(CQVObject* object, long propId) {
-    return m_pStore->values.count({object, propId}) ? 1 : 0;
+    return TextValue(m_pStore->values, object, propId) ? 1 : 0;
 }
 
 KDMRC CQVTextPropHandler::GetTextProp(CQVObject* object, long propId, int, int, char** text) {
-    auto it = m_pStore->values.find({object, propId});
-    if (it == m_pStore->values.end()) return QV_NOT_FOUND;
-    if (text) *text = it->second.data();
+    std::string* value = TextValue(m_pStore->values, object, propId);
+    if (!value) return QV_NOT_FOUND;
+    if (text) *text = value->data();
     return 0;
 }
 
 KDMRC CQVTextPropHandler::SetTextProp(CQVObject* object, long propId, const char* text) {
-    m_pStore->values[{object, propId}] = text ? text : "";
+    m_pStore->values[object][propId] = text ? text : "";
     return 0;
 }
 
 void CQVTextPropHandler::ForgetObject(CQVObject* object) {
     auto& values = m_pStore->values;
     if (values.empty()) return; // nothing to forget: no look-up for each freed object
-    values.erase(values.lower_bound({object, std::numeric_limits<long>::min()}),
-                 values.upper_bound({object, std::numeric_limits<long>::max()}));
+    values.erase(object);
 }
 
 CQVPersistenceUnit::CQVPersistenceUnit() : m_pAppCallback(nullptr) {}

@@ -3,6 +3,7 @@
 // address taken out is not, and a walk lists each object in the set once.
 #include <random>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,22 @@ TEST(ObjectSetTest, ObjectsComeAndGoInAnyOrderAndStayFound) {
         }
         EXPECT_TRUE(set.empty());
         EXPECT_EQ(set.begin(), set.end());
+    }
+}
+
+// An allocator that serves each size from pages of its own lays a model's objects out at one
+// stride, 64 KiB pages apart: whatever the stride, a look-up steps over about as few slots as for
+// addresses at random (a table three quarters full at most: about one slot an object).
+TEST(ObjectSetTest, ObjectsAtOneStrideSpreadOverTheSlots) {
+    for (const uintptr_t stride : {96u, 240u, 256u, 304u, 368u, 1024u}) {
+        SCOPED_TRACE("stride " + std::to_string(stride));
+        QVObjectSet set;
+        const size_t perPage = 0x10000 / stride;
+        const size_t n = 84000;
+        for (size_t k = 0; k < n; ++k)
+            set.insert(At(0x7f0000000000 + (k / perPage) * 0x30000 + (k % perPage) * stride));
+        ASSERT_EQ(set.size(), n);
+        EXPECT_LT(set.Displacement(), 2 * n);
     }
 }
 

@@ -114,17 +114,22 @@ TEST_F(ModelTest, FreedObjectsAreForgottenByTextPropertiesAndMaps) {
     CQVObject* e = NewObject(QV_CLASS_ENTITY, "e", unit);
     CQVObject* f = NewObject(QV_CLASS_ENTITY, "f", unit);
     ASSERT_EQ(unit->SetTextProp(e, 3, "stale"), 0);
+    ASSERT_EQ(unit->SetTextProp(e, 9, "stale as well"), 0);
     ASSERT_EQ(unit->SetTextProp(f, 3, "kept"), 0);
+    ASSERT_EQ(unit->SetTextProp(f, 1, "kept too"), 0);
     ASSERT_EQ(other->SetTextProp(e, 6, "stale too"), 0);
     const void* address = e;
     e->SetContext(nullptr);
     EXPECT_EQ(e->Drop(), 0);
     CQVObject* gone = static_cast<CQVObject*>(const_cast<void*>(address)); // compared, never read
     EXPECT_EQ(unit->HasTextProp(gone, 3), 0);
+    EXPECT_EQ(unit->HasTextProp(gone, 9), 0);
     EXPECT_EQ(other->HasTextProp(gone, 6), 0);
     char* text = nullptr;
     ASSERT_EQ(unit->GetTextProp(f, 3, QV_PROP_TEXTPTR, 0, &text), 0);
     EXPECT_STREQ(text, "kept");
+    ASSERT_EQ(unit->GetTextProp(f, 1, QV_PROP_TEXTPTR, 0, &text), 0);
+    EXPECT_STREQ(text, "kept too");
 
     // DropContents drops the children only, and forgets the map entries of everything below.
     CQVObject* g = NewObject(QV_CLASS_ENTITY, "g", unit);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,26 @@ class CallbackFactory : public CQVClassFactory {
     CreatePersistenceUnitObjectCallback(CQVPersistenceUnit* unit) override {
         return new CountingObjectCallback(unit);
     }
+};
+
+// A host's factory that names every other plug-in object with the context's own text (as hosts
+// do) and the rest with a text of its own, and notes for each whether the object's name shares
+// the context's characters.
+class NamingFactory : public CQVClassFactory {
+  public:
+    CQVPluginObject* CreatePluginObject(unsigned short classId, CQVObject* owner,
+                                        CQVFactoryContext* context) override {
+        const bool lent = made++ % 2 == 0;
+        const std::string own = static_cast<const char*>(context->m_strName);
+        auto* object = new StoredPluginObject(
+            classId, context, lent ? static_cast<const char*>(context->m_strName) : own.c_str(),
+            owner, context->m_nId);
+        const bool shares = object->GetName() == static_cast<const char*>(context->m_strName);
+        (lent ? sharedOfLent : sharedOfOwn) += shares ? 1 : 0;
+        if (std::string(object->GetName()) != own) ++misnamed;
+        return object;
+    }
+    int made = 0, sharedOfLent = 0, sharedOfOwn = 0, misnamed = 0;
 };
 
 // A host's unit whose text-property handler asks the repository something for each value it is
@@ -373,6 +394,79 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
         }
     delete it;
     EXPECT_TRUE(linked);
+}
+
+// A load copies no name it can share: an object made from a factory context with the context's
+// own text shares its characters (a text of the host's own is copied), and every property entry
+// of one id shares the catalogue's name of the id.
+TEST_P(UnitLoadTest, ALoadSharesObjectAndPropertyNames) {
+    SeedSales();
+    QVShutdown();
+    NamingFactory factory;
+    QVInstallClassFactory(&factory);
+    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    CQVObject* model = Open("Order Handling");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(lastRc, 0);
+    ASSERT_GE(factory.made, 2);
+    EXPECT_EQ(factory.sharedOfLent, (factory.made + 1) / 2);
+    EXPECT_EQ(factory.sharedOfOwn, 0);
+    EXPECT_EQ(factory.misnamed, 0);
+
+    std::map<unsigned short, std::set<const char*>> namesById;
+    std::map<unsigned short, std::string> textById;
+    int entries = 0;
+    CQVIterator* it = model->GetIterator(QV_ITER_CONTENTS, -1);
+    for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+        auto* store = dynamic_cast<CQVDefaultPhysPropHandler*>(o);
+        for (int i = 0; store && i < store->GetStoredCount(); ++i) {
+            const CQVProperty* p = store->GetStoredAt(i);
+            namesById[p->m_nId].insert(p->m_strName);
+            const std::string& text = textById.try_emplace(p->m_nId, p->m_strName).first->second;
+            EXPECT_EQ(text, static_cast<const char*>(p->m_strName));
+            ++entries;
+        }
+    }
+    delete it;
+    EXPECT_GT(entries, static_cast<int>(namesById.size())) << "no id with two entries";
+    for (const auto& [id, names] : namesById) {
+        EXPECT_EQ(names.size(), 1u) << "entries of property " << id << " copy its name";
+        EXPECT_EQ(Rows("SELECT name FROM qv_property WHERE prop_id = " + std::to_string(id)),
+                  textById[id]);
+    }
+}
+
+// The names of property ids are the connected server's: after a new connection (to a server
+// whose repository of the same id names its properties otherwise, here the catalogue renamed
+// between the two) an entry takes the name the catalogue has now.
+TEST_P(UnitLoadTest, PropertyNamesAreTheConnectedServers) {
+    SeedSales();
+    QVShutdown();
+    CallbackFactory factory;
+    QVInstallClassFactory(&factory);
+    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
+        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    auto names = [this] {
+        std::set<std::string> out;
+        CQVObject* model = Open("Order Handling");
+        EXPECT_NE(model, nullptr);
+        CQVIterator* it = model ? model->GetIterator(QV_ITER_CONTENTS, -1) : nullptr;
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            if (auto* store = dynamic_cast<CQVDefaultPhysPropHandler*>(o))
+                for (int i = 0; i < store->GetStoredCount(); ++i)
+                    out.insert(static_cast<const char*>(store->GetStoredAt(i)->m_strName));
+        delete it;
+        Close();
+        QVShutdown();
+        return out;
+    };
+    const std::set<std::string> before = names();
+    ASSERT_TRUE(before.count("ZLActivityRef"));
+    Rows("UPDATE qv_property SET name = 'ZLActivityLink' WHERE name = 'ZLActivityRef'");
+    const std::set<std::string> after = names();
+    EXPECT_FALSE(after.count("ZLActivityRef"));
+    EXPECT_TRUE(after.count("ZLActivityLink"));
 }
 
 // The generic load reads a unit's rows from the connection while it takes them; a handler of the

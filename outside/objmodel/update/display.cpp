@@ -55,7 +55,7 @@ std::string FeatureName(unsigned short id) {
 std::string PhysicalName(const CQVProperty& p) {
     const char* name = p.m_strName;
     if (name && *name) return name;
-    const std::string stored = PhysPropName(p.m_nId);
+    const std::string stored = static_cast<const char*>(PhysPropName(p.m_nId));
     return stored.empty() ? std::to_string(p.m_nId) : stored;
 }
 

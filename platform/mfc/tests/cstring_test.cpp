@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "test_ids.h"
 
@@ -306,6 +309,113 @@ TEST(CString, ExtractSubString) {
         EXPECT_EQ(AfxExtractSubString(s, c.full, c.index, c.sep), c.found);
         EXPECT_EQ(S(s), c.field);
     }
+}
+
+// A copy shares its source's characters, and whichever of the two changes gets characters of its
+// own first: every editing member, applied to the copy or to the source, leaves the other as it
+// was.
+TEST(CString, CopiesShareUntilOneChanges) {
+    struct Edit {
+        const char* what;
+        std::function<void(CString&)> apply;
+        const char* result; // of "Hello, World" edited
+    };
+    const Edit edits[] = {
+        {"SetAt", [](CString& s) { s.SetAt(0, 'J'); }, "Jello, World"},
+        {"MakeUpper", [](CString& s) { s.MakeUpper(); }, "HELLO, WORLD"},
+        {"MakeLower", [](CString& s) { s.MakeLower(); }, "hello, world"},
+        {"MakeReverse", [](CString& s) { s.MakeReverse(); }, "dlroW ,olleH"},
+        {"Replace char", [](CString& s) { s.Replace('l', 'L'); }, "HeLLo, WorLd"},
+        {"Replace text", [](CString& s) { s.Replace("World", "All"); }, "Hello, All"},
+        {"Remove", [](CString& s) { s.Remove('l'); }, "Heo, Word"},
+        {"Insert", [](CString& s) { s.Insert(5, "!!"); }, "Hello!!, World"},
+        {"Delete", [](CString& s) { s.Delete(0, 7); }, "World"},
+        {"TrimLeft", [](CString& s) { s.TrimLeft("Hel"); }, "o, World"},
+        {"TrimRight", [](CString& s) { s.TrimRight('d'); }, "Hello, Worl"},
+        {"append", [](CString& s) { s += "!"; }, "Hello, World!"},
+        {"assign text", [](CString& s) { s = "Bye"; }, "Bye"},
+        {"assign own tail", [](CString& s) { s = static_cast<LPCTSTR>(s) + 7; }, "World"},
+        {"Format", [](CString& s) { s.Format("%d", 42); }, "42"},
+        {"Empty", [](CString& s) { s.Empty(); }, ""},
+        {"GetBuffer",
+         [](CString& s) {
+             s.GetBuffer(0)[0] = 'Y';
+             s.ReleaseBuffer();
+         },
+         "Yello, World"},
+        {"ReleaseBuffer shorter", [](CString& s) { s.ReleaseBuffer(5); }, "Hello"},
+        {"GetBufferSetLength", [](CString& s) { s.GetBufferSetLength(4); }, "Hell"},
+        {"LockBuffer", [](CString& s) { s.LockBuffer()[1] = 'a'; }, "Hallo, World"},
+    };
+    for (const Edit& e : edits) {
+        for (const bool editCopy : {true, false}) {
+            SCOPED_TRACE(std::string(e.what) + (editCopy ? " on the copy" : " on the source"));
+            CString source("Hello, World");
+            CString copy(source);
+            EXPECT_EQ(static_cast<LPCTSTR>(copy), static_cast<LPCTSTR>(source)); // shared
+            CString assigned;
+            assigned = source;
+            EXPECT_EQ(static_cast<LPCTSTR>(assigned), static_cast<LPCTSTR>(source));
+            e.apply(editCopy ? copy : source);
+            EXPECT_EQ(S(editCopy ? copy : source), e.result);
+            EXPECT_EQ(S(editCopy ? source : copy), "Hello, World");
+            EXPECT_EQ(S(assigned), "Hello, World");
+        }
+    }
+}
+
+// A buffer that is out (GetBuffer until ReleaseBuffer, LockBuffer until UnlockBuffer) is never
+// shared: what is written through it later does not reach a copy made meanwhile.
+TEST(CString, BufferThatIsOutIsNotShared) {
+    CString s("draft");
+    char* p = s.GetBuffer(10);
+    CString during(s);
+    CString assigned;
+    assigned = s;
+    EXPECT_NE(static_cast<LPCTSTR>(during), p);
+    std::strcpy(p, "final");
+    p[0] = 'F';
+    s.ReleaseBuffer();
+    EXPECT_EQ(S(s), "Final");
+    EXPECT_EQ(S(during), "draft");
+    EXPECT_EQ(S(assigned), "draft");
+    CString after(s);
+    EXPECT_EQ(static_cast<LPCTSTR>(after), static_cast<LPCTSTR>(s)); // shared again
+
+    CString locked("locked");
+    char* q = locked.LockBuffer();
+    CString copy(locked);
+    locked = CString("other"); // a locked buffer takes the text in place
+    EXPECT_EQ(static_cast<LPCTSTR>(locked), q);
+    q[0] = 'O';
+    EXPECT_EQ(S(locked), "Other");
+    EXPECT_EQ(S(copy), "locked");
+    locked.UnlockBuffer();
+    CString shared(locked);
+    EXPECT_EQ(static_cast<LPCTSTR>(shared), static_cast<LPCTSTR>(locked));
+}
+
+// Copies of one string made, changed and dropped on several threads at once: the count of the
+// shared block stays right (a sanitizer build sees any block freed twice or left behind).
+TEST(CString, CopiesAcrossThreads) {
+    const CString source("shared between threads");
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                CString copy(source);
+                CString second;
+                second = copy;
+                if (i % 3 == 0) copy.MakeUpper();
+                if (S(second) != "shared between threads") ++mismatches[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    EXPECT_EQ(S(source), "shared between threads");
 }
 
 } // namespace

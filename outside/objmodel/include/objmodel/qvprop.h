@@ -23,6 +23,9 @@ class SUITE_EXPORT CQVProperty {
   public:
     CQVProperty();
     CQVProperty(unsigned short id, const char* name);
+    // The entry shares the characters of `name` (a catalogue's name of the id, say) until either
+    // changes, instead of copying them.
+    CQVProperty(unsigned short id, const CString& name);
     CQVProperty(const CQVProperty& other);
     CQVProperty& operator=(const CQVProperty& other);
     virtual ~CQVProperty();
