@@ -26,7 +26,9 @@ class RtmIntColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
-    int32_t Normalise(RTM_VAL value) const;
+    int32_t Normalise(RTM_VAL value) const {
+        return Type() == RTM_INT16 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
+    }
     void Store(uint32_t row, int32_t value, bool grow);
     std::vector<int32_t> store_;
 };
@@ -53,6 +55,8 @@ class RtmStringColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
+    // SetValue's work, given a text that BeginSet cannot release.
+    void StoreText(uint32_t row, std::string_view text);
     const char* Text(uint32_t row);
     std::string& HeapAt(uint32_t row);
     TextStore store_;

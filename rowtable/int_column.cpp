@@ -3,10 +3,6 @@
 
 namespace rtm {
 
-int32_t RtmIntColumn::Normalise(RTM_VAL value) const {
-    return Type() == RTM_INT16 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
-}
-
 void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
     if (IsCachedRow(row)) {
         SetCellValue(CacheCell(row), static_cast<uint32_t>(value));
@@ -19,6 +15,12 @@ void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
 }
 
 void RtmIntColumn::SetValue(uint32_t row, RTM_VAL value) {
+    if (BeginAppend(row)) {
+        const uint32_t index = StoreIndex(row);
+        GrowStore(store_, index, 0);
+        store_[index] = Normalise(value);
+        return;
+    }
     BeginSet(row);
     Store(row, Normalise(value), true);
 }
