@@ -81,11 +81,6 @@ void RtmColumn::ClearStores() {
     rowFlags_.shrink_to_fit();
 }
 
-uint32_t RtmColumn::CellValue(const uint8_t* cell) {
-    return uint32_t(cell[1]) | uint32_t(cell[2]) << 8 | uint32_t(cell[3]) << 16 |
-           uint32_t(cell[4]) << 24;
-}
-
 void RtmColumn::SetCellValue(uint8_t* cell, uint32_t value) {
     cell[1] = static_cast<uint8_t>(value);
     cell[2] = static_cast<uint8_t>(value >> 8);

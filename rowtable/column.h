@@ -143,7 +143,10 @@ class RtmColumn {
     uint8_t* CacheCell(uint32_t row) const {
         return cacheCells_ + static_cast<size_t>(row) * kCacheCellSize;
     }
-    static uint32_t CellValue(const uint8_t* cell);
+    static uint32_t CellValue(const uint8_t* cell) {
+        return uint32_t(cell[1]) | uint32_t(cell[2]) << 8 | uint32_t(cell[3]) << 16 |
+               uint32_t(cell[4]) << 24;
+    }
     static void SetCellValue(uint8_t* cell, uint32_t value);
     // Grows a store to hold index, in the steps the table's cache size asks for.
     // A store filled row after row grows by one element at a time, without a resize.

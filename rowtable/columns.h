@@ -12,7 +12,21 @@ class RtmIntColumn final : public RtmColumn {
   public:
     using RtmColumn::RtmColumn;
     void SetValue(uint32_t row, RTM_VAL value) override;
-    RTM_VAL GetValue(uint32_t row) override;
+    // SetValue for the next cell of a column filled row after row (see BeginAppend), inline for
+    // the row fill; false, doing nothing, for any other cell.
+    bool Append(uint32_t row, RTM_VAL value) {
+        if (!BeginAppend(row)) return false;
+        const uint32_t index = StoreIndex(row);
+        GrowStore(store_, index, 0);
+        store_[index] = Normalise(value);
+        return true;
+    }
+    RTM_VAL GetValue(uint32_t row) override {
+        if (!HasValue(row)) return 0;
+        if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
+        const uint32_t index = StoreIndex(row);
+        return index < store_.size() ? store_[index] : 0;
+    }
     int ValueSize(uint32_t) override { return Type() == RTM_INT16 ? 2 : 4; }
     void EmptyCell(uint32_t row) override;
     int Compare(uint32_t row, RTM_VAL value) override;

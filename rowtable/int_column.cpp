@@ -15,21 +15,9 @@ void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
 }
 
 void RtmIntColumn::SetValue(uint32_t row, RTM_VAL value) {
-    if (BeginAppend(row)) {
-        const uint32_t index = StoreIndex(row);
-        GrowStore(store_, index, 0);
-        store_[index] = Normalise(value);
-        return;
-    }
+    if (Append(row, value)) return;
     BeginSet(row);
     Store(row, Normalise(value), true);
-}
-
-RTM_VAL RtmIntColumn::GetValue(uint32_t row) {
-    if (!HasValue(row)) return 0;
-    if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
-    const uint32_t index = StoreIndex(row);
-    return index < store_.size() ? store_[index] : 0;
 }
 
 void RtmIntColumn::EmptyCell(uint32_t row) {
