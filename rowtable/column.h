@@ -25,6 +25,9 @@ namespace rtm {
 
 class RtmTable;
 
+// Cells of the row cache block: a flag byte and a 4-byte value.
+constexpr int kCacheCellSize = 5;
+
 enum class FlagMode { Or, AndNot, Assign };
 
 // A cell's entry in a row item of a table file: its value bytes (in the item when read, in the
@@ -68,7 +71,9 @@ class RtmColumn {
 
     // Stores a value: releases what the cell held, clears its NULL bit, raises the high-water row.
     virtual void SetValue(uint32_t row, RTM_VAL value) = 0;
-    bool HasValue(uint32_t row);
+    bool HasValue(uint32_t row) {
+        return row < highWater_ && (CellFlags(row) & RTM_FLAG_NULL) == 0;
+    }
     virtual RTM_VAL GetValue(uint32_t row) = 0;
     // A value that SetValue of a like column accepts and owns (blocks and tables duplicated).
     virtual RTM_VAL GetCopy(uint32_t row) { return GetValue(row); }
@@ -117,7 +122,7 @@ class RtmColumn {
 
     uint8_t ColumnFlags() const { return columnFlags_; }
     void ChangeColumnFlags(uint8_t bits, FlagMode mode);
-    uint8_t CellFlags(uint32_t row);
+    uint8_t CellFlags(uint32_t row) { return FlagByte(row); }
     void ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode);
 
     // Cache layout, called by the table when it lays its block out (or drops it).
@@ -132,19 +137,47 @@ class RtmColumn {
     virtual void ClearStores();
 
   protected:
-    bool IsCachedRow(uint32_t row) const;
+    bool IsCachedRow(uint32_t row) const { return row < cachedRows_; }
     // Index of an uncached row in the column's stores.
-    uint32_t StoreIndex(uint32_t row) const;
-    uint8_t* CacheCell(uint32_t row) const;
-    static uint32_t CellValue(const uint8_t* cell);
+    uint32_t StoreIndex(uint32_t row) const { return row - cachedRows_; }
+    uint8_t* CacheCell(uint32_t row) const {
+        return cacheCells_ + static_cast<size_t>(row) * kCacheCellSize;
+    }
+    static uint32_t CellValue(const uint8_t* cell) {
+        return uint32_t(cell[1]) | uint32_t(cell[2]) << 8 | uint32_t(cell[3]) << 16 |
+               uint32_t(cell[4]) << 24;
+    }
     static void SetCellValue(uint8_t* cell, uint32_t value);
     // Grows a store to hold index, in the steps the table's cache size asks for.
-    template <typename V>
-    static void GrowStore(std::vector<V>& store, uint32_t index, const V& fill) {
-        if (index >= store.size()) store.resize(size_t(index) + 1, fill);
+    // A store filled row after row grows by one element at a time, without a resize.
+    template <typename V, typename A>
+    static void GrowStore(std::vector<V, A>& store, uint32_t index, const V& fill) {
+        if (index < store.size()) return;
+        if (index == store.size())
+            store.push_back(fill);
+        else
+            store.resize(size_t(index) + 1, fill);
     }
-    // The common start of SetValue.
-    void BeginSet(uint32_t row);
+    // The common start of SetValue: empties the cell, clears its NULL bit, raises the high-water
+    // rows. A cell at or past the high-water row holds nothing to release (a table filled row
+    // after row sets only such cells).
+    void BeginSet(uint32_t row) {
+        if (row < highWater_) EmptyCell(row);
+        FlagByte(row) &= static_cast<uint8_t>(~RTM_FLAG_NULL);
+        if (row >= highWater_) highWater_ = row + 1;
+        if (IsCachedRow(row) && static_cast<int>(row + 1) > cache_.cachedHighWater)
+            cache_.cachedHighWater = static_cast<int>(row + 1);
+    }
+    // BeginSet for the next cell of a column filled row after row: a cell past the high-water row
+    // and the row cache whose flag byte is the next one of the flag store. Does what BeginSet
+    // does and returns true for such a cell; false, doing nothing, for any other.
+    bool BeginAppend(uint32_t row) {
+        if (row < highWater_ || row < cachedRows_ || row - cachedRows_ != rowFlags_.size())
+            return false;
+        rowFlags_.push_back(static_cast<uint8_t>(columnFlags_ & ~RTM_FLAG_NULL));
+        highWater_ = row + 1;
+        return true;
+    }
     // Back to the column flags, keeping the given bits of the old flag byte.
     void ResetCellFlags(uint32_t row, uint8_t keep = 0);
     int BaseMemory() const;
@@ -152,7 +185,7 @@ class RtmColumn {
 
     // For the table file entries.
     // Rows below this live in the table's row cache (0 for a column outside the cache).
-    uint32_t CachedRows() const;
+    uint32_t CachedRows() const { return cachedRows_; }
     // The first row at or after `first` that lives in the column's stores and lies at or above
     // the high-water row: from there on new rows can be filled without SetValue.
     uint32_t FirstFreshStoreRow(uint32_t first) const;
@@ -184,7 +217,19 @@ class RtmColumn {
     RtmCacheDescriptor cache_;
 
   private:
-    uint8_t& FlagByte(uint32_t row);
+    // A cell's flag byte: in its row cache cell, else in the flag store (grown to the row).
+    uint8_t& FlagByte(uint32_t row) {
+        if (row < cachedRows_) return *CacheCell(row);
+        const uint32_t index = row - cachedRows_;
+        if (index < rowFlags_.size()) return rowFlags_[index];
+        return GrowFlagByte(index);
+    }
+    uint8_t& GrowFlagByte(uint32_t index);
+
+    // Rows of the column in the table's row cache (0 outside it) and the cache cell of row 0,
+    // taken when the table lays its cache out, so that a cell call needs no look at the table.
+    uint32_t cachedRows_ = 0;
+    uint8_t* cacheCells_ = nullptr;
 
     int type_;
     std::string name_;

@@ -12,7 +12,21 @@ class RtmIntColumn final : public RtmColumn {
   public:
     using RtmColumn::RtmColumn;
     void SetValue(uint32_t row, RTM_VAL value) override;
-    RTM_VAL GetValue(uint32_t row) override;
+    // SetValue for the next cell of a column filled row after row (see BeginAppend), inline for
+    // the row fill; false, doing nothing, for any other cell.
+    bool Append(uint32_t row, RTM_VAL value) {
+        if (!BeginAppend(row)) return false;
+        const uint32_t index = StoreIndex(row);
+        GrowStore(store_, index, 0);
+        store_[index] = Normalise(value);
+        return true;
+    }
+    RTM_VAL GetValue(uint32_t row) override {
+        if (!HasValue(row)) return 0;
+        if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
+        const uint32_t index = StoreIndex(row);
+        return index < store_.size() ? store_[index] : 0;
+    }
     int ValueSize(uint32_t) override { return Type() == RTM_INT16 ? 2 : 4; }
     void EmptyCell(uint32_t row) override;
     int Compare(uint32_t row, RTM_VAL value) override;
@@ -26,7 +40,9 @@ class RtmIntColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
-    int32_t Normalise(RTM_VAL value) const;
+    int32_t Normalise(RTM_VAL value) const {
+        return Type() == RTM_INT16 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
+    }
     void Store(uint32_t row, int32_t value, bool grow);
     std::vector<int32_t> store_;
 };
@@ -53,6 +69,8 @@ class RtmStringColumn final : public RtmColumn {
     void ReserveRows(uint32_t rows) override;
 
   private:
+    // SetValue's work, given a text that BeginSet cannot release.
+    void StoreText(uint32_t row, std::string_view text);
     const char* Text(uint32_t row);
     std::string& HeapAt(uint32_t row);
     TextStore store_;

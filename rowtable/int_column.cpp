@@ -3,10 +3,6 @@
 
 namespace rtm {
 
-int32_t RtmIntColumn::Normalise(RTM_VAL value) const {
-    return Type() == RTM_INT16 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
-}
-
 void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
     if (IsCachedRow(row)) {
         SetCellValue(CacheCell(row), static_cast<uint32_t>(value));
@@ -19,15 +15,9 @@ void RtmIntColumn::Store(uint32_t row, int32_t value, bool grow) {
 }
 
 void RtmIntColumn::SetValue(uint32_t row, RTM_VAL value) {
+    if (Append(row, value)) return;
     BeginSet(row);
     Store(row, Normalise(value), true);
-}
-
-RTM_VAL RtmIntColumn::GetValue(uint32_t row) {
-    if (!HasValue(row)) return 0;
-    if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
-    const uint32_t index = StoreIndex(row);
-    return index < store_.size() ? store_[index] : 0;
 }
 
 void RtmIntColumn::EmptyCell(uint32_t row) {

@@ -25,8 +25,16 @@ const char* RtmStringColumn::Text(uint32_t row) {
 }
 
 void RtmStringColumn::SetValue(uint32_t row, RTM_VAL value) {
-    // The text may live in this very cell, which BeginSet empties: copy it first.
-    const std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    const char* text = value ? reinterpret_cast<const char*>(value) : "";
+    // A cell past the high-water row holds no text; any other may hold this very text, which
+    // BeginSet empties: copy it first.
+    if (row >= HighWater())
+        StoreText(row, text);
+    else
+        StoreText(row, std::string(text));
+}
+
+void RtmStringColumn::StoreText(uint32_t row, std::string_view text) {
     BeginSet(row);
     if (!IsCachedRow(row)) {
         const uint32_t index = StoreIndex(row);
@@ -42,7 +50,9 @@ void RtmStringColumn::SetValue(uint32_t row, RTM_VAL value) {
     const int need = static_cast<int>(text.size()) + 1;
     if (need <= cache_.stringLeft) {
         const uint32_t offset = table_.CacheCellAreaSize() + cache_.stringNext;
-        std::memcpy(table_.CacheBlock() + offset, text.c_str(), need);
+        uint8_t* to = table_.CacheBlock() + offset;
+        std::memcpy(to, text.data(), text.size());
+        to[text.size()] = '\0';
         cache_.stringNext += need;
         cache_.stringLeft -= need;
         SetCellValue(cell, offset);

@@ -42,11 +42,6 @@ RtmTable::~RtmTable() {
     // An unfinished incremental write leaves the caller's file open: the file is the caller's.
 }
 
-RtmColumn* RtmTable::Column(int index) const {
-    if (index < 0 || index >= ColumnCount()) return nullptr;
-    return columns_[index].get();
-}
-
 int RtmTable::ColumnIndex(const char* name) const {
     const auto* n = reinterpret_cast<const unsigned char*>(name ? name : "");
     for (int i = 0; i < ColumnCount(); ++i)
@@ -59,6 +54,21 @@ int RtmTable::ColumnIndex(const char* name) const {
 int RtmTable::AddColumn(int type, const char* name) {
     columns_.push_back(MakeColumn(*this, type, name));
     return ColumnCount() - 1;
+}
+
+bool RtmTable::KeepColumns(const int* order, int n) {
+    if (ordering_ || write_.active || n < 0 || n > ColumnCount()) return false;
+    std::vector<bool> taken(columns_.size());
+    for (int i = 0; i < n; ++i) {
+        if (order[i] < 0 || order[i] >= ColumnCount() || taken[order[i]]) return false;
+        taken[order[i]] = true;
+    }
+    std::vector<std::unique_ptr<RtmColumn>> kept;
+    kept.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        kept.push_back(std::move(columns_[order[i]]));
+    columns_.swap(kept);
+    return true; // the columns not kept go here, with their cells
 }
 
 HRTMROW RtmTable::AddRow() {

@@ -16,8 +16,6 @@ class RtmIterator;
 
 // Rows are addressed through the high 16 bits of a row handle.
 constexpr uint32_t kMaxRows = 0x10000;
-// Cells of the cache block: a flag byte and a 4-byte value.
-constexpr int kCacheCellSize = 5;
 constexpr int kCacheBudget = 8192;
 
 inline uint32_t RowNumber(HRTMROW row) {
@@ -62,12 +60,18 @@ class RtmTable {
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     // The column at an index; nullptr when out of range or an empty slot.
-    RtmColumn* Column(int index) const;
+    RtmColumn* Column(int index) const {
+        return static_cast<unsigned>(index) < columns_.size() ? columns_[index].get() : nullptr;
+    }
     int ColumnIndex(const char* name) const;
     // Adds a column of the type (an empty slot for an unknown type); returns its index.
     int AddColumn(int type, const char* name);
 
     uint32_t RowCount() const { return rowCount_; }
+    // Makes columns order[0] to order[n - 1] (each index at most once) the table's columns, in
+    // that order; the others go with their cells. The row cache keeps its layout. False, changing
+    // nothing, for a bad order or while the table is sorted or written incrementally.
+    bool KeepColumns(const int* order, int n);
     // Appends a row; laying the cache out first when the table is empty. 0 when the table is full.
     HRTMROW AddRow();
     // Appends n rows at once, as n calls of AddRow would; the caller sees that they fit.
@@ -105,8 +109,14 @@ class RtmTable {
 
 // The registry of live tables of this copy of the library.
 namespace registry {
+// The table of each 16-bit index: slot 0 and slots past the last usable one stay empty for ever,
+// so a handle's low 16 bits index it directly. Hidden: each copy of the library has its own, and
+// the cell calls reach it without a detour.
+[[gnu::visibility("hidden")]] extern RtmTable* g_slots[0x10000];
 // The table of a handle (low 16 bits), or nullptr for 0, an empty slot or one beyond the registry.
-RtmTable* Lookup(uint32_t handle);
+inline RtmTable* Lookup(uint32_t handle) {
+    return g_slots[TableIndex(handle)];
+}
 // Registers a new table in the lowest free slot; 0 when every usable slot is taken.
 HRTM Create(const char* name, uint32_t rowsInCache, int initialColumns);
 // Removes the table from its slot and destroys it (its nested tables go with it).

@@ -1,9 +1,12 @@
 // Commands and their results: running a text, walking its results and rows, bound buffers, and
 // storing result values straight into row-table cells.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "outside/modelcore/connection.h"
 #include "platform/win/crtheap.h"
+#include "rowtable/row_cells.h"
 
 using modelcore::Cell;
 using modelcore::Connection;
@@ -279,11 +282,37 @@ int AppServerGetRtmRow(HAPPCONN connection, HRTM* table, HRTMROW row, const int*
     Connection* c = FindConnection(connection);
     if (!c || !c->rowCurrent || !c->batch || !table || !*table || !row || !types)
         return RefuseCell(c, 0);
-    int rc = 0;
-    for (int i = 0; i < columns; ++i) {
-        rc |= i < static_cast<int>(c->columnTypes.size())
-                  ? StoreResultCell(*c, i, *table, row, types[i])
-                  : RefuseCell(c, i);
+    // NULLs, integers and texts in columns of their own kind (most cells of a retrieval) go into
+    // the row in one call; a text cell ends with a NUL, so the table copies it from the result.
+    // Every other cell is converted and stored on its own, reporting what it cannot store.
+    const int known = std::max(0, std::min(columns, static_cast<int>(c->columnTypes.size())));
+    constexpr int kOnStack = 64;
+    rtm::RowCell onStack[kOnStack];
+    std::vector<rtm::RowCell> onHeap;
+    rtm::RowCell* cells = onStack;
+    if (known > kOnStack) {
+        onHeap.resize(static_cast<size_t>(known));
+        cells = onHeap.data();
     }
+    int rc = 0;
+    for (int i = 0; i < known; ++i) {
+        const Cell cell = c->batch->Get(i);
+        const int type = types[i];
+        if (cell.kind == Cell::kNull) {
+            cells[i] = {rtm::RowCell::kNull, 0};
+        } else if (cell.kind == Cell::kInt && type == RTM_INT32 && cell.integer >= INT32_MIN &&
+                   cell.integer <= INT32_MAX) {
+            cells[i] = {rtm::RowCell::kValue, static_cast<RTM_VAL>(cell.integer)};
+        } else if (cell.kind == Cell::kText && type == RTM_STRING) {
+            cells[i] = {rtm::RowCell::kValue,
+                        reinterpret_cast<RTM_VAL>(cell.data ? cell.data : "")};
+        } else {
+            cells[i] = {rtm::RowCell::kLeave, 0};
+            rc |= StoreCell(*c, i, *table, row, type, cell);
+        }
+    }
+    if (rtm::FillRow(*table, row, cells, known) != 0) rc |= 1;
+    for (int i = known; i < columns; ++i)
+        rc |= RefuseCell(c, i);
     return rc;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "rowtable/row_cells.h"
 #include "store/cells.h"
 
 namespace objmodel {
@@ -312,6 +313,43 @@ Param Bind(Value value, const Values& values) {
     return Param::Null();
 }
 
+// The statement's table of its declared columns. A retrieved table whose first columns are the
+// declared ones by name (a page key's columns may follow) is handed on itself: a column of the
+// declared type, not a date, already holds every cell Conform would copy and stays; any other
+// column is conformed into a new column of the declared type that takes its place; the page
+// key's columns are dropped. The cost grows with the rows of the columns that change alone. Any
+// other table is conformed whole.
+HRTM Conformed(HRTM raw, const Statement& statement, UINT hint) {
+    const std::vector<Column>& columns = statement.columns;
+    const int n = static_cast<int>(columns.size());
+    bool inPlace = raw && rtm_get_ncols(raw) >= n;
+    for (int i = 0; inPlace && i < n; ++i)
+        inPlace = rtm_col_exists(raw, columns[i].name) && rtm_col_index(raw, columns[i].name) == i;
+    if (!inPlace) return Conform(raw, statement.name, columns, hint);
+    std::vector<int> order(n), changed;
+    for (int i = 0; i < n; ++i) {
+        const Column& c = columns[i];
+        order[i] = i;
+        if (c.type == RTM_DATETIME || rtm_col_type(raw, i) != c.type) {
+            order[i] = rtm_col_add(raw, c.type, c.name);
+            changed.push_back(i);
+        }
+    }
+    if (!changed.empty()) {
+        const UINT rows = rtm_get_nrows(raw);
+        for (UINT r = 0; r < rows; ++r) {
+            const HRTMROW row = rtm_nth_row(raw, r);
+            for (int i : changed)
+                ConformCell(raw, i, row, columns[i].type, raw, row, order[i]);
+        }
+    }
+    if (!rtm::KeepColumns(raw, order.data(), n)) return Conform(raw, statement.name, columns, hint);
+    for (int i = 0; i < n; ++i)
+        rtm_col_rename(raw, i, columns[i].name);
+    rtm_rename(raw, statement.name);
+    return raw;
+}
+
 } // namespace
 
 const Statement* Find(const char* name) {
@@ -348,7 +386,7 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
         for (int i = 0; i < 3; ++i)
             key->values[i] = CellInt(raw, columns - 3 + i, last);
     }
-    return Conform(raw, statement.name, statement.columns, hint);
+    return Conformed(raw, statement, hint);
 }
 
 } // namespace NamedQueries

@@ -957,6 +957,29 @@ void ToDateCell(int64_t seconds, RTMDATETIME* cell) {
     cell->yearday = kDays[local.wMonth - 1] + local.wDay - 1 + (leap && local.wMonth > 2 ? 1 : 0);
 }
 
+void ConformCell(HRTM raw, int f, HRTMROW src, int type, HRTM out, HRTMROW dst, int col) {
+    if (type == RTM_DATETIME) {
+        RTMDATETIME cell;
+        ToDateCell(f < 0 ? 0 : CellInt(raw, f, src), &cell);
+        rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(&cell));
+        return;
+    }
+    if (f < 0 || rtm_is_null(f, src)) {
+        rtm_set_null(out, dst, col);
+        return;
+    }
+    if (type == RTM_STRING) {
+        if (rtm_col_type(raw, f) == RTM_STRING) {
+            rtm_row_set(out, dst, col, rtm_row_val(f, src));
+        } else {
+            const std::string s = std::to_string(CellInt(raw, f, src));
+            rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(s.c_str()));
+        }
+    } else {
+        rtm_row_set(out, dst, col, static_cast<RTM_VAL>(CellInt(raw, f, src)));
+    }
+}
+
 HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UINT hint) {
     HRTM out = rtm_create(name, hint ? hint : 16, static_cast<int>(columns.size()));
     std::vector<int> from;
@@ -968,30 +991,8 @@ HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UIN
     for (UINT r = 0; r < rows; ++r) {
         const HRTMROW src = rtm_nth_row(raw, r);
         const HRTMROW dst = rtm_row_add(out);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const int col = static_cast<int>(i);
-            const int f = from[i];
-            if (columns[i].type == RTM_DATETIME) {
-                RTMDATETIME cell;
-                ToDateCell(f < 0 ? 0 : CellInt(raw, f, src), &cell);
-                rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(&cell));
-                continue;
-            }
-            if (f < 0 || rtm_is_null(f, src)) {
-                rtm_set_null(out, dst, col);
-                continue;
-            }
-            if (columns[i].type == RTM_STRING) {
-                if (rtm_col_type(raw, f) == RTM_STRING) {
-                    rtm_row_set(out, dst, col, rtm_row_val(f, src));
-                } else {
-                    const std::string s = std::to_string(CellInt(raw, f, src));
-                    rtm_row_set(out, dst, col, reinterpret_cast<RTM_VAL>(s.c_str()));
-                }
-            } else {
-                rtm_row_set(out, dst, col, static_cast<RTM_VAL>(CellInt(raw, f, src)));
-            }
-        }
+        for (size_t i = 0; i < columns.size(); ++i)
+            ConformCell(raw, from[i], src, columns[i].type, out, dst, static_cast<int>(i));
     }
     if (raw) rtm_delete(raw);
     return out;

@@ -411,6 +411,9 @@ struct Column {
 };
 // Builds a table of the declared columns from a retrieved one (matched by name, case-sensitive;
 // missing columns stay NULL), converting numbers, texts and dates. Deletes raw.
+// One cell of Conform: column f of the source row (-1: none) into column col of the destination
+// row as a cell of the type.
+void ConformCell(HRTM raw, int f, HRTMROW src, int type, HRTM out, HRTMROW dst, int col);
 HRTM Conform(HRTM raw, const char* name, const std::vector<Column>& columns, UINT hint);
 
 } // namespace objmodel

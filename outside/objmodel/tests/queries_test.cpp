@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "objmodel/qvobject.h"
@@ -297,6 +298,79 @@ TEST_P(QueriesTest, EveryNamedQueryRunsWithWhatItTakes) {
         const HRTM t = QVQueryExecute(repo, *name, hOrders, lookup, 5);
         EXPECT_NE(t, 0u) << *name;
         if (t) rtm_delete(t);
+    }
+    QVObjectDrop(hOrders);
+}
+
+// The columns of a table as "name:type", in order.
+std::vector<std::string> Shape(HRTM t) {
+    std::vector<std::string> out;
+    for (int c = 0; c < rtm_get_ncols(t); ++c)
+        out.push_back(std::string(rtm_col_name(t, c)) + ":" + std::to_string(rtm_col_type(t, c)));
+    return out;
+}
+
+// A unit loader's table, whole (returned) or a page at a time (to a row function), holds the
+// columns its query declares, in order, named and typed as declared, whatever the server reports
+// (a relationship id whose first row is NULL comes as text from SQLite, names come in lower case
+// from PostgreSQL), and nothing of the keys its pages are read by; its values read in those types.
+TEST_P(QueriesTest, UnitLoaderTablesHaveTheDeclaredColumnsWholeAndByPage) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("alice", kAlicePassword);
+    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
+    HQVOBJ hOrders = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
+    orders->SetVersion(0);
+    const std::string i16 = ":" + std::to_string(RTM_INT16), i32 = ":" + std::to_string(RTM_INT32),
+                      text = ":" + std::to_string(RTM_STRING);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"Diagram Get Entities",
+         {"Id" + i32, "Name" + text, "Hidden" + i16, "Derived" + i16, "Description" + text}},
+        {"Diagram Get Attributes",
+         {"Id" + i32, "Entity_Id" + i32, "Name" + text, "Relationship_Id" + i32,
+          "Description" + text}},
+        {"Diagram Get Subject Areas",
+         {"Id" + i32, "Name" + text, "Description" + text, "Member_Id" + i32}},
+        {"Diagram Get Stored Displays",
+         {"Id" + i32, "Name" + text, "Subject_Area_Id" + i32, "Description" + text}},
+        {"Diagram Get Properties",
+         {"DBMS_Id" + i32, "Client_Id" + i32, "Entity_Count" + i32, "Relationship_Count" + i32,
+          "Attribute_Count" + i32, "Physical_Property_Count" + i32, "Feature_Count" + i32}},
+    };
+    struct Paged {
+        std::vector<std::string> shape;
+        std::set<std::string> ids; // "id/relationship or -1" of each row
+    };
+    for (const auto& [query, declared] : cases) {
+        SCOPED_TRACE(query);
+        const HRTM whole = QVQueryExecute(repo, query, hOrders, nullptr, 5);
+        ASSERT_NE(whole, 0u);
+        EXPECT_EQ(Shape(whole), declared);
+        EXPECT_STREQ(rtm_name(whole), query);
+        std::set<std::string> wholeIds;
+        for (UINT row = 0; row < rtm_get_nrows(whole); ++row) {
+            const HRTMROW h = rtm_nth_row(whole, row);
+            wholeIds.insert(std::to_string(rtm_row_val(0, h)) + "/" +
+                            (rtm_is_null(3, h) ? "-1" : std::to_string(rtm_row_val(3, h))));
+        }
+        rtm_delete(whole);
+        Paged paged;
+        const QVQUERYROWFUNCTION take = [](HRTMROW row, void* work) {
+            Paged& p = *static_cast<Paged*>(work);
+            if (p.shape.empty()) p.shape = Shape(rtm_get_hrtm(row));
+            p.ids.insert(std::to_string(rtm_row_val(0, row)) + "/" +
+                         (rtm_is_null(3, row) ? "-1" : std::to_string(rtm_row_val(3, row))));
+            return 0;
+        };
+        ASSERT_EQ(CQVObject::ServerExecuteQuery(query, nullptr, nullptr, 0, orders, r, take,
+                                                nullptr, &paged),
+                  0);
+        if (!wholeIds.empty()) {
+            EXPECT_EQ(paged.shape, declared);
+        }
+        EXPECT_EQ(paged.ids, wholeIds);
     }
     QVObjectDrop(hOrders);
 }
