@@ -24,12 +24,14 @@ std::map<int64_t, int64_t> PairsBy(Db& db, const char* sql, const Params& params
 } // namespace
 
 KDMRC Objects(Db& db, HRTM* table) {
+    // By the classes of the map, through the class index: a join to the classes with a test of
+    // the object's own class beside it read every object row of the repository.
     return db.Query(
         "SELECT o.id, o.class_id, o.name, o.container_id, o.unit_id, o.library_id, "
         "o.parent_id, o.parent_rel, o.type_code, o.is_template, o.is_archive, o.description, "
         "o.created_at, o.created_by, o.updated_at, o.updated_by "
-        "FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
-        "WHERE c.kind IN (2, 3) OR o.class_id = 4",
+        "FROM qv_object o WHERE o.class_id IN (SELECT class_id FROM qv_class WHERE kind IN (2, 3) "
+        "OR class_id = 4)",
         {}, table, "QV Map Rows", 64);
 }
 

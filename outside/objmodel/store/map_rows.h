@@ -1,8 +1,8 @@
 // The rows the repository map ("Library Trees") is built from: the objects it shows (libraries,
 // units and subject areas), the locks on them, counts per unit and per object, the library flags
 // and the repository's own creation. Each runs one query on the repository's connection (the
-// unit counts one a few hundred units) and reads nothing but what it names; the objects cost one
-// pass over the object table, the locks and the unit counts their own index entries (the locked
+// unit counts one a few hundred units) and reads nothing but what it names; the objects their class
+// index entries and their rows, the locks and the unit counts their own index entries (the locked
 // objects, the listed units' objects), the rest the rows they return.
 #pragma once
 

@@ -12,7 +12,8 @@ using SchemaTest = RepoTest;
 const char* const kIndexes[] = {"qv_member_member", "qv_feature_display", "qv_physprop_ref",
                                 "qv_object_parent", "qv_object_origin",   "qv_object_library",
                                 "qv_object_lock",   "qv_lock_session",    "qv_access_session",
-                                "qv_deletion_unit", "qv_object_unit",     "qv_object_unit_class"};
+                                "qv_deletion_unit", "qv_object_unit",     "qv_object_unit_class",
+                                "qv_object_class"};
 
 std::string IndexList() {
     std::string out;
@@ -30,7 +31,7 @@ TEST_P(SchemaTest, AnyClassPropertiesHaveClassZeroAndAClassRowWins) {
                    "name = 'Name'"),
               "1|0|2")
         << "one row is the name: the row column and the physical text";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "4");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "5");
     // A class of its own "Name" (written as an independent client would).
     Rows("INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (9001, 'Name', 5, 2)");
     EXPECT_EQ(QVGetPropertyIdForClass(repo, 5, "Name"), 9001);
@@ -78,6 +79,22 @@ TEST_P(SchemaTest, LookupIndexesExist) {
             "EXPLAIN QUERY PLAN SELECT COUNT(*) FROM qv_object WHERE unit_id = 5 AND class_id = 5");
         EXPECT_NE(counted.find("COVERING INDEX qv_object_unit_class"), std::string::npos)
             << counted;
+        // The map's objects (libraries, units, subject areas) come through the class index:
+        // no pass over the object table.
+        const std::string mapped =
+            Rows("EXPLAIN QUERY PLAN SELECT o.id, o.name FROM qv_object o WHERE o.class_id IN "
+                 "(SELECT class_id FROM qv_class WHERE kind IN (2, 3) OR class_id = 4)");
+        EXPECT_NE(mapped.find("USING INDEX qv_object_class (class_id=?)"), std::string::npos)
+            << mapped;
+        EXPECT_EQ(mapped.find("SCAN o"), std::string::npos) << mapped;
+        // A name among a container's objects of one class is found by both: never by the class
+        // alone, which holds every attribute of the repository.
+        const std::string named =
+            Rows("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM qv_object WHERE class_id = 6 AND "
+                 "container_id = 5 AND name = 'A' AND parent_rel = 0 AND id <> 7");
+        EXPECT_NE(named.find("USING INDEX qv_object_class (class_id=? AND container_id=?)"),
+                  std::string::npos)
+            << named;
     } else {
         EXPECT_EQ(Rows("SELECT indexdef LIKE '%(unit_id, depth, seq, id)' FROM pg_indexes WHERE "
                        "schemaname = 'qvr_1' AND indexname = 'qv_object_unit'"),
@@ -122,7 +139,7 @@ TEST_P(SchemaTest, IndexesOfTheUpgradeLiveInTheIndexTablespace) {
     ASSERT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where), "0");
     ASSERT_EQ(Start("alice", kAlicePassword), 0);
     EXPECT_EQ(QVUseRepositoryDB(Repo()), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "4");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "5");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where + " AND tablespace = '" +
                    indexes + "'"),
               std::to_string(std::size(kIndexes)));
