@@ -21,15 +21,21 @@
 #include <string.h>
 
 #include <type_traits>
-#include <vector>
 
 namespace sycast {
 
-struct Answer {
-    const void* vtable;
-    ptrdiff_t offset; // from the pointer to its T part; kNone: not a T
-};
 inline constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+// Vtables remembered for each asked class and thread: a handful of types meet a walk; past the
+// room an object is cast at each call. What is learned lies in place, needing no destruction, so
+// that objects destroyed at the program's end are answered alike.
+inline constexpr size_t kRoom = 32;
+
+template <class T, class From> struct Answers {
+    const void* vtables[kRoom];
+    ptrdiff_t offsets[kRoom]; // from the pointer to its T part; kNone: not a T
+    size_t count;
+    size_t last; // the objects of a walk come in runs of one type
+};
 
 inline const void* VtableOf(const void* part) {
     const void* vtable = nullptr;
@@ -37,33 +43,33 @@ inline const void* VtableOf(const void* part) {
     return vtable;
 }
 
+template <class T, class From> T* At(From* object, ptrdiff_t offset) {
+    return offset == kNone ? nullptr
+                           : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(object) + offset);
+}
+
 } // namespace sycast
 
 template <class T, class From> T* SYCast(From* object) {
     static_assert(std::is_polymorphic_v<From>, "a dynamic type is needed to cast from");
     if (!object) return nullptr;
-    // A handful of vtables per asked class; the last one found is looked at first, as the
-    // objects of a walk come in runs of one type.
-    thread_local std::vector<sycast::Answer> answers;
-    thread_local size_t last = 0;
+    thread_local sycast::Answers<T, From> answers{};
     const void* vtable = sycast::VtableOf(object);
-    auto answer = [object](ptrdiff_t offset) {
-        return offset == sycast::kNone
-                   ? nullptr
-                   : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(object) + offset);
-    };
-    if (last < answers.size() && answers[last].vtable == vtable)
-        return answer(answers[last].offset);
-    for (size_t i = 0; i < answers.size(); ++i)
-        if (answers[i].vtable == vtable) {
-            last = i;
-            return answer(answers[i].offset);
+    if (answers.last < answers.count && answers.vtables[answers.last] == vtable)
+        return sycast::At<T>(object, answers.offsets[answers.last]);
+    for (size_t i = 0; i < answers.count; ++i)
+        if (answers.vtables[i] == vtable) {
+            answers.last = i;
+            return sycast::At<T>(object, answers.offsets[i]);
         }
     T* found = dynamic_cast<T*>(object);
-    const ptrdiff_t offset = found ? static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(found) -
-                                                            reinterpret_cast<uintptr_t>(object))
-                                   : sycast::kNone;
-    answers.push_back({vtable, offset});
-    last = answers.size() - 1;
+    if (answers.count < sycast::kRoom) {
+        answers.vtables[answers.count] = vtable;
+        answers.offsets[answers.count] =
+            found ? static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(found) -
+                                           reinterpret_cast<uintptr_t>(object))
+                  : sycast::kNone;
+        answers.last = answers.count++;
+    }
     return found;
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/desk/desk.h"
@@ -302,6 +304,26 @@ TEST(SyncObject, CastsAnswerAsDynamicCastForEveryClass) {
                 }
         }
     EXPECT_EQ(SYCast<CSYEntity>(static_cast<CQVObject*>(nullptr)), nullptr);
+}
+
+// More classes than the memo keeps answers for: the later ones are cast each time, alike.
+template <int N> class NumberedEntity : public CSYEntity {
+  public:
+    using CSYEntity::CSYEntity;
+};
+template <int... N> void ExpectManyClassesCastAsDynamic(std::integer_sequence<int, N...>) {
+    std::vector<std::unique_ptr<CQVObject>> objects;
+    (objects.push_back(std::make_unique<NumberedEntity<N>>("E", nullptr, N + 1)), ...);
+    for (int round = 0; round < 2; ++round)
+        for (auto& object : objects) {
+            EXPECT_EQ(SYCast<CSYEntity>(object.get()), dynamic_cast<CSYEntity*>(object.get()));
+            EXPECT_EQ(SYCast<CSYBase_Mixin>(object.get()),
+                      dynamic_cast<CSYBase_Mixin*>(object.get()));
+            EXPECT_EQ(SYCast<CSYAttribute>(object.get()), nullptr);
+        }
+}
+TEST(SyncObject, CastsOfMoreClassesThanTheMemoKeepsAnswerAlike) {
+    ExpectManyClassesCastAsDynamic(std::make_integer_sequence<int, 40>{});
 }
 
 // SetIdFromLink takes the id its class's link property holds: an entity's "ZLKDEntityId", an

@@ -11,27 +11,35 @@
 #include <string.h>
 
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #include "objmodel/qvobject.h"
 
 namespace objmodel {
 
 // A value that depends on an object's dynamic type alone, computed the first time the type is met.
+// The memo holds what it learned in place and needs no destruction, so that one kept for the
+// program's life answers alike while other objects are destroyed at its end; past its room a
+// type's value is computed at each call.
 template <class V> class TypeMemo {
   public:
     template <class Compute> V Of(CQVObject* object, Compute compute) {
         const std::type_info* type = &typeid(*object);
-        for (const auto& [known, value] : m_values)
-            if (known == type) return value;
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_types[i] == type) return m_values[i];
         const V value = compute(object);
-        m_values.emplace_back(type, value);
+        if (m_count < kRoom) {
+            m_types[m_count] = type;
+            m_values[m_count] = value;
+            ++m_count;
+        }
         return value;
     }
 
   private:
-    std::vector<std::pair<const std::type_info*, V>> m_values; // a handful of types
+    static constexpr size_t kRoom = 32; // a handful of types
+    const std::type_info* m_types[kRoom] = {};
+    V m_values[kRoom] = {};
+    size_t m_count = 0;
 };
 
 // The T part of an object: what dynamic_cast<T*> answers, learned once for each vtable the
@@ -49,35 +57,37 @@ template <class T> class KindCache {
         if (!object) return nullptr;
         const void* vtable = nullptr;
         memcpy(&vtable, static_cast<const void*>(object), sizeof vtable);
-        if (m_last < m_answers.size() && m_answers[m_last].vtable == vtable)
-            return At(object, m_answers[m_last].offset);
-        for (size_t i = 0; i < m_answers.size(); ++i)
-            if (m_answers[i].vtable == vtable) {
+        if (m_last < m_count && m_vtables[m_last] == vtable) return At(object, m_offsets[m_last]);
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_vtables[i] == vtable) {
                 m_last = i;
-                return At(object, m_answers[i].offset);
+                return At(object, m_offsets[i]);
             }
         T* found = dynamic_cast<T*>(object);
-        m_answers.push_back(
-            {vtable, found ? static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(found) -
-                                                    reinterpret_cast<uintptr_t>(object))
-                           : kNone});
-        m_last = m_answers.size() - 1;
+        if (m_count < kRoom) {
+            m_vtables[m_count] = vtable;
+            m_offsets[m_count] = found ? static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(found) -
+                                                                reinterpret_cast<uintptr_t>(object))
+                                       : kNone;
+            m_last = m_count++;
+        }
         return found;
     }
 
   private:
     static constexpr ptrdiff_t kNone = PTRDIFF_MIN;
-    struct Answer {
-        const void* vtable;
-        ptrdiff_t offset; // from the pointer to its T part; kNone: not a T
-    };
+    // A handful of vtables; past the room a part is found by dynamic_cast at each call. What is
+    // learned lies in place, so a cache kept for the program's life needs no destruction.
+    static constexpr size_t kRoom = 32;
     template <class From> static T* At(From* object, ptrdiff_t offset) {
         return offset == kNone ? nullptr
                                : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(object) + offset);
     }
 
-    std::vector<Answer> m_answers; // a handful of vtables
-    size_t m_last = 0;             // the objects of a walk come in runs of one type
+    const void* m_vtables[kRoom] = {};
+    ptrdiff_t m_offsets[kRoom] = {}; // from the pointer to its T part; kNone: not a T
+    size_t m_count = 0;
+    size_t m_last = 0; // the objects of a walk come in runs of one type
 };
 
 // The object as a T, through one cache of each class for the library's walks (which all run on
