@@ -6,6 +6,7 @@
 #include "syncbridge/data_unit.h"
 #include "syncbridge/process_unit.h"
 #include "syncbridge/sync_driver.h"
+#include "syncbridge/cast_memo.h"
 
 namespace {
 
@@ -61,40 +62,90 @@ CQVSingleScript* CSYClassFactory::CreateSingleScript(CQVObject* owner) {
 }
 
 int CSYClassFactory::IsPluginClass(unsigned short classId) {
-    return PluginClassName(classId) ? 1 : 0;
+    const ClassRole role = RoleOf(classId);
+    return role != ClassRole::kNotListed ? 1 : 0;
 }
 
-const char* CSYClassFactory::PluginClassName(unsigned short classId) const {
+CSYClassFactory::ClassRole CSYClassFactory::RoleOf(unsigned short classId) {
+    const unsigned long stamp = CQVObject::GetClassCatalogueStamp();
+    const int dataModel = m_dataModelClasses.GetCount();
+    const int processModel = m_processModelClasses.GetCount();
+    if (stamp != m_rolesStamp || dataModel != m_rolesDataModel ||
+        processModel != m_rolesProcessModel) {
+        m_roles.clear();
+        m_rolesStamp = stamp;
+        m_rolesDataModel = dataModel;
+        m_rolesProcessModel = processModel;
+    }
+    if (classId >= m_roles.size()) m_roles.resize(size_t{classId} + 1, ClassRole::kUnknown);
+    ClassRole& role = m_roles[classId];
+    if (role != ClassRole::kUnknown) return role;
     const char* name = CQVObject::GetClassNameByID(classId);
-    return InList(m_dataModelClasses, name) || InList(m_processModelClasses, name) ? name : nullptr;
+    static const struct {
+        const char* name;
+        ClassRole role;
+    } kMade[] = {{"ZLKadmoAttribute", ClassRole::kZLKadmoAttribute},
+                 {"ZLKadmoEntity", ClassRole::kZLKadmoEntity},
+                 {"Entity", ClassRole::kEntity},
+                 {"Attribute", ClassRole::kAttribute},
+                 {"Subject Area", ClassRole::kSubjectArea},
+                 {"Library", ClassRole::kLibrary},
+                 {"Stored Display", ClassRole::kStoredDisplay},
+                 {"ZLActivity", ClassRole::kZLActivity},
+                 {"ZLAssociation", ClassRole::kZLAssociation},
+                 {"ZLDiagram", ClassRole::kZLDiagram},
+                 {"ZLBox", ClassRole::kZLBox},
+                 {"ZLCRUD", ClassRole::kZLCrud},
+                 {"ZLIRUN", ClassRole::kZLCrud},
+                 {"ZLDatastore", ClassRole::kZLNotActivity},
+                 {"ZLExternal", ClassRole::kZLNotActivity},
+                 {"ZLJunctionBox", ClassRole::kZLNotActivity}};
+    role = ClassRole::kNotListed;
+    if (InList(m_dataModelClasses, name) || InList(m_processModelClasses, name)) {
+        role = ClassRole::kListed;
+        for (const auto& made : kMade)
+            if (Is(name, made.name)) role = made.role;
+    }
+    return role;
 }
 
 CQVObject* CSYClassFactory::CreatePluginObject(unsigned short classId, CQVObject* owner,
                                                CQVFactoryContext* context) {
-    // The class name is read once and compared before anything is made (making an object may
-    // ask for another class name, which reuses the text the name points at).
-    const char* className = PluginClassName(classId);
-    if (!className) return nullptr;
+    const ClassRole role = RoleOf(classId);
     const char* name = context ? static_cast<const char*>(context->m_strName) : "";
     const uint32_t id = context ? context->m_nId : 0;
-    if (Is(className, "ZLKadmoAttribute")) return new CSYZLAttribute(name, owner, id);
-    if (Is(className, "ZLKadmoEntity")) return new CSYZLEntity(name, owner, id);
-    if (Is(className, "Entity")) return CreateEntity(name, owner, id);
-    if (Is(className, "Attribute")) return CreateAttribute(name, owner, id);
-    if (Is(className, "Subject Area")) return CreateSubjectArea(name, owner, id);
-    if (Is(className, "Library")) return CreateLibrary(name, owner, id);
-    if (Is(className, "Stored Display"))
-        return CreateStoredDisplay(name, dynamic_cast<CQVSubjectArea*>(owner), id);
-    if (Is(className, "ZLActivity")) return new CSYZLActivity(name, owner, id);
-    if (Is(className, "ZLAssociation"))
+    switch (role) {
+    case ClassRole::kZLKadmoAttribute:
+        return new CSYZLAttribute(name, owner, id);
+    case ClassRole::kZLKadmoEntity:
+        return new CSYZLEntity(name, owner, id);
+    case ClassRole::kEntity:
+        return CreateEntity(name, owner, id);
+    case ClassRole::kAttribute:
+        return CreateAttribute(name, owner, id);
+    case ClassRole::kSubjectArea:
+        return CreateSubjectArea(name, owner, id);
+    case ClassRole::kLibrary:
+        return CreateLibrary(name, owner, id);
+    case ClassRole::kStoredDisplay:
+        return CreateStoredDisplay(name, SYCast<CQVSubjectArea>(owner), id);
+    case ClassRole::kZLActivity:
+        return new CSYZLActivity(name, owner, id);
+    case ClassRole::kZLAssociation:
         return new CSYZLAssociation(classId, context, name, owner, id);
-    if (Is(className, "ZLDiagram")) return new CSYZLDiagram(classId, context, name, owner, id);
-    if (Is(className, "ZLBox")) return new CSYZLBox(classId, context, name, owner, id);
-    if (Is(className, "ZLCRUD") || Is(className, "ZLIRUN"))
+    case ClassRole::kZLDiagram:
+        return new CSYZLDiagram(classId, context, name, owner, id);
+    case ClassRole::kZLBox:
+        return new CSYZLBox(classId, context, name, owner, id);
+    case ClassRole::kZLCrud:
         return new CSYZlCrud(classId, name, owner, id);
-    if (Is(className, "ZLDatastore") || Is(className, "ZLExternal") ||
-        Is(className, "ZLJunctionBox"))
+    case ClassRole::kZLNotActivity:
         return new CSYZLNotActivity(classId, context, name, owner, id);
+    case ClassRole::kUnknown:
+    case ClassRole::kNotListed:
+    case ClassRole::kListed:
+        break;
+    }
     return nullptr; // "Diagram" and "ZLModel" are units: CreatePersistenceUnit makes them
 }
 

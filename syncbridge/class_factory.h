@@ -6,6 +6,8 @@
 #include "objmodel/qvfactory.h"
 #include "platform/mfc/list.h"
 
+#include <vector>
+
 class SUITE_EXPORT CSYClassFactory : public CQVClassFactory {
   public:
     CSYClassFactory();
@@ -30,11 +32,38 @@ class SUITE_EXPORT CSYClassFactory : public CQVClassFactory {
     CQVPersistenceUnitObjectCallback*
     CreatePersistenceUnitObjectCallback(CQVPersistenceUnit* unit) override;
 
+    // The class names the factory makes objects of. A change of the lists is seen at the next
+    // look-up when it changes their lengths (names added or removed).
     CStringList m_dataModelClasses;
     CStringList m_processModelClasses;
 
   private:
-    // The class's name when it is one of the lists' (null otherwise); the text lives until the
-    // next class-name look-up.
-    const char* PluginClassName(unsigned short classId) const;
+    // What a class is to the factory: not in the lists, or in them and made as which class.
+    enum class ClassRole : unsigned char {
+        kUnknown, // not looked up yet
+        kNotListed,
+        kListed, // in a list, with no object class of its own here (the units' classes)
+        kZLKadmoAttribute,
+        kZLKadmoEntity,
+        kEntity,
+        kAttribute,
+        kSubjectArea,
+        kLibrary,
+        kStoredDisplay,
+        kZLActivity,
+        kZLAssociation,
+        kZLDiagram,
+        kZLBox,
+        kZLCrud,       // "ZLCRUD" and "ZLIRUN"
+        kZLNotActivity // "ZLDatastore", "ZLExternal", "ZLJunctionBox"
+    };
+    // The class's role by its id: every create asks (twice for a plug-in object), so each id's
+    // name is looked up and compared with the lists once, until the catalogue in use or the
+    // lists' lengths change.
+    ClassRole RoleOf(unsigned short classId);
+
+    std::vector<ClassRole> m_roles; // by class id
+    unsigned long m_rolesStamp = 0; // the catalogue stamp the roles were learned under
+    int m_rolesDataModel = -1;      // the lists' lengths then
+    int m_rolesProcessModel = -1;
 };

@@ -2,6 +2,7 @@
 #include "syncbridge/data_callbacks.h"
 
 #include "syncbridge/data_objects.h"
+#include "syncbridge/cast_memo.h"
 
 // --- CSYAttributeCallback --------------------------------------------------------------------
 CSYAttributeCallback::CSYAttributeCallback() = default;
@@ -11,7 +12,7 @@ int CSYAttributeCallback::Filter(unsigned long row, void* work) {
     const int result = CQVAttributeCallback::Filter(row, work);
     auto* w = static_cast<OBJECT_OPEN_WORKAREA*>(work);
     if (result != 0 || row == 0 || !w) return result;
-    if (CSYAttribute* attribute = dynamic_cast<CSYAttribute*>(w->pLastObject)) {
+    if (CSYAttribute* attribute = SYCast<CSYAttribute>(w->pLastObject)) {
         const HRTMROW r = static_cast<HRTMROW>(row);
         const int column = w->nRelationshipCol;
         attribute->m_nRelationshipValue =

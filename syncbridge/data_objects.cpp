@@ -3,10 +3,18 @@
 
 #include <string.h>
 
+#include <typeinfo>
+
 #include "platform/mfc/messagebox.h"
+#include "syncbridge/process_objects.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/cast_memo.h"
 
 namespace {
+
+// The link properties that name an entity's and an attribute's partner.
+const char kEntityLink[] = "ZLKDEntityId";
+const char kAttributeLink[] = "ZLKDAttributeId";
 
 // Message 109: an update tried to set a property a mirror does not take.
 KDMRC RefuseProperty(CQVObject* object, const char* property, const char* className, long line) {
@@ -62,7 +70,7 @@ CQVObject* CSYEntity::TransformTo(CQVObject* targetUnit) {
 }
 
 int CSYEntity::CompareIdentity(CQVObject* other) {
-    if (!dynamic_cast<CSYEntity*>(other)) return 1;
+    if (!SYCast<CSYEntity>(other)) return 1;
     if (GetId() == other->GetId()) return 3;
     return strcmp(GetName(), other->GetName()) == 0 ? 3 : 1;
 }
@@ -119,7 +127,15 @@ CQVObject* CSYEntity::GetOwner() {
     return this;
 }
 CString CSYEntity::GetLinkPropName() {
-    return "ZLKDEntityId";
+    return kEntityLink;
+}
+void CSYEntity::SetIdFromLink(int useInitial) {
+    // The mirror class keeps this class's GetLinkPropName.
+    const std::type_info* type = &typeid(*this);
+    if (type == &typeid(CSYEntity) || type == &typeid(CSYZLEntity))
+        SetIdFromLinkNamed(kEntityLink, useInitial);
+    else
+        CSYBase_Mixin::SetIdFromLink(useInitial);
 }
 
 // --- CSYAttribute ----------------------------------------------------------------------------
@@ -189,7 +205,14 @@ CQVObject* CSYAttribute::GetOwner() {
     return this;
 }
 CString CSYAttribute::GetLinkPropName() {
-    return "ZLKDAttributeId";
+    return kAttributeLink;
+}
+void CSYAttribute::SetIdFromLink(int useInitial) {
+    const std::type_info* type = &typeid(*this);
+    if (type == &typeid(CSYAttribute) || type == &typeid(CSYZLAttribute))
+        SetIdFromLinkNamed(kAttributeLink, useInitial);
+    else
+        CSYBase_Mixin::SetIdFromLink(useInitial);
 }
 
 // --- CSYSubjectArea --------------------------------------------------------------------------

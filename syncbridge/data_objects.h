@@ -27,6 +27,9 @@ class SUITE_EXPORT CSYEntity : public CQVEntity, public CSYBase_Mixin {
     KDMRC ServerSetProperty(const char* name) override;
 
     KDMRC PostScriptUpdate() override;
+    // The link's name is this class's constant, given without making a CString while the
+    // object's GetLinkPropName is this class's own; a class derived further is asked.
+    void SetIdFromLink(int useInitial) override;
     void SwitchClass(int toDataModel) override;
     const char* PropertyClassName() override;
     CQVObject* GetOwner() override;
@@ -49,6 +52,9 @@ class SUITE_EXPORT CSYAttribute : public CQVAttribute, public CSYBase_Mixin {
     KDMRC ServerSetProperty(const char* name) override;
 
     KDMRC PostScriptUpdate() override;
+    // The link's name is this class's constant, given without making a CString while the
+    // object's GetLinkPropName is this class's own; a class derived further is asked.
+    void SetIdFromLink(int useInitial) override;
     void SwitchClass(int toDataModel) override;
     const char* PropertyClassName() override;
     CQVObject* GetOwner() override;

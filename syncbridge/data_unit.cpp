@@ -12,6 +12,7 @@
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvmessage.h"
 #include "rowtable/rowtable.h"
+#include "syncbridge/cast_memo.h"
 #include "syncbridge/data_callbacks.h"
 #include "syncbridge/data_objects.h"
 #include "syncbridge/resource_ids.h"
@@ -153,7 +154,7 @@ void CSYKadmoPersistenceUnit::ShowTiming(CQVTimer& timer, const char* step) {
 }
 
 void CSYKadmoPersistenceUnit::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {
-    CQVEntity* e = dynamic_cast<CQVEntity*>(entity);
+    CQVEntity* e = SYCast<CQVEntity>(entity);
     if (e && row && rtm_row_val(column, row) != 0) e->SetVisible(0);
 }
 
@@ -174,11 +175,11 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     std::vector<const char*> seen; // attribute names of one entity
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
-        if (dynamic_cast<CSYSubjectArea*>(o)) {
+        if (SYCast<CSYSubjectArea>(o)) {
             if (keepSubjectAreas == 0) drop.AddTail(o);
             continue;
         }
-        CSYEntity* entity = dynamic_cast<CSYEntity*>(o);
+        CSYEntity* entity = SYCast<CSYEntity>(o);
         if (!entity) continue;
         if (entity->IsDerived() || !entity->IsVisible()) {
             drop.AddTail(o);
@@ -190,7 +191,7 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
         for (CQVObject* a = attributes ? attributes->GetFirst(CQVRepository::m_nAttributeClass)
                                        : nullptr;
              a; a = attributes->GetNext()) {
-            if (!dynamic_cast<CSYAttribute*>(a)) continue;
+            if (!SYCast<CSYAttribute>(a)) continue;
             const char* name = a->GetName();
             bool repeated = false;
             for (const char* earlier : seen)
@@ -211,9 +212,8 @@ void CSYKadmoPersistenceUnit::CopyDefinitions() {
     const long definition = CQVObject::GetPropertyId("Definition");
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
-        CSYBase_Mixin* part = dynamic_cast<CSYAttribute*>(o) ? SyncPartOf(o)
-                              : dynamic_cast<CSYEntity*>(o)  ? SyncPartOf(o)
-                                                             : nullptr;
+        CSYBase_Mixin* part =
+            SYCast<CSYAttribute>(o) || SYCast<CSYEntity>(o) ? SyncPartOf(o) : nullptr;
         if (!part || !handler || !handler->HasTextProp(o, definition)) continue;
         char* text = nullptr;
         if (handler->GetTextProp(o, definition, QV_PROP_TEXTPTR, 0, &text) == 0 && text)
@@ -251,7 +251,7 @@ int CSYKadmoPersistenceUnit::TakesPropertyChange(CQVUpdateScript* script, CQVObj
     // on the first unit of a synchronization script's Build, which is the script's target.
     const bool trimmed =
         kind == CQVRepository::m_nDoSetProperty || kind == CQVRepository::m_nDoSetPhysicalProp;
-    if (trimmed && script && script->GetTarget() == this && dynamic_cast<CSYSingleScript*>(script))
+    if (trimmed && script && script->GetTarget() == this && SYCast<CSYSingleScript>(script))
         return 0;
     return CSYGenericPersistenceUnit::TakesPropertyChange(script, object, kind, name, id);
 }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "syncbridge/data_objects.h"
+#include "syncbridge/cast_memo.h"
 
 // --- CSYPluginObject -------------------------------------------------------------------------
 CSYPluginObject::CSYPluginObject(unsigned short classId, CQVFactoryContext* context,
@@ -118,21 +119,21 @@ void CSYGenericPersistenceUnit::RestoreAfterSync() {
 
 void CSYGenericPersistenceUnit::DropObject(CQVObject* object) {
     if (!object) return;
-    if (dynamic_cast<CQVEntity*>(object)) {
+    if (SYCast<CQVEntity>(object)) {
         CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
         if (it) {
             for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
-                if (CSYSubjectArea* area = dynamic_cast<CSYSubjectArea*>(o))
+                if (CSYSubjectArea* area = SYCast<CSYSubjectArea>(o))
                     if (area->HasMember(object)) area->RemoveMember(object);
             delete it;
         }
     }
     // Features of the unit's entities name the stored displays of a subject area: the displays
     // are kept, out of the tree, until the unit goes, so that no feature names a freed display.
-    if (dynamic_cast<CQVSubjectArea*>(object)) {
+    if (SYCast<CQVSubjectArea>(object)) {
         for (int i = object->GetChildCount() - 1; i >= 0; --i) {
             CQVObject* child = object->GetChild(i);
-            if (!dynamic_cast<CQVStoredDisplay*>(child)) continue;
+            if (!SYCast<CQVStoredDisplay>(child)) continue;
             child->SetContext(nullptr); // the area's use of the display passes to the unit
             m_keptDisplays.AddTail(child);
         }

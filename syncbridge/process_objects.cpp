@@ -4,15 +4,16 @@
 
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvupdate.h"
+#include "syncbridge/cast_memo.h"
 
 namespace {
 
 CSYZLActivity* ActivityOf(CSYBase_Mixin* part) {
-    return part ? dynamic_cast<CSYZLActivity*>(part->GetOwner()) : nullptr;
+    return part ? SYCast<CSYZLActivity>(part->GetOwner()) : nullptr;
 }
 
 bool IsSyncEntity(CQVObject* object) {
-    return dynamic_cast<CSYEntity*>(object) != nullptr;
+    return SYCast<CSYEntity>(object) != nullptr;
 }
 
 // Writes a definition the mirror holds through its own virtual write: the partner's "Definition".
@@ -87,7 +88,7 @@ int CSYZLActivity::ForceFullAddOnServerAddMember() {
 }
 
 KDMRC CSYZLActivity::AddRectangleFeatures(CQVObject* entity) {
-    CQVBaseObject* holder = dynamic_cast<CQVBaseObject*>(entity);
+    CQVBaseObject* holder = SYCast<CQVBaseObject>(entity);
     if (!holder) return 0;
     CQVObject* area = GetTwin() ? GetTwin() : this;
     CQVIterator* it = area->GetIterator(QV_ITER_MODEL, -1);
@@ -248,18 +249,18 @@ void CSYZlCrud::AddCrudMembers() {
     if (GetCrudFlagSum() == 0) return;
     CSYZLActivity* activity = ActivityOf(GetPhysicalObject("ZLActivityRef"));
     if (!activity) return;
-    CSYZLAssociation* association = dynamic_cast<CSYZLAssociation*>(GetContext());
+    CSYZLAssociation* association = SYCast<CSYZLAssociation>(GetContext());
     if (!association) return;
     CSYZLAttribute* attribute = nullptr;
     CSYZLEntity* entity = nullptr;
     if (CSYBase_Mixin* a = association->GetPhysicalObject("ZLAttributeRef"))
-        attribute = dynamic_cast<CSYZLAttribute*>(a->GetOwner());
+        attribute = SYCast<CSYZLAttribute>(a->GetOwner());
     if (CSYBase_Mixin* e = association->GetPhysicalObject("ZLEntityRef"))
-        entity = dynamic_cast<CSYZLEntity*>(e->GetOwner());
+        entity = SYCast<CSYZLEntity>(e->GetOwner());
     if (entity && !entity->IsZelmoOnly() && !activity->HasMember(entity))
         activity->AddMember(entity);
     if (attribute && !attribute->IsZelmoOnly()) {
-        CSYZLEntity* owner = dynamic_cast<CSYZLEntity*>(attribute->GetContext());
+        CSYZLEntity* owner = SYCast<CSYZLEntity>(attribute->GetContext());
         if (owner && !owner->IsZelmoOnly() && !activity->HasMember(owner))
             activity->AddMember(owner);
     }

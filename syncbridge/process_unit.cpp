@@ -3,10 +3,9 @@
 
 #include <string.h>
 
-#include <typeinfo>
-
 #include "objmodel/qvfactory.h"
 #include "platform/mfc/messagebox.h"
+#include "syncbridge/cast_memo.h"
 #include "syncbridge/resource_ids.h"
 #include "uibase/utility.h"
 
@@ -34,19 +33,16 @@ template <typename Drop> void RemoveUpdatesWhere(CQVUpdateScript* script, Drop d
 // True for a mirror attribute whose entity's partner was left out of the comparison (hidden or
 // derived): the partner's stand-in carries no attributes, yet the attributes are still there.
 bool IsUnderLeftOutPartner(CQVObject* mirror) {
-    if (!dynamic_cast<CSYZLAttribute*>(mirror)) return false;
+    if (!SYCast<CSYZLAttribute>(mirror)) return false;
     CQVObject* owner = mirror->GetContext();
     CQVObject* partner = owner ? owner->GetTwin() : nullptr;
     return partner && !partner->GetContext();
 }
 
-// An association, a diagram or another plain object: the preparation drops these. Their classes
-// are final, so the exact type answers what a cast would, without walking the hierarchy of every
-// object of the model.
+// An association, a diagram or another plain object: the preparation drops these.
 bool IsPlainObject(CQVObject* object) {
-    const std::type_info& type = typeid(*object);
-    return type == typeid(CSYZLAssociation) || type == typeid(CSYZLDiagram) ||
-           type == typeid(CSYZLNotActivity);
+    return SYCast<CSYZLAssociation>(object) || SYCast<CSYZLDiagram>(object) ||
+           SYCast<CSYZLNotActivity>(object);
 }
 
 bool IsZelmoOnlyObject(CQVObject* object) {
@@ -74,8 +70,7 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
     CQVIterator* it = CQVPluginObject::GetIterator(QV_ITER_CONTENTS, -1);
     if (it) {
         for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
-            if (dynamic_cast<CSYZLActivity*>(o))
-                o->SetName(HNReplaceSubstring(o->GetName(), "\r\n", " "));
+            if (SYCast<CSYZLActivity>(o)) o->SetName(HNReplaceSubstring(o->GetName(), "\r\n", " "));
         delete it;
     }
     if (rc != 0) return rc;
@@ -89,7 +84,7 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
         // Every mirror is looked at until one made by the exchange files (its generated flag
         // absent or 0) is found.
         for (CQVObject* o = it->GetFirst(0); o && !exchanged; o = it->GetNext()) {
-            if (!dynamic_cast<CSYZLAttribute*>(o) && !dynamic_cast<CSYZLEntity*>(o)) continue;
+            if (!SYCast<CSYZLAttribute>(o) && !SYCast<CSYZLEntity>(o)) continue;
             exchanged = SyncPartOf(o)->GetPhysicalNumber("ZLZelmoGeneratedFlag") == 0;
         }
         delete it;
@@ -109,8 +104,8 @@ void CSYZelmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target)
     if (it) {
         for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
             if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
-            if (CSYZlCrud* crud = dynamic_cast<CSYZlCrud*>(o)) crud->AddCrudMembers();
-            if (CSYZLBox* box = dynamic_cast<CSYZLBox*>(o)) LinkBoxActivity(box);
+            if (CSYZlCrud* crud = SYCast<CSYZlCrud>(o)) crud->AddCrudMembers();
+            if (CSYZLBox* box = SYCast<CSYZLBox>(o)) LinkBoxActivity(box);
         }
         delete it;
     }
@@ -175,20 +170,20 @@ void CSYZelmoPersistenceUnit::MirrorStoredDisplay(CQVSubjectArea* area, CQVObjec
     const RECT zero{0, 0, 0, 0};
     for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
          o = it->GetNext())
-        if (CQVBaseObject* entity = dynamic_cast<CQVBaseObject*>(o);
+        if (CQVBaseObject* entity = SYCast<CQVBaseObject>(o);
             entity && o->GetClassId() == CQVRepository::m_nEntityClass)
             entity->SetFeature("Rectangle", nullptr, mirror, zero, 0);
     delete it;
 }
 
 void CSYZelmoPersistenceUnit::LinkBoxActivity(CSYZLBox* box) {
-    CSYZLDiagram* diagram = dynamic_cast<CSYZLDiagram*>(box->GetContext());
+    CSYZLDiagram* diagram = SYCast<CSYZLDiagram>(box->GetContext());
     if (!diagram || diagram->GetPhysicalNumber("ZLFEOFlag") != 0) return;
     CSYBase_Mixin* boxPart = box->GetPhysicalObject("ZLActivityRef");
     CSYBase_Mixin* representedPart = diagram->GetPhysicalObject("ZLRepresentedActivityRef");
-    CSYZLActivity* activity = boxPart ? dynamic_cast<CSYZLActivity*>(boxPart->GetOwner()) : nullptr;
+    CSYZLActivity* activity = boxPart ? SYCast<CSYZLActivity>(boxPart->GetOwner()) : nullptr;
     CSYZLActivity* represented =
-        representedPart ? dynamic_cast<CSYZLActivity*>(representedPart->GetOwner()) : nullptr;
+        representedPart ? SYCast<CSYZLActivity>(representedPart->GetOwner()) : nullptr;
     if (!activity || !represented) return;
     if (activity == represented && !m_topActivities.Find(activity))
         m_topActivities.AddTail(activity);
@@ -220,8 +215,8 @@ void CSYZelmoPersistenceUnit::DropZelmoOnlyUpdates(CQVUpdateScript* script) {
 void CSYZelmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
     DropZelmoOnlyUpdates(script);
     RemoveUpdatesWhere(script, [](CQVUpdate* u) {
-        return dynamic_cast<CSYSubjectArea*>(u->m_pObject) ||
-               (u->m_pObject && dynamic_cast<CSYSubjectArea*>(u->m_pObject->GetTwin()));
+        return SYCast<CSYSubjectArea>(u->m_pObject) ||
+               (u->m_pObject && SYCast<CSYSubjectArea>(u->m_pObject->GetTwin()));
     });
     DropUnlinkedMirrorDeletes(script);
 }
@@ -229,9 +224,9 @@ void CSYZelmoPersistenceUnit::AfterBuildFirst(CQVUpdateScript* script) {
 void CSYZelmoPersistenceUnit::DropUnlinkedMirrorDeletes(CQVUpdateScript* script) {
     RemoveUpdatesWhere(script, [](CQVUpdate* u) {
         if (u->m_nKind != CQVRepository::m_nDoDelete) return false;
-        const char* link = dynamic_cast<CSYZLAttribute*>(u->m_pObject) ? "ZLKDAttributeId"
-                           : dynamic_cast<CSYZLEntity*>(u->m_pObject)  ? "ZLKDEntityId"
-                                                                       : nullptr;
+        const char* link = SYCast<CSYZLAttribute>(u->m_pObject) ? "ZLKDAttributeId"
+                           : SYCast<CSYZLEntity>(u->m_pObject)  ? "ZLKDEntityId"
+                                                                : nullptr;
         return link && SyncPartOf(u->m_pObject)->GetPhysicalNumber(link) == 0;
     });
 }
@@ -239,7 +234,7 @@ void CSYZelmoPersistenceUnit::DropUnlinkedMirrorDeletes(CQVUpdateScript* script)
 void CSYZelmoPersistenceUnit::AfterBuildSecond(CQVUpdateScript* script) {
     DropZelmoOnlyUpdates(script);
     RemoveUpdatesWhere(script, [](CQVUpdate* u) {
-        CSYZLActivity* activity = dynamic_cast<CSYZLActivity*>(u->m_pObject);
+        CSYZLActivity* activity = SYCast<CSYZLActivity>(u->m_pObject);
         return activity && (activity->GetName()[0] == '\0' || activity->GetMemberCount() == 0);
     });
 }
@@ -285,9 +280,9 @@ KDMRC CSYZelmoPersistenceUnit::MarkOrphans() {
     KDMRC rc = 0;
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
-        const char* link = dynamic_cast<CSYZLAttribute*>(o) ? "ZLKDAttributeId"
-                           : dynamic_cast<CSYZLEntity*>(o)  ? "ZLKDEntityId"
-                                                            : nullptr;
+        const char* link = SYCast<CSYZLAttribute>(o) ? "ZLKDAttributeId"
+                           : SYCast<CSYZLEntity>(o)  ? "ZLKDEntityId"
+                                                     : nullptr;
         if (!link) continue;
         CSYBase_Mixin* part = SyncPartOf(o);
         // A partner that was only left out of the comparison (hidden, derived, a repeated name)

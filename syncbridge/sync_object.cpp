@@ -4,12 +4,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <cstddef>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
-
 #include "objmodel/qvrepo.h"
+#include "syncbridge/cast_memo.h"
 
 unsigned short SYPhysicalPropId(const char* name, unsigned short classId) {
     CQVRepository* repository = CQVObject::m_pCurrentRepository;
@@ -24,24 +20,10 @@ bool SYIsProperty(const CQVProperty* property, const char* name) {
 }
 
 CSYBase_Mixin* SyncPartOf(CQVObject* object) {
-    if (!object) return nullptr;
-    // Where an object's synchronization part lies in it depends on its class alone (the classes
-    // have no virtual bases): each class is asked once, by its type, and every object after it
-    // by address arithmetic. Finding the part by the type each time was a large share of the
-    // script's build and apply, which ask for it at every object.
-    thread_local std::unordered_map<std::type_index, std::ptrdiff_t> partAt;
-    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    const uintptr_t whole = reinterpret_cast<uintptr_t>(dynamic_cast<void*>(object));
-    const std::type_index type(typeid(*object));
-    auto known = partAt.find(type);
-    if (known == partAt.end()) {
-        CSYBase_Mixin* part = dynamic_cast<CSYBase_Mixin*>(object);
-        const std::ptrdiff_t at =
-            part ? static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(part) - whole) : kNone;
-        known = partAt.emplace(type, at).first;
-    }
-    return known->second == kNone ? nullptr
-                                  : reinterpret_cast<CSYBase_Mixin*>(whole + known->second);
+    // Where an object's synchronization part lies in it depends on its type alone: each type is
+    // cast once, every object after it found by address arithmetic. The script's build and apply
+    // ask for the part at every object.
+    return SYCast<CSYBase_Mixin>(object);
 }
 
 CSYBase_Mixin* AsSyncObject(CQVObject* object) {
@@ -67,7 +49,7 @@ CQVDefaultPhysPropHandler* CSYBase_Mixin::Store() {
     if (m_nStoreOffset != kStoreUnknown)
         return reinterpret_cast<CQVDefaultPhysPropHandler*>(self + m_nStoreOffset);
     CQVObject* owner = GetOwner();
-    CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(owner);
+    CQVDefaultPhysPropHandler* store = SYCast<CQVDefaultPhysPropHandler>(owner);
     // Only an owner that is this very object keeps its store where it is found now.
     if (!owner || dynamic_cast<void*>(owner) != dynamic_cast<void*>(this)) return store;
     if (!store) {
@@ -81,8 +63,12 @@ CQVDefaultPhysPropHandler* CSYBase_Mixin::Store() {
 
 void CSYBase_Mixin::SetIdFromLink(int useInitial) {
     const CString link = GetLinkPropName();
+    SetIdFromLinkNamed(link, useInitial);
+}
+
+void CSYBase_Mixin::SetIdFromLinkNamed(const char* link, int useInitial) {
     CQVObject* owner = GetOwner();
-    if (link.IsEmpty() || !owner) return;
+    if (!link || link[0] == '\0' || !owner) return;
     if (useInitial) {
         owner->SetId(m_nInitialId);
         return;

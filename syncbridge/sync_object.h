@@ -67,6 +67,8 @@ class SUITE_EXPORT CSYBase_Mixin {
   protected:
     // The owner's property store (null when the owner has none).
     CQVDefaultPhysPropHandler* Store();
+    // SetIdFromLink with the link property's name given (what GetLinkPropName answers).
+    void SetIdFromLinkNamed(const char* link, int useInitial);
 
   private:
     // Where the owner's store lies from this part once found, when the owner is the object this

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/desk/desk.h"
+#include "syncbridge/cast_memo.h"
 #include "syncbridge/class_factory.h"
 #include "syncbridge/connect_args.h"
 #include "objmodel/qvapi.h"
@@ -227,6 +231,146 @@ TEST(SyncObject, PropertyOperationsReachTheObjectsOwnStore) {
     }
 }
 
+// Classes a host derives further from the synchronizer's: one as it is, one whose link property
+// is its own, and one with a polymorphic base of its own before the model class (so that the
+// object's parts lie elsewhere than in the synchronizer's classes).
+class HostEntity : public CSYEntity {
+  public:
+    using CSYEntity::CSYEntity;
+};
+class HostLinkedMirror : public CSYZLAttribute {
+  public:
+    using CSYZLAttribute::CSYZLAttribute;
+    CString GetLinkPropName() override { return "HostLink"; }
+};
+class HostTag {
+  public:
+    virtual ~HostTag() = default;
+    int tag = 0;
+};
+class HostTaggedMirror : public HostTag, public CSYZLEntity {
+  public:
+    using CSYZLEntity::CSYZLEntity;
+    CString GetLinkPropName() override { return "HostLink"; }
+};
+
+template <class T> void ExpectCastAsDynamic(CQVObject* object) {
+    SCOPED_TRACE(typeid(T).name());
+    for (int i = 0; i < 2; ++i) // the first answer is learned, the second remembered
+        EXPECT_EQ(SYCast<T>(object), dynamic_cast<T*>(object));
+}
+
+// What an object is, asked of the cast memo, is what dynamic_cast answers, for each of the
+// synchronizer's classes and for classes a host derives from them, from whichever part asks.
+TEST(SyncObject, CastsAnswerAsDynamicCastForEveryClass) {
+    CSYEntity entity("Customer", nullptr, 1);
+    CSYAttribute attribute("Id", static_cast<CQVObject*>(nullptr), 2);
+    CSYSubjectArea area("Sales", nullptr, 3);
+    CSYZLActivity activity("Sell", nullptr, 4);
+    CSYZLEntity mirror("Customer", nullptr, 5);
+    CSYZLAttribute mirrorAttribute("Id", nullptr, 6);
+    CSYZlCrud crud(7, "Reads", nullptr, 7);
+    CSYZLStoredDisplay display("Main", nullptr, 8);
+    CSYZLBox box(9, nullptr, "Box", nullptr, 9);
+    CSYZLAssociation association(10, nullptr, "Uses", nullptr, 10);
+    CQVEntity plain("Plain", nullptr, 11);
+    HostEntity hostEntity("Host", nullptr, 12);
+    HostLinkedMirror hostMirror("Host", nullptr, 13);
+    HostTaggedMirror tagged("Tagged", nullptr, 14);
+    CQVObject* const objects[] = {
+        &entity,  &attribute, &area,        &activity, &mirror,     &mirrorAttribute, &crud,
+        &display, &box,       &association, &plain,    &hostEntity, &hostMirror,      &tagged};
+    for (int round = 0; round < 2; ++round)
+        for (CQVObject* object : objects) {
+            SCOPED_TRACE(object->GetName());
+            ExpectCastAsDynamic<CSYEntity>(object);
+            ExpectCastAsDynamic<CSYAttribute>(object);
+            ExpectCastAsDynamic<CSYZLEntity>(object);
+            ExpectCastAsDynamic<CSYZLAttribute>(object);
+            ExpectCastAsDynamic<CSYSubjectArea>(object);
+            ExpectCastAsDynamic<CSYZLActivity>(object);
+            ExpectCastAsDynamic<CSYZlCrud>(object);
+            ExpectCastAsDynamic<CSYZLBox>(object);
+            ExpectCastAsDynamic<CSYZLAssociation>(object);
+            ExpectCastAsDynamic<CQVBaseObject>(object);
+            ExpectCastAsDynamic<CQVDefaultPhysPropHandler>(object);
+            ExpectCastAsDynamic<CSYBase_Mixin>(object);
+            ExpectCastAsDynamic<HostTag>(object);
+            // From another part of the object: its store.
+            if (auto* store = dynamic_cast<CQVDefaultPhysPropHandler*>(object))
+                for (int i = 0; i < 2; ++i) {
+                    EXPECT_EQ(SYCast<CSYEntity>(store), dynamic_cast<CSYEntity*>(store));
+                    EXPECT_EQ(SYCast<CQVObject>(store), dynamic_cast<CQVObject*>(store));
+                }
+        }
+    EXPECT_EQ(SYCast<CSYEntity>(static_cast<CQVObject*>(nullptr)), nullptr);
+}
+
+// More classes than the memo keeps answers for: the later ones are cast each time, alike.
+template <int N> class NumberedEntity : public CSYEntity {
+  public:
+    using CSYEntity::CSYEntity;
+};
+template <int... N> void ExpectManyClassesCastAsDynamic(std::integer_sequence<int, N...>) {
+    std::vector<std::unique_ptr<CQVObject>> objects;
+    (objects.push_back(std::make_unique<NumberedEntity<N>>("E", nullptr, N + 1)), ...);
+    for (int round = 0; round < 2; ++round)
+        for (auto& object : objects) {
+            EXPECT_EQ(SYCast<CSYEntity>(object.get()), dynamic_cast<CSYEntity*>(object.get()));
+            EXPECT_EQ(SYCast<CSYBase_Mixin>(object.get()),
+                      dynamic_cast<CSYBase_Mixin*>(object.get()));
+            EXPECT_EQ(SYCast<CSYAttribute>(object.get()), nullptr);
+        }
+}
+TEST(SyncObject, CastsOfMoreClassesThanTheMemoKeepsAnswerAlike) {
+    ExpectManyClassesCastAsDynamic(std::make_integer_sequence<int, 40>{});
+}
+
+// SetIdFromLink takes the id its class's link property holds: an entity's "ZLKDEntityId", an
+// attribute's "ZLKDAttributeId", an activity's "ZLActivity", none for a CRUD link; a host's
+// class answers with its own GetLinkPropName whichever class it derives from.
+TEST(SyncObject, SetIdFromLinkTakesTheLinkTheClassNames) {
+    CSYEntity entity("Customer", nullptr, 1);
+    CSYZLEntity mirror("Customer", nullptr, 2);
+    CSYAttribute attribute("Id", static_cast<CQVObject*>(nullptr), 3);
+    CSYZLAttribute mirrorAttribute("Id", nullptr, 4);
+    CSYSubjectArea area("Sales", nullptr, 5);
+    CSYZLActivity activity("Sell", nullptr, 6);
+    CSYZlCrud crud(7, "Reads", nullptr, 7);
+    HostEntity hostEntity("Host", nullptr, 8);
+    HostLinkedMirror hostMirror("Host", nullptr, 9);
+    HostTaggedMirror tagged("Tagged", nullptr, 10);
+    struct Case {
+        CQVObject* object;
+        uint32_t linked; // the id SetIdFromLink(0) gives
+    } cases[] = {
+        {&entity, 11},   {&mirror, 11}, {&attribute, 22},  {&mirrorAttribute, 22}, {&area, 33},
+        {&activity, 33}, {&crud, 7},    {&hostEntity, 11}, {&hostMirror, 44},      {&tagged, 44},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.object->GetName());
+            CSYBase_Mixin* part = SyncPartOf(c.object);
+            CQVDefaultPhysPropHandler* store = dynamic_cast<CQVDefaultPhysPropHandler*>(c.object);
+            ASSERT_TRUE(part && store);
+            const uint32_t loaded = part->m_nInitialId;
+            if (store->GetStoredCount() == 0) {
+                // Without a repository a property is known by the name its entry carries.
+                const char* const names[] = {"ZLKDEntityId", "ZLKDAttributeId", "ZLActivity",
+                                             "HostLink"};
+                for (unsigned short i = 0; i < 4; ++i) {
+                    store->DFLTSetPhysicalProp(static_cast<unsigned short>(40 + i), 11ul * (i + 1),
+                                               0, 0);
+                    store->GetStoredAt(i)->m_strName = names[i];
+                }
+            }
+            part->SetIdFromLink(0);
+            EXPECT_EQ(c.object->GetId(), c.linked);
+            part->SetIdFromLink(1);
+            EXPECT_EQ(c.object->GetId(), loaded) << "the loaded id comes back";
+        }
+}
+
 TEST(SyncObject, EntitiesPairByIdOrExactName) {
     CSYEntity a("Customer", nullptr, 1), b("customer", nullptr, 2), c("Customer", nullptr, 3),
         d("Other", nullptr, 1);
@@ -388,6 +532,49 @@ TEST(DataUnit, AsTargetThePropertyChangesTheTrimDropsAreNeverMade) {
         source->Drop();
         static_cast<CQVObject*>(target)->Drop();
     }
+}
+
+// Each class the lists name makes its synchronizer class (or nothing for the units' classes); a
+// class out of the lists makes nothing and is no plug-in class. A name added to or taken from a
+// list counts from the next question on, also after the classes were asked about.
+TEST(ClassFactory, ListedClassesMakeTheirClassesAndListChangesCount) {
+    CSYClassFactory factory;
+    struct Case {
+        const char* className;
+        int plugin;
+        const std::type_info* made; // null: nothing
+    } cases[] = {
+        {"Entity", 1, &typeid(CSYEntity)},
+        {"Attribute", 1, &typeid(CSYAttribute)},
+        {"Subject Area", 1, &typeid(CSYSubjectArea)},
+        {"Library", 1, &typeid(CQVLibrary)},
+        {"Stored Display", 1, &typeid(CSYZLStoredDisplay)},
+        {"Diagram", 1, nullptr},
+        {"Domain", 0, nullptr},
+        {"User", 0, nullptr},
+    };
+    auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.className);
+        const unsigned short id = CQVObject::GetClassId(c.className);
+        ASSERT_NE(id, 0);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(factory.IsPluginClass(id), c.plugin);
+            CQVFactoryContext context(id, "Made", 21);
+            CQVObject* made = factory.CreatePluginObject(id, nullptr, &context);
+            EXPECT_EQ(made ? &typeid(*made) : nullptr, c.made);
+            if (!made) continue;
+            EXPECT_STREQ(made->GetName(), "Made");
+            EXPECT_EQ(made->GetId(), 21u);
+            made->Drop();
+        }
+    };
+    for (const Case& c : cases)
+        check(c);
+    factory.m_dataModelClasses.RemoveAt(factory.m_dataModelClasses.Find("Entity"));
+    factory.m_processModelClasses.AddTail("Domain");
+    check({"Entity", 0, nullptr});
+    check({"Domain", 1, nullptr});
+    check({"Attribute", 1, &typeid(CSYAttribute)});
 }
 
 TEST(ClassFactory, UnitsOnlyForTheTwoModelClasses) {

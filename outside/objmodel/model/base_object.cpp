@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/internal.h"
+#include "model/kind_cache.h"
 #include "model/twin_compare.h"
 #include "store/catalogue.h"
 
@@ -150,7 +151,9 @@ int CQVBaseObject::IsModified() {
     CQVObject* twin = GetTwin();
     if (!twin) return 1;
     if (ValuesDifferFromTwin(this)) return 1;
-    CQVBaseObject* other = dynamic_cast<CQVBaseObject*>(twin);
+    if (GetFeatureCount() == 0) return 0;
+    static KindCache<CQVBaseObject> baseObjects;
+    CQVBaseObject* other = baseObjects.As(twin);
     for (int i = 0; i < GetFeatureCount() && GetFeature(i); ++i) {
         const QVFEATURE& f = m_pFeatures->list[static_cast<size_t>(i)];
         CQVObject* display = f.pDisplay ? f.pDisplay->GetTwin() : nullptr;

@@ -165,6 +165,9 @@ struct State {
         int isPlugin = 0;
     };
     std::map<unsigned short, ClassInfo> classes;
+    // Counts the changes of what `classes` says (filled or forgotten), for hosts that keep
+    // answers by class id (CQVObject::GetClassCatalogueStamp).
+    unsigned long classesStamp = 1;
     // The same classes by name (the lowest id of a name), for the look-ups of every create.
     struct NameHash {
         using is_transparent = void;
@@ -198,6 +201,7 @@ struct State {
     // the stored names kept for designations (another server may hold a repository of the same
     // id at the same change number).
     void ForgetCatalogue() {
+        ++classesStamp;
         classes.clear();
         classIdsByName.clear();
         physPropIds.clear();
@@ -273,6 +277,8 @@ unsigned short ClassIdByName(const char* name);
 std::string ClassNameById(unsigned short id);
 // The same name without a copy: valid until the catalogue is forgotten (every create asks).
 const char* ClassName(unsigned short id);
+// Changes whenever what ClassName answers may have changed.
+unsigned long ClassCatalogueStamp();
 int ClassKind(unsigned short id);
 long TextPropId(const char* name);
 // Physical properties of the repository in use: the id of a name for a class (0 unknown) and

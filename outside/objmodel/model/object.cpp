@@ -662,6 +662,10 @@ const char* CQVObject::GetClassNameByID(unsigned short id) {
     return buffer.c_str();
 }
 
+unsigned long CQVObject::GetClassCatalogueStamp() {
+    return ClassCatalogueStamp();
+}
+
 long CQVObject::GetPropertyId(const char* name) {
     static const char* const kProps[] = {nullptr,      "Name",         "Description",
                                          "Definition", "Auto-Archive", "UD Enabled",

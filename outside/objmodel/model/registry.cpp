@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "model/internal.h"
+#include "model/kind_cache.h"
 #include "store/catalogue.h"
 #include "model/writes.h"
 #include "platform/win/handle_table.h"
@@ -261,12 +262,12 @@ CQVObject* MakeObject(unsigned short classId, const char* name, uint32_t id, CQV
     case QV_CLASS_ENTITY:
         return f->CreateEntity(name, owner, id);
     case QV_CLASS_ATTRIBUTE:
-        if (CQVEntity* entity = dynamic_cast<CQVEntity*>(owner))
+        if (CQVEntity* entity = AsKind<CQVEntity>(owner))
             return f->CreateAttribute(name, entity, id);
         return f->CreateAttribute(name, owner, id);
     case QV_CLASS_STORED_DISPLAY: {
         // A display under something other than a subject area joins it after its creation.
-        CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(owner);
+        CQVSubjectArea* area = AsKind<CQVSubjectArea>(owner);
         CQVStoredDisplay* display = f->CreateStoredDisplay(name, area, id);
         if (display && owner && !area) display->SetContext(owner);
         return display;

@@ -3,6 +3,7 @@
 // already holds for it. Columns are read by their place in the query's declared columns.
 #include "objmodel/qvcallbacks.h"
 
+#include "model/kind_cache.h"
 #include "model/unit_loader.h"
 
 namespace objmodel {
@@ -49,7 +50,7 @@ T* RowObject(OBJECT_OPEN_WORKAREA* w, HRTMROW row, int idColumn, int nameColumn,
     const uint32_t id = Id(row, idColumn);
     const std::string name = Text(row, nameColumn);
     if (CQVObject* present = InMap(w->pIdMap, id)) {
-        T* same = dynamic_cast<T*>(present);
+        T* same = AsKind<T>(present);
         *other = !same;
         if (same) {
             same->SetName(name.c_str());
@@ -58,7 +59,7 @@ T* RowObject(OBJECT_OPEN_WORKAREA* w, HRTMROW row, int idColumn, int nameColumn,
         return same;
     }
     CQVObject* o = MakeObject(classId, name.c_str(), id, container);
-    T* made = dynamic_cast<T*>(o);
+    T* made = AsKind<T>(o);
     if (!made) {
         if (o) o->Drop();
         return nullptr;
@@ -200,7 +201,7 @@ int CQVStoredDisplayCallback::Filter(unsigned long row, void* work) {
     }
     if (!Ready(this, w, row)) return 1;
     const HRTMROW r = static_cast<HRTMROW>(row);
-    CQVSubjectArea* owner = dynamic_cast<CQVSubjectArea*>(InMap(w->pIdMap, Id(r, kDisplayArea)));
+    CQVSubjectArea* owner = AsKind<CQVSubjectArea>(InMap(w->pIdMap, Id(r, kDisplayArea)));
     if (!owner) return 1;
     bool other = false;
     CQVStoredDisplay* d =

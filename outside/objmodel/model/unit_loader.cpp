@@ -15,6 +15,7 @@
 #include <climits>
 #include <unordered_map>
 
+#include "model/kind_cache.h"
 #include "model/writes.h"
 #include "objmodel/qvquery.h"
 #include "store/unit_rows.h"
@@ -89,7 +90,7 @@ template <class T> class OwnerRun {
         if (id != id_) {
             id_ = id;
             CQVObject* owner = scope_.Own(static_cast<uint32_t>(id), &cursor_);
-            owner_ = owner ? dynamic_cast<T*>(owner) : nullptr;
+            owner_ = AsKind<T>(owner);
         }
         return owner_;
     }

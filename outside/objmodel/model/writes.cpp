@@ -38,9 +38,15 @@ void LoadClasses() {
     rtm_delete(t);
     for (const auto& [id, info] : S().classes)
         S().classIdsByName.try_emplace(info.name, id);
+    if (!S().classes.empty()) ++S().classesStamp;
 }
 
 } // namespace
+
+unsigned long ClassCatalogueStamp() {
+    LoadClasses(); // a catalogue read now changes the names from here on
+    return S().classesStamp;
+}
 
 unsigned short ClassIdByName(const char* name) {
     if (!name) return 0;

@@ -211,6 +211,35 @@ TEST_P(ClassesTest, TypedCreatesReachTheOverriddenVirtuals) {
     QVObjectDrop(orders);
 }
 
+// The class names by id change with the catalogue of the repository in use, and so does the
+// stamp that tells a host its answers by class id may be out of date; while nothing changes, the
+// stamp stays.
+TEST_P(ClassesTest, TheClassCatalogueStampMovesWithTheNamesById) {
+    SeedSales();
+    QVShutdown();
+    auto idOf = [](const char* name) {
+        for (unsigned short id = 1; id < 1000; ++id)
+            if (std::strcmp(CQVObject::GetClassNameByID(id), name) == 0) return id;
+        return static_cast<unsigned short>(0);
+    };
+    // No repository in use: only the built-in classes have names.
+    const unsigned long unconnected = CQVObject::GetClassCatalogueStamp();
+    EXPECT_EQ(idOf("ZLModel"), 0);
+    EXPECT_EQ(idOf("Entity"), QV_CLASS_ENTITY);
+    EXPECT_EQ(CQVObject::GetClassCatalogueStamp(), unconnected);
+    // The repository's catalogue names its process classes.
+    Session("alice", kAlicePassword);
+    const unsigned long connected = CQVObject::GetClassCatalogueStamp();
+    EXPECT_NE(connected, unconnected);
+    const unsigned short model = idOf("ZLModel");
+    EXPECT_NE(model, 0);
+    EXPECT_EQ(CQVObject::GetClassCatalogueStamp(), connected);
+    // Gone with the connection.
+    QVShutdown();
+    EXPECT_NE(CQVObject::GetClassCatalogueStamp(), connected);
+    EXPECT_STREQ(CQVObject::GetClassNameByID(model), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ClassesTest, AllKinds(), KindName);
 
 // --- In memory (no server needed) -------------------------------------------------------------
@@ -348,6 +377,99 @@ TEST_F(ClassesModelTest, ComparisonWithTheTwin) {
     EXPECT_EQ(sattr->IsModified(), 1);
     EXPECT_EQ(source->Drop(), 0);
     EXPECT_EQ(target->Drop(), 0);
+}
+
+// Host entities whose look-up of a stored property by id answers otherwise than their store holds
+// (a physical property read through the host's own means): the comparison with a twin asks them,
+// through FindProperty or through the store's DFLTFindProperty, while a twin of the library's
+// own classes is compared in its store.
+class ShiftingEntity : public CQVEntity {
+  public:
+    using CQVEntity::CQVEntity;
+    CQVProperty* FindProperty(unsigned short id) override {
+        ++asked;
+        CQVProperty* p = CQVEntity::FindProperty(id);
+        if (p) p->m_nNumber += shift;
+        return p;
+    }
+    int asked = 0;
+    unsigned long shift = 0;
+};
+class ShiftingStoreEntity : public CQVEntity {
+  public:
+    using CQVEntity::CQVEntity;
+    CQVProperty* DFLTFindProperty(unsigned short id) override {
+        ++asked;
+        CQVProperty* p = CQVEntity::DFLTFindProperty(id);
+        if (p) p->m_nNumber += shift;
+        return p;
+    }
+    int asked = 0;
+    unsigned long shift = 0;
+};
+class HostEntity : public CQVEntity {
+  public:
+    using CQVEntity::CQVEntity;
+};
+
+TEST_F(ClassesModelTest, ComparisonAsksAHostTwinsOwnPropertyLookUp) {
+    struct Case {
+        const char* what;
+        std::function<CQVEntity*()> make;
+        std::function<int(CQVEntity*)> asked; // -1: the library's own look-up
+        unsigned long value;                  // the twin's stored value; the source holds 1
+        int modified;
+    };
+    auto shifting = [](unsigned long shift) {
+        return [shift]() {
+            auto* e = new ShiftingEntity("Customer", nullptr, 0);
+            e->shift = shift;
+            return static_cast<CQVEntity*>(e);
+        };
+    };
+    auto shiftingStore = [](unsigned long shift) {
+        return [shift]() {
+            auto* e = new ShiftingStoreEntity("Customer", nullptr, 0);
+            e->shift = shift;
+            return static_cast<CQVEntity*>(e);
+        };
+    };
+    auto askedOf = [](CQVEntity* e) { return static_cast<ShiftingEntity*>(e)->asked; };
+    auto askedOfStore = [](CQVEntity* e) { return static_cast<ShiftingStoreEntity*>(e)->asked; };
+    auto none = [](CQVEntity*) { return -1; };
+    const Case cases[] = {
+        {"the library's entity, same value", [] { return new CQVEntity("Customer", nullptr, 0); },
+         none, 1, 0},
+        {"the library's entity, another value",
+         [] { return new CQVEntity("Customer", nullptr, 0); }, none, 2, 1},
+        {"a host's entity without a look-up of its own",
+         [] { return static_cast<CQVEntity*>(new HostEntity("Customer", nullptr, 0)); }, none, 1,
+         0},
+        {"a host's FindProperty that answers as stored", shifting(0), askedOf, 1, 0},
+        {"a host's FindProperty that answers another value", shifting(1), askedOf, 1, 1},
+        {"a host's FindProperty that answers the stored difference away", shifting(1), askedOf, 0,
+         0},
+        {"a host's DFLTFindProperty that answers another value", shiftingStore(1), askedOfStore, 1,
+         1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CQVEntity* s = new CQVEntity("Customer", nullptr, 0);
+            CQVEntity* t = c.make();
+            s->DFLTSetPhysicalProp(120, 1ul, 0, 0);
+            t->DFLTSetPhysicalProp(120, c.value, 0, 0);
+            s->SetTwin(t);
+            t->SetTwin(s);
+            EXPECT_EQ(s->IsModified(), c.modified);
+            if (c.asked(t) != -1) {
+                EXPECT_EQ(c.asked(t), 1);
+            }
+            s->SetTwin(nullptr);
+            t->SetTwin(nullptr);
+            EXPECT_EQ(s->Drop(), 0);
+            EXPECT_EQ(t->Drop(), 0);
+        }
 }
 
 // A store of many entries: each is set, replaced and read back in the order it was first set,

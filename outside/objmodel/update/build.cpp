@@ -23,7 +23,7 @@
 #include "model/accounts.h"
 #include "update/address_map.h"
 #include "update/engine.h"
-#include "update/kind_cache.h"
+#include "model/kind_cache.h"
 
 namespace objmodel {
 namespace {

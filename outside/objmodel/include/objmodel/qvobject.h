@@ -144,6 +144,10 @@ class SUITE_EXPORT CQVObject {
     // Fixed ids of the catalogue's classes by name; 0 when unknown.
     static unsigned short GetClassId(const char* name);
     static const char* GetClassNameByID(unsigned short id);
+    // A number that changes whenever the names GetClassNameByID gives may have changed (the
+    // repository in use read its catalogue, or its catalogue was forgotten: another repository,
+    // a seed's classes): what a host learned from class names by id stays true while it stays.
+    static unsigned long GetClassCatalogueStamp();
     // Catalogue property id by name; 0 when unknown.
     static long GetPropertyId(const char* name);
     // Drops the object's children only; map (optional, id → object): the entries of the children
