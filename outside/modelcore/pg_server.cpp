@@ -516,6 +516,37 @@ class PgServer final : public Server {
         return 0;
     }
 
+    // The sibling connects to the live connection's server and database as its login in the
+    // normal way, with the password libpq keeps inside the live connection (as OpenDatabase
+    // does): the server authenticates the login again and the session is set up as at Connect.
+    int ConnectSibling(const Server& live) override {
+        const auto* first = dynamic_cast<const PgServer*>(&live);
+        if (!first) {
+            reporter_.Error(APPSERVER_ERR_ARGUMENT,
+                            "A connection of another server type cannot be joined");
+            return 1;
+        }
+        if (!first->Connected()) {
+            reporter_.Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside",
+                            20);
+            return 1;
+        }
+        host_ = first->host_;
+        port_ = first->port_;
+        user_ = first->user_;
+        std::string password = PQpass(first->conn_) ? PQpass(first->conn_) : "";
+        PGconn* conn = Open(password, first->defaultDatabase_);
+        WipeString(password);
+        if (!conn) return 1;
+        conn_ = conn;
+        database_ = PQdb(conn_);
+        defaultDatabase_ = database_;
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
+        return 0;
+    }
+
     bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
     int OpenDatabase(const std::string& name) override {
