@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "outside/modelcore/core.h"
+#include "outside/modelcore/pg_client.h"
 #include "outside/modelcore/pg_statement_cache.h"
 #include "outside/modelcore/pg_write_pipeline.h"
 #include "outside/modelcore/server_types.h"
@@ -785,6 +786,12 @@ class PgServer final : public Server {
     // A new libpq connection to a database of the server; reports and returns nullptr on
     // failure.
     PGconn* Open(const std::string& password, const std::string& database) {
+        std::string missing;
+        if (!PgClientAvailable(&missing)) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE,
+                            "The PostgreSQL client library cannot be loaded: " + missing, 20);
+            return nullptr;
+        }
         std::vector<const char*> keys = {"host",
                                          "port",
                                          "user",
