@@ -88,8 +88,13 @@ function(suite_module target kind)
     if(kind STREQUAL "SHARED")
         add_library(${target} SHARED ${M_SOURCES} ${SUITE_MODULE_ENTRY})
         target_compile_definitions(${target} PRIVATE SUITE_MODULE_IS_PROGRAM=0)
-        # Calls between a module's own exported functions stay inside the module.
+        # Calls between a module's own exported functions stay inside the module: bound there at
+        # link time, and the compiler may inline and specialise them there as it does internal
+        # functions (a host never replaces a module's exported function for the module's own
+        # calls). Exported data is still reached through the module's table of addresses, as a
+        # program may hold its own copy.
         target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+        target_compile_options(${target} PRIVATE -fno-semantic-interposition)
         # Every export carries a version named after its module, so a caller's reference binds
         # to the module it was linked against, as an import names its library: a twin built
         # over rowtable_alt never reaches rowtable's functions of the same name, whichever of

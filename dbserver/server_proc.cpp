@@ -84,6 +84,15 @@ KDMRC CQVServerProc::Connect(const char* user, const char* password, const char*
     return rc != 0 || m_nLastServerError != 0 ? KDMRC_CANNOT_CONNECT : 0;
 }
 
+KDMRC CQVServerProc::ConnectSibling(const CQVServerProc& connected) {
+    m_strUserName = connected.m_strUserName;
+    m_strServerName = connected.m_strServerName;
+    m_pConnection->WipePassword();
+    ResetError();
+    const int rc = ConnectAppServerSibling(m_pConnection->handle, connected.m_pConnection->handle);
+    return rc != 0 || m_nLastServerError != 0 ? KDMRC_CANNOT_CONNECT : 0;
+}
+
 KDMRC CQVServerProc::OpenDatabase(const char* name) {
     if (IsConnected() && name && OpenAppServerDatabase(m_pConnection->handle, name) == 0) return 0;
     return KDMRC_DATABASE_NOT_OPENED;

@@ -84,6 +84,11 @@ class SUITE_EXPORT CQVServerProc {
     KDMRC Init(QVSERVERHANDLER onError, QVSERVERHANDLER onMessage);
     // NULL arguments keep the stored texts.
     KDMRC Connect(const char* user, const char* password, const char* server);
+    // Connects (after Init) beside `connected`, a connected CQVServerProc of the same server
+    // type with a connection of its own: the same server and login, authorised by that live
+    // login rather than by a password, so no password is held or checked again. Everything else
+    // a Connect does (the server's and the login's checks, the session's settings) happens.
+    KDMRC ConnectSibling(const CQVServerProc& connected);
     KDMRC OpenDatabase(const char* name);
     void Close();
 

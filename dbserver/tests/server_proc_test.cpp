@@ -69,6 +69,39 @@ TEST_P(ProcTest, CopiesShareOneConnectionAndCloseItOnce) {
     EXPECT_EQ(AppServerGetInfo(handle), nullptr);
 }
 
+TEST_P(ProcTest, ASiblingConnectsBesideALiveLoginWithoutItsPassword) {
+    const unsigned long before = AppServerPasswordChecks();
+    CQVServerProc sibling(type);
+    ASSERT_EQ(sibling.Init(OnError, mctest::OnMessage), 0);
+    ASSERT_EQ(sibling.ConnectSibling(*proc), 0);
+    EXPECT_EQ(AppServerPasswordChecks(), before);
+    EXPECT_TRUE(sibling.IsConnected());
+    EXPECT_NE(sibling.GetConnection(), proc->GetConnection()); // a connection of its own
+    EXPECT_STREQ(sibling.GetUserNameA(), mctest::kLogin);
+    EXPECT_STREQ(sibling.GetServerName(), server.c_str());
+    EXPECT_STREQ(sibling.GetPassword(), "");
+    EXPECT_STREQ(sibling.GetOdbcDefaultDB(), proc->GetOdbcDefaultDB());
+    EXPECT_EQ(sibling.OpenDatabase(proc->GetDatabase()), 0);
+    ASSERT_EQ(proc->ExecuteCommand("CREATE TABLE beside (x INTEGER)", 0), 0);
+    EXPECT_EQ(sibling.ExecuteCommand("INSERT INTO beside VALUES (1)", 0), 0);
+    EXPECT_EQ(Check("SELECT count(*) FROM beside"), "1");
+    sibling.Close();
+    EXPECT_TRUE(proc->IsConnected());
+
+    // Beside a connection that is not (or no longer) there, it fails as a connect fails.
+    CQVServerProc notConnected(type);
+    ASSERT_EQ(notConnected.Init(OnError, mctest::OnMessage), 0);
+    CQVServerProc copy(*proc); // shares proc's connection, closed below
+    proc->Close();
+    for (const CQVServerProc* live : {&notConnected, &copy, proc.get()}) {
+        CQVServerProc refused(type);
+        ASSERT_EQ(refused.Init(OnError, mctest::OnMessage), 0);
+        EXPECT_EQ(refused.ConnectSibling(*live), KDMRC_CANNOT_CONNECT);
+        EXPECT_FALSE(refused.IsConnected());
+    }
+    notConnected.Close();
+}
+
 TEST_P(ProcTest, EveryResultCodeComesFromItsCause) {
     ASSERT_EQ(proc->ExecuteCommand("CREATE TABLE t (id INTEGER, name TEXT)", 0), 0);
     ASSERT_EQ(proc->ExecuteCommand("INSERT INTO t VALUES (1, 'one')", 0), 0);

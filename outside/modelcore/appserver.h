@@ -130,6 +130,16 @@ APPSERVER_API int InitAppServer(HAPPCONN* connection, void* server, APPSERVERHAN
 // Logs in. The password is used for the login and not kept by the core.
 APPSERVER_API int ConnectAppServer(HAPPCONN connection, const char* user, const char* password,
                                    const char* server);
+// Logs in beside `live`, a connected connection of the same server type: the same server and
+// login, authorised by that live login rather than a password, so a process that needs a second
+// connection checks the password once. Everything else ConnectAppServer does happens again: the
+// server must still be there (a SQLite server's file, a PostgreSQL server that authenticates the
+// login again in its own way), the login must still exist, and the new connection starts at the
+// server's default database with its own session settings. Fails with APPSERVER_ERR_NOT_CONNECTED
+// when `live` is not a connected connection (never connected, failed, disconnected or closed) or
+// is `connection` itself, and with APPSERVER_ERR_ARGUMENT when the two are of different server
+// types.
+APPSERVER_API int ConnectAppServerSibling(HAPPCONN connection, HAPPCONN live);
 APPSERVER_API int OpenAppServerDatabase(HAPPCONN connection, const char* name);
 // Disconnects and releases the handle: later calls with it fail.
 APPSERVER_API int CloseAppServer(HAPPCONN connection);
@@ -155,6 +165,9 @@ APPSERVER_API int AppServerCreateLogin(HAPPCONN connection, const char* login,
 // use it to stop between any two steps. NULL (the default): every step runs.
 typedef int (*APPSERVERSTEPHOOK)(const char* step);
 APPSERVER_API void AppServerSetStepHook(APPSERVERSTEPHOOK hook);
+// How many stored password hashes this process has checked (SQLite logins; a PostgreSQL server
+// checks its logins itself). Tests use it to see which connects checked a password.
+APPSERVER_API unsigned long AppServerPasswordChecks(void);
 
 // --- Transactions --------------------------------------------------------------------------------
 // Begin/commit/rollback end any pending results first. Commit and rollback outside a transaction

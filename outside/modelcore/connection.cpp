@@ -110,15 +110,24 @@ int InitAppServer(HAPPCONN* connection, void* server, APPSERVERHANDLER onError,
     return h ? 0 : 1;
 }
 
+namespace {
+
+// Ends what a connection had going and disconnects it, before it logs in again.
+void Disconnect(Connection& c) {
+    c.Flush();
+    c.bulk.reset();
+    c.call = {};
+    c.server.reset();
+    c.connected = false;
+}
+
+} // namespace
+
 int ConnectAppServer(HAPPCONN connection, const char* user, const char* password,
                      const char* server) {
     Connection* c = FindConnection(connection);
     if (!c) return 1;
-    c->Flush();
-    c->bulk.reset();
-    c->call = {};
-    c->server.reset();
-    c->connected = false;
+    Disconnect(*c);
     if (!user || !server || !*server) {
         c->Error(APPSERVER_ERR_ARGUMENT, "A login and a server are needed to connect");
         return 1;
@@ -136,6 +145,33 @@ int ConnectAppServer(HAPPCONN connection, const char* user, const char* password
     c->connected = true;
     c->user = user;
     c->location = server;
+    c->defaultDatabase = c->server->DefaultDatabase();
+    return 0;
+}
+
+int ConnectAppServerSibling(HAPPCONN connection, HAPPCONN live) {
+    Connection* c = FindConnection(connection);
+    if (!c) return 1;
+    Connection* first = FindConnection(live);
+    // Checked before c disconnects: a connection cannot stand beside itself.
+    const bool itself = first == c;
+    Disconnect(*c);
+    if (itself || !first || !first->connected || !first->server || !first->server->Connected()) {
+        c->Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside", 20);
+        return 1;
+    }
+    if (&first->type != &c->type) {
+        c->Error(APPSERVER_ERR_ARGUMENT, "A connection of another server type cannot be joined");
+        return 1;
+    }
+    c->server = modelcore::MakeServer(c->type, *c);
+    if (c->server->ConnectSibling(*first->server) != 0) {
+        c->server.reset();
+        return 1;
+    }
+    c->connected = true;
+    c->user = first->user;
+    c->location = first->location;
     c->defaultDatabase = c->server->DefaultDatabase();
     return 0;
 }
@@ -203,6 +239,10 @@ int CreateAppServer(void* server, const char* location, const char* login, const
         return APPSERVER_ERR_ARGUMENT;
     if (type->backend == modelcore::Backend::kPostgres) return APPSERVER_ERR_UNSUPPORTED;
     return modelcore::CreateSqliteServer(*type, location, login, password);
+}
+
+unsigned long AppServerPasswordChecks() {
+    return modelcore::PasswordChecks();
 }
 
 int AppServerCreateLogin(HAPPCONN connection, const char* login, const char* password) {

@@ -118,6 +118,10 @@ class Server {
     // Logs in; the password is wiped by the caller afterwards.
     virtual int Connect(const std::string& user, const std::string& password,
                         const std::string& location) = 0;
+    // Logs in beside `live`, a connected server of the same kind: the same server and login, on
+    // the authority of that live login instead of a password. Everything else a Connect checks
+    // and sets up is checked and set up again.
+    virtual int ConnectSibling(const Server& live) = 0;
     virtual bool Connected() const = 0;
     virtual int OpenDatabase(const std::string& name) = 0;
     virtual std::string Database() const = 0;
@@ -160,6 +164,8 @@ bool IsProcedureName(const std::string& name);
 // Password hashing of the SQLite login store (logins.cpp).
 bool HashPassword(const std::string& password, std::string* hash);
 bool VerifyPassword(const std::string& hash, const std::string& password);
+// How many password hashes VerifyPassword has checked in this process.
+unsigned long PasswordChecks();
 void WipeString(std::string& secret);
 
 } // namespace modelcore

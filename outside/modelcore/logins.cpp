@@ -7,6 +7,8 @@
 namespace modelcore {
 namespace {
 
+unsigned long g_passwordChecks = 0;
+
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
@@ -26,9 +28,14 @@ bool HashPassword(const std::string& password, std::string* hash) {
 
 bool VerifyPassword(const std::string& hash, const std::string& password) {
     if (!SodiumReady() || hash.size() >= crypto_pwhash_STRBYTES) return false;
+    ++g_passwordChecks;
     char stored[crypto_pwhash_STRBYTES] = {};
     hash.copy(stored, hash.size());
     return crypto_pwhash_str_verify(stored, password.data(), password.size()) == 0;
+}
+
+unsigned long PasswordChecks() {
+    return g_passwordChecks;
 }
 
 void WipeString(std::string& secret) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "outside/modelcore/core.h"
+#include "outside/modelcore/pg_client.h"
 #include "outside/modelcore/pg_statement_cache.h"
 #include "outside/modelcore/pg_write_pipeline.h"
 #include "outside/modelcore/server_types.h"
@@ -516,6 +517,37 @@ class PgServer final : public Server {
         return 0;
     }
 
+    // The sibling connects to the live connection's server and database as its login in the
+    // normal way, with the password libpq keeps inside the live connection (as OpenDatabase
+    // does): the server authenticates the login again and the session is set up as at Connect.
+    int ConnectSibling(const Server& live) override {
+        const auto* first = dynamic_cast<const PgServer*>(&live);
+        if (!first) {
+            reporter_.Error(APPSERVER_ERR_ARGUMENT,
+                            "A connection of another server type cannot be joined");
+            return 1;
+        }
+        if (!first->Connected()) {
+            reporter_.Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside",
+                            20);
+            return 1;
+        }
+        host_ = first->host_;
+        port_ = first->port_;
+        user_ = first->user_;
+        std::string password = PQpass(first->conn_) ? PQpass(first->conn_) : "";
+        PGconn* conn = Open(password, first->defaultDatabase_);
+        WipeString(password);
+        if (!conn) return 1;
+        conn_ = conn;
+        database_ = PQdb(conn_);
+        defaultDatabase_ = database_;
+        statements_ = PgStatementCache();
+        deallocatePending_ = false;
+        pipeline_ = PgWritePipeline();
+        return 0;
+    }
+
     bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
     int OpenDatabase(const std::string& name) override {
@@ -754,6 +786,12 @@ class PgServer final : public Server {
     // A new libpq connection to a database of the server; reports and returns nullptr on
     // failure.
     PGconn* Open(const std::string& password, const std::string& database) {
+        std::string missing;
+        if (!PgClientAvailable(&missing)) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE,
+                            "The PostgreSQL client library cannot be loaded: " + missing, 20);
+            return nullptr;
+        }
         std::vector<const char*> keys = {"host",
                                          "port",
                                          "user",

@@ -427,38 +427,24 @@ class SqliteServer final : public Server {
 
     int Connect(const std::string& user, const std::string& password,
                 const std::string& location) override {
-        std::error_code ec;
-        const fs::path where = fs::weakly_canonical(fs::path(location), ec);
-        const fs::path file = file_ ? where : where / "master.db";
-        if (ec || !fs::is_regular_file(file, ec) || (!file_ && !fs::is_directory(where, ec))) {
-            reporter_.Error(APPSERVER_ERR_UNREACHABLE, "No SQLite server at " + location, 20);
+        return LogIn(user, location, &password);
+    }
+
+    // The sibling opens the same server as the live connection and takes its login: the live
+    // connection proved the password, and the login is looked up again (it may be gone since).
+    int ConnectSibling(const Server& live) override {
+        const auto* first = dynamic_cast<const SqliteServer*>(&live);
+        if (!first || first->file_ != file_) {
+            reporter_.Error(APPSERVER_ERR_ARGUMENT,
+                            "A connection of another server type cannot be joined");
             return 1;
         }
-        Db db = OpenFile(file, SQLITE_OPEN_READWRITE);
-        if (!db) {
-            reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The SQLite server cannot be opened", 20);
+        if (!first->Connected()) {
+            reporter_.Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside",
+                            20);
             return 1;
         }
-        Stmt s = Prepare(db.get(), "SELECT password_hash FROM modelcore_logins WHERE name = ?",
-                         &reporter_);
-        if (!s) return 1;
-        sqlite3_bind_text(s.get(), 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-        const bool known = sqlite3_step(s.get()) == SQLITE_ROW;
-        const std::string hash =
-            known ? reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)) : "";
-        s.reset();
-        if (!known || !VerifyPassword(hash, password)) {
-            reporter_.Error(APPSERVER_ERR_LOGIN, "Login failed for user '" + user + "'", 16);
-            return 1;
-        }
-        location_ = where.string();
-        db_ = std::move(db);
-        statements_ = std::make_shared<SqliteStatementCache>(db_.get());
-        database_ = file_ ? where.stem().string() : kMaster;
-        OpenServers().insert(this);
-        // What an interrupted create, rename or drop left is settled before anyone uses it.
-        if (!file_) SqliteCatalogue(location_, reporter_).Recover();
-        return 0;
+        return LogIn(first->login_, first->location_, nullptr);
     }
 
     bool Connected() const override { return db_ != nullptr; }
@@ -738,9 +724,49 @@ class SqliteServer final : public Server {
         return catalogue.Drop(stored);
     }
 
+    // Logs in as user at location: the server's file must be there and open, the login must be
+    // in the server's login store, and with a password its stored hash must match (without one,
+    // the caller vouches for the login with a live connection of its own).
+    int LogIn(const std::string& user, const std::string& location, const std::string* password) {
+        std::error_code ec;
+        const fs::path where = fs::weakly_canonical(fs::path(location), ec);
+        const fs::path file = file_ ? where : where / "master.db";
+        if (ec || !fs::is_regular_file(file, ec) || (!file_ && !fs::is_directory(where, ec))) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE, "No SQLite server at " + location, 20);
+            return 1;
+        }
+        Db db = OpenFile(file, SQLITE_OPEN_READWRITE);
+        if (!db) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The SQLite server cannot be opened", 20);
+            return 1;
+        }
+        Stmt s = Prepare(db.get(), "SELECT password_hash FROM modelcore_logins WHERE name = ?",
+                         &reporter_);
+        if (!s) return 1;
+        sqlite3_bind_text(s.get(), 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+        const bool known = sqlite3_step(s.get()) == SQLITE_ROW;
+        const std::string hash =
+            known ? reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)) : "";
+        s.reset();
+        if (!known || (password && !VerifyPassword(hash, *password))) {
+            reporter_.Error(APPSERVER_ERR_LOGIN, "Login failed for user '" + user + "'", 16);
+            return 1;
+        }
+        location_ = where.string();
+        login_ = user;
+        db_ = std::move(db);
+        statements_ = std::make_shared<SqliteStatementCache>(db_.get());
+        database_ = file_ ? where.stem().string() : kMaster;
+        OpenServers().insert(this);
+        // What an interrupted create, rename or drop left is settled before anyone uses it.
+        if (!file_) SqliteCatalogue(location_, reporter_).Recover();
+        return 0;
+    }
+
     bool file_;
     Reporter& reporter_;
     std::string location_;
+    std::string login_; // the login connected as
     std::string database_;
     Db db_;
     // The statements of db_, shared with the batches that run them (declared after db_: they are

@@ -21,6 +21,7 @@
 
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
+#include "platform/screen/sdl_library.h"
 #include "platform/screen/x11_pointer.h"
 #include "platform/screen/x11_popup.h"
 #include "platform/screen/x11_wait.h"
@@ -593,6 +594,11 @@ class SdlDisplay final : public Display {
 } // namespace
 
 std::unique_ptr<Display> OpenSdlDisplay(std::string* reason) {
+    std::string missing;
+    if (!SdlAvailable(&missing)) {
+        *reason = "cannot load the display library: " + missing;
+        return nullptr;
+    }
     auto display = std::make_unique<SdlDisplay>();
     if (!display->Start(reason)) return nullptr;
     return display;

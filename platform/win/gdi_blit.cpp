@@ -102,13 +102,34 @@ void PatFill(Canvas& canvas, const BrushFill& brush, const RECT& rect, DWORD rop
     const unsigned index = RopIndex(rop);
     const bool usesPattern = RopUsesPattern(index);
     const RECT r = canvas.Bound(rect);
+    uint32_t p = 0;
+    if (usesPattern && !brush.Solid(&p)) {
+        // A pattern (or nothing, for a null brush or a hatch's transparent gaps) pixel by pixel.
+        for (int y = r.top; y < r.bottom; ++y)
+            canvas.ForSpan(y, r.left, r.right, [&](int a, int b) {
+                for (int x = a; x < b; ++x) {
+                    uint32_t q = 0;
+                    if (!brush.At(x, y, &q)) continue;
+                    canvas.Set(x, y, Rop3(index, q, 0, canvas.Get(x, y)));
+                }
+            });
+        return;
+    }
+    // One pattern value (or none used) everywhere: each result bit depends on the destination's
+    // bit alone, so the operation is the bits it gives where the destination has ones and where
+    // it has zeros, worked out once for the whole fill instead of at every pixel.
+    const uint32_t onOnes = Rop3(index, p, 0, 0xFFFFFFFFu);
+    const uint32_t onZeros = Rop3(index, p, 0, 0);
+    const bool usesDestination = RopUsesDestination(index);
     for (int y = r.top; y < r.bottom; ++y)
         canvas.ForSpan(y, r.left, r.right, [&](int a, int b) {
-            for (int x = a; x < b; ++x) {
-                uint32_t p = 0;
-                if (usesPattern && !brush.At(x, y, &p)) continue;
-                canvas.Set(x, y, Rop3(index, p, 0, canvas.Get(x, y)));
+            uint32_t* px = canvas.Pixels(a, y);
+            if (!usesDestination) {
+                std::fill(px, px + (b - a), onZeros);
+                return;
             }
+            for (uint32_t* end = px + (b - a); px != end; ++px)
+                *px = (*px & onOnes) | (~*px & onZeros);
         });
 }
 
@@ -165,6 +186,13 @@ void BlitRect(Canvas& canvas, const RECT& r, const BlitSource* src, DWORD rop) {
     const bool usesSource = RopUsesSource(index);
     const bool usesPattern = RopUsesPattern(index);
     if (usesSource && !src) return;
+    if (!usesSource) {
+        PatFill(canvas,
+                usesPattern ? BrushFill(canvas.dc(), canvas.dc().state.brush, canvas.Mono())
+                            : BrushFill(),
+                r, rop);
+        return;
+    }
     BrushFill brush;
     if (usesPattern) brush = BrushFill(canvas.dc(), canvas.dc().state.brush, canvas.Mono());
     const RECT v = canvas.Bound(r);

@@ -345,6 +345,12 @@ class Canvas {
         image_->At(x + dx_, y + dy_) = v;
         written_ = true;
     }
+    // The pixels of row y from x on, contiguous to the row's end, for a caller about to write
+    // the span [x, x1) that ForSpan handed it.
+    uint32_t* Pixels(int x, int y) {
+        written_ = true;
+        return &image_->At(x + dx_, y + dy_);
+    }
     // Calls f(x0, x1) for each visible piece of row y in [x0, x1).
     template <typename F> void ForSpan(int y, int x0, int x1, F&& f) const {
         for (const RECT& r : clip_) {
@@ -392,6 +398,9 @@ inline bool RopUsesSource(unsigned index) {
 inline bool RopUsesPattern(unsigned index) {
     return ((index >> 4) & 0x0Fu) != (index & 0x0Fu);
 }
+inline bool RopUsesDestination(unsigned index) {
+    return ((index >> 1) & 0x55u) != (index & 0x55u);
+}
 
 // A brush made ready for one target: its value at a device pixel, or nothing (a null brush, or
 // the gaps of a hatch in transparent mode).
@@ -400,6 +409,12 @@ class BrushFill {
     BrushFill() = default;
     BrushFill(const Dc& dc, uint32_t brush, bool mono);
     bool Empty() const { return kind_ == K::None; }
+    // The one pixel of a solid brush; false for a pattern or a null brush.
+    bool Solid(uint32_t* out) const {
+        if (kind_ != K::Solid) return false;
+        *out = solid_;
+        return true;
+    }
     bool At(int x, int y, uint32_t* out) const {
         switch (kind_) {
         case K::None:

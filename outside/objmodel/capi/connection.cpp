@@ -79,7 +79,8 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
     // The server's own reason (never the password) goes into the message log with the failure.
     Db::LastError().clear();
     KDMRC rc = S().master.Connect(serverType, login, pwd, server);
-    if (rc == 0) rc = S().repo.Connect(serverType, login, pwd, server);
+    // The repository connection logs in beside the master one: the password was checked once.
+    if (rc == 0) rc = S().repo.ConnectSibling(S().master);
     if (rc != 0) {
         const std::string reason = Db::LastError();
         ResetConnection();

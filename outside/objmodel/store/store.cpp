@@ -120,6 +120,20 @@ KDMRC Db::Connect(void* serverType, const char* login, const char* password, con
     return 0;
 }
 
+KDMRC Db::ConnectSibling(const Db& live) {
+    Close();
+    if (!live.m_proc) return KDMRC_CANNOT_CONNECT;
+    m_proc = new CQVServerProc(live.m_proc->GetDbmsSql());
+    KDMRC rc = m_proc->Init(OnServerError, OnServerMessage);
+    if (rc == 0) rc = m_proc->ConnectSibling(*live.m_proc);
+    if (rc != 0) {
+        Close();
+        return rc;
+    }
+    m_dbms = m_proc->GetDbmsType();
+    return 0;
+}
+
 void Db::Close() {
     if (!m_proc) return;
     if (m_depth > 0) m_proc->Rollback();

@@ -179,6 +179,9 @@ class Db {
 
     // Connects with the login; the password is handed on and not kept.
     KDMRC Connect(void* serverType, const char* login, const char* password, const char* server);
+    // Connects beside `live`, a connected Db: a connection of its own to the same server with
+    // the same login, authorised by the live login (no password is checked again).
+    KDMRC ConnectSibling(const Db& live);
     void Close();
     bool IsConnected() const;
     // The connection itself; the queued rows (QueueInsert) go to the server first, so that

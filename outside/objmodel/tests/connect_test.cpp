@@ -46,6 +46,34 @@ TEST_P(ConnectTest, WrongLoginOrPasswordFailsWith70AndLeavesNoSession) {
     QVShutdown(); // before the application goes
 }
 
+TEST_P(ConnectTest, StartupChecksThePasswordOnceForItsTwoConnections) {
+    SeedSales();
+    QVShutdown();
+    // A SQLite server checks the stored hash at a connect; a PostgreSQL server checks its logins
+    // itself, at each of the two connections.
+    const unsigned long perCheck = kind == Kind::kPostgres ? 0 : 1;
+    struct Case {
+        const char* password;
+        KDMRC expected;
+    } cases[] = {{kAlicePassword, 0}, {"wrong", 70}, {kAlicePassword, 0}};
+    for (const Case& c : cases) {
+        const unsigned long before = AppServerPasswordChecks();
+        EXPECT_EQ(Start("alice", c.password), c.expected) << c.password;
+        EXPECT_EQ(AppServerPasswordChecks() - before, perCheck) << c.password;
+        EXPECT_EQ(QVIsConnected(), c.expected == 0 ? 1 : 0);
+    }
+    // Both connections are alice's: the repository connection works on its own.
+    const HQVOBJ repo = Repo();
+    ASSERT_EQ(QVUseRepositoryDB(repo), 0);
+    ASSERT_NE(QVApplicationSessionStart(repo, 0, 0, nullptr), 0);
+    EXPECT_EQ(Rows("SELECT login_name FROM qv_session"), "alice");
+    if (kind == Kind::kPostgres) {
+        EXPECT_EQ(Rows("SELECT usename || ' ' || count(*) FROM pg_stat_activity WHERE datname = '" +
+                       database + "' AND application_name = 'modelcore' GROUP BY usename"),
+                  "alice 2");
+    }
+}
+
 int CancelMaster(char*) {
     return 0;
 }

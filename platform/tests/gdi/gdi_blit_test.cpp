@@ -185,6 +185,106 @@ TEST(Brushes, MonochromePatternUsesTextAndBackgroundAndFollowsTheBrushOrigin) {
     DeleteObject(brush);
 }
 
+// What a fill without a source must give each pixel: bit b of the result is bit
+// (P * 4 + D) of the operation index, for the pattern's and the destination's bit b.
+COLORREF ExpectedFill(unsigned index, COLORREF p, COLORREF d) {
+    COLORREF out = 0;
+    for (int b = 0; b < 24; ++b) {
+        const unsigned minterm = ((p >> b) & 1u) * 4 + ((d >> b) & 1u);
+        out |= static_cast<COLORREF>((index >> minterm) & 1u) << b;
+    }
+    return out;
+}
+
+bool IndexReadsTheSource(unsigned index) {
+    for (unsigned pd : {0u, 1u, 4u, 5u})
+        if (((index >> pd) & 1u) != ((index >> (pd + 2)) & 1u)) return true;
+    return false;
+}
+
+TEST(Fills, EveryOperationGivesEachPixelOfTheClipItsResult) {
+    // A destination of distinct colours, clipped to two rectangles side by side: every fill of
+    // the operations that read no source, with a solid and a pattern brush, against the result
+    // worked out pixel by pixel.
+    constexpr int kW = 13, kH = 7;
+    auto original = [](int x, int y) {
+        return RGB((x * 19) & 0xFF, (y * 37) & 0xFF, (x * y * 11 + 3) & 0xFF);
+    };
+    const HRGN clip = CreateRectRgn(1, 1, 6, 5);
+    const HRGN right = CreateRectRgn(8, 0, 12, 7);
+    CombineRgn(clip, clip, right, RGN_OR);
+    auto inClip = [](int x, int y) {
+        return (x >= 1 && x < 6 && y >= 1 && y < 5) || (x >= 8 && x < 12);
+    };
+    MemDc tile(3, 2);
+    const COLORREF tiles[2][3] = {{kRed, RGB(0x12, 0x34, 0x56), kYellow},
+                                  {RGB(0xA5, 0x5A, 0xF0), kBlue, RGB(0x0F, 0xF0, 0x3C)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            SetPixel(tile.dc(), x, y, tiles[y][x]);
+    const COLORREF solidColour = RGB(0x5A, 0xC3, 0x0F);
+    struct Brush {
+        const char* name;
+        HBRUSH brush;
+        std::function<COLORREF(int x, int y)> at; // the brush's pixel at a device pixel
+    } brushes[] = {
+        {"solid", CreateSolidBrush(solidColour), [&](int, int) { return solidColour; }},
+        // Origin (1, 1): device pixel (x, y) takes tile pixel ((x - 1) mod 3, (y - 1) mod 2).
+        {"pattern", CreatePatternBrush(tile.bitmap()),
+         [&](int x, int y) { return tiles[(y + 1) % 2][(x + 2) % 3]; }},
+    };
+    MemDc dest(kW, kH);
+    SetBrushOrgEx(dest.dc(), 1, 1, nullptr);
+    // Fills the destination with its colours and sets the clip for the fill.
+    auto reset = [&] {
+        SelectClipRgn(dest.dc(), nullptr);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                SetPixel(dest.dc(), x, y, original(x, y));
+        SelectClipRgn(dest.dc(), clip);
+    };
+    // The pixels that differ from want(x, y) (read without the clip, which hides pixels).
+    auto wrong = [&](const std::function<COLORREF(int, int)>& want) {
+        SelectClipRgn(dest.dc(), nullptr);
+        std::string out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (dest.At(x, y) != want(x, y))
+                    out += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        return out;
+    };
+    for (const Brush& b : brushes) {
+        const HGDIOBJ old = SelectObject(dest.dc(), b.brush);
+        for (unsigned index = 0; index < 256; ++index) {
+            if (IndexReadsTheSource(index)) continue;
+            reset();
+            ASSERT_TRUE(PatBlt(dest.dc(), 0, 0, kW, kH, index << 16));
+            EXPECT_EQ(wrong([&](int x, int y) {
+                          return inClip(x, y) ? ExpectedFill(index, b.at(x, y), original(x, y))
+                                              : original(x, y);
+                      }),
+                      "")
+                << b.name << " index " << index;
+        }
+        // FillRect copies the brush and InvertRect inverts, within the clip alike.
+        reset();
+        const RECT fill{0, 0, 7, kH}, invert{7, 0, kW, kH};
+        FillRect(dest.dc(), &fill, b.brush);
+        InvertRect(dest.dc(), &invert);
+        EXPECT_EQ(wrong([&](int x, int y) {
+                      return !inClip(x, y) ? original(x, y)
+                             : x < 7       ? b.at(x, y)
+                                           : ~original(x, y) & 0xFFFFFFu;
+                  }),
+                  "")
+            << b.name;
+        SelectObject(dest.dc(), old);
+        DeleteObject(b.brush);
+    }
+    DeleteObject(right);
+    DeleteObject(clip);
+}
+
 TEST(Brushes, HatchBackgroundDependsOnTheBackgroundMode) {
     const HBRUSH hatch = CreateHatchBrush(HS_CROSS, kBlue);
     const RECT r{0, 0, 8, 8};

@@ -3,10 +3,13 @@
 // controls with Tab, ends it with Return, Escape, a click on OK or on the close box; menus of a
 // menu bar open with Alt and a letter, Alt alone or F10 and are gone through with keys; and the X
 // screen's picture of the dialog (xwd) equals the platform's own picture of it, pixel by pixel.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +109,47 @@ class Screen : public ::testing::Test {
     xtest::XServer server_;
     DialogRun run_;
 };
+
+// The libraries that the module holding `address` names as needed (readelf's lines).
+std::string NeededBy(const void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) return "<no module>";
+    std::string out;
+    const std::string command = std::string("readelf -d '") + info.dli_fname + "' 2>&1";
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, p))
+            if (std::strstr(line, "(NEEDED)")) out += line;
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(ScreenLibraries, AreLoadedByTheFirstDisplayNotWithThePlatform) {
+    // The platform library does not bring SDL2 or Xlib (and the forty libraries after them)
+    // into every process; opening a display loads SDL2.
+    const std::string needed = NeededBy(reinterpret_cast<const void*>(&platform::screen::Open));
+    ASSERT_NE(needed.find("libstdc++"), std::string::npos) << needed; // the list was read
+    EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libX11"), std::string::npos) << needed;
+
+    xtest::XServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SUITE_SCREEN_SIZE");
+    std::string reason;
+    ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_NE(sdl, nullptr);
+    if (sdl) dlclose(sdl);
+    // The display answers through the library: the X screen's size is the desktop's.
+    EXPECT_TRUE(platform::screen::IsOpen());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    platform::screen::Close();
+    unsetenv("DISPLAY");
+}
 
 TEST(ScreenWithoutDisplay, OpeningSaysWhyInOneLine) {
     const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
