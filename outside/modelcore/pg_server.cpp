@@ -507,14 +507,7 @@ class PgServer final : public Server {
         }
         user_ = user;
         PGconn* conn = Open(password, database_);
-        if (!conn) return 1;
-        conn_ = conn;
-        database_ = PQdb(conn_);
-        defaultDatabase_ = database_;
-        statements_ = PgStatementCache();
-        deallocatePending_ = false;
-        pipeline_ = PgWritePipeline();
-        return 0;
+        return Take(conn);
     }
 
     // The sibling connects to the live connection's server and database as its login in the
@@ -538,6 +531,15 @@ class PgServer final : public Server {
         std::string password = PQpass(first->conn_) ? PQpass(first->conn_) : "";
         PGconn* conn = Open(password, first->defaultDatabase_);
         WipeString(password);
+        return Take(conn);
+    }
+
+    bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+  private:
+    // Makes a new login's connection this server's, with its database as the default and no
+    // statements or writes of an earlier connection kept; 1 when the login failed (null).
+    int Take(PGconn* conn) {
         if (!conn) return 1;
         conn_ = conn;
         database_ = PQdb(conn_);
@@ -548,8 +550,7 @@ class PgServer final : public Server {
         return 0;
     }
 
-    bool Connected() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
-
+  public:
     int OpenDatabase(const std::string& name) override {
         if (!SettleWrites()) return 1;
         if (name == PQdb(conn_)) return 0;
