@@ -7,12 +7,11 @@
 #pragma once
 
 #include <stddef.h>
-#include <stdint.h>
-#include <string.h>
 
 #include <typeinfo>
 
 #include "objmodel/qvobject.h"
+#include "platform/win/cast_memo.h"
 
 namespace objmodel {
 
@@ -42,53 +41,8 @@ template <class V> class TypeMemo {
     size_t m_count = 0;
 };
 
-// The T part of an object: what dynamic_cast<T*> answers, learned once for each vtable the
-// pointed-at part carries and answered afterwards by the offset found then. The vtable pointer
-// of a part names both the most derived type and which of its parts it is (each base part has a
-// vtable of its own, a part under construction or destruction one of the class being built), so
-// where the T part lies relative to the pointer, or that there is none, is the same for every
-// pointer that carries it; a host's class derived further gets answers of its own. The vtable
-// pointer lies at the start of every part of a polymorphic class under the C++ ABI this
-// platform's compilers follow.
-template <class T> class KindCache {
-  public:
-    // The object as a T, or null when it is not one (or is null).
-    template <class From> T* As(From* object) {
-        if (!object) return nullptr;
-        const void* vtable = nullptr;
-        memcpy(&vtable, static_cast<const void*>(object), sizeof vtable);
-        if (m_last < m_count && m_vtables[m_last] == vtable) return At(object, m_offsets[m_last]);
-        for (size_t i = 0; i < m_count; ++i)
-            if (m_vtables[i] == vtable) {
-                m_last = i;
-                return At(object, m_offsets[i]);
-            }
-        T* found = dynamic_cast<T*>(object);
-        if (m_count < kRoom) {
-            m_vtables[m_count] = vtable;
-            m_offsets[m_count] = found ? static_cast<ptrdiff_t>(reinterpret_cast<uintptr_t>(found) -
-                                                                reinterpret_cast<uintptr_t>(object))
-                                       : kNone;
-            m_last = m_count++;
-        }
-        return found;
-    }
-
-  private:
-    static constexpr ptrdiff_t kNone = PTRDIFF_MIN;
-    // A handful of vtables; past the room a part is found by dynamic_cast at each call. What is
-    // learned lies in place, so a cache kept for the program's life needs no destruction.
-    static constexpr size_t kRoom = 32;
-    template <class From> static T* At(From* object, ptrdiff_t offset) {
-        return offset == kNone ? nullptr
-                               : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(object) + offset);
-    }
-
-    const void* m_vtables[kRoom] = {};
-    ptrdiff_t m_offsets[kRoom] = {}; // from the pointer to its T part; kNone: not a T
-    size_t m_count = 0;
-    size_t m_last = 0; // the objects of a walk come in runs of one type
-};
+// The T part of an object, learned once per vtable (platform/win/cast_memo.h).
+template <class T> using KindCache = platform::CastMemo<T>;
 
 // The object as a T, through one cache of each class for the library's walks (which all run on
 // the thread that uses the library).
