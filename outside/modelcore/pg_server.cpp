@@ -3,6 +3,7 @@
 // cancelled command stops on the server.
 #include <libpq-fe.h>
 
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -513,18 +514,10 @@ class PgServer final : public Server {
     // The sibling connects to the live connection's server and database as its login in the
     // normal way, with the password libpq keeps inside the live connection (as OpenDatabase
     // does): the server authenticates the login again and the session is set up as at Connect.
+    // ConnectAppServerSibling has checked that `live` is connected and of this server type.
     int ConnectSibling(const Server& live) override {
-        const auto* first = dynamic_cast<const PgServer*>(&live);
-        if (!first) {
-            reporter_.Error(APPSERVER_ERR_ARGUMENT,
-                            "A connection of another server type cannot be joined");
-            return 1;
-        }
-        if (!first->Connected()) {
-            reporter_.Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside",
-                            20);
-            return 1;
-        }
+        assert(dynamic_cast<const PgServer*>(&live) && live.Connected());
+        const auto* first = static_cast<const PgServer*>(&live);
         host_ = first->host_;
         port_ = first->port_;
         user_ = first->user_;

@@ -3,6 +3,7 @@
 // a single-file server is one database file that holds its own logins.
 #include <sqlite3.h>
 
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -432,19 +433,12 @@ class SqliteServer final : public Server {
 
     // The sibling opens the same server as the live connection and takes its login: the live
     // connection proved the password, and the login is looked up again (it may be gone since).
+    // ConnectAppServerSibling has checked that `live` is connected and of this server type.
     int ConnectSibling(const Server& live) override {
-        const auto* first = dynamic_cast<const SqliteServer*>(&live);
-        if (!first || first->file_ != file_) {
-            reporter_.Error(APPSERVER_ERR_ARGUMENT,
-                            "A connection of another server type cannot be joined");
-            return 1;
-        }
-        if (!first->Connected()) {
-            reporter_.Error(APPSERVER_ERR_NOT_CONNECTED, "No connected connection to log in beside",
-                            20);
-            return 1;
-        }
-        return LogIn(first->login_, first->location_, nullptr);
+        assert(dynamic_cast<const SqliteServer*>(&live) && live.Connected());
+        const auto& first = static_cast<const SqliteServer&>(live);
+        assert(first.file_ == file_);
+        return LogIn(first.login_, first.location_, nullptr);
     }
 
     bool Connected() const override { return db_ != nullptr; }
