@@ -1,37 +1,15 @@
 // The PostgreSQL client library is loaded by the first PostgreSQL connect, not with the core
 // library: a process that only opens SQLite servers never loads it nor what it needs.
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstring>
-
 #include "fixture.h"
+#include "platform/tests/loaded_libraries.h"
 
 namespace mctest {
 namespace {
 
 const auto* const kCluster = ::testing::AddGlobalTestEnvironment(new pgtest::ClusterEnvironment);
 
-// The libraries that the module holding `address` names as needed (readelf's lines).
-std::string NeededBy(const void* address) {
-    Dl_info info{};
-    if (!dladdr(address, &info) || !info.dli_fname) return "<no module>";
-    std::string out;
-    const std::string command = std::string("readelf -d '") + info.dli_fname + "' 2>&1";
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, p))
-            if (std::strstr(line, "(NEEDED)")) out += line;
-        pclose(p);
-    }
-    return out;
-}
-
-bool Loaded(const char* soname) {
-    void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
-}
+using loadtest::Loaded;
+using loadtest::NeededBy;
 
 TEST(PgClientLibrary, IsLoadedByTheFirstPostgresConnectNotWithTheCore) {
     const std::string needed = NeededBy(reinterpret_cast<const void*>(&ConnectAppServer));

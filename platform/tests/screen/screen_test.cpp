@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/desk/desk.h"
+#include "platform/tests/loaded_libraries.h"
 #include "platform/screen/screen.h"
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
@@ -110,25 +111,11 @@ class Screen : public ::testing::Test {
     DialogRun run_;
 };
 
-// The libraries that the module holding `address` names as needed (readelf's lines).
-std::string NeededBy(const void* address) {
-    Dl_info info{};
-    if (!dladdr(address, &info) || !info.dli_fname) return "<no module>";
-    std::string out;
-    const std::string command = std::string("readelf -d '") + info.dli_fname + "' 2>&1";
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, p))
-            if (std::strstr(line, "(NEEDED)")) out += line;
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(ScreenLibraries, AreLoadedByTheFirstDisplayNotWithThePlatform) {
     // The platform library does not bring SDL2 or Xlib (and the forty libraries after them)
     // into every process; opening a display loads SDL2.
-    const std::string needed = NeededBy(reinterpret_cast<const void*>(&platform::screen::Open));
+    const std::string needed =
+        loadtest::NeededBy(reinterpret_cast<const void*>(&platform::screen::Open));
     ASSERT_NE(needed.find("libstdc++"), std::string::npos) << needed; // the list was read
     EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libX11"), std::string::npos) << needed;
@@ -140,9 +127,7 @@ TEST(ScreenLibraries, AreLoadedByTheFirstDisplayNotWithThePlatform) {
     unsetenv("SUITE_SCREEN_SIZE");
     std::string reason;
     ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    EXPECT_NE(sdl, nullptr);
-    if (sdl) dlclose(sdl);
+    EXPECT_TRUE(loadtest::Loaded("libSDL2-2.0.so.0"));
     // The display answers through the library: the X screen's size is the desktop's.
     EXPECT_TRUE(platform::screen::IsOpen());
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
