@@ -10,7 +10,9 @@
 //                                             written through sqlite3 / libpq into a fresh copy
 //                                             of the seeded one
 //   BM_SecondRun_syncbridge/<direction>_<db>/<entities>  the program again on the synchronized
-//                                             repository: nothing to review, nothing written
+//                                             repository: nothing to review, nothing written;
+//                                             five runs, the median shown (`fastest_ms`,
+//                                             `slowest_ms` beside it)
 //
 // <direction> is kadmo_zelmo (the diagram into the empty process model) or zelmo_kadmo (the
 // process model's unlinked mirrors into the empty diagram); <db> is sqlite or postgres.
@@ -551,6 +553,11 @@ Changes BeyondTheSession(Changes changes) {
     return changes;
 }
 
+// Second runs timed for one row: their median is the row's time (one in a short run).
+int SecondRunsPerRow() {
+    return bench::ShortRun() ? 1 : 5;
+}
+
 void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string db, int entities) {
     Backend& backend = TheBackend(db, entities);
     if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
@@ -559,15 +566,25 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
     const std::set<std::string> tables = syncbench::TablesOf(first.written);
     long peakKiB = 0;
     double seconds = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        const ProgramRun run = Synchronize(backend, FirstTag(d), d);
-        if (run.status != 0 || run.output.find(kSynchronized) == std::string::npos)
-            return Fail(state, "the second run did not synchronize:\n" + run.output);
-        if (run.output.find("desk: review") != std::string::npos)
-            return Fail(state, "the second run found something to review:\n" + run.output);
-        state.SetIterationTime(run.seconds);
-        seconds += run.seconds;
-        peakKiB = std::max(peakKiB, run.peakKiB);
+        // A single run of half a second swings by a third on a shared machine; the row's time is
+        // the median of several runs, each checked, and the fastest and slowest are shown beside.
+        std::vector<double> runs;
+        for (int i = 0; i < SecondRunsPerRow(); ++i) {
+            const ProgramRun run = Synchronize(backend, FirstTag(d), d);
+            if (run.status != 0 || run.output.find(kSynchronized) == std::string::npos)
+                return Fail(state, "the second run did not synchronize:\n" + run.output);
+            if (run.output.find("desk: review") != std::string::npos)
+                return Fail(state, "the second run found something to review:\n" + run.output);
+            runs.push_back(run.seconds);
+            peakKiB = std::max(peakKiB, run.peakKiB);
+        }
+        std::sort(runs.begin(), runs.end());
+        const double median = runs[runs.size() / 2];
+        state.SetIterationTime(median);
+        seconds += median;
+        times.insert(times.end(), runs.begin(), runs.end());
     }
     std::string error;
     auto client = backend.Client(FirstTag(d), &error);
@@ -579,6 +596,9 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
                                std::to_string(syncbench::RowCount(changed)) + " rows of " +
                                changed.begin()->first);
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
+    state.counters["runs"] = double(times.size());
+    state.counters["fastest_ms"] = *std::min_element(times.begin(), times.end()) * 1e3;
+    state.counters["slowest_ms"] = *std::max_element(times.begin(), times.end()) * 1e3;
     ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities);
 }
 
