@@ -1,5 +1,5 @@
 // The model synchronizer over a generated repository (sync_seed.h: a pair of models for each
-// direction, 500, 2,000 and 8,000 entities with 20 attributes a side on SQLite, 2,000 on a
+// direction, 0, 500, 2,000 and 8,000 entities with 20 attributes a side on SQLite, 2,000 on a
 // PostgreSQL cluster started for the run), beside the bare client writing the same rows.
 //
 //   BM_FirstRun_syncbridge/<direction>_<db>/<entities>   the program on a fresh copy of the
@@ -75,7 +75,7 @@ using syncbench::Snapshot;
 const int kAttributes = bench::Size(20, 3);
 const int kMainEntities = bench::Size(2000, 20);
 std::vector<int> SqliteSizes() {
-    return bench::ShortRun() ? std::vector<int>{20} : std::vector<int>{500, 2000, 8000};
+    return bench::ShortRun() ? std::vector<int>{20} : std::vector<int>{0, 500, 2000, 8000};
 }
 std::vector<int> PostgresSizes() {
     return {kMainEntities};
@@ -475,11 +475,25 @@ void ShowWritten(benchmark::State& state, const Changes& written) {
     state.counters["rows_replaced"] = double(replaced);
 }
 
-// Time and peak memory of a run over the objects of one side, in microseconds and KiB.
-void ShowPerObject(benchmark::State& state, double seconds, long peakKiB, int entities) {
+// The empty models' run time of each kind of run, direction and server, by name.
+std::map<std::string, double> g_firstStarts, g_secondStarts;
+
+// Time and peak memory of a run over the objects of one side, in microseconds and KiB. A run over
+// empty models has no objects to divide by: it shows the run's fixed start (the login's
+// memory-hard password check, the dialogs, the empty models' load), which the rows of that
+// direction then take off their time in `us_per_object_above_start`.
+void ShowPerObject(benchmark::State& state, double seconds, long peakKiB, int entities,
+                   std::map<std::string, double>* starts, const std::string& startKey) {
+    if (entities == 0) {
+        (*starts)[startKey] = seconds;
+        return;
+    }
     const double objects = double(ObjectsOf(entities));
     state.counters["us_per_object"] = seconds * 1e6 / objects;
     state.counters["KiB_per_object"] = double(peakKiB) / objects;
+    const auto start = starts->find(startKey);
+    if (start != starts->end())
+        state.counters["us_per_object_above_start"] = (seconds - start->second) * 1e6 / objects;
 }
 
 void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db, int entities) {
@@ -497,7 +511,8 @@ void BM_FirstRun_syncbridge(benchmark::State& state, Direction d, std::string db
     }
     const FirstRun& first = FirstRuns()[PairName(d, db, entities)];
     state.counters["peak_rss_MiB"] = double(peakKiB) / 1024.0;
-    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities);
+    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities, &g_firstStarts,
+                  PairName(d, db, 0));
     ShowWritten(state, first.written);
     bench::RecordOurs(PairName(d, db, entities), seconds / double(state.iterations()));
 }
@@ -599,7 +614,8 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
     state.counters["runs"] = double(times.size());
     state.counters["fastest_ms"] = *std::min_element(times.begin(), times.end()) * 1e3;
     state.counters["slowest_ms"] = *std::max_element(times.begin(), times.end()) * 1e3;
-    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities);
+    ShowPerObject(state, seconds / double(state.iterations()), peakKiB, entities, &g_secondStarts,
+                  PairName(d, db, 0));
 }
 
 // Each benchmark runs its program or its writes once per repetition: a first run needs a fresh
