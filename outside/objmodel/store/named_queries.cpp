@@ -220,16 +220,23 @@ const std::vector<Statement>& Statements() {
         // changed after :7 (0: all), in load order.
         // The counts by class are ranges of the unit-and-class index; the properties and
         // features are counted by their owners' keys, the unit's object ids read from that
-        // index too. No count looks an object up in its table.
+        // index too. No count looks an object up in its table. An object whose id lies outside
+        // the smallest and largest owner of the property (feature) rows owns none, so only
+        // the objects inside are looked for there (two look-ups at the ends of the owners'
+        // key instead of one a unit's object), and a table without rows is not walked at all.
         {"Diagram Get Properties",
          "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
          "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
          "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
          "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
-         "o.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
-         "p ON p.object_id = o.id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
-         "(SELECT COUNT(*) FROM qv_object o JOIN qv_feature f ON f.object_id = o.id WHERE "
-         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+         "o.class_id = 6) AS Attribute_Count, CASE WHEN EXISTS (SELECT 1 FROM qv_physprop) THEN "
+         "(SELECT COUNT(*) FROM qv_object o JOIN qv_physprop p ON p.object_id = o.id WHERE "
+         "o.unit_id = u.unit_id AND o.id BETWEEN (SELECT MIN(object_id) FROM qv_physprop) AND "
+         "(SELECT MAX(object_id) FROM qv_physprop)) ELSE 0 END AS Physical_Property_Count, CASE "
+         "WHEN EXISTS (SELECT 1 FROM qv_feature) THEN (SELECT COUNT(*) FROM qv_object o JOIN "
+         "qv_feature f ON f.object_id = o.id WHERE o.unit_id = u.unit_id AND o.id BETWEEN (SELECT "
+         "MIN(object_id) FROM qv_feature) AND (SELECT MAX(object_id) FROM qv_feature)) ELSE 0 END "
+         "AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
          {V::kUnit},
          {{"DBMS_Id", RTM_INT32},
           {"Client_Id", RTM_INT32},
