@@ -32,6 +32,20 @@ const char* const kLockedUnits =
 const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                                "parent_rel = 1 ORDER BY name";
 
+// "Diagram Get Properties" on PostgreSQL: the properties and features joined to the unit's
+// objects without the bound of the SQLite form (below). The planner cannot tell how many objects
+// a bound read from the table lets through and took it for a few, looking the rows up one object
+// at a time (twice the time of its hash join on a unit whose objects own the rows).
+const char* const kDiagramPropertiesPostgres =
+    "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
+    "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
+    "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
+    "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
+    "o.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
+    "p ON p.object_id = o.id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
+    "(SELECT COUNT(*) FROM qv_object o JOIN qv_feature f ON f.object_id = o.id WHERE "
+    "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?";
+
 // Where a word of the statement's own clauses starts: the first outside parentheses (a
 // subquery's words are its own); npos when there is none.
 size_t TopLevel(const std::string& text, const char* word) {
@@ -66,7 +80,8 @@ void MakeKeyedForms(Statement& s) {
 }
 
 // The unit loaders' queries of a diagram's contents, whose order ends on unique columns: they run
-// in pages (see Run); those ordered by an object's place alone, by its key.
+// in pages (see Run); those ordered by an object's place alone, by its key. Also gives a
+// statement its PostgreSQL form where it has one.
 std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
     for (Statement& s : statements) {
         for (const char* name :
@@ -78,6 +93,8 @@ std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
             std::strcmp(s.name, "Diagram Get Stored Displays") == 0)
             s.pageKey = "depth, seq, id";
         if (s.paged && s.pageKey) MakeKeyedForms(s);
+        if (std::strcmp(s.name, "Diagram Get Properties") == 0)
+            s.postgresSql = kDiagramPropertiesPostgres;
     }
     return statements;
 }
@@ -220,16 +237,24 @@ const std::vector<Statement>& Statements() {
         // changed after :7 (0: all), in load order.
         // The counts by class are ranges of the unit-and-class index; the properties and
         // features are counted by their owners' keys, the unit's object ids read from that
-        // index too. No count looks an object up in its table.
+        // index too. No count looks an object up in its table. An object whose id lies outside
+        // the smallest and largest owner of the property (feature) rows owns none, so only
+        // the objects inside are looked for there (two look-ups at the ends of the owners'
+        // key instead of one a unit's object), and a table without rows is not walked at all.
+        // PostgreSQL runs kDiagramPropertiesPostgres instead.
         {"Diagram Get Properties",
          "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
          "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
          "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
          "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
-         "o.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
-         "p ON p.object_id = o.id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
-         "(SELECT COUNT(*) FROM qv_object o JOIN qv_feature f ON f.object_id = o.id WHERE "
-         "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
+         "o.class_id = 6) AS Attribute_Count, CASE WHEN EXISTS (SELECT 1 FROM qv_physprop) THEN "
+         "(SELECT COUNT(*) FROM qv_object o JOIN qv_physprop p ON p.object_id = o.id WHERE "
+         "o.unit_id = u.unit_id AND o.id BETWEEN (SELECT MIN(object_id) FROM qv_physprop) AND "
+         "(SELECT MAX(object_id) FROM qv_physprop)) ELSE 0 END AS Physical_Property_Count, CASE "
+         "WHEN EXISTS (SELECT 1 FROM qv_feature) THEN (SELECT COUNT(*) FROM qv_object o JOIN "
+         "qv_feature f ON f.object_id = o.id WHERE o.unit_id = u.unit_id AND o.id BETWEEN (SELECT "
+         "MIN(object_id) FROM qv_feature) AND (SELECT MAX(object_id) FROM qv_feature)) ELSE 0 END "
+         "AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?",
          {V::kUnit},
          {{"DBMS_Id", RTM_INT32},
           {"Client_Id", RTM_INT32},
@@ -364,7 +389,8 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
     Params params;
     for (Value v : statement.values)
         params.push_back(Bind(v, values));
-    std::string sql = statement.sql;
+    std::string sql =
+        db.IsPostgres() && statement.postgresSql ? statement.postgresSql : statement.sql;
     const bool keyed = statement.paged && statement.pageKey && key && offset >= 0;
     if (keyed) {
         sql = key->start ? statement.firstPage : statement.nextPage;

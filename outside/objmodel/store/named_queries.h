@@ -49,6 +49,8 @@ struct Statement {
     // first page, and a page after a key (three more markers before the page's size). Both
     // select the order's values as three more columns after the declared ones.
     std::string firstPage = {}, nextPage = {};
+    // The form PostgreSQL runs where its planner needs another (null: sql); same columns and rows.
+    const char* postgresSql = nullptr;
 };
 
 // The statement of a named query; null when the query is not a single statement.

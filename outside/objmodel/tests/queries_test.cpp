@@ -228,6 +228,66 @@ TEST_P(QueriesTest, TheDiagramsPropertiesCountWhatTheDiagramHolds) {
     }
 }
 
+// The property and feature counts of "Diagram Get Properties" are those of a plain join of the
+// unit's objects to the rows, whatever the rows' owners: none at all, rows only on the unit's
+// smallest and largest ids (the ends of what the rows' owners span), and rows only of the other
+// diagram's objects, whose owners span the unit's ids.
+TEST_P(QueriesTest, TheDiagramsPropertyAndFeatureCountsHoldWhereverTheRowsLie) {
+    SeedSales();
+    const std::string orders = std::to_string(ids["orders"]), stock = std::to_string(ids["stock"]);
+    auto idOf = [&](const std::string& what) {
+        const std::string row = Rows(what);
+        return row.substr(0, row.find_first_of("\r\n"));
+    };
+    const std::string lowest = idOf("SELECT MIN(id) FROM qv_object WHERE unit_id = " + orders);
+    const std::string highest = idOf("SELECT MAX(id) FROM qv_object WHERE unit_id = " + orders);
+    const std::string stockLow = idOf("SELECT MIN(id) FROM qv_object WHERE unit_id = " + stock);
+    // An object of stock placed after every object of orders, so that stock's rows span orders.
+    const std::string late = "3000002";
+    Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+         "seq, origin_id, created_at, change_seq) VALUES (" +
+         late + ", 5, 'Late', " + stock + ", " + stock + ", " + std::to_string(ids["Sales"]) +
+         ", 1, 90, " + late + ", 0, 1)");
+    auto onto = [](const std::string& table, const std::string& owner, int key) {
+        return table == "qv_physprop"
+                   ? "INSERT INTO qv_physprop (object_id, prop_id, num_value) VALUES (" + owner +
+                         ", " + std::to_string(9100 + key) + ", 1)"
+                   : "INSERT INTO qv_feature (object_id, feature_id, display_id) VALUES (" + owner +
+                         ", 1, " + std::to_string(key) + ")";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, int>> owners; // owner, key
+        long inOrders, inStock;
+    } cases[] = {
+        {"no rows", {}, 0, 0},
+        {"the ends of orders", {{lowest, 1}, {highest, 2}, {highest, 3}}, 3, 0},
+        {"stock spanning orders", {{stockLow, 1}, {late, 2}}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        std::string setup = "DELETE FROM qv_physprop; DELETE FROM qv_feature;";
+        for (const auto& [owner, key] : c.owners)
+            setup +=
+                " " + onto("qv_physprop", owner, key) + "; " + onto("qv_feature", owner, key) + ";";
+        Rows(setup);
+        const HQVOBJ repo = Session("alice", kAlicePassword);
+        for (const auto& [unit, expected] :
+             {std::pair<std::string, long>{orders, c.inOrders}, {stock, c.inStock}}) {
+            const std::string joined = idOf("SELECT COUNT(*) FROM qv_object o JOIN qv_physprop p "
+                                            "ON p.object_id = o.id WHERE o.unit_id = " +
+                                            unit);
+            EXPECT_EQ(joined, std::to_string(expected)) << c.what << " " << unit;
+            const HRTM t = QVQueryExecute(repo, "Diagram Get Properties",
+                                          static_cast<uintptr_t>(std::stoull(unit)), nullptr, 5);
+            ASSERT_NE(t, 0u) << c.what;
+            EXPECT_EQ(Cell(t, "Physical_Property_Count"), expected) << c.what << " " << unit;
+            EXPECT_EQ(Cell(t, "Feature_Count"), expected) << c.what << " " << unit;
+            rtm_delete(t);
+        }
+        QVShutdown();
+    }
+}
+
 // Bob administers "Main" but is nobody in "Second", where alice works.
 TEST_P(QueriesTest, EndAllSessionsWeighsTheRightsInTheRepositoryGiven) {
     if (kind == Kind::kSqliteFile) GTEST_SKIP() << "a single file holds one repository";
