@@ -1,15 +1,19 @@
 // The repository schema's upgrade steps: the embedded schema/upgrade/NNN_name.sql texts run in
 // number order on a repository whose qv_meta "schema" value is older, in one transaction.
 // On PostgreSQL a repository with an index tablespace gets every secondary index of its schema
-// moved there afterwards, so steps stay portable SQL that names no tablespace.
+// moved there afterwards, so steps stay portable SQL that names no tablespace. A step of one
+// server (NNN_name.sqlite.sql, NNN_name.postgres.sql: a table's physical layout) is passed over
+// on the other, whose schema value still moves to the latest step.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "store/store.h"
 
 namespace objmodel::schema {
 struct Upgrade {
     int number;
+    const char* server; // "" on every server, else "sqlite" or "postgres"
     const char* sql;
 };
 extern const Upgrade kUpgrades[];
@@ -40,6 +44,11 @@ KDMRC MoveIndexes(Db& db, const std::string& schemaName, const std::string& spac
     return rc;
 }
 
+bool RunsOn(const schema::Upgrade& step, const Db& db) {
+    if (!*step.server) return true;
+    return std::strcmp(step.server, db.IsPostgres() ? "postgres" : "sqlite") == 0;
+}
+
 } // namespace
 
 KDMRC RunSchemaUpgrades(Db& db, const std::string& schemaName, const std::string& indexSpace) {
@@ -54,7 +63,7 @@ KDMRC RunSchemaUpgrades(Db& db, const std::string& schemaName, const std::string
     Tx tx(db);
     rc = tx.Status();
     for (const schema::Upgrade* u = schema::kUpgrades; rc == 0 && u->sql; ++u)
-        if (u->number > current) rc = db.ExecScript(u->sql);
+        if (u->number > current && RunsOn(*u, db)) rc = db.ExecScript(u->sql);
     if (rc == 0 && db.IsPostgres() && !indexSpace.empty())
         rc = MoveIndexes(db, schemaName, indexSpace);
     if (rc == 0)
