@@ -16,20 +16,34 @@ const char* Text(int column, HRTMROW row) {
     return text ? text : "";
 }
 
+// The columns of a retrieval's continuation rows: one whose name begins with "+" (the long text;
+// -1 for none) and one whose name begins with "-" (the sequence; -1 for none), the names read in
+// column order until both are found. Found once a retrieval, from the names the table has when
+// its rows start, instead of once a row.
+struct JoinColumns {
+    int plus = -1, minus = -1;
+};
+
+JoinColumns FindJoinColumns(HRTM table) {
+    JoinColumns found;
+    const int columns = table ? rtm_get_ncols(table) : 0;
+    for (int i = 0; i < columns && (found.plus < 0 || found.minus < 0); ++i) {
+        const char* name = rtm_col_name(table, i);
+        if (!name) continue;
+        if (name[0] == '+') found.plus = i;
+        if (name[0] == '-') found.minus = i;
+    }
+    return found;
+}
+
 // The join step for row `row` of `table` (0 at the end of the retrieval). Returns what decides
 // whether the row stays in the table: the callback's result when the row was handed to it, 0
 // when the row was taken into the hold table.
-int JoinRow(HRTM table, HRTMROW row, void* userData, HRTM hold,
+int JoinRow(HRTM table, HRTMROW row, void* userData, HRTM hold, const JoinColumns& join,
             CHNAbstractQueryCallback* callback) {
     if (!table || !hold) return callback->Filter(row, userData);
-    int plus = -1, minus = -1;
+    const int plus = join.plus, minus = join.minus;
     const int columns = rtm_get_ncols(table);
-    for (int i = 0; i < columns && (plus < 0 || minus < 0); ++i) {
-        const char* name = rtm_col_name(table, i);
-        if (!name) continue;
-        if (name[0] == '+') plus = i;
-        if (name[0] == '-') minus = i;
-    }
     if (plus < 0) return callback->Filter(row, userData);
 
     for (;;) {
@@ -80,6 +94,8 @@ KDMRC CQVServerProc::CallRetrieveRTM(HRTM* result, const char* tableName, const 
         for (int i = 0; i < columnNames->GetSize() && i < columns; ++i)
             if (!columnNames->GetAt(i).IsEmpty()) rtm_col_rename(table, i, columnNames->GetAt(i));
 
+    const JoinColumns join = callback ? FindJoinColumns(table) : JoinColumns{};
+
     // The cells of a row go in by the types of the table's columns, read once.
     std::vector<int> types(static_cast<size_t>(columns));
     for (int i = 0; i < columns; ++i)
@@ -105,7 +121,7 @@ KDMRC CQVServerProc::CallRetrieveRTM(HRTM* result, const char* tableName, const 
             fetched = KDMRC_CANCELLED;
             break;
         }
-        if (!callback || JoinRow(table, pending, userData, hold, callback)) pending = 0;
+        if (!callback || JoinRow(table, pending, userData, hold, join, callback)) pending = 0;
     }
     if (fetched != 0 && fetched != KDMRC_NO_MORE) rc = fetched;
 
@@ -116,7 +132,7 @@ KDMRC CQVServerProc::CallRetrieveRTM(HRTM* result, const char* tableName, const 
         *result = 0;
     }
     if (pending && table) rtm_truncate(table, 1);
-    if (callback) JoinRow(table, 0, userData, hold, callback);
+    if (callback) JoinRow(table, 0, userData, hold, join, callback);
     if (hold) rtm_delete(hold);
     return rc;
 }

@@ -123,6 +123,13 @@ class RtmColumn {
     uint8_t ColumnFlags() const { return columnFlags_; }
     void ChangeColumnFlags(uint8_t bits, FlagMode mode);
     uint8_t CellFlags(uint32_t row) { return FlagByte(row); }
+    // The flag byte CellFlags reads, found without bringing a flag byte into being (a reader's
+    // look at a row filled before).
+    uint8_t PeekCellFlags(uint32_t row) const {
+        if (row < cachedRows_) return *CacheCell(row);
+        const uint32_t index = row - cachedRows_;
+        return index < rowFlags_.size() ? rowFlags_[index] : columnFlags_;
+    }
     void ChangeCellFlags(uint32_t row, uint8_t bits, FlagMode mode);
 
     // Cache layout, called by the table when it lays its block out (or drops it).

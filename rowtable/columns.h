@@ -27,6 +27,13 @@ class RtmIntColumn final : public RtmColumn {
         const uint32_t index = StoreIndex(row);
         return index < store_.size() ? store_[index] : 0;
     }
+    // GetValue of a cell whose flag byte the caller read without its NULL bit.
+    RTM_VAL ValueOfUnnulled(uint32_t row) const {
+        if (row >= HighWater()) return 0;
+        if (IsCachedRow(row)) return static_cast<int32_t>(CellValue(CacheCell(row)));
+        const uint32_t index = StoreIndex(row);
+        return index < store_.size() ? store_[index] : 0;
+    }
     int ValueSize(uint32_t) override { return Type() == RTM_INT16 ? 2 : 4; }
     void EmptyCell(uint32_t row) override;
     int Compare(uint32_t row, RTM_VAL value) override;
@@ -53,6 +60,8 @@ class RtmStringColumn final : public RtmColumn {
     using RtmColumn::RtmColumn;
     void SetValue(uint32_t row, RTM_VAL value) override;
     RTM_VAL GetValue(uint32_t row) override;
+    // GetValue of a cell whose flag byte the caller read without its NULL bit.
+    const char* TextOfUnnulled(uint32_t row) { return row < HighWater() ? Text(row) : ""; }
     int ValueSize(uint32_t row) override;
     void AppendText(uint32_t row, const char* text) override;
     void EmptyCell(uint32_t row) override;

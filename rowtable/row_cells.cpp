@@ -20,13 +20,19 @@ void Set(RtmColumn& c, uint32_t row, RTM_VAL value) {
     }
 }
 
+// What ReadCell reads of a cell: the flag byte once, then the value of the column's kind
+// straight from its store (integers and texts, most cells read); other kinds through GetValue.
 void Read(RtmColumn& c, uint32_t row, CellRead* cell) {
-    cell->type = c.Type();
-    cell->null = (c.CellFlags(row) & RTM_FLAG_NULL) != 0;
+    const int type = c.Type();
+    cell->type = type;
+    cell->null = (c.PeekCellFlags(row) & RTM_FLAG_NULL) != 0;
     if (cell->null)
         cell->value = 0;
-    else if (IsInt(c))
-        cell->value = static_cast<RtmIntColumn&>(c).GetValue(row);
+    else if (type == RTM_INT16 || type == RTM_INT32)
+        cell->value = static_cast<RtmIntColumn&>(c).ValueOfUnnulled(row);
+    else if (type == RTM_STRING)
+        cell->value =
+            reinterpret_cast<RTM_VAL>(static_cast<RtmStringColumn&>(c).TextOfUnnulled(row));
     else
         cell->value = c.GetValue(row);
 }
@@ -61,6 +67,17 @@ bool ReadCell(int column, HRTMROW row, CellRead* cell) {
     RtmColumn* c = t->Column(column);
     if (!c) return false;
     Read(*c, RowNumber(row), cell);
+    return true;
+}
+
+bool ReadCells(HRTMROW row, CellRead* cells, int n) {
+    RtmTable* t = row ? registry::Lookup(row) : nullptr;
+    const uint32_t r = RowNumber(row);
+    if (!t || r >= t->RowCount() || n < 0 || n > t->ColumnCount()) return false;
+    for (int i = 0; i < n; ++i)
+        if (!t->Column(i)) return false; // an empty slot: ReadCell declines it
+    for (int i = 0; i < n; ++i)
+        Read(*t->Column(i), r, &cells[i]);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Cell calls for the suite's own readers and writers of query results, each doing in one call
 // what takes several rtm_* calls: filling the cells of a row (rtm_row_set, rtm_set_null), and
-// reading a cell with its NULL bit and column type (rtm_is_null, rtm_col_type, rtm_row_val);
-// and dropping a retrieved table's trailing columns.
+// reading a cell, or a row's first cells, with NULL bit and column type (rtm_is_null,
+// rtm_col_type, rtm_row_val); and dropping a retrieved table's trailing columns.
 #pragma once
 
 #include <stdint.h>
@@ -38,6 +38,11 @@ struct CellRead {
 // where rtm_row_val would warn (a null or deleted row handle, a row past the table's rows, no
 // such column): the caller then makes the calls it stands for.
 SUITE_EXPORT bool ReadCell(int column, HRTMROW row, CellRead* cell);
+
+// Reads the cells of columns 0 to n - 1 of the row into cells[0] to cells[n - 1], as n calls of
+// ReadCell would, finding the row's table once: for a reader that takes most cells of each row.
+// False, with nothing read, where any of those calls would decline.
+SUITE_EXPORT bool ReadCells(HRTMROW row, CellRead* cells, int n);
 
 // Makes columns order[0] to order[n - 1] of a table (each index at most once) its columns, in that
 // order, dropping the others with their cells: so that a retrieved table with helper columns, or

@@ -69,6 +69,9 @@ class Connection final : public Reporter {
     std::vector<std::string> columnNames;
     std::vector<int> columnTypes;
     std::vector<Binding> binds;
+    // Room for the current row's cells as the batch gives them (AppServerGetRtmRow), kept from
+    // row to row.
+    std::vector<Cell> rowCells;
 
     CallState call;
     std::unique_ptr<BulkState> bulk;

@@ -67,6 +67,12 @@ class Batch {
     // Moves to the next row of the current result: 1 a row, 0 no more, -1 failed.
     virtual int NextRow() = 0;
     virtual Cell Get(int column) const = 0;
+    // Cells 0 to n - 1 of the current row, as Get gives each: one call a row for the readers that
+    // take every cell.
+    virtual void GetRow(Cell* cells, int n) const {
+        for (int i = 0; i < n; ++i)
+            cells[i] = Get(i);
+    }
     // Stops the command; NextResult and NextRow give 0 afterwards.
     virtual void Cancel() = 0;
 };

@@ -294,9 +294,13 @@ int AppServerGetRtmRow(HAPPCONN connection, HRTM* table, HRTMROW row, const int*
         onHeap.resize(static_cast<size_t>(known));
         cells = onHeap.data();
     }
+    if (c->rowCells.size() < static_cast<size_t>(known))
+        c->rowCells.resize(static_cast<size_t>(known));
+    const Cell* read = c->rowCells.data();
+    c->batch->GetRow(c->rowCells.data(), known); // the row's cells in one call
     int rc = 0;
     for (int i = 0; i < known; ++i) {
-        const Cell cell = c->batch->Get(i);
+        const Cell& cell = read[i];
         const int type = types[i];
         if (cell.kind == Cell::kNull) {
             cells[i] = {rtm::RowCell::kNull, 0};

@@ -19,10 +19,11 @@ static_assert(APPSERVER_CELL_NULL == Kind(Cell::kNull) && APPSERVER_CELL_INT == 
                   APPSERVER_CELL_BLOB == Kind(Cell::kBlob),
               "a streamed cell's kind is its server cell's");
 
-// Reads the current row's cells into cells.
-void ReadRow(modelcore::Batch& batch, std::vector<APPSERVERCELL>& cells) {
+// Reads the current row's cells into cells, in one call to the batch (read: its room).
+void ReadRow(modelcore::Batch& batch, std::vector<Cell>& read, std::vector<APPSERVERCELL>& cells) {
+    batch.GetRow(read.data(), static_cast<int>(read.size()));
     for (size_t i = 0; i < cells.size(); ++i) {
-        const Cell cell = batch.Get(static_cast<int>(i));
+        const Cell& cell = read[i];
         cells[i] = {Kind(cell.kind), cell.integer, cell.data, cell.size};
     }
 }
@@ -45,6 +46,7 @@ int AppServerStreamRows(HAPPCONN connection, APPSERVERROWFUNC rowFunc, void* con
     // this one under the loop.
     std::unique_ptr<modelcore::Batch> batch = std::move(c->batch);
     std::vector<APPSERVERCELL> cells(static_cast<size_t>(batch->ColumnCount()));
+    std::vector<Cell> read(cells.size());
     int status = APPSERVER_OK;
     bool row = c->rowReady;
     c->rowReady = false;
@@ -59,7 +61,7 @@ int AppServerStreamRows(HAPPCONN connection, APPSERVERROWFUNC rowFunc, void* con
             }
         }
         row = false;
-        ReadRow(*batch, cells);
+        ReadRow(*batch, read, cells);
         if (rowFunc(context, cells.data(), static_cast<int>(cells.size())) != 0) {
             status = APPSERVER_CANCELLED;
             break;

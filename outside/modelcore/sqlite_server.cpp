@@ -125,6 +125,29 @@ bool IsSpaceOnly(const char* text) {
     return true;
 }
 
+// A cell of the statement's current row. One call into the statement per cell; its value is
+// read without the connection's lock, which is sound as the connection is used by one thread at
+// a time (it is opened without a mutex).
+inline Cell CellOf(sqlite3_stmt* stmt, int column) {
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return {Cell::kInt, sqlite3_value_int64(v), nullptr, 0};
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_value_blob(v);
+        return {Cell::kBlob, 0, static_cast<const char*>(p),
+                static_cast<size_t>(sqlite3_value_bytes(v))};
+    }
+    default: {
+        const unsigned char* p = sqlite3_value_text(v);
+        return {Cell::kText, 0, reinterpret_cast<const char*>(p),
+                static_cast<size_t>(sqlite3_value_bytes(v))};
+    }
+    }
+}
+
 // The statements of one command text, run in turn.
 // With a statement cache, a text of one statement takes its kept statement, or prepares one that
 // goes to the cache when the batch is done with it.
@@ -205,27 +228,11 @@ class SqliteBatch final : public Batch {
         return -1;
     }
 
-    Cell Get(int column) const override {
-        // One call into the statement per cell. Its value is read without the connection's
-        // lock, which is sound as the connection is used by one thread at a time (it is opened
-        // without a mutex).
-        sqlite3_value* v = sqlite3_column_value(stmt_.get(), column);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER:
-            return {Cell::kInt, sqlite3_value_int64(v), nullptr, 0};
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_value_blob(v);
-            return {Cell::kBlob, 0, static_cast<const char*>(p),
-                    static_cast<size_t>(sqlite3_value_bytes(v))};
-        }
-        default: {
-            const unsigned char* p = sqlite3_value_text(v);
-            return {Cell::kText, 0, reinterpret_cast<const char*>(p),
-                    static_cast<size_t>(sqlite3_value_bytes(v))};
-        }
-        }
+    Cell Get(int column) const override { return CellOf(stmt_.get(), column); }
+    void GetRow(Cell* cells, int n) const override {
+        sqlite3_stmt* s = stmt_.get();
+        for (int i = 0; i < n; ++i)
+            cells[i] = CellOf(s, i);
     }
 
     void Cancel() override {

@@ -141,6 +141,52 @@ TEST_F(RowCells, ReadCellIsTheThreeCallsItStandsFor) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+// ReadCells reads a row's first cells as ReadCell reads each, and declines, reading nothing,
+// wherever ReadCell would decline one of them.
+TEST_F(RowCells, ReadCellsIsReadCellForEachOfTheFirstColumns) {
+    const HRTM t = MakeTable(1);
+    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+    rtm_row_set(t, r0, 0, 12);
+    rtm_row_set(t, r0, 2, Text("cached"));
+    rtm_row_set(t, r1, 1, 99);
+    rtm_set_null(t, r1, 0);
+    rtm_row_set(t, r1, 2, Text("stored"));
+    for (HRTMROW r : {r0, r1})
+        for (int n : {0, 1, 3}) {
+            rtm::CellRead cells[3] = {};
+            ASSERT_TRUE(rtm::ReadCells(r, cells, n));
+            for (int c = 0; c < n; ++c) {
+                rtm::CellRead one{};
+                ASSERT_TRUE(rtm::ReadCell(c, r, &one));
+                EXPECT_EQ(cells[c].null, one.null) << c;
+                EXPECT_EQ(cells[c].type, one.type) << c;
+                if (one.type == RTM_STRING && !one.null)
+                    EXPECT_STREQ(reinterpret_cast<const char*>(cells[c].value),
+                                 reinterpret_cast<const char*>(one.value));
+                else
+                    EXPECT_EQ(cells[c].value, one.value) << c;
+            }
+        }
+    const HRTM gaps = rtm_create("gaps", 0, 0);
+    rtm_col_add(gaps, RTM_INT32, "n");
+    rtm_col_add(gaps, 77, "no type"); // an empty slot
+    const HRTMROW g = rtm_row_add(gaps);
+    const rtm::CellRead untouched{true, 42, 7};
+    for (auto [n, row] : std::vector<std::pair<int, HRTMROW>>{
+             {4, r0}, {-1, r0}, {1, 0}, {1, r1 + 0x10000}, {1, 0x7FFF}, {2, g}}) {
+        rtm::CellRead cells[4] = {untouched, untouched, untouched, untouched};
+        EXPECT_FALSE(rtm::ReadCells(row, cells, n)) << n << " " << row;
+        for (const rtm::CellRead& c : cells)
+            EXPECT_TRUE(c.null && c.type == 42 && c.value == 7) << n << " " << row;
+    }
+    rtm::CellRead cell{};
+    EXPECT_TRUE(rtm::ReadCells(g, &cell, 1));
+    rtm_delete(t);
+    rtm_delete(gaps);
+    EXPECT_FALSE(rtm::ReadCells(r0, &cell, 1));
+    EXPECT_TRUE(Warnings().empty());
+}
+
 // The cell calls find a table by the low 16 bits of the handle alone: a deleted table's handle is
 // refused until its slot is taken again (a later table then answers to it, as handles carry no
 // generation), and a handle of an index never handed out, 0 or past the usable ones is refused.

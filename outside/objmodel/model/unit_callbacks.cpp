@@ -10,10 +10,11 @@ namespace objmodel {
 namespace {
 
 // Declared columns of the queries.
-enum { kEntityId, kEntityName, kEntityHidden, kEntityDerived, kEntityDescription };
-enum { kAttrId, kAttrEntity, kAttrName, kAttrRelationship, kAttrDescription };
-enum { kAreaId, kAreaName, kAreaDescription, kAreaMember };
-enum { kDisplayId, kDisplayName, kDisplayArea, kDisplayDescription };
+// Each row's declared cells are read once, in one call (RowCells).
+enum { kEntityId, kEntityName, kEntityHidden, kEntityDerived, kEntityDescription, kEntityColumns };
+enum { kAttrId, kAttrEntity, kAttrName, kAttrRelationship, kAttrDescription, kAttrColumns };
+enum { kAreaId, kAreaName, kAreaDescription, kAreaMember, kAreaColumns };
+enum { kDisplayId, kDisplayName, kDisplayArea, kDisplayDescription, kDisplayColumns };
 
 OBJECT_OPEN_WORKAREA* Work(void* work) {
     return static_cast<OBJECT_OPEN_WORKAREA*>(work);
@@ -23,12 +24,8 @@ CQVObject* UnitOf(const OBJECT_OPEN_WORKAREA* w) {
     return w && w->pUnit ? w->pUnit->GetUnitObject() : nullptr;
 }
 
-uint32_t Id(HRTMROW row, int column) {
-    return static_cast<uint32_t>(CellInt(rtm_get_hrtm(row), column, row));
-}
-
-std::string Text(HRTMROW row, int column) {
-    return CellText(rtm_get_hrtm(row), column, row);
+uint32_t Id(const RowCells& cells, int column) {
+    return static_cast<uint32_t>(cells.Int(column));
 }
 
 // Puts a row's object in the work area's maps and makes it the last object.
@@ -44,28 +41,29 @@ void Took(OBJECT_OPEN_WORKAREA* w, CQVObject* o) {
 // classId in container. *other is set when the map holds an object of another class for the
 // id; null with *other false: the creation made nothing.
 template <class T>
-T* RowObject(OBJECT_OPEN_WORKAREA* w, HRTMROW row, int idColumn, int nameColumn,
+T* RowObject(OBJECT_OPEN_WORKAREA* w, const RowCells& cells, int idColumn, int nameColumn,
              int descriptionColumn, unsigned short classId, CQVObject* container, bool* other) {
     *other = false;
-    const uint32_t id = Id(row, idColumn);
-    const std::string name = Text(row, nameColumn);
+    const uint32_t id = Id(cells, idColumn);
+    std::string printed;
+    const char* name = cells.Chars(nameColumn, printed);
     if (CQVObject* present = InMap(w->pIdMap, id)) {
         T* same = AsKind<T>(present);
         *other = !same;
         if (same) {
-            same->SetName(name.c_str());
-            same->Data()->description = Text(row, descriptionColumn);
+            same->SetName(name);
+            same->Data()->description = cells.Chars(descriptionColumn, printed);
         }
         return same;
     }
-    CQVObject* o = MakeObject(classId, name.c_str(), id, container);
+    CQVObject* o = MakeObject(classId, name, id, container);
     T* made = AsKind<T>(o);
     if (!made) {
         if (o) o->Drop();
         return nullptr;
     }
     AdoptLoaded(made, UnitOf(w), container, container->GetId());
-    made->Data()->description = Text(row, descriptionColumn);
+    made->Data()->description = cells.Chars(descriptionColumn, printed);
     return made;
 }
 
@@ -87,15 +85,16 @@ int CQVEntityCallback::Filter(unsigned long row, void* work) {
     OBJECT_OPEN_WORKAREA* w = Work(work);
     if (!Ready(this, w, row)) return 1;
     const HRTMROW r = static_cast<HRTMROW>(row);
+    const RowCells cells(r, kEntityColumns);
     CQVObject* unit = UnitOf(w);
     bool other = false;
-    CQVEntity* e = RowObject<CQVEntity>(w, r, kEntityId, kEntityName, kEntityDescription,
+    CQVEntity* e = RowObject<CQVEntity>(w, cells, kEntityId, kEntityName, kEntityDescription,
                                         QV_CLASS_ENTITY, unit, &other);
     if (!e) {
         if (!other) SetFailure(QV_NOT_FOUND);
         return 1;
     }
-    e->Data()->isDerived = static_cast<int>(CellInt(rtm_get_hrtm(r), kEntityDerived, r));
+    e->Data()->isDerived = static_cast<int>(cells.Int(kEntityDerived));
     // The unit decides what the hidden cell means; by default a non-zero cell hides.
     w->nHiddenCol = kEntityHidden;
     e->SetVisible(1);
@@ -117,13 +116,13 @@ CQVAttributeCallback::~CQVAttributeCallback() = default;
 int CQVAttributeCallback::Filter(unsigned long row, void* work) {
     OBJECT_OPEN_WORKAREA* w = Work(work);
     if (!Ready(this, w, row)) return 1;
-    const HRTMROW r = static_cast<HRTMROW>(row);
+    const RowCells cells(static_cast<HRTMROW>(row), kAttrColumns);
     w->nRelationshipCol = kAttrRelationship;
     // An attribute whose owner this load does not hold is left out.
-    CQVObject* owner = InMap(w->pIdMap, Id(r, kAttrEntity));
+    CQVObject* owner = InMap(w->pIdMap, Id(cells, kAttrEntity));
     if (!owner) return 1;
     bool other = false;
-    CQVAttribute* a = RowObject<CQVAttribute>(w, r, kAttrId, kAttrName, kAttrDescription,
+    CQVAttribute* a = RowObject<CQVAttribute>(w, cells, kAttrId, kAttrName, kAttrDescription,
                                               QV_CLASS_ATTRIBUTE, owner, &other);
     if (!a) {
         if (!other) SetFailure(QV_NOT_FOUND);
@@ -151,9 +150,10 @@ int CQVSubjectAreaCallback::Filter(unsigned long row, void* work) {
     OBJECT_OPEN_WORKAREA* w = Work(work);
     if (!Ready(this, w, row)) return 1;
     const HRTMROW r = static_cast<HRTMROW>(row);
-    const bool present = InMap(w->pIdMap, Id(r, kAreaId)) != nullptr;
+    const RowCells cells(r, kAreaColumns);
+    const bool present = InMap(w->pIdMap, Id(cells, kAreaId)) != nullptr;
     bool other = false;
-    CQVSubjectArea* sa = RowObject<CQVSubjectArea>(w, r, kAreaId, kAreaName, kAreaDescription,
+    CQVSubjectArea* sa = RowObject<CQVSubjectArea>(w, cells, kAreaId, kAreaName, kAreaDescription,
                                                    QV_CLASS_SUBJECT_AREA, UnitOf(w), &other);
     if (!sa) {
         if (!other) SetFailure(QV_NOT_FOUND);
@@ -170,7 +170,7 @@ int CQVSubjectAreaCallback::Filter(unsigned long row, void* work) {
             sa->RemoveMember(m);
     }
     if (!CellNull(rtm_get_hrtm(r), kAreaMember, r))
-        if (CQVObject* member = InMap(w->pIdMap, Id(r, kAreaMember))) sa->AddMember(member);
+        if (CQVObject* member = InMap(w->pIdMap, Id(cells, kAreaMember))) sa->AddMember(member);
     Took(w, sa);
     return 0;
 }
@@ -200,12 +200,12 @@ int CQVStoredDisplayCallback::Filter(unsigned long row, void* work) {
         return 1;
     }
     if (!Ready(this, w, row)) return 1;
-    const HRTMROW r = static_cast<HRTMROW>(row);
-    CQVSubjectArea* owner = AsKind<CQVSubjectArea>(InMap(w->pIdMap, Id(r, kDisplayArea)));
+    const RowCells cells(static_cast<HRTMROW>(row), kDisplayColumns);
+    CQVSubjectArea* owner = AsKind<CQVSubjectArea>(InMap(w->pIdMap, Id(cells, kDisplayArea)));
     if (!owner) return 1;
     bool other = false;
     CQVStoredDisplay* d =
-        RowObject<CQVStoredDisplay>(w, r, kDisplayId, kDisplayName, kDisplayDescription,
+        RowObject<CQVStoredDisplay>(w, cells, kDisplayId, kDisplayName, kDisplayDescription,
                                     QV_CLASS_STORED_DISPLAY, owner, &other);
     if (!d) {
         if (!other) SetFailure(QV_NOT_FOUND);

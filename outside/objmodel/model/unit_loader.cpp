@@ -388,32 +388,34 @@ int CQVPersistenceUnitObjectCallback::Filter(unsigned long row, void* work) {
         SetFailure(QV_BAD_HANDLE);
         return 1;
     }
-    const HRTMROW r = static_cast<HRTMROW>(row);
-    const HRTM t = rtm_get_hrtm(r);
-    const uint32_t id = static_cast<uint32_t>(CellInt(t, 0, r));
+    // The row's cells are read once, in one call: the columns of UnitRows::Objects up to
+    // change_seq (depth and seq, which only order the rows, are not taken).
+    const RowCells cells(static_cast<HRTMROW>(row), 15);
+    const uint32_t id = static_cast<uint32_t>(cells.Int(0));
     if (!id || InMap(w->pIdMap, id)) return 1;
-    const uint32_t containerId = static_cast<uint32_t>(CellInt(t, 3, r));
+    const uint32_t containerId = static_cast<uint32_t>(cells.Int(3));
     CQVObject* container = InMap(w->pIdMap, containerId);
     if (!container) container = unit;
-    CQVObject* o = MakeObject(static_cast<unsigned short>(CellInt(t, 1, r)),
-                              CellText(t, 2, r).c_str(), id, container);
+    std::string printed;
+    CQVObject* o = MakeObject(static_cast<unsigned short>(cells.Int(1)), cells.Chars(2, printed),
+                              id, container);
     if (!o) {
         SetFailure(QV_NOT_FOUND); // a null creation ends the load
         return 1;
     }
     AdoptLoaded(o, unit, container, containerId);
     CQVObjectData* d = o->Data();
-    d->libraryId = static_cast<uint32_t>(CellInt(t, 4, r));
-    o->SetParentId(static_cast<uint32_t>(CellInt(t, 5, r)));
-    o->SetParentRel(static_cast<unsigned short>(CellInt(t, 6, r)));
-    o->SetOriginId(static_cast<uint32_t>(CellInt(t, 7, r)));
-    d->typeCode = static_cast<int>(CellInt(t, 8, r));
-    d->isTemplate = static_cast<int>(CellInt(t, 9, r));
-    d->isArchive = static_cast<int>(CellInt(t, 10, r));
-    d->isHidden = static_cast<int>(CellInt(t, 11, r));
-    d->isDerived = static_cast<int>(CellInt(t, 12, r));
-    d->description = CellText(t, 13, r);
-    o->SetVersion(CellInt(t, 14, r));
+    d->libraryId = static_cast<uint32_t>(cells.Int(4));
+    o->SetParentId(static_cast<uint32_t>(cells.Int(5)));
+    o->SetParentRel(static_cast<unsigned short>(cells.Int(6)));
+    o->SetOriginId(static_cast<uint32_t>(cells.Int(7)));
+    d->typeCode = static_cast<int>(cells.Int(8));
+    d->isTemplate = static_cast<int>(cells.Int(9));
+    d->isArchive = static_cast<int>(cells.Int(10));
+    d->isHidden = static_cast<int>(cells.Int(11));
+    d->isDerived = static_cast<int>(cells.Int(12));
+    d->description = cells.Chars(13, printed);
+    o->SetVersion(cells.Int(14));
     w->pIdMap->SetAt(IdKey(id), o);
     if (w->pSecondMap) w->pSecondMap->SetAt(IdKey(id), o);
     w->pLastObject = o;

@@ -57,4 +57,29 @@ std::string CellText(HRTM table, int column, HRTMROW row) {
     return std::to_string(static_cast<int64_t>(rtm_row_val(column, row)));
 }
 
+RowCells::RowCells(HRTMROW row, int columns) : row_(row) {
+    if (columns > 0 && columns <= kMaxColumns && rtm::ReadCells(row, cells_, columns))
+        read_ = columns;
+}
+
+int64_t RowCells::OtherInt(int column) const {
+    if (const rtm::CellRead* cell = Read(column)) return IntOf(*cell);
+    return CellInt(rtm_get_hrtm(row_), column, row_);
+}
+
+std::string RowCells::Text(int column) const {
+    if (const rtm::CellRead* cell = Read(column)) return TextOf(*cell);
+    return CellText(rtm_get_hrtm(row_), column, row_);
+}
+
+const char* RowCells::Chars(int column, std::string& spare) const {
+    const rtm::CellRead* cell = Read(column);
+    if (cell && !cell->null && cell->type == RTM_STRING) {
+        const char* s = reinterpret_cast<const char*>(cell->value);
+        return s ? s : "";
+    }
+    spare = Text(column);
+    return spare.c_str();
+}
+
 } // namespace objmodel

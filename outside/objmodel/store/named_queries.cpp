@@ -59,20 +59,27 @@ size_t TopLevel(const std::string& text, const char* word) {
     return std::string::npos;
 }
 
-// The keyed forms of a statement ordered by its page key: the key's columns go out as three more
+// The keyed forms of a statement ordered by its page key: the key's columns go out as more
 // columns (the declared columns leave them out), and a later page starts after the key's row.
+// The key's last column, the object's id, is not selected twice where the statement's first
+// column is that very value (every row then carries one cell less through the row table).
 void MakeKeyedForms(Statement& s) {
     const std::string text = s.sql;
     const std::string keyText = s.pageKey;
     const size_t from = TopLevel(text, " FROM ");
     const size_t order = TopLevel(text, " ORDER BY ");
-    std::string columns;
-    for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at != std::string::npos;) {
         const size_t comma = keyText.find(", ", at);
-        columns += ", " + keyText.substr(at, comma == std::string::npos ? comma : comma - at) +
-                   " AS qv_page_" + std::to_string(i);
+        parts.push_back(keyText.substr(at, comma == std::string::npos ? comma : comma - at));
         at = comma == std::string::npos ? comma : comma + 2;
     }
+    const std::string firstColumn =
+        "SELECT " + parts.back() + " AS " + (s.columns.empty() ? "" : s.columns[0].name) + ", ";
+    s.keyLastIsFirstColumn = !s.columns.empty() && text.rfind(firstColumn, 0) == 0;
+    std::string columns;
+    for (size_t i = 0; i < parts.size() - (s.keyLastIsFirstColumn ? 1 : 0); ++i)
+        columns += ", " + parts[i] + " AS qv_page_" + std::to_string(i);
     const std::string head = text.substr(0, from) + columns + text.substr(from, order - from);
     const std::string tail = text.substr(order) + " LIMIT ?";
     s.firstPage = head + tail;
@@ -407,10 +414,12 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
     if (db.Query(sql, params, &raw, statement.name, hint) != 0) return 0;
     if (keyed && raw && rtm_get_nrows(raw) > 0) {
         const HRTMROW last = rtm_nth_row(raw, rtm_get_nrows(raw) - 1);
-        const int columns = rtm_get_ncols(raw);
+        const int selected = statement.keyLastIsFirstColumn ? 2 : 3;
+        const int first = rtm_get_ncols(raw) - selected;
         key->start = false;
-        for (int i = 0; i < 3; ++i)
-            key->values[i] = CellInt(raw, columns - 3 + i, last);
+        for (int i = 0; i < selected; ++i)
+            key->values[i] = CellInt(raw, first + i, last);
+        if (statement.keyLastIsFirstColumn) key->values[2] = CellInt(raw, 0, last);
     }
     return Conformed(raw, statement, hint);
 }

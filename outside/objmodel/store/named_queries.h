@@ -47,8 +47,11 @@ struct Statement {
     const char* pageKey = nullptr;
     // The statement's keyed forms, made once from sql and pageKey when the list is built: the
     // first page, and a page after a key (three more markers before the page's size). Both
-    // select the order's values as three more columns after the declared ones.
+    // select the order's values as more columns after the declared ones: the key's first two,
+    // and its last too unless it is the statement's first column (keyLastIsFirstColumn), where
+    // a page's last row already holds it.
     std::string firstPage = {}, nextPage = {};
+    bool keyLastIsFirstColumn = false;
     // The form PostgreSQL runs where its planner needs another (null: sql); same columns and rows.
     const char* postgresSql = nullptr;
 };

@@ -108,7 +108,8 @@ TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
 // "Diagram Get Attributes" names the relationship an attribute migrated through (NULL for none,
 // and once the relationship is gone); a seed that names a relationship the diagram lacks fails.
 // A diagram holds more attributes than a row table's 65,536 rows: the unit loader's query hands
-// every one to its callback, in order, and then the end of the rows once.
+// every one to its callback, in order, and then the end of the rows once. The added ones share
+// their place (depth and seq), so that the id alone orders them at a page's edge.
 TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
     SeedSales();
     const long added = 65600;
@@ -117,7 +118,7 @@ TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
                    "depth, seq, parent_id, origin_id, created_at, change_seq) WITH RECURSIVE "
                    "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                    std::to_string(added) + ") SELECT 2000000 + i, 6, 'Added ' || i, " + order +
-                   ", " + unit + ", " + std::to_string(ids["Sales"]) + ", 2, 100 + i, " + order +
+                   ", " + unit + ", " + std::to_string(ids["Sales"]) + ", 2, 100, " + order +
                    ", 2000000 + i, 0, 1 FROM n"),
               "");
     QVShutdown();

@@ -3,6 +3,7 @@
 // table holds, a row function that stops, a row function that uses the connection, and a server
 // error amid the rows.
 #include "outside/modelcore/tests/fixture.h"
+#include "store/cells.h"
 #include "store/store.h"
 
 namespace mctest {
@@ -123,6 +124,45 @@ TEST_P(QueryRowsTest, AServerErrorAmidTheRowsFailsTheWholeQuery) {
     EXPECT_NE(db.QueryRows("SELECT no_such_column FROM qv_no_such_table WHERE 1 = ?",
                            {Param::Int(1)}, [&](const RowView&) { return KDMRC(0); }),
               0);
+}
+
+// A row's cells read once (RowCells) read as each cell read on its own (CellInt, CellText),
+// whatever the server gave: numbers, texts, numbers as text, texts that are no number, NULLs; for
+// the columns read at once, a column past them, one the table lacks, and a row of too few columns.
+TEST_P(QueryRowsTest, ARowsCellsReadOnceReadAsEachCellReadOnItsOwn) {
+    HRTM t = 0;
+    ASSERT_EQ(db.Query("SELECT i, 'name ' || i, CASE WHEN i % 2 = 0 THEN NULL ELSE i * 3 END, "
+                       "CAST(i * 7 AS TEXT), CASE WHEN i = 2 THEN 'x' ELSE '' END FROM (SELECT 1 "
+                       "AS i UNION ALL SELECT 2 UNION ALL SELECT 3) n WHERE i > ? ORDER BY i",
+                       {Param::Int(0)}, &t),
+              0);
+    ASSERT_NE(t, 0u);
+    ASSERT_EQ(rtm_get_nrows(t), 3u);
+    for (UINT r = 0; r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        for (int read : {5, 3, 0, 6}) { // 6: more than the table has, read cell by cell
+            SCOPED_TRACE("row " + std::to_string(r) + ", " + std::to_string(read) + " read");
+            const objmodel::RowCells cells(row, read);
+            for (int c = -1; c <= 6; ++c) {
+                EXPECT_EQ(cells.Int(c), objmodel::CellInt(t, c, row)) << c;
+                EXPECT_EQ(cells.Text(c), objmodel::CellText(t, c, row)) << c;
+                std::string spare;
+                EXPECT_EQ(std::string(cells.Chars(c, spare)), objmodel::CellText(t, c, row)) << c;
+            }
+        }
+    }
+    // The values themselves, so that both readers cannot be wrong alike.
+    const objmodel::RowCells second(rtm_nth_row(t, 1), 5);
+    std::string spare;
+    EXPECT_EQ(second.Int(0), 2);
+    EXPECT_STREQ(second.Chars(1, spare), "name 2");
+    EXPECT_EQ(second.Int(2), 0);
+    EXPECT_EQ(second.Text(2), "");
+    EXPECT_EQ(second.Int(3), 14);
+    EXPECT_EQ(second.Text(3), "14");
+    EXPECT_EQ(second.Int(4), 0);
+    EXPECT_STREQ(second.Chars(0, spare), "2");
+    rtm_delete(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, QueryRowsTest,
