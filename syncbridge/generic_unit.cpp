@@ -107,14 +107,32 @@ void CSYGenericPersistenceUnit::RestoreUnitState() {
 
 void CSYGenericPersistenceUnit::RestoreAfterSync() {
     RestoreUnitState();
+    RestoreObjectIds(false);
+}
+
+void CSYGenericPersistenceUnit::RestoreForRelease() {
+    RestoreUnitState();
+    RestoreObjectIds(GetUses() == 1);
+}
+
+void CSYGenericPersistenceUnit::RestoreObjectIds(bool onlyOutliving) {
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     if (!it) return;
     for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+        if (onlyOutliving && !OutlivesUnit(o)) continue;
         CSYBase_Mixin* part = AsSyncObject(o);
         if (part && part->m_nInitialId != 0 && part->GetOwner())
             part->GetOwner()->SetId(part->m_nInitialId);
     }
     delete it;
+}
+
+bool CSYGenericPersistenceUnit::OutlivesUnit(const CQVObject* object) const {
+    // Freed with the unit: the object and each of its containers below the unit have one use,
+    // their container's.
+    for (const CQVObject* o = object; o && o != this; o = o->GetContext())
+        if (o->GetUses() > 1) return true;
+    return false;
 }
 
 void CSYGenericPersistenceUnit::DropObject(CQVObject* object) {
