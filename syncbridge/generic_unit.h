@@ -103,11 +103,10 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
     int m_bStateSaved = 0;
 
   private:
-    // The loaded ids back: of every synchronized object, or (onlyOutliving) of those that
-    // outlive the unit's last use.
-    void RestoreObjectIds(bool onlyOutliving);
-    // True when the object (below this unit) lives on after the unit is freed.
-    bool OutlivesUnit(const CQVObject* object) const;
+    // The loaded ids back: of every synchronized object (in the order of a model walk), or of
+    // those below the container that outlive the unit's last use.
+    void RestoreObjectIds();
+    void RestoreOutliving(CQVObject* container);
 
     CPtrList m_keptDisplays; // stored displays of dropped subject areas (one use each)
 };
