@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "objmodel/qvcallbacks.h"
@@ -42,6 +44,14 @@ void SizeIdMap(CMapPtrToPtr& map, size_t objects) {
     if (!map.IsEmpty()) return;
     const size_t buckets = std::min<size_t>(std::max<size_t>(17, objects / 8), 1u << 24) | 1;
     if (buckets != map.GetHashTableSize()) map.InitHashTable(static_cast<UINT>(buckets));
+}
+
+// FNV-1a of a name's characters.
+uint64_t NameHash(std::string_view name) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return hash;
 }
 
 } // namespace
@@ -172,7 +182,9 @@ void CSYKadmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source)
 
 void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     CPtrList drop;
-    std::vector<const char*> seen; // attribute names of one entity
+    // Attribute names of one entity, each with a hash of its text, so that most comparisons of
+    // a name with the earlier ones are one of two numbers.
+    std::vector<std::pair<uint64_t, std::string_view>> seen;
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         if (SYCast<CSYSubjectArea>(o)) {
@@ -192,14 +204,18 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
                                        : nullptr;
              a; a = attributes->GetNext()) {
             if (!SYCast<CSYAttribute>(a)) continue;
-            const char* name = a->GetName();
+            const std::string_view name = a->GetName();
+            const uint64_t hash = NameHash(name);
             bool repeated = false;
-            for (const char* earlier : seen)
-                repeated = repeated || strcmp(earlier, name) == 0;
+            for (const auto& [earlierHash, earlier] : seen)
+                if (earlierHash == hash && earlier == name) {
+                    repeated = true;
+                    break;
+                }
             if (repeated)
                 drop.AddTail(a);
             else
-                seen.push_back(name);
+                seen.emplace_back(hash, name);
         }
         delete attributes;
     }
@@ -222,7 +238,11 @@ void CSYKadmoPersistenceUnit::CopyDefinitions() {
     delete it;
 }
 
-void CSYKadmoPersistenceUnit::BeforeScript(CQVUpdateScript*) {
+void CSYKadmoPersistenceUnit::BeforeScript(CQVUpdateScript* script) {
+    // The diagram's objects pose as their mirrors (class and id) for the writes of the script's
+    // updates; a script without updates writes through none of them (what the target writes
+    // after it, the orphan marks and links, goes through the mirrors' own ids and classes).
+    if (script && script->GetUpdateList().IsEmpty()) return;
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         CSYBase_Mixin* part = AsSyncObject(o);

@@ -107,14 +107,64 @@ void CSYGenericPersistenceUnit::RestoreUnitState() {
 
 void CSYGenericPersistenceUnit::RestoreAfterSync() {
     RestoreUnitState();
+    RestoreObjectIds();
+}
+
+void CSYGenericPersistenceUnit::RestoreForRelease() {
+    RestoreUnitState();
+    if (GetUses() == 1)
+        RestoreOutliving(this);
+    else
+        RestoreObjectIds();
+}
+
+namespace {
+
+// The loaded id back, for a synchronized object.
+void RestoreLoadedId(CQVObject* object) {
+    CSYBase_Mixin* part = AsSyncObject(object);
+    if (part && part->m_nInitialId != 0 && part->GetOwner())
+        part->GetOwner()->SetId(part->m_nInitialId);
+}
+
+// Whether a model walk lists the object (built as a subject area, entity, attribute or stored
+// display, whatever its current class).
+bool IsModelObject(const CQVObject* object) {
+    const unsigned short built = object->GetBuiltClassId();
+    return built == CQVRepository::m_nSubjectAreaClass || built == CQVRepository::m_nEntityClass ||
+           built == CQVRepository::m_nAttributeClass ||
+           built == CQVRepository::m_nStoredDisplayClass;
+}
+
+} // namespace
+
+void CSYGenericPersistenceUnit::RestoreObjectIds() {
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     if (!it) return;
-    for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
-        CSYBase_Mixin* part = AsSyncObject(o);
-        if (part && part->m_nInitialId != 0 && part->GetOwner())
-            part->GetOwner()->SetId(part->m_nInitialId);
-    }
+    for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
+        RestoreLoadedId(o);
     delete it;
+}
+
+void CSYGenericPersistenceUnit::RestoreOutliving(CQVObject* container) {
+    // An object freed with the unit has one use, its container's, and so has each container
+    // above it below the unit. An object with another use outlives the unit with everything
+    // below it: those of them a model walk lists get their loaded ids back.
+    constexpr int kAhead = 8;
+    const int count = container->GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(container->GetChild(i + kAhead));
+        CQVObject* child = container->GetChild(i);
+        if (child->GetUses() == 1) {
+            if (child->GetChildCount() > 0) RestoreOutliving(child);
+            continue;
+        }
+        if (IsModelObject(child)) RestoreLoadedId(child);
+        CQVIterator* it = child->GetIterator(QV_ITER_MODEL, -1);
+        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+            RestoreLoadedId(o);
+        delete it;
+    }
 }
 
 void CSYGenericPersistenceUnit::DropObject(CQVObject* object) {

@@ -4,8 +4,9 @@
 //
 // A unit is opened and loaded by the object-model library, prepared as source or target (which
 // saves its identity), takes part in one Update, and gets its identity and its objects' loaded
-// ids back (RestoreAfterSync) before the driver unlocks, closes and drops it. Saving and
-// restoring are constant time; RestoreAfterSync walks the unit's objects once.
+// ids back (RestoreAfterSync, or RestoreForRelease when the driver's use is the unit's last)
+// before the driver unlocks, closes and drops it. Saving and restoring are constant time;
+// RestoreAfterSync walks the unit's objects once.
 #pragma once
 
 #include "objmodel/qvquery.h"
@@ -60,6 +61,11 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
     void RestoreUnitState();
     // The unit's identity and every synchronized object's loaded id come back.
     void RestoreAfterSync();
+    // The same just before the caller gives back its use of the unit: when that use is the
+    // unit's last, the objects freed with the unit keep the ids they have (nothing reads them
+    // again, and switching an id moves the object in the library's id index twice), and only
+    // those that outlive the unit get their loaded ids back.
+    void RestoreForRelease();
     // Takes a model object out of the unit (and out of every subject area holding it) and
     // drops it.
     void DropObject(CQVObject* object);
@@ -97,6 +103,11 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
     int m_bStateSaved = 0;
 
   private:
+    // The loaded ids back: of every synchronized object (in the order of a model walk), or of
+    // those below the container that outlive the unit's last use.
+    void RestoreObjectIds();
+    void RestoreOutliving(CQVObject* container);
+
     CPtrList m_keptDisplays; // stored displays of dropped subject areas (one use each)
 };
 

@@ -45,6 +45,15 @@ bool IsPlainObject(CQVObject* object) {
            SYCast<CSYZLNotActivity>(object);
 }
 
+// What a model walk lists: objects built as subject areas, entities, attributes or stored
+// displays, whatever their current class.
+bool IsModelObject(CQVObject* object) {
+    const unsigned short built = object->GetBuiltClassId();
+    return built == CQVRepository::m_nSubjectAreaClass || built == CQVRepository::m_nEntityClass ||
+           built == CQVRepository::m_nAttributeClass ||
+           built == CQVRepository::m_nStoredDisplayClass;
+}
+
 bool IsZelmoOnlyObject(CQVObject* object) {
     CSYBase_Mixin* part = SyncPartOf(object);
     return part && part->IsZelmoOnly();
@@ -97,46 +106,47 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
     return rc;
 }
 
+// The walks below also list the plain objects: taking ids from links, adding CRUD members and
+// linking decompositions add and free no object and change no object's type, so the list is the
+// one a walk of its own after them would make.
 void CSYZelmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target) {
     CSYGenericPersistenceUnit::PrepareAsSource(target);
     AddMainSubjectArea(target);
+    CPtrList plain;
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     if (it) {
         for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
             if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
             if (CSYZlCrud* crud = SYCast<CSYZlCrud>(o)) crud->AddCrudMembers();
             if (CSYZLBox* box = SYCast<CSYZLBox>(o)) LinkBoxActivity(box);
+            if (IsPlainObject(o)) plain.AddTail(o);
         }
         delete it;
     }
-    DropPlainObjects();
+    DropObjects(plain);
     PropagateMembers();
 }
 
 void CSYZelmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source) {
     CSYGenericPersistenceUnit::PrepareAsTarget(source);
     AddMainSubjectArea(source);
-    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
+    // Ids come from the links of the model objects (what a model walk lists), in walk order.
+    CPtrList plain;
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     if (it) {
-        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext())
-            if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
+        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
+            if (CSYBase_Mixin* part = AsSyncObject(o); part && IsModelObject(o))
+                part->SetIdFromLink(0);
+            if (IsPlainObject(o)) plain.AddTail(o);
+        }
         delete it;
     }
-    DropPlainObjects();
+    DropObjects(plain);
 }
 
 int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
     CQVObject* otherUnit = other ? other->GetUnitObject() : nullptr;
-    CQVObject* main = nullptr;
-    if (otherUnit) {
-        CQVIterator* it = otherUnit->GetIterator(QV_ITER_MODEL, -1);
-        for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nSubjectAreaClass) : nullptr;
-             o && !main; o = it->GetNext())
-            if (o->GetClassId() == CQVRepository::m_nSubjectAreaClass &&
-                strcmp(o->GetName(), kMainSubjectArea) == 0)
-                main = o;
-        delete it;
-    }
+    CQVObject* main = otherUnit ? FindMainSubjectArea(otherUnit) : nullptr;
     if (!main) {
         CString format, text;
         format.LoadString(IDS_SY_NO_MAIN_SUBJECT_AREA);
@@ -148,32 +158,55 @@ int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
         m_pClassFactory->CreateSubjectArea(kMainSubjectArea, this, main->GetId());
     if (!area) return 1;
     if (CSYBase_Mixin* part = SyncPartOf(area)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
+    // The unit's entities, found once: making the area's members and the displays' mirrors
+    // changes no object's class and adds no entity.
+    std::vector<CQVObject*> entities;
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
          o = it->GetNext())
-        if (o->GetClassId() == CQVRepository::m_nEntityClass) area->AddMember(o);
+        if (o->GetClassId() == CQVRepository::m_nEntityClass) entities.push_back(o);
     delete it;
+    for (CQVObject* o : entities)
+        area->AddMember(o);
     it = main->GetIterator(QV_ITER_MODEL, -1);
     for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nStoredDisplayClass) : nullptr; o;
          o = it->GetNext())
-        if (o->GetClassId() == CQVRepository::m_nStoredDisplayClass) MirrorStoredDisplay(area, o);
+        if (o->GetClassId() == CQVRepository::m_nStoredDisplayClass)
+            MirrorStoredDisplay(area, o, entities);
     delete it;
     return 0;
 }
 
-void CSYZelmoPersistenceUnit::MirrorStoredDisplay(CQVSubjectArea* area, CQVObject* display) {
+CQVObject* CSYZelmoPersistenceUnit::FindMainSubjectArea(CQVObject* otherUnit) {
+    auto isMain = [](CQVObject* o) {
+        return o->GetClassId() == CQVRepository::m_nSubjectAreaClass &&
+               strcmp(o->GetName(), kMainSubjectArea) == 0;
+    };
+    // A model walk reaches the unit's own children first, in their order: a main area among
+    // them is the one the whole walk finds first, without listing the objects below.
+    for (int i = 0; i < otherUnit->GetChildCount(); ++i) {
+        CQVObject* o = otherUnit->GetChild(i);
+        if (IsModelObject(o) && isMain(o)) return o;
+    }
+    CQVObject* main = nullptr;
+    CQVIterator* it = otherUnit->GetIterator(QV_ITER_MODEL, -1);
+    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nSubjectAreaClass) : nullptr; o && !main;
+         o = it->GetNext())
+        if (isMain(o)) main = o;
+    delete it;
+    return main;
+}
+
+void CSYZelmoPersistenceUnit::MirrorStoredDisplay(CQVSubjectArea* area, CQVObject* display,
+                                                  const std::vector<CQVObject*>& entities) {
     CQVStoredDisplay* mirror =
         m_pClassFactory->CreateStoredDisplay(display->GetName(), area, display->GetId());
     if (!mirror) return;
     if (CSYBase_Mixin* part = SyncPartOf(mirror)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
-    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     const RECT zero{0, 0, 0, 0};
-    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
-         o = it->GetNext())
-        if (CQVBaseObject* entity = SYCast<CQVBaseObject>(o);
-            entity && o->GetClassId() == CQVRepository::m_nEntityClass)
+    for (CQVObject* o : entities)
+        if (CQVBaseObject* entity = SYCast<CQVBaseObject>(o))
             entity->SetFeature("Rectangle", nullptr, mirror, zero, 0);
-    delete it;
 }
 
 void CSYZelmoPersistenceUnit::LinkBoxActivity(CSYZLBox* box) {

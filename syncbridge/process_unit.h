@@ -9,6 +9,8 @@
 // so it is quadratic in the number of removed updates.
 #pragma once
 
+#include <vector>
+
 #include "syncbridge/generic_unit.h"
 #include "syncbridge/process_objects.h"
 
@@ -27,7 +29,11 @@ class SUITE_EXPORT CSYZelmoPersistenceUnit : public CSYGenericPersistenceUnit {
     // The transient main subject area standing for the other unit's "<Main Subject Area>";
     // 1 when the other unit has none.
     int AddMainSubjectArea(CQVPersistenceUnit* other);
-    void MirrorStoredDisplay(CQVSubjectArea* area, CQVObject* display);
+    // The other unit's "<Main Subject Area>" (the first a model walk finds), or null.
+    static CQVObject* FindMainSubjectArea(CQVObject* otherUnit);
+    // A mirror of the display in the area, with a rectangle feature of each of the entities.
+    void MirrorStoredDisplay(CQVSubjectArea* area, CQVObject* display,
+                             const std::vector<CQVObject*>& entities);
     void LinkBoxActivity(CSYZLBox* box);
     void PropagateMembers();
     void DropPlainObjects();

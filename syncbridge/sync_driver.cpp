@@ -137,7 +137,7 @@ CSYGenericPersistenceUnit* CSYSyncDriver::OpenSyncUnit(CQVFactoryContext* librar
 void CSYSyncDriver::CloseSyncUnit(CSYGenericPersistenceUnit*& unit) {
     CQVObject* object = unit;
     CQVObject* library = object->GetLibrary();
-    unit->RestoreAfterSync();
+    unit->RestoreForRelease();
     object->Unlock(nullptr, kDesignLock);
     object->Close(0);
     object->DestroyClientObject();

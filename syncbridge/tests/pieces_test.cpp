@@ -534,6 +534,93 @@ TEST(DataUnit, AsTargetThePropertyChangesTheTrimDropsAreNeverMade) {
     }
 }
 
+// Before a script runs, the diagram's objects pose as their mirrors (a paired object takes its
+// twin's loaded id) for the writes of its updates; a script without updates leaves them as they
+// are.
+TEST(DataUnit, OnlyAScriptWithUpdatesMakesTheDiagramPoseAsItsMirrors) {
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    struct Case {
+        const char* what;
+        bool withUpdate;
+        uint32_t entityId, attributeId; // after BeforeScript
+    } cases[] = {
+        {"an empty script", false, 100, 101},
+        {"a script with an update", true, 200, 201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQVFactoryContext context(diagramClass, "Billing", 7);
+        CSYKadmoPersistenceUnit* unit =
+            new CSYKadmoPersistenceUnit(diagramClass, &context, nullptr);
+        CSYEntity* entity = new CSYEntity("Customer", unit, 100);
+        CSYAttribute* attribute = new CSYAttribute("Id", entity, 101);
+        CSYZLEntity mirror("Customer", nullptr, 200);
+        CSYZLAttribute mirrorAttribute("Id", nullptr, 201);
+        entity->SetTwin(&mirror);
+        attribute->SetTwin(&mirrorAttribute);
+        CSYSingleScript* script = new CSYSingleScript(unit);
+        if (c.withUpdate) script->AddUpdate(new CQVDoCreate(attribute));
+        unit->BeforeScript(script);
+        EXPECT_EQ(entity->GetId(), c.entityId);
+        EXPECT_EQ(attribute->GetId(), c.attributeId);
+        delete script;
+        entity->SetTwin(nullptr);
+        attribute->SetTwin(nullptr);
+        static_cast<CQVObject*>(unit)->Drop();
+    }
+}
+
+// Closing a unit gives its objects their loaded ids back. When the closing use is the unit's
+// last, an object freed with it keeps the id it has, and an object that outlives the unit (a use
+// of its own or of a container below the unit) gets its loaded id back.
+TEST(DataUnit, ObjectsThatOutliveTheirUnitGetTheirLoadedIdsBack) {
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    struct Case {
+        const char* what;
+        bool forRelease;      // RestoreForRelease, else RestoreAfterSync
+        bool unitHeld;        // the unit has a second use
+        bool entityHeld;      // the first entity has a second use
+        uint32_t expected[4]; // first entity, its attribute, second entity, its attribute
+    } cases[] = {
+        {"after a synchronization", false, false, false, {100, 101, 102, 103}},
+        {"for the unit's last use", true, false, false, {500, 501, 502, 503}},
+        {"for the last use, an entity held", true, false, true, {100, 101, 502, 503}},
+        {"for a use that is not the last", true, true, false, {100, 101, 102, 103}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQVFactoryContext context(diagramClass, "Billing", 7);
+        CSYKadmoPersistenceUnit* unit =
+            new CSYKadmoPersistenceUnit(diagramClass, &context, nullptr);
+        CSYEntity* first = new CSYEntity("Customer", unit, 100);
+        CSYAttribute* firstId = new CSYAttribute("Id", first, 101);
+        CSYEntity* second = new CSYEntity("Order", unit, 102);
+        CSYAttribute* secondId = new CSYAttribute("Id", second, 103);
+        CQVObject* objects[] = {first, firstId, second, secondId};
+        for (uint32_t i = 0; i < 4; ++i)
+            objects[i]->SetId(500 + i);
+        CQVObject* unitObject = unit;
+        if (c.unitHeld) unitObject->AddUse();
+        if (c.entityHeld) first->AddUse();
+        if (c.forRelease)
+            unit->RestoreForRelease();
+        else
+            unit->RestoreAfterSync();
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(objects[i]->GetId(), c.expected[i]) << objects[i]->GetName() << " " << i;
+        if (c.entityHeld) {
+            unitObject->Drop();
+            EXPECT_EQ(first->GetContext(), nullptr) << "the held entity outlives the unit";
+            EXPECT_EQ(first->GetId(), 100u);
+            EXPECT_EQ(firstId->GetId(), 101u);
+            first->Drop();
+        } else {
+            if (c.unitHeld) unitObject->Drop();
+            unitObject->Drop();
+        }
+    }
+}
+
 // Each class the lists name makes its synchronizer class (or nothing for the units' classes); a
 // class out of the lists makes nothing and is no plug-in class. A name added to or taken from a
 // list counts from the next question on, also after the classes were asked about.

@@ -145,8 +145,10 @@ void Register(CQVObject* object) {
 }
 
 void Unregister(CQVObject* object) {
-    if (S().objects.erase(object)) ++S().objectsFreed;
-    S().accessHolders.erase(object);
+    State& s = S();
+    if (s.objects.erase(object)) ++s.objectsFreed;
+    // Only an object with an access row is among the holders (SetAccess keeps the two alike).
+    if (object->Data()->access) s.accessHolders.erase(object);
     Unindex(object);
     // A repository (its own repository; its derived parts are gone already): its index goes
     // with it, and its objects are left without a repository.
@@ -157,13 +159,13 @@ void Unregister(CQVObject* object) {
         for (CQVObject* o : S().objects)
             if (o->Data()->repository == repo) o->Data()->repository = nullptr;
     }
-    for (auto it = S().repositories.begin(); it != S().repositories.end(); ++it)
+    for (auto it = s.repositories.begin(); it != s.repositories.end(); ++it)
         if (it->second == object) {
-            S().repositories.erase(it);
+            s.repositories.erase(it);
             break;
         }
     if (CQVObject::m_pCurrentRepository == object) CQVObject::m_pCurrentRepository = nullptr;
-    if (S().sessionUser == object) S().sessionUser = nullptr;
+    if (s.sessionUser == object) s.sessionUser = nullptr;
 }
 
 void MakePrimary(CQVObject* object) {

@@ -134,6 +134,41 @@ void AdoptLoaded(CQVObject* o, CQVObject* unit, CQVObject* container, uint32_t c
     MakePrimary(o);
 }
 
+namespace {
+
+// Sorts (id, object) entries of distinct ids by id. The entries come from an id map's buckets in
+// no useful order and a load makes several scopes of tens of thousands of objects: the ids are
+// put in order eleven bits at a time (a pass whose digit all ids share is left out), in a few
+// passes over the entries instead of the comparisons of a general sort.
+void SortById(std::vector<std::pair<uint32_t, CQVObject*>>& entries) {
+    const size_t n = entries.size();
+    if (n < 256) {
+        std::sort(entries.begin(), entries.end());
+        return;
+    }
+    constexpr int kBits = 11;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    std::vector<std::pair<uint32_t, CQVObject*>> scratch(n);
+    std::vector<size_t> count(kDigits);
+    for (int shift = 0; shift < 32; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const auto& e : entries)
+            ++count[(e.first >> shift) & (kDigits - 1)];
+        if (count[(entries[0].first >> shift) & (kDigits - 1)] == n) continue;
+        size_t at = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = at;
+            at += here;
+        }
+        for (const auto& e : entries)
+            scratch[count[(e.first >> shift) & (kDigits - 1)]++] = e;
+        entries.swap(scratch);
+    }
+}
+
+} // namespace
+
 UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
     : unit_(unit), map_(map), unitId_(StoredUnitId(unit)) {
     POSITION pos = map ? map->GetStartPosition() : nullptr;
@@ -146,7 +181,7 @@ UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
         if (o && id != 0 && (o == unit || (o->Data()->stored && o->Data()->unitId == unitId_)))
             own_.emplace_back(static_cast<uint32_t>(id), o);
     }
-    std::sort(own_.begin(), own_.end());
+    SortById(own_);
     // The ids to cover: the unit's own row lies in the unit it heads.
     std::vector<int64_t> ids;
     ids.reserve(own_.size() + 1);

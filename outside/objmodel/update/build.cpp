@@ -72,8 +72,22 @@ class Builder {
         for (const PairedLevel& level : m_pairing.levels)
             Level(level.target, level.source);
         CompleteCreates();
-        for (auto& [t, s] : m_pairs)
+        // Whether a source differs from its twin waits on memory for both objects and their
+        // private parts: the pairs a few places ahead are asked for early.
+        constexpr size_t kAhead = 8;
+        const size_t pairs = m_pairs.size();
+        for (size_t i = 0; i < pairs; ++i) {
+            if (i + kAhead < pairs) {
+                __builtin_prefetch(m_pairs[i + kAhead].first);
+                __builtin_prefetch(m_pairs[i + kAhead].second);
+            }
+            if (i + kAhead / 2 < pairs) {
+                __builtin_prefetch(m_pairs[i + kAhead / 2].first->Data());
+                __builtin_prefetch(m_pairs[i + kAhead / 2].second->Data());
+            }
+            auto& [t, s] = m_pairs[i];
             if (s->IsModified()) Changes(t, s);
+        }
         for (auto& [t, s] : m_pairs) {
             CQVSubjectArea* ta = m_areas.As(t);
             CQVSubjectArea* sa = m_areas.As(s);
@@ -91,11 +105,9 @@ class Builder {
             out = container->Data()->elements;
             return;
         }
-        const int count = container->GetChildCount();
-        for (int i = 0; i < count; ++i) {
-            CQVObject* child = container->GetChild(i);
-            if (IsComparedClass(m_pairing, child->GetClassId())) out.push_back(child);
-        }
+        ChildrenOfClass(container->Data()->children, out, [this](unsigned short classId) {
+            return IsComparedClass(m_pairing, classId);
+        });
     }
     std::vector<CQVObject*> Children(CQVObject* container) const {
         std::vector<CQVObject*> out;

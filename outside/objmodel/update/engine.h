@@ -93,6 +93,18 @@ KDMRC Pair(CQVUpdateScript* script, CQVObject* target, CQVObject* source, Pairin
 void ClearTwins(CQVObject* unit);
 // Objects below a unit in load order (containers first); a list: its elements.
 std::vector<CQVObject*> LoadOrder(CQVObject* unit);
+// Appends the children whose current class id `keep` accepts to out, in their order. Each class
+// id waits on memory for its object, so the children a few places ahead are asked for early.
+template <typename Keep>
+void ChildrenOfClass(const std::vector<CQVObject*>& children, std::vector<CQVObject*>& out,
+                     Keep keep) {
+    constexpr size_t kAhead = 8;
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(children[i + kAhead]);
+        if (keep(children[i]->GetClassId())) out.push_back(children[i]);
+    }
+}
 
 // --- Building (update/build.cpp) --------------------------------------------------------------
 // Lists the updates that make the target like the source, in execution order.

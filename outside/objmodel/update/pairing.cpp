@@ -71,11 +71,12 @@ struct Pairer {
 
     void Children(CQVObject* container, std::vector<CQVObject*>& out) const {
         out.clear();
-        const int count = container->GetChildCount();
-        for (int i = 0; i < count; ++i) {
-            CQVObject* child = container->GetChild(i);
-            if (sameClass || IsModelClass(child->GetClassId())) out.push_back(child);
+        const std::vector<CQVObject*>& children = container->Data()->children;
+        if (sameClass) {
+            out.assign(children.begin(), children.end());
+            return;
         }
+        ChildrenOfClass(children, out, IsModelClass);
     }
 
     // The objects of one class of a container pair.
@@ -146,8 +147,17 @@ struct Pairer {
         }
         // Each pair with contents is a level below; a pair of two leaves would compare nothing.
         // The list is read by place: the levels below may grow `depths` and move this scratch.
+        // Each pair's children wait on memory for both private parts: those of the pairs a few
+        // places ahead are asked for early.
+        constexpr size_t kAhead = 4;
         for (size_t i = 0; i < depths[depth].targets.size(); ++i) {
-            CQVObject* t = depths[depth].targets[i];
+            const std::vector<CQVObject*>& targets = depths[depth].targets;
+            if (i + kAhead < targets.size()) {
+                CQVObject* ahead = targets[i + kAhead];
+                __builtin_prefetch(ahead->Data());
+                if (CQVObject* aheadTwin = ahead->GetTwin()) __builtin_prefetch(aheadTwin->Data());
+            }
+            CQVObject* t = targets[i];
             CQVObject* twin = t->GetTwin();
             if (twin && (t->GetChildCount() > 0 || twin->GetChildCount() > 0))
                 Level(t, twin, depth + 1);
@@ -199,15 +209,20 @@ std::vector<CQVObject*> LoadOrder(CQVObject* unit) {
     std::vector<CQVObject*> out;
     if (!unit) return out;
     if (unit->Data()->isList) return unit->Data()->elements;
-    std::vector<CQVObject*> level{unit};
-    while (!level.empty()) {
-        std::vector<CQVObject*> next;
-        for (CQVObject* o : level)
-            for (int i = 0; i < o->GetChildCount(); ++i) {
-                out.push_back(o->GetChild(i));
-                next.push_back(o->GetChild(i));
-            }
-        level.swap(next);
+    // A level at a time: the list itself is the queue, each object's children going in after
+    // everything found before them. Reaching an object's children waits on memory for the object
+    // and its private part; those a few places ahead are asked for early so that the waits of a
+    // loaded model's tens of thousands of objects overlap.
+    constexpr size_t kAhead = 8;
+    const std::vector<CQVObject*>& top = unit->Data()->children;
+    out.assign(top.begin(), top.end());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (i + kAhead < out.size()) __builtin_prefetch(out[i + kAhead]);
+        if (i + kAhead / 2 < out.size()) __builtin_prefetch(out[i + kAhead / 2]->Data());
+        if (i + kAhead / 4 < out.size())
+            __builtin_prefetch(out[i + kAhead / 4]->Data()->children.data());
+        const std::vector<CQVObject*>& children = out[i]->Data()->children;
+        out.insert(out.end(), children.begin(), children.end());
     }
     return out;
 }
