@@ -501,9 +501,10 @@ class SqliteServer final : public Server {
                 std::to_string(int64_t{sizeMb} * 1048576 / PageSize(db.get()));
             Exec(db.get(), limit.c_str(), nullptr);
         }
-        // The statements of the database left go first: a handle set aside keeps none.
+        // The statements of the database left go first: a handle set aside keeps none. The
+        // same database opened again replaces its handle.
         statements_.reset();
-        Keep(database_, std::move(db_), dbId_);
+        if (stored != database_) Keep(database_, std::move(db_), dbId_);
         db_ = std::move(db);
         dbId_ = id;
         statements_ = std::make_shared<SqliteStatementCache>(db_.get());

@@ -58,6 +58,10 @@ TEST_P(KeptFilesTest, EachFileIsOpenedOnceForWhatIsAskedAgain) {
         {"back to work", [&] { return OpenAppServerDatabase(c, "work") == 0; }, 0},
         {"to master", [&] { return OpenAppServerDatabase(c, "master") == 0; }, 0},
         {"to work again", [&] { return OpenAppServerDatabase(c, "work") == 0; }, 0},
+        // The current database opened again is opened afresh, and the catalogue stays kept.
+        {"work once more", [&] { return OpenAppServerDatabase(c, "work") == 0; }, 1},
+        {"list databases again",
+         [&] { return Scalar(c, "{call modelcore_databases()}") == "other"; }, 0},
     };
     for (const Step& step : steps) {
         bool ok = false;
