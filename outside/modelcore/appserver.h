@@ -168,6 +168,9 @@ APPSERVER_API void AppServerSetStepHook(APPSERVERSTEPHOOK hook);
 // How many stored password hashes this process has checked (SQLite logins; a PostgreSQL server
 // checks its logins itself). Tests use it to see which connects checked a password.
 APPSERVER_API unsigned long AppServerPasswordChecks(void);
+// How many database files the SQLite servers of this process have opened (connects, changes of
+// database, catalogue reads). Tests use it to see which calls opened a file again.
+APPSERVER_API unsigned long AppServerFileOpens(void);
 
 // --- Transactions --------------------------------------------------------------------------------
 // Begin/commit/rollback end any pending results first. Commit and rollback outside a transaction

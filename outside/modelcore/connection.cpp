@@ -245,6 +245,10 @@ unsigned long AppServerPasswordChecks() {
     return modelcore::PasswordChecks();
 }
 
+unsigned long AppServerFileOpens() {
+    return modelcore::FileOpens();
+}
+
 int AppServerCreateLogin(HAPPCONN connection, const char* login, const char* password) {
     Connection* c = FindConnection(connection);
     if (!c || !c->Usable()) return 1;

@@ -172,6 +172,9 @@ bool HashPassword(const std::string& password, std::string* hash);
 bool VerifyPassword(const std::string& hash, const std::string& password);
 // How many password hashes VerifyPassword has checked in this process.
 unsigned long PasswordChecks();
+// Counts the database files the SQLite servers open (every sqlite3_open_v2 of the core), for tests.
+void CountFileOpen();
+unsigned long FileOpens();
 void WipeString(std::string& secret);
 
 } // namespace modelcore

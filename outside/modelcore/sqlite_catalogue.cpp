@@ -29,6 +29,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 sqlite3* OpenFile(const fs::path& path, int flags) {
+    CountFileOpen();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -113,21 +114,22 @@ class HeldFile {
     bool m_held = false;
 };
 
-// The catalogue through a handle of its own: its list, and its write lock while an operation
-// runs. The lock is given up (rolled back) unless committed.
+// The catalogue through a handle of its own, or one lent by a connection: its list, and its
+// write lock while an operation runs. The lock is given up (rolled back) unless committed.
 class Catalogue {
   public:
-    Catalogue(const fs::path& directory, Reporter& reporter)
-        : directory_(directory), reporter_(reporter) {}
+    Catalogue(const fs::path& directory, Reporter& reporter, sqlite3* lent = nullptr)
+        : directory_(directory), reporter_(reporter), db_(lent), lent_(lent != nullptr) {}
     ~Catalogue() {
         if (!db_) return;
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
+        if (!lent_) sqlite3_close_v2(db_);
     }
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 
     bool Open() {
+        if (lent_) return Load();
         db_ = OpenFile(directory_ / "master.db", SQLITE_OPEN_READWRITE);
         if (!db_) reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The server's catalogue is gone");
         return db_ != nullptr && Load();
@@ -212,6 +214,7 @@ class Catalogue {
     fs::path directory_;
     Reporter& reporter_;
     sqlite3* db_ = nullptr;
+    bool lent_ = false; // db_ is a connection's, which closes it
     std::vector<std::string> names_;
 };
 
@@ -326,7 +329,7 @@ bool AllowStep(const char* step, Reporter& reporter) {
 SqliteCatalogue::SqliteCatalogue(std::string directory, Reporter& reporter)
     : directory_(std::move(directory)), reporter_(reporter) {}
 
-bool SqliteCatalogue::Recover() {
+bool SqliteCatalogue::Recover(sqlite3* master) {
     struct Quiet final : Reporter {
         explicit Quiet(Reporter& to) : to(to) {}
         void Error(unsigned long number, const std::string& text, unsigned long) override {
@@ -337,7 +340,7 @@ bool SqliteCatalogue::Recover() {
         }
         Reporter& to;
     } quiet(reporter_);
-    Catalogue catalogue(directory_, quiet);
+    Catalogue catalogue(directory_, quiet, master);
     if (!catalogue.Open()) return false;
     if (Leftovers(directory_, catalogue, quiet, false) == 0) return true;
     if (!catalogue.Lock()) return false;

@@ -17,12 +17,15 @@
 //
 // Each file step and catalogue write first asks the step hook (AppServerSetStepHook), so kill
 // and fault tests can stop between any two of them. Costs: a directory scan and a catalogue
-// read per Recover; the write lock only when something is left to settle.
+// read per Recover; the write lock only when something is left to settle. A connection that has
+// master.db open lends its handle to Recover, which then opens no file of its own.
 #pragma once
 
 #include <stdint.h>
 
 #include <string>
+
+struct sqlite3;
 
 #include "outside/modelcore/core.h"
 
@@ -39,7 +42,9 @@ class SqliteCatalogue {
     bool Drop(const std::string& name);
     // Settles what interrupted operations left; true when nothing is left to settle. Problems
     // are reported as messages, never as errors: recovery is never a reason to refuse service.
-    bool Recover();
+    // With master, an open handle of the directory's master.db outside a transaction, the
+    // catalogue is read and locked through it (it stays open, outside a transaction, after).
+    bool Recover(sqlite3* master = nullptr);
 
   private:
     std::string directory_;

@@ -2,6 +2,7 @@
 // file <name>.db beside it, with the room each may take; the logins with their password hashes);
 // a single-file server is one database file that holds its own logins.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cassert>
 #include <climits>
@@ -43,7 +44,25 @@ void ReportDb(Reporter& r, sqlite3* db) {
     r.Error(10000 + static_cast<unsigned long>(sqlite3_extended_errcode(db)), sqlite3_errmsg(db));
 }
 
+unsigned long g_fileOpens = 0;
+
+// Which file a path names now: a kept handle is taken up again only while its path still names
+// the file it opened (not a file dropped, renamed away or made anew under the name since).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
 Db OpenFile(const fs::path& path, int flags) {
+    CountFileOpen();
     sqlite3* raw = nullptr;
     // Without a connection mutex: like every connection of the core, a SQLite handle is used by
     // one thread at a time.
@@ -470,7 +489,15 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_NO_DATABASE, "No database '" + name + "'");
             return 1;
         }
-        Db db = OpenFile(fs::path(location_) / (stored + ".db"), SQLITE_OPEN_READWRITE);
+        const fs::path path = fs::path(location_) / (stored + ".db");
+        FileId id;
+        Db db = TakeKept(stored, path, &id);
+        if (!db) {
+            // Taken before the open: should the name be given to another file in between, the
+            // handle is not taken for that file's later.
+            id = IdOf(path);
+            db = OpenFile(path, SQLITE_OPEN_READWRITE);
+        }
         if (!db) {
             reporter_.Error(APPSERVER_ERR_NO_DATABASE, "Database '" + name + "' cannot be opened");
             return 1;
@@ -481,7 +508,12 @@ class SqliteServer final : public Server {
                 std::to_string(int64_t{sizeMb} * 1048576 / PageSize(db.get()));
             Exec(db.get(), limit.c_str(), nullptr);
         }
+        // The statements of the database left go first: a handle set aside keeps none. The
+        // same database opened again replaces its handle.
+        statements_.reset();
+        if (stored != database_) Keep(database_, std::move(db_), dbId_);
         db_ = std::move(db);
+        dbId_ = id;
         statements_ = std::make_shared<SqliteStatementCache>(db_.get());
         database_ = stored;
         return 0;
@@ -585,15 +617,24 @@ class SqliteServer final : public Server {
     }
 
     // Runs fn on the catalogue: this connection's handle when the catalogue is the current
-    // database, else a handle of its own.
+    // database, else the catalogue's handle it keeps (opened at the first need, or kept from when
+    // master was the current database).
     template <typename F> int WithCatalogue(F fn) const {
         if (file_ || database_ == kMaster) return fn(db_.get());
-        Db master = OpenFile(fs::path(location_) / "master.db", SQLITE_OPEN_READWRITE);
+        const fs::path path = fs::path(location_) / "master.db";
+        FileId id;
+        Db master = TakeKept(kMaster, path, &id);
+        if (!master) {
+            id = IdOf(path);
+            master = OpenFile(path, SQLITE_OPEN_READWRITE);
+        }
         if (!master) {
             reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The server's master database is gone");
             return 1;
         }
-        return fn(master.get());
+        const int rc = fn(master.get());
+        Keep(kMaster, std::move(master), id);
+        return rc;
     }
 
     bool FindDatabase(const std::string& name, std::string* stored, int* sizeMb) const {
@@ -691,6 +732,7 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + database_ + "' is in use");
             return false;
         }
+        Forget(from);
         return SqliteCatalogue(location_, reporter_).Rename(from, to);
     }
 
@@ -722,6 +764,7 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_SEQUENCE, "Database '" + stored + "' is in use");
             return false;
         }
+        Forget(stored);
         return catalogue.Drop(stored);
     }
 
@@ -736,6 +779,7 @@ class SqliteServer final : public Server {
             reporter_.Error(APPSERVER_ERR_UNREACHABLE, "No SQLite server at " + location, 20);
             return 1;
         }
+        const FileId id = IdOf(file);
         Db db = OpenFile(file, SQLITE_OPEN_READWRITE);
         if (!db) {
             reporter_.Error(APPSERVER_ERR_UNREACHABLE, "The SQLite server cannot be opened", 20);
@@ -756,12 +800,54 @@ class SqliteServer final : public Server {
         location_ = where.string();
         login_ = user;
         db_ = std::move(db);
+        dbId_ = id;
         statements_ = std::make_shared<SqliteStatementCache>(db_.get());
         database_ = file_ ? where.stem().string() : kMaster;
         OpenServers().insert(this);
-        // What an interrupted create, rename or drop left is settled before anyone uses it.
-        if (!file_) SqliteCatalogue(location_, reporter_).Recover();
+        // What an interrupted create, rename or drop left is settled before anyone uses it, on
+        // this connection's own handle of the catalogue (no transaction is open on it yet).
+        if (!file_) SqliteCatalogue(location_, reporter_).Recover(db_.get());
         return 0;
+    }
+
+    // Handles of this connection's earlier databases, set aside for a return to them: the
+    // catalogue's (which the procedures and every change of database read) and the one left
+    // last. A kept handle has no statement, no transaction and no cached page (its memory is
+    // given back), so it holds no lock and costs only its file and its parsed schema; SQLite reads
+    // the schema again when another connection changed it. It is taken up only while its path
+    // names the file it opened, else it is closed and the file opened anew as before.
+    struct KeptFile {
+        std::string name; // as listed ("master" for the catalogue)
+        Db db;
+        FileId id;
+    };
+
+    void Keep(const std::string& name, Db db, FileId id) const {
+        if (!db || !id.known) return;
+        sqlite3_db_release_memory(db.get());
+        std::erase_if(kept_, [&](const KeptFile& k) { return k.name == name; });
+        // Room for the catalogue and one other: the oldest other goes.
+        if (name != kMaster)
+            std::erase_if(kept_, [](const KeptFile& k) { return k.name != kMaster; });
+        kept_.push_back({name, std::move(db), id});
+    }
+
+    // A database this connection drops or renames: its kept handle would only hold the file.
+    void Forget(const std::string& name) {
+        std::erase_if(kept_, [&](const KeptFile& k) { return EqualNoCase(k.name, name); });
+    }
+
+    // The kept handle of name, when path still names its file (*id gets that file's identity).
+    Db TakeKept(const std::string& name, const fs::path& path, FileId* id) const {
+        for (auto k = kept_.begin(); k != kept_.end(); ++k) {
+            if (k->name != name) continue;
+            KeptFile found = std::move(*k);
+            kept_.erase(k);
+            if (IdOf(path) != found.id || !sqlite3_get_autocommit(found.db.get())) return nullptr;
+            *id = found.id;
+            return std::move(found.db);
+        }
+        return nullptr;
     }
 
     bool file_;
@@ -770,6 +856,8 @@ class SqliteServer final : public Server {
     std::string login_; // the login connected as
     std::string database_;
     Db db_;
+    FileId dbId_; // the file db_ opened
+    mutable std::vector<KeptFile> kept_;
     // The statements of db_, shared with the batches that run them (declared after db_: they are
     // finalized first).
     std::shared_ptr<SqliteStatementCache> statements_;
@@ -864,6 +952,14 @@ struct BuiltIns {
 } builtIns;
 
 } // namespace
+
+void CountFileOpen() {
+    ++g_fileOpens;
+}
+
+unsigned long FileOpens() {
+    return g_fileOpens;
+}
 
 std::unique_ptr<Server> MakeSqliteServer(const ServerType& type, Reporter& reporter) {
     return std::make_unique<SqliteServer>(type, reporter);
