@@ -6,8 +6,6 @@
 #include "fixture.h"
 #include "rowtable/row_cells.h"
 
-using RowCells = RowTableTest;
-
 namespace {
 
 // What a reader sees of a cell through the rtm_* calls: NULL bit, every flag bit, value size and
@@ -55,6 +53,22 @@ HRTM MakeTable(UINT cached) {
 }
 
 } // namespace
+
+class RowCells : public RowTableTest {
+  protected:
+    // Two rows of a MakeTable(1) table: the first in the row cache (a number and a text, the second
+    // cell NULL as the column starts), the second stored (a NULL set on purpose, a number and a
+    // text).
+    static std::pair<HRTMROW, HRTMROW> AddTwoRows(HRTM t) {
+        const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
+        rtm_row_set(t, r0, 0, 12);
+        rtm_row_set(t, r0, 2, Text("cached"));
+        rtm_row_set(t, r1, 1, 99);
+        rtm_set_null(t, r1, 0);
+        rtm_row_set(t, r1, 2, Text("stored"));
+        return {r0, r1};
+    }
+};
 
 // A row filled in one call reads as the same row set cell by cell, whatever each cell is given,
 // in and out of the row cache.
@@ -112,12 +126,7 @@ TEST_F(RowCells, FillRowCountsTheNullsItCannotSet) {
 // a warning, wherever rtm_row_val would warn.
 TEST_F(RowCells, ReadCellIsTheThreeCallsItStandsFor) {
     const HRTM t = MakeTable(1);
-    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
-    rtm_row_set(t, r0, 0, 12);
-    rtm_row_set(t, r0, 2, Text("cached"));
-    rtm_row_set(t, r1, 1, 99);
-    rtm_set_null(t, r1, 0);
-    rtm_row_set(t, r1, 2, Text("stored"));
+    const auto [r0, r1] = AddTwoRows(t);
     for (HRTMROW r : {r0, r1})
         for (int c = 0; c < 3; ++c) {
             rtm::CellRead cell{};
@@ -145,12 +154,7 @@ TEST_F(RowCells, ReadCellIsTheThreeCallsItStandsFor) {
 // wherever ReadCell would decline one of them.
 TEST_F(RowCells, ReadCellsIsReadCellForEachOfTheFirstColumns) {
     const HRTM t = MakeTable(1);
-    const HRTMROW r0 = rtm_row_add(t), r1 = rtm_row_add(t);
-    rtm_row_set(t, r0, 0, 12);
-    rtm_row_set(t, r0, 2, Text("cached"));
-    rtm_row_set(t, r1, 1, 99);
-    rtm_set_null(t, r1, 0);
-    rtm_row_set(t, r1, 2, Text("stored"));
+    const auto [r0, r1] = AddTwoRows(t);
     for (HRTMROW r : {r0, r1})
         for (int n : {0, 1, 3}) {
             rtm::CellRead cells[3] = {};

@@ -191,6 +191,16 @@ class TableLayoutTest : public UnitsTest {
         ASSERT_EQ(Layout(), Expected("older"));
     }
 
+    // A seeded repository with texts of every length, closed and turned back to schema 5.
+    void MakeOlderRepositoryWithRowsOfEveryLength() {
+        BeginSeeded();
+        AddRowsOfEveryLength();
+        CloseAll();
+        DropList();
+        QVShutdown();
+        MakeOlder();
+    }
+
     // The texts stored for the "Orders" objects, read back through a load of the unit.
     void ExpectLoadedTextsAsStored() {
         Begin("alice", kAlicePassword);
@@ -274,12 +284,7 @@ TEST_P(TableLayoutTest, ANewRepositoryKeepsItsRowsByKey) {
 // indexes are there, and a load reads the texts as stored.
 TEST_P(TableLayoutTest, AnOlderRepositoryIsRebuiltWithEveryRowKept) {
     if (kind == Kind::kPostgres) GTEST_SKIP() << "PostgreSQL keeps its tables";
-    BeginSeeded();
-    AddRowsOfEveryLength();
-    CloseAll();
-    DropList();
-    QVShutdown();
-    MakeOlder();
+    MakeOlderRepositoryWithRowsOfEveryLength();
     const std::string before = Dump();
     ASSERT_EQ(UseRepository(), 0);
     EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "6");
@@ -299,12 +304,7 @@ TEST_P(TableLayoutTest, AnOlderRepositoryIsRebuiltWithEveryRowKept) {
 // value as they were; the next use runs it again, until it succeeds with every row kept.
 TEST_P(TableLayoutTest, ARebuildFailingAtAnyWriteLeavesTheOlderTablesAndRunsAgain) {
     if (kind == Kind::kPostgres) GTEST_SKIP() << "PostgreSQL keeps its tables";
-    BeginSeeded();
-    AddRowsOfEveryLength();
-    CloseAll();
-    DropList();
-    QVShutdown();
-    MakeOlder();
+    MakeOlderRepositoryWithRowsOfEveryLength();
     const std::string before = Dump();
     long failing = 1;
     for (; failing < 400; ++failing) {
