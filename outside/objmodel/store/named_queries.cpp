@@ -32,16 +32,19 @@ const char* const kLockedUnits =
 const char* const kSnapshots = "SELECT name AS Object_Name FROM qv_object WHERE parent_id = ? AND "
                                "parent_rel = 1 ORDER BY name";
 
+// "Diagram Get Properties" up to its counts by class, the same on both servers.
+#define QV_DIAGRAM_COUNTS_BY_CLASS                                                                 \
+    "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "      \
+    "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "         \
+    "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "                         \
+    "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "       \
+    "o.class_id = 6) AS Attribute_Count, "
 // "Diagram Get Properties" on PostgreSQL: the properties and features joined to the unit's
 // objects without the bound of the SQLite form (below). The planner cannot tell how many objects
 // a bound read from the table lets through and took it for a few, looking the rows up one object
 // at a time (twice the time of its hash join on a unit whose objects own the rows).
-const char* const kDiagramPropertiesPostgres =
-    "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
-    "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
-    "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
-    "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
-    "o.class_id = 6) AS Attribute_Count, (SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
+const char* const kDiagramPropertiesPostgres = QV_DIAGRAM_COUNTS_BY_CLASS
+    "(SELECT COUNT(*) FROM qv_object o JOIN qv_physprop "
     "p ON p.object_id = o.id WHERE o.unit_id = u.unit_id) AS Physical_Property_Count, "
     "(SELECT COUNT(*) FROM qv_object o JOIN qv_feature f ON f.object_id = o.id WHERE "
     "o.unit_id = u.unit_id) AS Feature_Count FROM qv_unit u WHERE u.unit_id = ?";
@@ -250,11 +253,8 @@ const std::vector<Statement>& Statements() {
         // key instead of one a unit's object), and a table without rows is not walked at all.
         // PostgreSQL runs kDiagramPropertiesPostgres instead.
         {"Diagram Get Properties",
-         "SELECT u.dbms_id AS DBMS_Id, u.client_id AS Client_Id, (SELECT COUNT(*) FROM qv_object "
-         "o WHERE o.unit_id = u.unit_id AND o.class_id = 5) AS Entity_Count, (SELECT COUNT(*) "
-         "FROM qv_object o WHERE o.unit_id = u.unit_id AND o.class_id = 8) AS "
-         "Relationship_Count, (SELECT COUNT(*) FROM qv_object o WHERE o.unit_id = u.unit_id AND "
-         "o.class_id = 6) AS Attribute_Count, CASE WHEN EXISTS (SELECT 1 FROM qv_physprop) THEN "
+         QV_DIAGRAM_COUNTS_BY_CLASS
+         "CASE WHEN EXISTS (SELECT 1 FROM qv_physprop) THEN "
          "(SELECT COUNT(*) FROM qv_object o JOIN qv_physprop p ON p.object_id = o.id WHERE "
          "o.unit_id = u.unit_id AND o.id BETWEEN (SELECT MIN(object_id) FROM qv_physprop) AND "
          "(SELECT MAX(object_id) FROM qv_physprop)) ELSE 0 END AS Physical_Property_Count, CASE "
