@@ -16,7 +16,22 @@
 namespace omtest {
 namespace {
 
-using QueriesTest = RepoTest;
+class QueriesTest : public RepoTest {
+  protected:
+    // A new session of alice over the seeded repository, with the "Orders" diagram allocated
+    // closed and set for a full load (version 0).
+    void OpenOrdersForAFullLoad() {
+        QVShutdown();
+        repo = Session("alice", kAlicePassword);
+        r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
+        ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
+        orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
+        orders->SetVersion(0);
+    }
+    HQVOBJ repo = 0, hOrders = 0;
+    CQVRepository* r = nullptr;
+    CQVObject* orders = nullptr;
+};
 
 std::set<std::string> Names(HRTM t, const char* column = "Name") {
     std::set<std::string> out;
@@ -32,13 +47,7 @@ long Cell(HRTM t, const char* column) {
 
 TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
     SeedSales();
-    QVShutdown();
-    const HQVOBJ repo = Session("alice", kAlicePassword);
-    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
-    HQVOBJ hOrders = 0;
-    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
-    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
-    orders->SetVersion(0); // a full load
+    ASSERT_NO_FATAL_FAILURE(OpenOrdersForAFullLoad());
 
     HRTM t = 0;
     ASSERT_EQ(CQVObject::ServerExecuteQuery("Diagram Get Entities", nullptr, &t, 1, orders, r,
@@ -121,13 +130,7 @@ TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
                    ", " + unit + ", " + std::to_string(ids["Sales"]) + ", 2, 100, " + order +
                    ", 2000000 + i, 0, 1 FROM n"),
               "");
-    QVShutdown();
-    const HQVOBJ repo = Session("alice", kAlicePassword);
-    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
-    HQVOBJ hOrders = 0;
-    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
-    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
-    orders->SetVersion(0);
+    ASSERT_NO_FATAL_FAILURE(OpenOrdersForAFullLoad());
     struct Seen {
         long rows = 0;
         bool inOrder = true;
@@ -377,13 +380,7 @@ std::vector<std::string> Shape(HRTM t) {
 // from PostgreSQL), and nothing of the keys its pages are read by; its values read in those types.
 TEST_P(QueriesTest, UnitLoaderTablesHaveTheDeclaredColumnsWholeAndByPage) {
     SeedSales();
-    QVShutdown();
-    const HQVOBJ repo = Session("alice", kAlicePassword);
-    CQVRepository* r = dynamic_cast<CQVRepository*>(CQVObject::Deref(repo, QV_CLASS_ANY));
-    HQVOBJ hOrders = 0;
-    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &hOrders), 0);
-    CQVObject* orders = CQVObject::Deref(hOrders, QV_CLASS_ANY);
-    orders->SetVersion(0);
+    ASSERT_NO_FATAL_FAILURE(OpenOrdersForAFullLoad());
     const std::string i16 = ":" + std::to_string(RTM_INT16), i32 = ":" + std::to_string(RTM_INT32),
                       text = ":" + std::to_string(RTM_STRING);
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {

@@ -205,6 +205,15 @@ class UnitLoadTest : public RepoTest {
         RepoTest::TearDown();
     }
 
+    // The process model has no seed key of its own: it is found by name and keyed "Order
+    // Handling" for Open.
+    uint32_t KeyTheProcessModel() {
+        const uint32_t id = static_cast<uint32_t>(std::stoul(
+            Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+        ids["Order Handling"] = id;
+        return id;
+    }
+
     // Opens a seeded unit of "Sales" in a session of alice's.
     CQVObject* Open(const std::string& key, int mode = QV_OPEN_READWRITE) {
         if (!repository) {
@@ -367,9 +376,7 @@ TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {
     QVShutdown();
     CallbackFactory factory;
     QVInstallClassFactory(&factory);
-    // The process model has no seed key of its own: it is found by name.
-    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
-        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    KeyTheProcessModel();
     CQVObject* model = Open("Order Handling");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(lastRc, 0);
@@ -404,8 +411,7 @@ TEST_P(UnitLoadTest, ALoadSharesObjectAndPropertyNames) {
     QVShutdown();
     NamingFactory factory;
     QVInstallClassFactory(&factory);
-    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
-        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    KeyTheProcessModel();
     CQVObject* model = Open("Order Handling");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(lastRc, 0);
@@ -445,8 +451,7 @@ TEST_P(UnitLoadTest, PropertyNamesAreTheConnectedServers) {
     QVShutdown();
     CallbackFactory factory;
     QVInstallClassFactory(&factory);
-    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(
-        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256")));
+    KeyTheProcessModel();
     auto names = [this] {
         std::set<std::string> out;
         CQVObject* model = Open("Order Handling");
@@ -501,9 +506,7 @@ TEST_P(UnitLoadTest, AHostsTextHandlerMayAskTheRepositoryDuringALoad) {
 // text rows than that loads whole, page after page, with no row lost or repeated at a page's edge.
 TEST_P(UnitLoadTest, AUnitOfMoreRowsThanARowTableHoldsLoadsWhole) {
     SeedSales();
-    const std::string unit =
-        Rows("SELECT id FROM qv_object WHERE name = 'Order Handling' AND class_id >= 256");
-    ids["Order Handling"] = static_cast<uint32_t>(std::stoul(unit));
+    const std::string unit = std::to_string(KeyTheProcessModel());
     const std::string classId = Rows("SELECT MIN(class_id) FROM qv_object WHERE unit_id = " + unit +
                                      " AND name = 'Take Order'");
     const std::string propId =
