@@ -88,23 +88,16 @@ namespace {
 // 2006).
 PLATFORM_LATE_BOUND_TABLE(PgClient, MODELCORE_PG_CALLS, "libpq.so.5")
 
-const PgClient& Client() {
-    static const PgClient client;
-    return client;
-}
-
 } // namespace
 
 bool PgClientAvailable(std::string* why) {
-    const PgClient& client = Client();
-    if (why) *why = client.error;
-    return client.error.empty();
+    return platform::LateBoundAvailable<PgClient>(why);
 }
 
 } // namespace modelcore
 
 // Each call goes to the library's function; without the library (never the case once a server
 // was reached, as every other call needs a connection or a result) it gives a null or zero.
-#define PLATFORM_LATE_BOUND_TABLE_OF modelcore::Client
+#define PLATFORM_LATE_BOUND_TABLE_OF platform::LateBoundTable<modelcore::PgClient>
 PLATFORM_LATE_BOUND_CALLS(MODELCORE_PG_CALLS)
 #undef PLATFORM_LATE_BOUND_TABLE_OF

@@ -63,23 +63,16 @@ namespace {
 // The name the library is installed under for programs.
 PLATFORM_LATE_BOUND_TABLE(SdlLibrary, PLATFORM_SDL_CALLS, "libSDL2-2.0.so.0")
 
-const SdlLibrary& Sdl() {
-    static const SdlLibrary library;
-    return library;
-}
-
 } // namespace
 
 bool SdlAvailable(std::string* why) {
-    const SdlLibrary& library = Sdl();
-    if (why) *why = library.error;
-    return library.error.empty();
+    return LateBoundAvailable<SdlLibrary>(why);
 }
 
 } // namespace platform::screen
 
 // Every call but the first of a display (which asks SdlAvailable) has a display open, so the
 // library is there; without it a call gives null or zero.
-#define PLATFORM_LATE_BOUND_TABLE_OF platform::screen::Sdl
+#define PLATFORM_LATE_BOUND_TABLE_OF platform::LateBoundTable<platform::screen::SdlLibrary>
 PLATFORM_LATE_BOUND_CALLS(PLATFORM_SDL_CALLS)
 #undef PLATFORM_LATE_BOUND_TABLE_OF

@@ -33,16 +33,11 @@ namespace {
 // The name the library is installed under for programs.
 PLATFORM_LATE_BOUND_TABLE(X11Library, PLATFORM_X11_CALLS, "libX11.so.6")
 
-const X11Library& X11() {
-    static const X11Library library;
-    return library;
-}
-
 } // namespace
 } // namespace platform::screen
 
 // Without the library a call gives zero: False to the questions, which the callers take as the X
 // server not answering.
-#define PLATFORM_LATE_BOUND_TABLE_OF platform::screen::X11
+#define PLATFORM_LATE_BOUND_TABLE_OF platform::LateBoundTable<platform::screen::X11Library>
 PLATFORM_LATE_BOUND_CALLS(PLATFORM_X11_CALLS)
 #undef PLATFORM_LATE_BOUND_TABLE_OF

@@ -6,13 +6,13 @@
 // A module lists the calls it makes as X(result, name, (parameters), (arguments)) and writes, in
 // one source file,
 //     PLATFORM_LATE_BOUND_TABLE(Table, LIST, "libname.so.N")
-//     const Table& TableFunction() { static const Table table; return table; }
-//     #define PLATFORM_LATE_BOUND_TABLE_OF TableFunction
+//     #define PLATFORM_LATE_BOUND_TABLE_OF platform::LateBoundTable<Table>
 //     PLATFORM_LATE_BOUND_CALLS(LIST)
 // The first gives a struct Table with a pointer for each call, all found at its construction or
 // none (with the reason in `error`); the last defines each call under its own name as a call
-// through the table, giving null or zero when the library is missing. The code that makes the
-// calls is unchanged.
+// through the process's one table (LateBoundTable), giving null or zero when the library is
+// missing. The code that makes the calls is unchanged; LateBoundAvailable tells whether the
+// library is there.
 // The definitions take the module's default visibility, hidden: they never stand in for the
 // library's own functions for anyone else in the process.
 #pragma once
@@ -38,6 +38,20 @@ inline void* OpenLateBoundLibrary(const char* soname, std::string* error) {
         *error = why ? why : std::string(soname) + " cannot be loaded";
     }
     return handle;
+}
+
+// The process's one table of a library, made (and the library loaded) at its first use.
+template <typename Table> const Table& LateBoundTable() {
+    static const Table table;
+    return table;
+}
+
+// Whether a table's library could be loaded with every call found; *why (when given) says why
+// not, and is empty when it could.
+template <typename Table> bool LateBoundAvailable(std::string* why) {
+    const Table& table = LateBoundTable<Table>();
+    if (why) *why = table.error;
+    return table.error.empty();
 }
 
 } // namespace platform
