@@ -127,15 +127,6 @@ void RestoreLoadedId(CQVObject* object) {
         part->GetOwner()->SetId(part->m_nInitialId);
 }
 
-// Whether a model walk lists the object (built as a subject area, entity, attribute or stored
-// display, whatever its current class).
-bool IsModelObject(const CQVObject* object) {
-    const unsigned short built = object->GetBuiltClassId();
-    return built == CQVRepository::m_nSubjectAreaClass || built == CQVRepository::m_nEntityClass ||
-           built == CQVRepository::m_nAttributeClass ||
-           built == CQVRepository::m_nStoredDisplayClass;
-}
-
 } // namespace
 
 void CSYGenericPersistenceUnit::RestoreObjectIds() {
@@ -159,7 +150,7 @@ void CSYGenericPersistenceUnit::RestoreOutliving(CQVObject* container) {
             if (child->GetChildCount() > 0) RestoreOutliving(child);
             continue;
         }
-        if (IsModelObject(child)) RestoreLoadedId(child);
+        if (SYIsModelObject(child)) RestoreLoadedId(child);
         CQVIterator* it = child->GetIterator(QV_ITER_MODEL, -1);
         for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
             RestoreLoadedId(o);

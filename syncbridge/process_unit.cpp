@@ -45,15 +45,6 @@ bool IsPlainObject(CQVObject* object) {
            SYCast<CSYZLNotActivity>(object);
 }
 
-// What a model walk lists: objects built as subject areas, entities, attributes or stored
-// displays, whatever their current class.
-bool IsModelObject(CQVObject* object) {
-    const unsigned short built = object->GetBuiltClassId();
-    return built == CQVRepository::m_nSubjectAreaClass || built == CQVRepository::m_nEntityClass ||
-           built == CQVRepository::m_nAttributeClass ||
-           built == CQVRepository::m_nStoredDisplayClass;
-}
-
 bool IsZelmoOnlyObject(CQVObject* object) {
     CSYBase_Mixin* part = SyncPartOf(object);
     return part && part->IsZelmoOnly();
@@ -135,7 +126,7 @@ void CSYZelmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source)
     CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
     if (it) {
         for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
-            if (CSYBase_Mixin* part = AsSyncObject(o); part && IsModelObject(o))
+            if (CSYBase_Mixin* part = AsSyncObject(o); part && SYIsModelObject(o))
                 part->SetIdFromLink(0);
             if (IsPlainObject(o)) plain.AddTail(o);
         }
@@ -186,7 +177,7 @@ CQVObject* CSYZelmoPersistenceUnit::FindMainSubjectArea(CQVObject* otherUnit) {
     // them is the one the whole walk finds first, without listing the objects below.
     for (int i = 0; i < otherUnit->GetChildCount(); ++i) {
         CQVObject* o = otherUnit->GetChild(i);
-        if (IsModelObject(o) && isMain(o)) return o;
+        if (SYIsModelObject(o) && isMain(o)) return o;
     }
     CQVObject* main = nullptr;
     CQVIterator* it = otherUnit->GetIterator(QV_ITER_MODEL, -1);

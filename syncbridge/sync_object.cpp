@@ -15,6 +15,13 @@ unsigned short SYPhysicalPropId(const char* name, unsigned short classId) {
     return static_cast<unsigned short>(id);
 }
 
+bool SYIsModelObject(const CQVObject* object) {
+    const unsigned short built = object->GetBuiltClassId();
+    return built == CQVRepository::m_nSubjectAreaClass || built == CQVRepository::m_nEntityClass ||
+           built == CQVRepository::m_nAttributeClass ||
+           built == CQVRepository::m_nStoredDisplayClass;
+}
+
 bool SYIsProperty(const CQVProperty* property, const char* name) {
     return property && name && strcmp(property->m_strName, name) == 0;
 }

@@ -85,6 +85,9 @@ SUITE_EXPORT CSYBase_Mixin* SyncPartOf(CQVObject* object);
 // The synchronization part of an object that takes part in id linking: one whose current class id
 // is that of "Subject Area", "Entity" or "Attribute"; null otherwise.
 SUITE_EXPORT CSYBase_Mixin* AsSyncObject(CQVObject* object);
+// Whether a model walk lists the object: one built as a subject area, entity, attribute or stored
+// display, whatever its current class.
+SUITE_EXPORT bool SYIsModelObject(const CQVObject* object);
 // The id the current repository gives a physical property name for a class (any class when the
 // class has none of that name); 0 when unknown.
 SUITE_EXPORT unsigned short SYPhysicalPropId(const char* name, unsigned short classId);
