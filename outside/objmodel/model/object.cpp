@@ -147,7 +147,7 @@ CQVObject::~CQVObject() {
         child->Drop();
     }
     std::vector<CQVObject*> elements;
-    elements.swap(m_pData->elements);
+    if (m_pData->extra) elements.swap(m_pData->extra->elements);
     for (CQVObject* element : elements)
         element->Drop();
     if (m_pTwin && m_pTwin->m_pTwin == this) m_pTwin->m_pTwin = nullptr;
@@ -597,7 +597,7 @@ void CQVObject::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {
 CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     CQVIterator* it = new CQVIterator;
     if (kind == QV_ITER_ELEMENTS) {
-        for (CQVObject* e : m_pData->elements)
+        for (CQVObject* e : m_pData->Elements())
             it->Add(e);
         return it;
     }
