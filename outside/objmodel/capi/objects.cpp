@@ -45,7 +45,7 @@ HQVOBJ Own(CQVObject* object) {
 
 void ClearElements(CQVObject* list) {
     std::vector<CQVObject*> old;
-    old.swap(list->Data()->elements);
+    if (list->Data()->extra) old.swap(list->Data()->extra->elements);
     for (CQVObject* o : old)
         o->Drop();
 }
@@ -69,7 +69,7 @@ KDMRC LoadElements(CQVObject* owner, KDMRC rc, HRTM t) {
         LoadHeader(o);
         LoadTextProps(o);
         MakePrimary(o);
-        owner->Data()->elements.push_back(o);
+        owner->Data()->MakeElements().push_back(o);
     }
     if (t) rtm_delete(t);
     return rc;
@@ -85,7 +85,7 @@ KDMRC OpenList(CQVObject* list, unsigned int mode) {
         const KDMRC rc = LoadRepositoryList(&repos);
         for (CQVRepository* r : repos) {
             r->AddUse();
-            list->Data()->elements.push_back(r);
+            list->Data()->MakeElements().push_back(r);
         }
         return rc;
     }
@@ -180,7 +180,7 @@ QVAPI KDMRC QVObjectAllocate(const char* name, const char* className, HQVOBJ lis
     if (!o) return QV_NOT_FOUND;
     if (listObject) {
         o->AddUse();
-        listObject->Data()->elements.push_back(o);
+        listObject->Data()->MakeElements().push_back(o);
     }
     *handle = Own(o);
     return 0;
@@ -214,7 +214,7 @@ QVAPI KDMRC QVObjectAllocateClosed(uint32_t id, HQVOBJ repositoryOrList, HQVOBJ*
     MakePrimary(o);
     if (listObject) {
         o->AddUse();
-        listObject->Data()->elements.push_back(o);
+        listObject->Data()->MakeElements().push_back(o);
     }
     *handle = Own(o);
     return 0;
@@ -351,7 +351,8 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     if (!o->GetId() || !o->Data()->stored) {
         // A list copy or memory object only leaves its lists.
         for (CQVObject* l : S().objects) {
-            std::vector<CQVObject*>& e = l->Data()->elements;
+            if (!l->Data()->extra) continue; // no elements
+            std::vector<CQVObject*>& e = l->Data()->extra->elements;
             auto it = std::find(e.begin(), e.end(), o);
             if (it != e.end()) {
                 e.erase(it);
@@ -595,13 +596,13 @@ QVAPI const char* QVObjectRetrieveDescription(HQVOBJ handle) {
 // --- Lists and iterators ------------------------------------------------------------------------
 QVAPI uint32_t QVObjectSize(HQVOBJ list) {
     CQVObject* o = Obj(list);
-    return o ? static_cast<uint32_t>(o->Data()->elements.size()) : 0;
+    return o ? static_cast<uint32_t>(o->Data()->Elements().size()) : 0;
 }
 
 QVAPI HQVOBJ QVObjectSelect(HQVOBJ list, uint32_t index) {
     CQVObject* o = Obj(list);
-    if (!o || index >= o->Data()->elements.size()) return 0;
-    return LentHandle(o->Data()->elements[index]);
+    if (!o || index >= o->Data()->Elements().size()) return 0;
+    return LentHandle(o->Data()->Elements()[index]);
 }
 
 QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
@@ -618,7 +619,7 @@ QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
         c->Data()->X().hasAssignments = o->Data()->extra->hasAssignments;
         c->Data()->X().assignments = o->Data()->extra->assignments;
     }
-    for (CQVObject* e : o->Data()->elements) {
+    for (CQVObject* e : o->Data()->Elements()) {
         CQVObject* ec = MakeObject(e->GetClassId(), e->GetName(), e->GetId(), nullptr);
         if (!ec) continue;
         ec->Data()->repository = e->Data()->repository;
@@ -630,7 +631,7 @@ QVAPI KDMRC QVObjectCopy(HQVOBJ handle, HQVOBJ* copy, int flags) {
             ec->Data()->props = e->Data()->props;
             ec->Data()->description = e->Data()->description;
         }
-        c->Data()->elements.push_back(ec);
+        c->Data()->MakeElements().push_back(ec);
     }
     *copy = Own(c);
     return 0;
@@ -640,10 +641,10 @@ QVAPI KDMRC QVListAppend(HQVOBJ destination, HQVOBJ source) {
     CQVObject* d = Obj(destination);
     CQVObject* s = Obj(source);
     if (!d || !s || !d->Data()->isList) return QV_BAD_HANDLE;
-    const std::vector<CQVObject*> elements = s->Data()->elements;
+    const std::vector<CQVObject*> elements = s->Data()->Elements();
     for (CQVObject* e : elements) {
         e->AddUse();
-        d->Data()->elements.push_back(e);
+        d->Data()->MakeElements().push_back(e);
     }
     return 0;
 }
@@ -654,7 +655,7 @@ QVAPI KDMRC QVIteratorCreate(HQVOBJ handle, int kind, HQVOBJ* iterator) {
     CQVIterator* it = o->GetIterator(kind, -1);
     if (!it) return QV_NOT_FOUND;
     if (kind == QV_ITER_CONTENTS && it->GetCount() == 0)
-        for (CQVObject* e : o->Data()->elements) // a library's units
+        for (CQVObject* e : o->Data()->Elements()) // a library's units
             it->Add(e);
     *iterator = NewHandle(HandleKind::kIterator, it);
     return 0;

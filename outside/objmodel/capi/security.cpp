@@ -156,7 +156,7 @@ QVAPI KDMRC QVRemoveUserFromProfileAssignments(HQVOBJ list, HQVOBJ user) {
     CQVObject* l = HandleObject(list);
     CQVObject* u = HandleObject(user);
     if (!l || !l->Data()->isList || !u || u->GetClassId() != QV_CLASS_USER) return QV_BAD_HANDLE;
-    for (CQVObject* e : l->Data()->elements)
+    for (CQVObject* e : l->Data()->Elements())
         if (e && e->Data()->HasAssignments()) AssignProfile(e, u, nullptr);
     return 0;
 }

@@ -140,7 +140,7 @@ CQVObject* AssignedProfile(const CQVObjectData::Assignment& a) {
 void RepointAssignments(CQVObject* object, CQVObject* profiles, CQVObject* users) {
     auto find = [](CQVObject* list, uint32_t id, unsigned short classId) -> CQVObject* {
         if (!list || !id) return nullptr;
-        for (CQVObject* e : list->Data()->elements)
+        for (CQVObject* e : list->Data()->Elements())
             if (e && e->GetId() == id && e->GetClassId() == classId) return e;
         return nullptr;
     };

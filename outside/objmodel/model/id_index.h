@@ -1,9 +1,15 @@
 // The index of objects by id: id → the objects registered with it, first registered first (the
 // primary object of the id, which Deref answers). A loaded model registers every object of its
-// own, and registers each again while it switches ids for an update, so the index is an open
-// table of slots (linear probing, no allocation per id) rather than a node per id. A slot holds
-// an id's first two objects (a loaded object, and a source object paired under its twin's id);
-// the rare later ones wait in a list of their own.
+// own, and registers each again while it switches ids for an update, so the index allocates
+// nothing per id.
+//
+// Ids are kept in blocks of eight consecutive ids: a block holds the first two objects of each
+// of its ids, at the id's place (no probing inside a block), and the rare later ones wait in a
+// list of their own. A load registers, and a close takes out, ids in or near their order, so
+// neighbouring ids share a block, and blocks are handed out in the order they are first needed
+// (a load's blocks lie one after the other in memory). A small open table (linear probing on a
+// mixed block number) finds an id's block: the mix spreads blocks of any pattern of ids (one
+// stride, one residue) over the table, so no pattern makes long probes.
 #pragma once
 
 #include <stdint.h>
@@ -18,58 +24,65 @@ class QVIdIndex {
   public:
     // Registers the object with the id (not 0) after those registered before.
     void Add(uint32_t id, CQVObject* object) {
-        if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-        Slot& s = slots_[Place(id)];
-        if (s.id == 0) {
-            s.id = id;
+        Block& b = blocks_[BlockFor(id)];
+        const unsigned at = id & kIdMask;
+        if (!b.first[at]) {
+            b.first[at] = object;
+            ++b.ids;
             ++used_;
-        }
-        if (!s.first)
-            s.first = object;
-        else if (!s.second)
-            s.second = object;
-        else
+        } else if (!b.second[at]) {
+            b.second[at] = object;
+        } else {
             later_[id].push_back(object);
+        }
     }
     // Takes the object out of the id's objects; those registered after it move up, and an id
     // left without objects is forgotten.
     void Remove(uint32_t id, CQVObject* object) {
-        Slot* s = Find(id);
-        if (!s) return;
-        auto later = s->second ? later_.find(id) : later_.end();
+        const size_t slot = SlotOf(id);
+        if (slot == kNone) return;
+        const uint32_t block = table_[slot].block - 1;
+        Block& b = blocks_[block];
+        const unsigned at = id & kIdMask;
+        if (!b.first[at]) return;
+        auto later = b.second[at] ? later_.find(id) : later_.end();
         if (later != later_.end()) {
             std::vector<CQVObject*>& list = later->second;
             list.erase(std::remove(list.begin(), list.end(), object), list.end());
         }
-        if (s->first == object) {
-            s->first = s->second;
-            s->second = nullptr;
-        } else if (s->second == object) {
-            s->second = nullptr;
+        if (b.first[at] == object) {
+            b.first[at] = b.second[at];
+            b.second[at] = nullptr;
+        } else if (b.second[at] == object) {
+            b.second[at] = nullptr;
         }
-        if (s->first && !s->second && later != later_.end() && !later->second.empty()) {
-            s->second = later->second.front();
+        if (b.first[at] && !b.second[at] && later != later_.end() && !later->second.empty()) {
+            b.second[at] = later->second.front();
             later->second.erase(later->second.begin());
         }
         if (later != later_.end() && later->second.empty()) later_.erase(later);
-        if (!s->first) Erase(s);
+        if (b.first[at]) return;
+        --used_;
+        if (--b.ids == 0) FreeBlock(slot, block);
     }
-    // Asks for the memory of the id's home slot ahead of an Add, Remove or Front of the id (a
-    // walk over many objects asks a few objects ahead, so that the waits overlap).
+    // Asks for the memory of the id's place ahead of an Add, Remove or Front of the id (a walk
+    // over many objects asks a few objects ahead, so that the waits overlap).
     void Prefetch(uint32_t id) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(id)]);
+        const size_t slot = SlotOf(id);
+        if (slot != kNone) __builtin_prefetch(&blocks_[table_[slot].block - 1].first[id & kIdMask]);
     }
     // The first object registered with the id (null when none).
     CQVObject* Front(uint32_t id) const {
-        const size_t i = SlotOf(id);
-        return i == kNone ? nullptr : slots_[i].first;
+        const size_t slot = SlotOf(id);
+        return slot == kNone ? nullptr : blocks_[table_[slot].block - 1].first[id & kIdMask];
     }
     // f(object) for every object of every id, in no particular order.
     template <typename F> void ForEachObject(F f) const {
-        for (const Slot& s : slots_) {
-            if (s.first) f(s.first);
-            if (s.second) f(s.second);
-        }
+        for (const Block& b : blocks_) // a free block holds no object
+            for (unsigned at = 0; at <= kIdMask; ++at) {
+                if (b.first[at]) f(b.first[at]);
+                if (b.second[at]) f(b.second[at]);
+            }
         for (const auto& [id, list] : later_)
             for (CQVObject* o : list)
                 f(o);
@@ -77,84 +90,136 @@ class QVIdIndex {
     // The objects of the id in registration order (a test's and a check's view).
     std::vector<CQVObject*> Objects(uint32_t id) const {
         std::vector<CQVObject*> out;
-        const size_t i = SlotOf(id);
-        if (i == kNone) return out;
-        const Slot* s = &slots_[i];
-        out.push_back(s->first);
-        if (s->second) out.push_back(s->second);
-        auto later = later_.find(id);
-        if (later != later_.end())
-            out.insert(out.end(), later->second.begin(), later->second.end());
+        if (CQVObject* first = Front(id)) {
+            const Block& b = blocks_[table_[SlotOf(id)].block - 1];
+            out.push_back(first);
+            if (b.second[id & kIdMask]) out.push_back(b.second[id & kIdMask]);
+            auto later = later_.find(id);
+            if (later != later_.end())
+                out.insert(out.end(), later->second.begin(), later->second.end());
+        }
         return out;
     }
     void Clear() {
-        slots_.clear();
+        table_.clear();
+        blocks_.clear();
+        freeBlocks_.clear();
         later_.clear();
         used_ = 0;
+        usedSlots_ = 0;
+        shift_ = 64;
     }
     // The ids with objects.
     size_t Size() const { return used_; }
+    // The slots a look-up of every block in use steps over past its home slot, all together:
+    // how far linear probing walks for the ids registered (their spread over the table).
+    size_t Displacement() const {
+        size_t total = 0;
+        for (size_t i = 0; i < table_.size(); ++i)
+            if (table_[i].block) total += (i - Home(table_[i].key)) & (table_.size() - 1);
+        return total;
+    }
+    // The blocks in use (each holds at least one id).
+    size_t BlocksInUse() const { return usedSlots_; }
 
   private:
-    struct Slot {
-        uint32_t id = 0; // 0: free (no object is registered without an id)
-        CQVObject* first = nullptr;
-        CQVObject* second = nullptr; // set only when first is
+    static constexpr unsigned kIdBits = 3;
+    static constexpr uint32_t kIdMask = (1u << kIdBits) - 1;
+    static constexpr size_t kNone = SIZE_MAX;
+    // The first two objects of each of eight consecutive ids.
+    struct Block {
+        CQVObject* first[kIdMask + 1] = {};
+        CQVObject* second[kIdMask + 1] = {}; // set only where first is
+        uint32_t ids = 0;                    // the ids with objects
     };
-    // Consecutive ids (as a load registers them) spread over the table.
-    size_t Home(uint32_t id) const {
-        return static_cast<size_t>((uint64_t(id) * 0x9E3779B97F4A7C15ull) >> shift_);
+    // A table slot: the block number (id >> kIdBits) and its block's place in blocks_ plus one
+    // (0: free).
+    struct Slot {
+        uint32_t key = 0;
+        uint32_t block = 0;
+    };
+    // A full mix of the block number: neighbouring blocks and blocks of any one stride land
+    // apart.
+    size_t Home(uint32_t key) const {
+        uint64_t k = key;
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
     }
-    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
-    // The slot of the id, or the free slot where it would go.
-    size_t Place(uint32_t id) const {
-        size_t i = Home(id);
-        while (slots_[i].id != 0 && slots_[i].id != id)
+    size_t Next(size_t i) const { return (i + 1) & (table_.size() - 1); }
+    // The slot of the block number, or the free slot where it would go.
+    size_t Place(uint32_t key) const {
+        size_t i = Home(key);
+        while (table_[i].block != 0 && table_[i].key != key)
             i = Next(i);
         return i;
     }
-    static constexpr size_t kNone = SIZE_MAX;
-    // The place of the id's slot (kNone when the id has none).
+    // The slot of the id's block (kNone when the block is not in use).
     size_t SlotOf(uint32_t id) const {
-        if (!id || slots_.empty()) return kNone;
-        const size_t i = Place(id);
-        return slots_[i].id == id ? i : kNone;
+        if (!id || table_.empty()) return kNone;
+        const size_t i = Place(id >> kIdBits);
+        return table_[i].block ? i : kNone;
     }
-    Slot* Find(uint32_t id) {
-        const size_t i = SlotOf(id);
-        return i == kNone ? nullptr : &slots_[i];
+    // The place of the id's block in blocks_, made when the id's block is not in use.
+    uint32_t BlockFor(uint32_t id) {
+        const uint32_t key = id >> kIdBits;
+        if (!table_.empty()) {
+            const size_t i = Place(key);
+            if (table_[i].block) return table_[i].block - 1;
+        }
+        if ((usedSlots_ + 1) * 4 > table_.size() * 3) Grow();
+        uint32_t block;
+        if (!freeBlocks_.empty()) {
+            block = freeBlocks_.back();
+            freeBlocks_.pop_back();
+        } else {
+            block = static_cast<uint32_t>(blocks_.size());
+            blocks_.emplace_back();
+        }
+        table_[Place(key)] = Slot{key, block + 1};
+        ++usedSlots_;
+        return block;
     }
-    // Frees the slot. The slots after it that probed past it move back, so that a look-up never
-    // stops early at the freed slot.
-    void Erase(Slot* slot) {
-        size_t hole = static_cast<size_t>(slot - slots_.data());
-        slots_[hole] = Slot{};
-        --used_;
-        for (size_t i = Next(hole); slots_[i].id != 0; i = Next(i)) {
-            const size_t home = Home(slots_[i].id);
+    // Gives an empty block back and frees its slot. The slots after it that probed past it move
+    // back, so that a look-up never stops early at the freed slot.
+    void FreeBlock(size_t hole, uint32_t block) {
+        freeBlocks_.push_back(block);
+        table_[hole] = Slot{};
+        --usedSlots_;
+        for (size_t i = Next(hole); table_[i].block != 0; i = Next(i)) {
+            const size_t home = Home(table_[i].key);
             // The slot stays when its home lies cyclically in (hole, i].
             const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
             if (stays) continue;
-            slots_[hole] = slots_[i];
-            slots_[i] = Slot{};
+            table_[hole] = table_[i];
+            table_[i] = Slot{};
             hole = i;
+        }
+        // Once every block is free, the next load's blocks start again at the front in order.
+        if (usedSlots_ == 0) {
+            blocks_.clear();
+            freeBlocks_.clear();
         }
     }
     void Grow() {
         std::vector<Slot> old;
-        old.swap(slots_);
-        const size_t size = old.empty() ? 64 : old.size() * 2;
-        slots_.resize(size);
+        old.swap(table_);
+        const size_t size = old.empty() ? 16 : old.size() * 2;
+        table_.resize(size);
         shift_ = 64;
         for (size_t s = size; s > 1; s >>= 1)
             --shift_;
         for (const Slot& s : old)
-            if (s.id != 0) slots_[Place(s.id)] = s;
+            if (s.block != 0) table_[Place(s.key)] = s;
     }
 
-    std::vector<Slot> slots_; // a power of two of them, at most three quarters used
-    size_t used_ = 0;
+    std::vector<Slot> table_; // a power of two of slots, at most three quarters used
+    size_t usedSlots_ = 0;    // blocks in use
     int shift_ = 64;
+    std::vector<Block> blocks_;        // in the order first needed
+    std::vector<uint32_t> freeBlocks_; // places in blocks_ of blocks no id uses
+    size_t used_ = 0;                  // ids with objects
     // The objects of an id after its first two, in order (rare: an id has one or two).
     std::unordered_map<uint32_t, std::vector<CQVObject*>> later_;
 };

@@ -47,11 +47,45 @@ struct CQVObjectData {
         long number = 0;
         std::string text;
     };
-    std::map<std::string, Value> props;
-    // A list's elements (each holds a use of the list's) and their class.
+    // The properties by name. Most objects of a loaded model have none, so the map is made on
+    // the first write: each object carries a pointer instead of an empty map (48 bytes, read
+    // again when the object is freed).
+    class Props {
+      public:
+        using Map = std::map<std::string, Value>;
+        Props() = default;
+        Props(const Props& other) { *this = other; }
+        Props& operator=(const Props& other) {
+            if (this != &other)
+                map_ = other.map_ && !other.map_->empty() ? std::make_unique<Map>(*other.map_)
+                                                          : nullptr;
+            return *this;
+        }
+        Value& operator[](const std::string& name) {
+            if (!map_) map_ = std::make_unique<Map>();
+            return (*map_)[name];
+        }
+        Map::iterator find(const std::string& name) { return Of().find(name); }
+        Map::const_iterator find(const std::string& name) const { return Of().find(name); }
+        Map::iterator begin() { return Of().begin(); }
+        Map::iterator end() { return Of().end(); }
+        Map::const_iterator begin() const { return Of().begin(); }
+        Map::const_iterator end() const { return Of().end(); }
+        void clear() { map_.reset(); }
+
+      private:
+        // The map, or one that stays empty (nothing is ever put into it) when none was made.
+        Map& Of() const {
+            static Map none;
+            return map_ ? *map_ : none;
+        }
+        std::unique_ptr<Map> map_;
+    };
+    Props props;
+    // Lists: their elements (in the extra part, each holds a use of the list's) and their
+    // class.
     bool isList = false;
     unsigned short elementClass = 0;
-    std::vector<CQVObject*> elements;
     // Stored header.
     bool stored = false;
     uint32_t containerId = 0, unitId = 0, libraryId = 0;
@@ -80,6 +114,8 @@ struct CQVObjectData {
         std::string tableSpace, indexSpace, roleName; // PostgreSQL placement (174)
         bool hasAssignments = false;
         std::vector<Assignment> assignments;
+        // A list's elements, or a library's units (each holds a use of the object's).
+        std::vector<CQVObject*> elements;
     };
     std::unique_ptr<Extra> extra;
 
@@ -90,6 +126,12 @@ struct CQVObjectData {
     }
     // Reads that make nothing.
     uint32_t RepoId() const { return extra ? extra->repoId : 0; }
+    const std::vector<CQVObject*>& Elements() const {
+        static const std::vector<CQVObject*> none;
+        return extra ? extra->elements : none;
+    }
+    // The elements to add to.
+    std::vector<CQVObject*>& MakeElements() { return X().elements; }
     bool HasAssignments() const { return extra && extra->hasAssignments; }
     const std::vector<Assignment>& Assignments() const {
         static const std::vector<Assignment> none;

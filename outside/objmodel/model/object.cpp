@@ -147,7 +147,7 @@ CQVObject::~CQVObject() {
         child->Drop();
     }
     std::vector<CQVObject*> elements;
-    elements.swap(m_pData->elements);
+    if (m_pData->extra) elements.swap(m_pData->extra->elements);
     for (CQVObject* element : elements)
         element->Drop();
     if (m_pTwin && m_pTwin->m_pTwin == this) m_pTwin->m_pTwin = nullptr;
@@ -174,12 +174,23 @@ void CQVObject::ReleaseChildren() {
     // Freeing a child waits on memory for the child, its private part and its registration;
     // for a unit of thousands of objects the children a few places ahead are asked for early so
     // that those waits overlap (each is read only after the frees before it, while it lives).
+    // Freeing reads every field of the private part (its three cache lines) and the first two
+    // lines of the object.
     constexpr size_t kAhead = 8;
     std::vector<CQVObject*>& children = m_pData->children;
     while (!children.empty()) {
         const size_t n = children.size();
-        if (n > kAhead) __builtin_prefetch(children[n - 1 - kAhead]);
-        if (n > kAhead / 2) __builtin_prefetch(children[n - 1 - kAhead / 2]->m_pData);
+        if (n > kAhead) {
+            const char* child = reinterpret_cast<const char*>(children[n - 1 - kAhead]);
+            __builtin_prefetch(child);
+            __builtin_prefetch(child + 64);
+        }
+        if (n > kAhead / 2) {
+            const char* data = reinterpret_cast<const char*>(children[n - 1 - kAhead / 2]->m_pData);
+            __builtin_prefetch(data);
+            __builtin_prefetch(data + 64);
+            __builtin_prefetch(data + 128);
+        }
         if (n > kAhead / 4) PrefetchRegistration(children[n - 1 - kAhead / 4]);
         CQVObject* child = children.back();
         child->Drop(); // a freed child takes itself out of children
@@ -597,7 +608,7 @@ void CQVObject::ProcessHiddenFlag(int column, HRTMROW row, CQVObject* entity) {
 CQVIterator* CQVObject::GetIterator(int kind, int depth) {
     CQVIterator* it = new CQVIterator;
     if (kind == QV_ITER_ELEMENTS) {
-        for (CQVObject* e : m_pData->elements)
+        for (CQVObject* e : m_pData->Elements())
             it->Add(e);
         return it;
     }

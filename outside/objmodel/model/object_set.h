@@ -1,7 +1,14 @@
 // The set of live objects by address. Every object is put in when it is made and taken out when
 // it is freed, and an iterator asks whether an address it holds still names a live object, so
-// the set is an open table of addresses (linear probing, no allocation per object) rather than a
-// node per object: a loaded model makes and frees tens of thousands of objects at a time.
+// the set allocates nothing per object: a loaded model makes and frees tens of thousands of
+// objects at a time.
+//
+// Addresses are kept by page (4 KiB of addresses): a page is a bitmap of its 8-byte places, one
+// cache line. An allocator hands a load's objects out one after the other, so the objects made
+// (and later freed) in a row fall in the same few pages, and pages are handed out in the order
+// they are first needed (a load's pages lie one after the other in memory). A small open table
+// (linear probing on a mixed page number) finds an address's page: the mix spreads pages of any
+// pattern of addresses over the table.
 #pragma once
 
 #include <stdint.h>
@@ -13,48 +20,77 @@
 class CQVObject;
 
 class QVObjectSet {
+    static constexpr unsigned kPlaceBits = 3; // objects lie at least 8 bytes apart
+    static constexpr unsigned kPageBits = 12;
+    static constexpr unsigned kWords = (1u << (kPageBits - kPlaceBits)) / 64;
+    struct alignas(64) Page {
+        uint64_t bits[kWords] = {};
+    };
+
   public:
     // Adds the object; false when it is in the set already.
     bool insert(CQVObject* object) {
         if (!object) return false;
-        if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-        const size_t i = Place(object);
-        if (slots_[i] == object) return false;
-        slots_[i] = object;
+        const uintptr_t a = Address(object);
+        Slot& slot = SlotFor(a >> kPageBits);
+        uint64_t& word = pages_[slot.page - 1].bits[Word(a)];
+        const uint64_t bit = Bit(a);
+        if (word & bit) return false;
+        word |= bit;
+        ++slot.count;
         ++used_;
         return true;
     }
     // Takes the object out; the number taken out (0 or 1).
     size_t erase(CQVObject* object) {
-        const size_t i = SlotOf(object);
+        if (!object) return 0;
+        const uintptr_t a = Address(object);
+        const size_t i = SlotOf(a >> kPageBits);
         if (i == kNone) return 0;
-        Erase(i);
+        uint64_t& word = pages_[table_[i].page - 1].bits[Word(a)];
+        const uint64_t bit = Bit(a);
+        if (!(word & bit)) return 0;
+        word &= ~bit;
+        --used_;
+        if (--table_[i].count == 0) FreePage(i);
         return 1;
     }
     // 1 when the address names an object in the set (the address need not be live).
-    size_t count(const CQVObject* object) const { return SlotOf(object) == kNone ? 0 : 1; }
-    // Asks for the memory of the object's home slot ahead of an insert, erase or count of it.
+    size_t count(const CQVObject* object) const {
+        if (!object) return 0;
+        const uintptr_t a = Address(object);
+        const size_t i = SlotOf(a >> kPageBits);
+        return i != kNone && (pages_[table_[i].page - 1].bits[Word(a)] & Bit(a)) ? 1 : 0;
+    }
+    // Asks for the memory of the object's page ahead of an insert, erase or count of it.
     void Prefetch(const CQVObject* object) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(object)]);
+        const size_t i = object ? SlotOf(Address(object) >> kPageBits) : kNone;
+        if (i != kNone) __builtin_prefetch(&pages_[table_[i].page - 1]);
     }
     size_t size() const { return used_; }
-    // The slots a look-up of every object in the set steps over past its home slot, all
-    // together: how far linear probing walks (the set's spread of addresses over slots).
+    // The slots a look-up of every page in use steps over past its home slot, all together: how
+    // far linear probing walks (the spread of the set's pages over the table).
     size_t Displacement() const {
         size_t total = 0;
-        for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i]) total += (i - Home(slots_[i])) & (slots_.size() - 1);
+        for (size_t i = 0; i < table_.size(); ++i)
+            if (table_[i].page) total += (i - Home(table_[i].key)) & (table_.size() - 1);
         return total;
     }
+    // The pages in use (each holds at least one object).
+    size_t PagesInUse() const { return usedSlots_; }
     bool empty() const { return used_ == 0; }
     void clear() {
-        slots_.clear();
+        table_.clear();
+        pages_.clear();
+        keys_.clear();
+        freePages_.clear();
         used_ = 0;
+        usedSlots_ = 0;
         shift_ = 64;
     }
 
-    // The objects in no particular order. Taking an object out moves others, so a walk stops or
-    // starts again after a change.
+    // The objects in no particular order. Taking an object out may free its page, so a walk
+    // stops or starts again after a change.
     class const_iterator {
       public:
         using iterator_category = std::forward_iterator_tag;
@@ -62,83 +98,140 @@ class QVObjectSet {
         using difference_type = std::ptrdiff_t;
         using pointer = CQVObject* const*;
         using reference = CQVObject* const&;
-        const_iterator(const std::vector<CQVObject*>* slots, size_t at) : slots_(slots), at_(at) {
-            Skip();
-        }
-        reference operator*() const { return (*slots_)[at_]; }
+        const_iterator(const QVObjectSet* set, size_t place) : set_(set), place_(place) { Skip(); }
+        reference operator*() const { return current_; }
         const_iterator& operator++() {
-            ++at_;
+            ++place_;
             Skip();
             return *this;
         }
-        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
-        bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+        bool operator==(const const_iterator& other) const { return place_ == other.place_; }
+        bool operator!=(const const_iterator& other) const { return place_ != other.place_; }
 
       private:
+        // Moves to the next place in the set at or after place_ (a free page holds none).
         void Skip() {
-            while (at_ < slots_->size() && !(*slots_)[at_])
-                ++at_;
+            constexpr size_t kPerPage = size_t{kWords} * 64;
+            const size_t end = set_->pages_.size() * kPerPage;
+            while (place_ < end) {
+                const size_t page = place_ / kPerPage, word = (place_ % kPerPage) / 64;
+                const uint64_t bits = set_->pages_[page].bits[word] >> (place_ % 64);
+                if (bits) {
+                    place_ += static_cast<size_t>(__builtin_ctzll(bits));
+                    const uintptr_t a =
+                        (set_->keys_[page] << kPageBits) | ((place_ % kPerPage) << kPlaceBits);
+                    current_ = reinterpret_cast<CQVObject*>(a);
+                    return;
+                }
+                place_ = (place_ / 64 + 1) * 64;
+            }
+            place_ = end;
         }
-        const std::vector<CQVObject*>* slots_;
-        size_t at_;
+        const QVObjectSet* set_;
+        size_t place_;
+        CQVObject* current_ = nullptr;
     };
-    const_iterator begin() const { return const_iterator(&slots_, 0); }
-    const_iterator end() const { return const_iterator(&slots_, slots_.size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, pages_.size() * size_t{kWords} * 64); }
 
   private:
     static constexpr size_t kNone = SIZE_MAX;
-    // Objects lie at least 16 bytes apart; the low bits say nothing. The address is mixed before
-    // its top bits are taken: an allocator that serves objects of one size from pages of their
-    // own lays them out at one stride, and a multiplication alone maps such a row of addresses
-    // into runs of neighbouring slots, which linear probing then walks.
-    size_t Home(const CQVObject* object) const {
-        uint64_t a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) >> 4;
-        a ^= a >> 33;
-        a *= 0xFF51AFD7ED558CCDull;
-        a ^= a >> 33;
-        return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) >> shift_);
+    // A table slot: a page number (address >> kPageBits), its page's place in pages_ plus one
+    // (0: free) and the objects in the page.
+    struct Slot {
+        uintptr_t key = 0;
+        uint32_t page = 0;
+        uint32_t count = 0;
+    };
+    static uintptr_t Address(const CQVObject* object) {
+        return reinterpret_cast<uintptr_t>(object);
     }
-    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
-    // The slot of the object, or the free slot where it would go.
-    size_t Place(const CQVObject* object) const {
-        size_t i = Home(object);
-        while (slots_[i] && slots_[i] != object)
+    static unsigned Word(uintptr_t a) {
+        return static_cast<unsigned>((a >> (kPlaceBits + 6)) & (kWords - 1));
+    }
+    static uint64_t Bit(uintptr_t a) { return uint64_t{1} << ((a >> kPlaceBits) & 63); }
+    // A full mix of the page number: neighbouring pages and pages at any one stride land apart.
+    size_t Home(uintptr_t key) const {
+        uint64_t k = key;
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    size_t Next(size_t i) const { return (i + 1) & (table_.size() - 1); }
+    // The slot of the page number, or the free slot where it would go.
+    size_t Place(uintptr_t key) const {
+        size_t i = Home(key);
+        while (table_[i].page != 0 && table_[i].key != key)
             i = Next(i);
         return i;
     }
-    size_t SlotOf(const CQVObject* object) const {
-        if (!object || slots_.empty()) return kNone;
-        const size_t i = Place(object);
-        return slots_[i] == object ? i : kNone;
+    size_t SlotOf(uintptr_t key) const {
+        if (table_.empty()) return kNone;
+        const size_t i = Place(key);
+        return table_[i].page ? i : kNone;
     }
-    // Frees the slot; the slots after it that probed past it move back, so that a look-up never
-    // stops early at the freed slot.
-    void Erase(size_t hole) {
-        slots_[hole] = nullptr;
-        --used_;
-        for (size_t i = Next(hole); slots_[i]; i = Next(i)) {
-            const size_t home = Home(slots_[i]);
+    // The slot of the page, its page made when it is not in use.
+    Slot& SlotFor(uintptr_t key) {
+        if (!table_.empty()) {
+            const size_t i = Place(key);
+            if (table_[i].page) return table_[i];
+        }
+        if ((usedSlots_ + 1) * 4 > table_.size() * 3) Grow();
+        uint32_t page;
+        if (!freePages_.empty()) {
+            page = freePages_.back();
+            freePages_.pop_back();
+            keys_[page] = key;
+        } else {
+            page = static_cast<uint32_t>(pages_.size());
+            pages_.emplace_back();
+            keys_.push_back(key);
+        }
+        Slot& slot = table_[Place(key)];
+        slot = Slot{key, page + 1, 0};
+        ++usedSlots_;
+        return slot;
+    }
+    // Gives an empty page back and frees its slot; the slots after it that probed past it move
+    // back, so that a look-up never stops early at the freed slot.
+    void FreePage(size_t hole) {
+        freePages_.push_back(table_[hole].page - 1);
+        table_[hole] = Slot{};
+        --usedSlots_;
+        for (size_t i = Next(hole); table_[i].page != 0; i = Next(i)) {
+            const size_t home = Home(table_[i].key);
             // The slot stays when its home lies cyclically in (hole, i].
             const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
             if (stays) continue;
-            slots_[hole] = slots_[i];
-            slots_[i] = nullptr;
+            table_[hole] = table_[i];
+            table_[i] = Slot{};
             hole = i;
+        }
+        // Once every page is free, the next load's pages start again at the front in order.
+        if (usedSlots_ == 0) {
+            pages_.clear();
+            keys_.clear();
+            freePages_.clear();
         }
     }
     void Grow() {
-        std::vector<CQVObject*> old;
-        old.swap(slots_);
-        const size_t size = old.empty() ? 64 : old.size() * 2;
-        slots_.assign(size, nullptr);
+        std::vector<Slot> old;
+        old.swap(table_);
+        const size_t size = old.empty() ? 16 : old.size() * 2;
+        table_.resize(size);
         shift_ = 64;
         for (size_t s = size; s > 1; s >>= 1)
             --shift_;
-        for (CQVObject* o : old)
-            if (o) slots_[Place(o)] = o;
+        for (const Slot& s : old)
+            if (s.page != 0) table_[Place(s.key)] = s;
     }
 
-    std::vector<CQVObject*> slots_; // a power of two of them, at most three quarters used
-    size_t used_ = 0;
+    std::vector<Slot> table_; // a power of two of slots, at most three quarters used
+    size_t usedSlots_ = 0;    // pages in use
     int shift_ = 64;
+    std::vector<Page> pages_;         // in the order first needed; a free page is all zero
+    std::vector<uintptr_t> keys_;     // the page number of each of pages_
+    std::vector<uint32_t> freePages_; // places in pages_ of pages no object uses
+    size_t used_ = 0;                 // objects
 };

@@ -76,6 +76,45 @@ TEST(IdIndexTest, IdsComeAndGoInAnyOrderAndStayFound) {
     }
 }
 
+// Whatever pattern a model's ids follow (consecutive, one stride, one residue modulo a power of
+// two, descending), a look-up steps over about as few slots as for ids at random (a table three
+// quarters full at most: about one slot a block), and consecutive ids share their blocks.
+TEST(IdIndexTest, IdsOfAnyPatternSpreadOverTheTable) {
+    struct Case {
+        const char* name;
+        uint32_t first;
+        int64_t step;
+        size_t blocks; // the blocks the ids need (0: one an id)
+    };
+    const size_t n = 60000;
+    const Case cases[] = {{"consecutive ids", 1, 1, n / 8},
+                          {"consecutive ids from a high one", 0xF0000000u, 1, n / 8},
+                          {"descending ids", 5000000, -1, n / 8},
+                          {"every other id", 3, 2, n / 4},
+                          {"a block's size apart", 8, 8, 0},
+                          {"ids 17 apart", 1, 17, 0},
+                          {"ids 1024 apart", 1, 1024, 0},
+                          {"ids 65536 apart", 65536, 65536, 0},
+                          {"ids 65537 apart", 1, 65537, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVIdIndex index;
+        for (size_t k = 0; k < n; ++k)
+            index.Add(static_cast<uint32_t>(c.first + c.step * static_cast<int64_t>(k)),
+                      Object(k + 1));
+        ASSERT_EQ(index.Size(), n);
+        if (c.blocks) // a block more where the ids do not start at a block's first
+            EXPECT_LE(index.BlocksInUse(), c.blocks + 1);
+        else
+            EXPECT_EQ(index.BlocksInUse(), n);
+        EXPECT_LT(index.Displacement(), 2 * index.BlocksInUse());
+        for (size_t k = 0; k < n; k += 7)
+            EXPECT_EQ(
+                index.Front(static_cast<uint32_t>(c.first + c.step * static_cast<int64_t>(k))),
+                Object(k + 1));
+    }
+}
+
 TEST(IdIndexTest, TheNextRegisteredTakesOverWhenTheFirstGoes) {
     QVIdIndex index;
     for (uintptr_t n = 1; n <= 4; ++n)

@@ -67,7 +67,8 @@ TEST(ObjectSetTest, ObjectsComeAndGoInAnyOrderAndStayFound) {
 
 // An allocator that serves each size from pages of its own lays a model's objects out at one
 // stride, 64 KiB pages apart: whatever the stride, a look-up steps over about as few slots as for
-// addresses at random (a table three quarters full at most: about one slot an object).
+// addresses at random (a table three quarters full at most: about one slot a page of addresses),
+// and objects side by side share their page.
 TEST(ObjectSetTest, ObjectsAtOneStrideSpreadOverTheSlots) {
     for (const uintptr_t stride : {96u, 240u, 256u, 304u, 368u, 1024u}) {
         SCOPED_TRACE("stride " + std::to_string(stride));
@@ -77,7 +78,15 @@ TEST(ObjectSetTest, ObjectsAtOneStrideSpreadOverTheSlots) {
         for (size_t k = 0; k < n; ++k)
             set.insert(At(0x7f0000000000 + (k / perPage) * 0x30000 + (k % perPage) * stride));
         ASSERT_EQ(set.size(), n);
-        EXPECT_LT(set.Displacement(), 2 * n);
+        EXPECT_LT(set.Displacement(), 2 * set.PagesInUse());
+        // Objects side by side share the pages of their addresses: a 4 KiB page for as many
+        // objects as lie in it (and one more where a row of objects starts or ends in a page).
+        const size_t rows = (n + perPage - 1) / perPage;
+        EXPECT_LE(set.PagesInUse(), n * stride / 4096 + 2 * rows);
+        size_t walked = 0;
+        for (CQVObject* o : set)
+            walked += set.count(o);
+        EXPECT_EQ(walked, n);
     }
 }
 

@@ -307,5 +307,53 @@ TEST_F(ModelTest, AUnitFreedWithItsObjectsLeavesTheOtherUnitsObjectsOfTheSameIds
     }
 }
 
+// An object of a unit that something else still uses outlives the unit's close with its own
+// children: it loses its context and stays found by its id, while every other object of the unit
+// goes and is found no more (neither by id nor by an iterator made before the close).
+TEST_F(ModelTest, AnObjectKeptPastItsUnitsCloseStaysFoundAndTheRestGo) {
+    constexpr uint32_t kFirstId = 500;
+    constexpr int kEntities = 40, kAttributes = 4;
+    CQVObject* unit = NewObject(QV_CLASS_DIAGRAM, "unit", nullptr);
+    std::vector<CQVObject*> entities;
+    uint32_t id = kFirstId;
+    for (int e = 0; e < kEntities; ++e) {
+        CQVObject* entity = NewObject(QV_CLASS_ENTITY, "entity", unit);
+        entity->SetId(id++);
+        entities.push_back(entity);
+        for (int a = 0; a < kAttributes; ++a)
+            NewObject(QV_CLASS_ATTRIBUTE, "attribute", entity)->SetId(id++);
+    }
+    const uint32_t lastId = id;
+    CQVObject* kept = entities[kEntities / 2];
+    const uint32_t keptId = kept->GetId();
+    kept->AddUse(); // held elsewhere
+    CQVIterator* walk = unit->GetIterator(QV_ITER_CONTENTS, -1);
+
+    EXPECT_EQ(unit->Drop(), 0);
+    EXPECT_EQ(kept->GetContext(), nullptr);
+    for (uint32_t i = kFirstId; i < lastId; ++i) {
+        const bool keptOrItsChild = i >= keptId && i <= keptId + kAttributes;
+        CQVObject* found = CQVObject::Deref(i, QV_CLASS_ANY);
+        if (keptOrItsChild) {
+            ASSERT_NE(found, nullptr) << i;
+            if (found != kept) {
+                EXPECT_EQ(found->GetContext(), kept) << i;
+            }
+        } else {
+            EXPECT_EQ(found, nullptr) << i;
+        }
+    }
+    std::set<CQVObject*> listed;
+    for (CQVObject* o = walk->GetFirst(0); o; o = walk->GetNext())
+        listed.insert(o);
+    EXPECT_EQ(listed.size(), 1u + kAttributes);
+    EXPECT_EQ(listed.count(kept), 1u);
+    delete walk;
+
+    EXPECT_EQ(kept->Drop(), 0);
+    for (uint32_t i = keptId; i <= keptId + kAttributes; ++i)
+        EXPECT_EQ(CQVObject::Deref(i, QV_CLASS_ANY), nullptr) << i;
+}
+
 } // namespace
 } // namespace omtest

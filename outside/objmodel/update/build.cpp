@@ -102,7 +102,7 @@ class Builder {
     void Children(CQVObject* container, std::vector<CQVObject*>& out) const {
         out.clear();
         if (m_pairing.lists) {
-            out = container->Data()->elements;
+            out = container->Data()->Elements();
             return;
         }
         ChildrenOfClass(container->Data()->children, out, [this](unsigned short classId) {

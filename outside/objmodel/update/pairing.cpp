@@ -208,7 +208,7 @@ KDMRC StandIns(CQVUpdateScript* script, const std::vector<CQVObject*>& candidate
 std::vector<CQVObject*> LoadOrder(CQVObject* unit) {
     std::vector<CQVObject*> out;
     if (!unit) return out;
-    if (unit->Data()->isList) return unit->Data()->elements;
+    if (unit->Data()->isList) return unit->Data()->Elements();
     // A level at a time: the list itself is the queue, each object's children going in after
     // everything found before them. Reaching an object's children waits on memory for the object
     // and its private part; those a few places ahead are asked for early so that the waits of a
@@ -258,15 +258,15 @@ KDMRC Pair(CQVUpdateScript* script, CQVObject* target, CQVObject* source, Pairin
     if (out->lists) {
         out->levels.push_back({target, source});
         // The repository as a permission object has no object id: its sides pair by class.
-        for (CQVObject* t : target->Data()->elements) {
+        for (CQVObject* t : target->Data()->Elements()) {
             if (t->GetClassId() != QV_CLASS_REPOSITORY || t->GetTwin()) continue;
-            for (CQVObject* s : source->Data()->elements)
+            for (CQVObject* s : source->Data()->Elements())
                 if (s->GetClassId() == QV_CLASS_REPOSITORY && !s->GetTwin()) {
                     Link(t, s);
                     break;
                 }
         }
-        pairer.PairClass(target->Data()->elements, source->Data()->elements, true);
+        pairer.PairClass(target->Data()->Elements(), source->Data()->Elements(), true);
         return 0;
     }
     pairer.sameClass = target->GetClassId() == source->GetClassId();
