@@ -315,8 +315,7 @@ class Builder {
             if (Takes(target, setProperty, name.c_str(), 0)) property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
         if (CQVDefaultPhysPropHandler* store = m_stores.As(source))
-            for (int i = 0; i < store->GetStoredCount(); ++i) {
-                const CQVProperty* mine = store->GetStoredAt(i);
+            for (int i = 0; const CQVProperty* mine = store->GetStoredAt(i); ++i) {
                 if (mine->m_nKind == QV_PHYSPROP_EMPTY ||
                     !Takes(target, CQVRepository::m_nDoSetPhysicalProp, nullptr, mine->m_nId))
                     continue;
@@ -327,10 +326,12 @@ class Builder {
                     Add(new CQVDoSetPhysicalProp(source, target, *mine), kChanges,
                         SourceOrderOf(source), nullptr, true);
             }
-        // Features on displays both sides have.
+        // Features on displays both sides have (the target is looked at only for a source with
+        // features).
         CQVBaseObject* mine = m_baseObjects.As(source);
+        if (!mine || mine->GetFeatureCount() == 0) return;
         CQVBaseObject* theirs = m_baseObjects.As(target);
-        for (int i = 0; mine && i < mine->GetFeatureCount(); ++i) {
+        for (int i = 0; i < mine->GetFeatureCount(); ++i) {
             const QVFEATURE* f = mine->GetFeature(i);
             if (!f->pDisplay || CreateOf(f->pDisplay)) continue;
             CQVObject* display = f->pDisplay->GetTwin();
