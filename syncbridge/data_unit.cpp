@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,12 @@ uint64_t NameHash(std::string_view name) {
     for (const char c : name)
         hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
     return hash;
+}
+
+void AppendChildren(CQVObject* container, std::vector<CQVObject*>& out) {
+    const int count = container->GetChildCount();
+    for (int i = 0; i < count; ++i)
+        out.push_back(container->GetChild(i));
 }
 
 } // namespace
@@ -185,6 +192,7 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     // Attribute names of one entity, each with a hash of its text, so that most comparisons of
     // a name with the earlier ones are one of two numbers.
     std::vector<std::pair<uint64_t, std::string_view>> seen;
+    std::vector<CQVObject*> below;
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         if (SYCast<CSYSubjectArea>(o)) {
@@ -199,11 +207,17 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
         }
         // The names stay as they are until the walk ends (nothing is renamed or dropped before).
         seen.clear();
-        CQVIterator* attributes = entity->GetIterator(QV_ITER_MODEL, -1);
-        for (CQVObject* a = attributes ? attributes->GetFirst(CQVRepository::m_nAttributeClass)
-                                       : nullptr;
-             a; a = attributes->GetNext()) {
-            if (!SYCast<CSYAttribute>(a)) continue;
+        // The entity's attributes as its model walk lists them (level by level, first to last),
+        // read from the children lists into one list kept from entity to entity instead of an
+        // iterator made for each.
+        below.clear();
+        AppendChildren(entity, below);
+        for (size_t i = 0; i < below.size(); ++i) {
+            CQVObject* a = below[i];
+            AppendChildren(a, below);
+            if (!SYIsModelObject(a) || a->GetClassId() != CQVRepository::m_nAttributeClass ||
+                !SYCast<CSYAttribute>(a))
+                continue;
             const std::string_view name = a->GetName();
             const uint64_t hash = NameHash(name);
             bool repeated = false;
@@ -217,7 +231,6 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
             else
                 seen.emplace_back(hash, name);
         }
-        delete attributes;
     }
     delete it;
     DropObjects(drop);
@@ -269,9 +282,12 @@ int CSYKadmoPersistenceUnit::TakesPropertyChange(CQVUpdateScript* script, CQVObj
                                                  int kind, const char* name, unsigned short id) {
     // The build makes these changes in category 3, which TrimScript with 1 drops whole; it runs
     // on the first unit of a synchronization script's Build, which is the script's target.
+    // The build asks for every property of every pair: the script's own type is tried before
+    // the cast that also accepts types derived from it.
     const bool trimmed =
         kind == CQVRepository::m_nDoSetProperty || kind == CQVRepository::m_nDoSetPhysicalProp;
-    if (trimmed && script && script->GetTarget() == this && SYCast<CSYSingleScript>(script))
+    if (trimmed && script && script->GetTarget() == this &&
+        (typeid(*script) == typeid(CSYSingleScript) || SYCast<CSYSingleScript>(script)))
         return 0;
     return CSYGenericPersistenceUnit::TakesPropertyChange(script, object, kind, name, id);
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -618,6 +619,55 @@ TEST(DataUnit, ObjectsThatOutliveTheirUnitGetTheirLoadedIdsBack) {
             if (c.unitHeld) unitObject->Drop();
             unitObject->Drop();
         }
+    }
+}
+
+// The preparation drops a diagram's hidden entities, the second and later attributes of one name
+// within an entity (names compared byte for byte) and, unless asked to keep them, its subject
+// areas; everything else stays where it was.
+TEST(DataUnit, PreparationDropsHiddenEntitiesRepeatedAttributesAndSubjectAreas) {
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    // The unit's tree, each object as its name with its contents in brackets.
+    auto tree = [](CQVObject* unit) {
+        std::function<std::string(CQVObject*)> below = [&](CQVObject* o) {
+            std::string out;
+            for (int i = 0; i < o->GetChildCount(); ++i) {
+                CQVObject* c = o->GetChild(i);
+                out += std::string(out.empty() ? "" : " ") + c->GetName();
+                if (c->GetChildCount() > 0) out += "(" + below(c) + ")";
+            }
+            return out;
+        };
+        return below(unit);
+    };
+    struct Case {
+        int keepSubjectAreas;
+        std::string after;
+    } cases[] = {
+        {0, "Customer(Id Name id Note Note) Order(Id)"},
+        {1, "Customer(Id Name id Note Note) Order(Id) Main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepSubjectAreas);
+        CQVFactoryContext context(diagramClass, "Billing", 7);
+        CSYKadmoPersistenceUnit* unit =
+            new CSYKadmoPersistenceUnit(diagramClass, &context, nullptr);
+        CSYEntity* customer = new CSYEntity("Customer", unit, 100);
+        for (const char* name : {"Id", "Name", "Id", "id", "Name"})
+            new CSYAttribute(name, customer, 0);
+        // Attributes of the library's own class are not the diagram's to weed out.
+        new CQVAttribute("Note", customer, 0);
+        new CQVAttribute("Note", customer, 0);
+        CSYEntity* hidden = new CSYEntity("Hidden", unit, 101);
+        new CSYAttribute("Id", hidden, 0);
+        hidden->SetVisible(0);
+        CSYEntity* order = new CSYEntity("Order", unit, 102);
+        new CSYAttribute("Id", order, 0);
+        new CSYSubjectArea("Main", unit, 103);
+        EXPECT_EQ(tree(unit), "Customer(Id Name Id id Name Note Note) Hidden(Id) Order(Id) Main");
+        unit->DropHiddenObjects(c.keepSubjectAreas);
+        EXPECT_EQ(tree(unit), c.after);
+        static_cast<CQVObject*>(unit)->Drop();
     }
 }
 
