@@ -55,12 +55,6 @@ uint64_t NameHash(std::string_view name) {
     return hash;
 }
 
-void AppendChildren(CQVObject* container, std::vector<CQVObject*>& out) {
-    const int count = container->GetChildCount();
-    for (int i = 0; i < count; ++i)
-        out.push_back(container->GetChild(i));
-}
-
 } // namespace
 
 CSYKadmoPersistenceUnit::CSYKadmoPersistenceUnit(unsigned short classId, CQVFactoryContext* context,
@@ -192,7 +186,6 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
     // Attribute names of one entity, each with a hash of its text, so that most comparisons of
     // a name with the earlier ones are one of two numbers.
     std::vector<std::pair<uint64_t, std::string_view>> seen;
-    std::vector<CQVObject*> below;
     CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
     for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
         if (SYCast<CSYSubjectArea>(o)) {
@@ -207,17 +200,11 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
         }
         // The names stay as they are until the walk ends (nothing is renamed or dropped before).
         seen.clear();
-        // The entity's attributes as its model walk lists them (level by level, first to last),
-        // read from the children lists into one list kept from entity to entity instead of an
-        // iterator made for each.
-        below.clear();
-        AppendChildren(entity, below);
-        for (size_t i = 0; i < below.size(); ++i) {
-            CQVObject* a = below[i];
-            AppendChildren(a, below);
-            if (!SYIsModelObject(a) || a->GetClassId() != CQVRepository::m_nAttributeClass ||
-                !SYCast<CSYAttribute>(a))
-                continue;
+        CQVIterator* attributes = entity->GetIterator(QV_ITER_MODEL, -1);
+        for (CQVObject* a = attributes ? attributes->GetFirst(CQVRepository::m_nAttributeClass)
+                                       : nullptr;
+             a; a = attributes->GetNext()) {
+            if (!SYCast<CSYAttribute>(a)) continue;
             const std::string_view name = a->GetName();
             const uint64_t hash = NameHash(name);
             bool repeated = false;
@@ -231,6 +218,7 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
             else
                 seen.emplace_back(hash, name);
         }
+        delete attributes;
     }
     delete it;
     DropObjects(drop);
