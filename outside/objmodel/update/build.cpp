@@ -13,7 +13,8 @@
 // Execution order: creates (subject areas, entities, stored displays, attributes, other objects;
 // containers first), property and physical-property changes, member adds, features, member
 // removals, deletes; within a group, load order. Cost: one walk of the pairing with a property
-// look-up per changed object; sorting the list.
+// look-up per changed object; sorting the list. The units' load orders are walked and mapped
+// only when the first update needs its place, so a build that makes nothing walks neither.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -63,9 +64,12 @@ class Builder {
             Level(level.target, level.source);
         CompleteCreates();
         // Whether a source differs from its twin waits on memory for both objects and their
-        // private parts: the pairs a few places ahead are asked for early.
-        constexpr size_t kAhead = 8;
+        // private parts: the pairs a few places ahead are asked for early, the objects first and
+        // their private parts once the objects are near. Subject-area pairs are noted while the
+        // objects are at hand, so that no second pass over all pairs reads them again.
+        constexpr size_t kAhead = 16;
         const size_t pairs = m_pairs.size();
+        std::vector<std::pair<CQVSubjectArea*, CQVSubjectArea*>> areas;
         for (size_t i = 0; i < pairs; ++i) {
             if (i + kAhead < pairs) {
                 __builtin_prefetch(m_pairs[i + kAhead].first);
@@ -77,12 +81,12 @@ class Builder {
             }
             auto& [t, s] = m_pairs[i];
             if (s->IsModified()) Changes(t, s);
-        }
-        for (auto& [t, s] : m_pairs) {
             CQVSubjectArea* ta = m_areas.As(t);
-            CQVSubjectArea* sa = m_areas.As(s);
-            if (ta && sa) Members(ta, sa);
+            CQVSubjectArea* sa = ta ? m_areas.As(s) : nullptr;
+            if (ta && sa) areas.emplace_back(ta, sa);
         }
+        for (auto& [ta, sa] : areas)
+            Members(ta, sa);
         Order();
         return 0;
     }

@@ -264,7 +264,8 @@ void ClearTwinsBelow(CQVObject* container) {
         if (i + 2 * kAhead < n) __builtin_prefetch(children[i + 2 * kAhead]);
         if (i + kAhead < n) __builtin_prefetch(children[i + kAhead]->Data());
         CQVObject* child = children[i];
-        child->SetTwin(nullptr);
+        // A twin already clear is not written: the object's memory stays clean.
+        if (child->GetTwin()) child->SetTwin(nullptr);
         if (!child->Data()->children.empty()) ClearTwinsBelow(child);
     }
 }
