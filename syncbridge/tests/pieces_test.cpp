@@ -21,6 +21,7 @@
 #include "syncbridge/data_unit.h"
 #include "syncbridge/main_dialog.h"
 #include "syncbridge/process_objects.h"
+#include "syncbridge/process_unit.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
 #include "syncbridge/sync_driver.h"
@@ -669,6 +670,50 @@ TEST(DataUnit, PreparationDropsHiddenEntitiesRepeatedAttributesAndSubjectAreas) 
         EXPECT_EQ(tree(unit), c.after);
         static_cast<CQVObject*>(unit)->Drop();
     }
+}
+
+// The process model's preparation adds a transient main subject area with a mirror of each of
+// the other unit's main-area displays, and walks its contents once: the list it walks is the
+// one a walk after the area was added lists (the area after the unit's other children, its
+// mirrors after the rest of the second level), and the area's members are the unit's entities.
+TEST(ProcessUnit, ThePreparationListsTheMainSubjectAreaWhereAWalkWould) {
+    CSYClassFactory factory;
+    CQVClassFactory* const installed = CQVObject::m_pClassFactory;
+    CQVObject::m_pClassFactory = &factory;
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    CQVFactoryContext otherContext(diagramClass, "Billing", 7);
+    CQVDefaultUnit* other = new CQVDefaultUnit(diagramClass, &otherContext, nullptr);
+    CQVSubjectArea* main = new CQVSubjectArea("<Main Subject Area>", other, 900);
+    new CQVStoredDisplay("Overview", main, 901);
+    new CQVStoredDisplay("Detail", main, 902);
+    CQVFactoryContext context(diagramClass, "Process", 8);
+    CSYZelmoPersistenceUnit* unit = new CSYZelmoPersistenceUnit(diagramClass, &context, nullptr);
+    CSYZLEntity* customer = new CSYZLEntity("Customer", unit, 0);
+    new CSYZLAttribute("Id", customer, 0);
+    new CSYZLAttribute("Name", customer, 0);
+    CSYZLActivity* billing = new CSYZLActivity("Billing", unit, 0);
+    new CSYZLActivity("Invoice", billing, 0);
+    CSYZLEntity* order = new CSYZLEntity("Order", unit, 0);
+    new CSYZLAttribute("Id", order, 0);
+
+    const std::vector<CQVObject*> prepared = unit->ContentsWithMainSubjectArea(other);
+    auto names = [](const std::vector<CQVObject*>& objects) {
+        std::string out;
+        for (CQVObject* o : objects)
+            out += std::string(out.empty() ? "" : " ") + o->GetName();
+        return out;
+    };
+    EXPECT_EQ(names(prepared), names(unit->Contents()));
+    EXPECT_EQ(names(prepared), "Customer Billing Order <Main Subject Area> Id Name Invoice Id "
+                               "Overview Detail");
+    CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(prepared[3]);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->HasMember(customer));
+    EXPECT_TRUE(area->HasMember(order));
+    EXPECT_FALSE(area->HasMember(billing));
+    static_cast<CQVObject*>(unit)->Drop();
+    other->Drop();
+    CQVObject::m_pClassFactory = installed;
 }
 
 // Each class the lists name makes its synchronizer class (or nothing for the units' classes); a
