@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -168,34 +170,61 @@ void CSYKadmoPersistenceUnit::ProcessHiddenFlag(int column, HRTMROW row, CQVObje
     if (e && row && rtm_row_val(column, row) != 0) e->SetVisible(0);
 }
 
+// As the source the diagram drops its hidden objects and then copies the definitions of what is
+// left; as the target it copies the definitions of all and then drops. Either is one walk.
 void CSYKadmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target) {
     CSYGenericPersistenceUnit::PrepareAsSource(target);
-    DropHiddenObjects(0);
-    CopyDefinitions();
+    PrepareObjects(kDrop | kCopyDefinitions, 0);
 }
 
 void CSYKadmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source) {
     CSYGenericPersistenceUnit::PrepareAsTarget(source);
-    CopyDefinitions();
-    DropHiddenObjects(1);
+    PrepareObjects(kDrop | kCopyDefinitions | kCopyBeforeDrop, 1);
 }
 
 void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
+    PrepareObjects(kDrop, keepSubjectAreas);
+}
+
+void CSYKadmoPersistenceUnit::CopyDefinitions() {
+    PrepareObjects(kCopyDefinitions, 0);
+}
+
+void CSYKadmoPersistenceUnit::PrepareObjects(int steps, int keepSubjectAreas) {
+    const bool dropping = (steps & kDrop) != 0;
+    CQVTextPropHandler* handler = (steps & kCopyDefinitions) ? GetTextPropHandler() : nullptr;
+    const long definition = handler ? CQVObject::GetPropertyId("Definition") : 0;
+    // What goes, in the order a model walk finds it; with the copy after the drop, also as a set:
+    // what lies below an object that goes is released with it and gets no definition. The
+    // object itself may take its definition first: freed, it is gone with it; kept alive by
+    // another use, it stays in the tree, where the copy after the drop would reach it too.
     CPtrList drop;
+    std::unordered_set<CQVObject*> going;
+    const bool copyAfterDrop = dropping && !(steps & kCopyBeforeDrop);
+    auto goes = [&](CQVObject* o) {
+        drop.AddTail(o);
+        if (copyAfterDrop) going.insert(o);
+    };
+    auto below = [&](CQVObject* o) {
+        for (CQVObject* c = o->GetContext(); c && !going.empty(); c = c->GetContext())
+            if (going.count(c)) return true;
+        return false;
+    };
     // Attribute names of one entity, each with a hash of its text, so that most comparisons of
     // a name with the earlier ones are one of two numbers.
     std::vector<std::pair<uint64_t, std::string_view>> seen;
-    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
-    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
+    // Marks what goes of a model object: a subject area (unless kept), a hidden or derived
+    // entity, and the second and later attributes of a name within a visible entity.
+    auto decide = [&](CQVObject* o) {
         if (SYCast<CSYSubjectArea>(o)) {
-            if (keepSubjectAreas == 0) drop.AddTail(o);
-            continue;
+            if (keepSubjectAreas == 0) goes(o);
+            return;
         }
         CSYEntity* entity = SYCast<CSYEntity>(o);
-        if (!entity) continue;
+        if (!entity) return;
         if (entity->IsDerived() || !entity->IsVisible()) {
-            drop.AddTail(o);
-            continue;
+            goes(o);
+            return;
         }
         // The names stay as they are until the walk ends (nothing is renamed or dropped before).
         seen.clear();
@@ -213,29 +242,31 @@ void CSYKadmoPersistenceUnit::DropHiddenObjects(int keepSubjectAreas) {
                     break;
                 }
             if (repeated)
-                drop.AddTail(a);
+                goes(a);
             else
                 seen.emplace_back(hash, name);
         }
         delete attributes;
-    }
-    delete it;
-    DropObjects(drop);
-}
-
-void CSYKadmoPersistenceUnit::CopyDefinitions() {
-    CQVTextPropHandler* handler = GetTextPropHandler();
-    const long definition = CQVObject::GetPropertyId("Definition");
-    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
-    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
+    };
+    // An entity's or attribute's definition text becomes its mirror's definition property.
+    auto copy = [&](CQVObject* o) {
         CSYBase_Mixin* part =
             SYCast<CSYAttribute>(o) || SYCast<CSYEntity>(o) ? SyncPartOf(o) : nullptr;
-        if (!part || !handler || !handler->HasTextProp(o, definition)) continue;
+        if (!part || below(o) || !handler->HasTextProp(o, definition)) return;
         char* text = nullptr;
         if (handler->GetTextProp(o, definition, QV_PROP_TEXTPTR, 0, &text) == 0 && text)
             part->SetPhysicalText("ZLDefinitionString", text, 0);
+    };
+    // The contents as a walk lists them; the model walk of the drop lists the model objects
+    // among them, in the same order. What goes of an object and of what lies below it is known
+    // when the object is reached (a container comes before its contents).
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext()) {
+        if (dropping && SYIsModelObject(o)) decide(o);
+        if (handler) copy(o);
     }
     delete it;
+    DropObjects(drop);
 }
 
 void CSYKadmoPersistenceUnit::BeforeScript(CQVUpdateScript* script) {
@@ -269,9 +300,12 @@ int CSYKadmoPersistenceUnit::TakesPropertyChange(CQVUpdateScript* script, CQVObj
                                                  int kind, const char* name, unsigned short id) {
     // The build makes these changes in category 3, which TrimScript with 1 drops whole; it runs
     // on the first unit of a synchronization script's Build, which is the script's target.
+    // The build asks for every property of every pair: the script's own type is tried before
+    // the cast that also accepts types derived from it.
     const bool trimmed =
         kind == CQVRepository::m_nDoSetProperty || kind == CQVRepository::m_nDoSetPhysicalProp;
-    if (trimmed && script && script->GetTarget() == this && SYCast<CSYSingleScript>(script))
+    if (trimmed && script && script->GetTarget() == this &&
+        (typeid(*script) == typeid(CSYSingleScript) || SYCast<CSYSingleScript>(script)))
         return 0;
     return CSYGenericPersistenceUnit::TakesPropertyChange(script, object, kind, name, id);
 }

@@ -41,11 +41,17 @@ class SUITE_EXPORT CSYKadmoPersistenceUnit : public CSYGenericPersistenceUnit {
 
     // keepSubjectAreas 0 also drops the diagram's subject areas.
     void DropHiddenObjects(int keepSubjectAreas);
+    // Each entity's and attribute's definition text as its "ZLDefinitionString".
     void CopyDefinitions();
     // dropAllProperties 1: this unit is the target.
     void TrimScript(CQVUpdateScript* script, int dropAllProperties);
 
   private:
+    // The steps of the preparation, taken in one walk of the contents: kDrop as
+    // DropHiddenObjects(keepSubjectAreas), kCopyDefinitions as CopyDefinitions, after the drop
+    // (the objects that go get no definition) unless kCopyBeforeDrop.
+    enum PrepareStep { kDrop = 1, kCopyDefinitions = 2, kCopyBeforeDrop = 4 };
+    void PrepareObjects(int steps, int keepSubjectAreas);
     // The load's steps after the header: permissions, the property row, the id map, then the
     // diagram's queries and its text properties. The first failure ends it.
     KDMRC LoadDiagram(int modifiedOnly, CMapPtrToPtr& ids, CMapPtrToPtr& second, CQVTimer& timer);

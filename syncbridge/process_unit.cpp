@@ -102,17 +102,12 @@ KDMRC CSYZelmoPersistenceUnit::RetrieveFromServer(int mode) {
 // one a walk of its own after them would make.
 void CSYZelmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target) {
     CSYGenericPersistenceUnit::PrepareAsSource(target);
-    AddMainSubjectArea(target);
     CPtrList plain;
-    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
-    if (it) {
-        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
-            if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
-            if (CSYZlCrud* crud = SYCast<CSYZlCrud>(o)) crud->AddCrudMembers();
-            if (CSYZLBox* box = SYCast<CSYZLBox>(o)) LinkBoxActivity(box);
-            if (IsPlainObject(o)) plain.AddTail(o);
-        }
-        delete it;
+    for (CQVObject* o : ContentsWithMainSubjectArea(target)) {
+        if (CSYBase_Mixin* part = AsSyncObject(o)) part->SetIdFromLink(0);
+        if (CSYZlCrud* crud = SYCast<CSYZlCrud>(o)) crud->AddCrudMembers();
+        if (CSYZLBox* box = SYCast<CSYZLBox>(o)) LinkBoxActivity(box);
+        if (IsPlainObject(o)) plain.AddTail(o);
     }
     DropObjects(plain);
     PropagateMembers();
@@ -120,22 +115,63 @@ void CSYZelmoPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target)
 
 void CSYZelmoPersistenceUnit::PrepareAsTarget(CSYGenericPersistenceUnit* source) {
     CSYGenericPersistenceUnit::PrepareAsTarget(source);
-    AddMainSubjectArea(source);
     // Ids come from the links of the model objects (what a model walk lists), in walk order.
     CPtrList plain;
-    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
-    if (it) {
-        for (CQVObject* o = it->GetFirst(0); o; o = it->GetNext()) {
-            if (CSYBase_Mixin* part = AsSyncObject(o); part && SYIsModelObject(o))
-                part->SetIdFromLink(0);
-            if (IsPlainObject(o)) plain.AddTail(o);
-        }
-        delete it;
+    for (CQVObject* o : ContentsWithMainSubjectArea(source)) {
+        if (CSYBase_Mixin* part = AsSyncObject(o); part && SYIsModelObject(o))
+            part->SetIdFromLink(0);
+        if (IsPlainObject(o)) plain.AddTail(o);
     }
     DropObjects(plain);
 }
 
+std::vector<CQVObject*>
+CSYZelmoPersistenceUnit::ContentsWithMainSubjectArea(CQVPersistenceUnit* other) {
+    std::vector<CQVObject*> contents = Contents();
+    const int top = GetChildCount();
+    AddMainSubjectArea(other, contents);
+    if (GetChildCount() == top) return contents;
+    // The area went in as the unit's last child, the display mirrors below it: a walk now lists
+    // the area after the unit's other children and the mirrors after the rest of the second
+    // level. Anything else that changed the tree is listed by a walk of its own.
+    CQVObject* area = GetChild(top);
+    bool spliced = GetChildCount() == top + 1 && contents.size() >= static_cast<size_t>(top);
+    for (int i = 0; spliced && i < area->GetChildCount(); ++i)
+        spliced = area->GetChild(i)->GetChildCount() == 0;
+    size_t second = 0;
+    for (int i = 0; spliced && i < top; ++i) {
+        spliced = contents[static_cast<size_t>(i)] == GetChild(i);
+        second += static_cast<size_t>(contents[static_cast<size_t>(i)]->GetChildCount());
+    }
+    if (!spliced || contents.size() < static_cast<size_t>(top) + second) return Contents();
+    const auto endOfFirst = contents.begin() + top;
+    const auto endOfSecond = endOfFirst + static_cast<std::ptrdiff_t>(second);
+    std::vector<CQVObject*> out;
+    out.reserve(contents.size() + 1 + static_cast<size_t>(area->GetChildCount()));
+    out.insert(out.end(), contents.begin(), endOfFirst);
+    out.push_back(area);
+    out.insert(out.end(), endOfFirst, endOfSecond);
+    for (int i = 0; i < area->GetChildCount(); ++i)
+        out.push_back(area->GetChild(i));
+    out.insert(out.end(), endOfSecond, contents.end());
+    return out;
+}
+
+std::vector<CQVObject*> CSYZelmoPersistenceUnit::Contents() {
+    std::vector<CQVObject*> out;
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+        out.push_back(o);
+    delete it;
+    return out;
+}
+
 int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
+    return AddMainSubjectArea(other, Contents());
+}
+
+int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other,
+                                                const std::vector<CQVObject*>& contents) {
     CQVObject* otherUnit = other ? other->GetUnitObject() : nullptr;
     CQVObject* main = otherUnit ? FindMainSubjectArea(otherUnit) : nullptr;
     if (!main) {
@@ -149,17 +185,15 @@ int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
         m_pClassFactory->CreateSubjectArea(kMainSubjectArea, this, main->GetId());
     if (!area) return 1;
     if (CSYBase_Mixin* part = SyncPartOf(area)) part->SetPhysicalNumber("ZLZelmoOnlyFlag", 1, 0);
-    // The unit's entities, found once: making the area's members and the displays' mirrors
-    // changes no object's class and adds no entity.
+    // The unit's entities (what a model walk lists of the contents), found once: making the
+    // area's members and the displays' mirrors changes no object's class and adds no entity.
     std::vector<CQVObject*> entities;
-    CQVIterator* it = GetContentsIterator(QV_ITER_MODEL);
-    for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nEntityClass) : nullptr; o;
-         o = it->GetNext())
-        if (o->GetClassId() == CQVRepository::m_nEntityClass) entities.push_back(o);
-    delete it;
+    for (CQVObject* o : contents)
+        if (o->GetClassId() == CQVRepository::m_nEntityClass && SYIsModelObject(o))
+            entities.push_back(o);
     for (CQVObject* o : entities)
         area->AddMember(o);
-    it = main->GetIterator(QV_ITER_MODEL, -1);
+    CQVIterator* it = main->GetIterator(QV_ITER_MODEL, -1);
     for (CQVObject* o = it ? it->GetFirst(CQVRepository::m_nStoredDisplayClass) : nullptr; o;
          o = it->GetNext())
         if (o->GetClassId() == CQVRepository::m_nStoredDisplayClass)

@@ -29,6 +29,13 @@ class SUITE_EXPORT CSYZelmoPersistenceUnit : public CSYGenericPersistenceUnit {
     // The transient main subject area standing for the other unit's "<Main Subject Area>";
     // 1 when the other unit has none.
     int AddMainSubjectArea(CQVPersistenceUnit* other);
+    // The same, the unit's contents (as a walk lists them) given.
+    int AddMainSubjectArea(CQVPersistenceUnit* other, const std::vector<CQVObject*>& contents);
+    // The unit's contents as a walk lists them.
+    std::vector<CQVObject*> Contents();
+    // Adds the main subject area and gives the contents as a walk lists them afterwards, from
+    // the one walk made before.
+    std::vector<CQVObject*> ContentsWithMainSubjectArea(CQVPersistenceUnit* other);
     // The other unit's "<Main Subject Area>" (the first a model walk finds), or null.
     static CQVObject* FindMainSubjectArea(CQVObject* otherUnit);
     // A mirror of the display in the area, with a rectangle feature of each of the entities.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "syncbridge/data_unit.h"
 #include "syncbridge/main_dialog.h"
 #include "syncbridge/process_objects.h"
+#include "syncbridge/process_unit.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/sync_app.h"
 #include "syncbridge/sync_driver.h"
@@ -619,6 +621,99 @@ TEST(DataUnit, ObjectsThatOutliveTheirUnitGetTheirLoadedIdsBack) {
             unitObject->Drop();
         }
     }
+}
+
+// The preparation drops a diagram's hidden entities, the second and later attributes of one name
+// within an entity (names compared byte for byte) and, unless asked to keep them, its subject
+// areas; everything else stays where it was.
+TEST(DataUnit, PreparationDropsHiddenEntitiesRepeatedAttributesAndSubjectAreas) {
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    // The unit's tree, each object as its name with its contents in brackets.
+    auto tree = [](CQVObject* unit) {
+        std::function<std::string(CQVObject*)> below = [&](CQVObject* o) {
+            std::string out;
+            for (int i = 0; i < o->GetChildCount(); ++i) {
+                CQVObject* c = o->GetChild(i);
+                out += std::string(out.empty() ? "" : " ") + c->GetName();
+                if (c->GetChildCount() > 0) out += "(" + below(c) + ")";
+            }
+            return out;
+        };
+        return below(unit);
+    };
+    struct Case {
+        int keepSubjectAreas;
+        std::string after;
+    } cases[] = {
+        {0, "Customer(Id Name id Note Note) Order(Id)"},
+        {1, "Customer(Id Name id Note Note) Order(Id) Main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepSubjectAreas);
+        CQVFactoryContext context(diagramClass, "Billing", 7);
+        CSYKadmoPersistenceUnit* unit =
+            new CSYKadmoPersistenceUnit(diagramClass, &context, nullptr);
+        CSYEntity* customer = new CSYEntity("Customer", unit, 100);
+        for (const char* name : {"Id", "Name", "Id", "id", "Name"})
+            new CSYAttribute(name, customer, 0);
+        // Attributes of the library's own class are not the diagram's to weed out.
+        new CQVAttribute("Note", customer, 0);
+        new CQVAttribute("Note", customer, 0);
+        CSYEntity* hidden = new CSYEntity("Hidden", unit, 101);
+        new CSYAttribute("Id", hidden, 0);
+        hidden->SetVisible(0);
+        CSYEntity* order = new CSYEntity("Order", unit, 102);
+        new CSYAttribute("Id", order, 0);
+        new CSYSubjectArea("Main", unit, 103);
+        EXPECT_EQ(tree(unit), "Customer(Id Name Id id Name Note Note) Hidden(Id) Order(Id) Main");
+        unit->DropHiddenObjects(c.keepSubjectAreas);
+        EXPECT_EQ(tree(unit), c.after);
+        static_cast<CQVObject*>(unit)->Drop();
+    }
+}
+
+// The process model's preparation adds a transient main subject area with a mirror of each of
+// the other unit's main-area displays, and walks its contents once: the list it walks is the
+// one a walk after the area was added lists (the area after the unit's other children, its
+// mirrors after the rest of the second level), and the area's members are the unit's entities.
+TEST(ProcessUnit, ThePreparationListsTheMainSubjectAreaWhereAWalkWould) {
+    CSYClassFactory factory;
+    CQVClassFactory* const installed = CQVObject::m_pClassFactory;
+    CQVObject::m_pClassFactory = &factory;
+    const unsigned short diagramClass = CQVObject::GetClassId("Diagram");
+    CQVFactoryContext otherContext(diagramClass, "Billing", 7);
+    CQVDefaultUnit* other = new CQVDefaultUnit(diagramClass, &otherContext, nullptr);
+    CQVSubjectArea* main = new CQVSubjectArea("<Main Subject Area>", other, 900);
+    new CQVStoredDisplay("Overview", main, 901);
+    new CQVStoredDisplay("Detail", main, 902);
+    CQVFactoryContext context(diagramClass, "Process", 8);
+    CSYZelmoPersistenceUnit* unit = new CSYZelmoPersistenceUnit(diagramClass, &context, nullptr);
+    CSYZLEntity* customer = new CSYZLEntity("Customer", unit, 0);
+    new CSYZLAttribute("Id", customer, 0);
+    new CSYZLAttribute("Name", customer, 0);
+    CSYZLActivity* billing = new CSYZLActivity("Billing", unit, 0);
+    new CSYZLActivity("Invoice", billing, 0);
+    CSYZLEntity* order = new CSYZLEntity("Order", unit, 0);
+    new CSYZLAttribute("Id", order, 0);
+
+    const std::vector<CQVObject*> prepared = unit->ContentsWithMainSubjectArea(other);
+    auto names = [](const std::vector<CQVObject*>& objects) {
+        std::string out;
+        for (CQVObject* o : objects)
+            out += std::string(out.empty() ? "" : " ") + o->GetName();
+        return out;
+    };
+    EXPECT_EQ(names(prepared), names(unit->Contents()));
+    EXPECT_EQ(names(prepared), "Customer Billing Order <Main Subject Area> Id Name Invoice Id "
+                               "Overview Detail");
+    CQVSubjectArea* area = dynamic_cast<CQVSubjectArea*>(prepared[3]);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->HasMember(customer));
+    EXPECT_TRUE(area->HasMember(order));
+    EXPECT_FALSE(area->HasMember(billing));
+    static_cast<CQVObject*>(unit)->Drop();
+    other->Drop();
+    CQVObject::m_pClassFactory = installed;
 }
 
 // Each class the lists name makes its synchronizer class (or nothing for the units' classes); a

@@ -110,6 +110,47 @@ TEST_F(UpdateModelTest, PairingTakesIdsBeforeNamesAndNamesByteForByte) {
     EXPECT_EQ(Find("{\\bCreate\\} Entity 'Dup'")->m_pObject, sDup2);
 }
 
+// The id pass pairs each target with the first free source of its id, whatever order either
+// side lists them in: sides in step (the same increasing ids in the same places) and sides out
+// of step give the same pairs.
+TEST_F(UpdateModelTest, PairingByIdDoesNotDependOnTheOrderOfEitherSide) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> targets, sources;
+        std::vector<int> twins; // for each target, the place of its source twin (-1: none)
+    } cases[] = {
+        {"in step", {11, 12, 13}, {11, 12, 13}, {0, 1, 2}},
+        {"same ids, another order", {11, 12, 13}, {13, 11, 12}, {1, 2, 0}},
+        {"the targets not increasing", {13, 11, 12}, {13, 11, 12}, {0, 1, 2}},
+        {"a repeated id pairs first with first", {11, 11, 12}, {11, 11, 12}, {0, 1, 2}},
+        {"one source fewer", {11, 12, 13}, {11, 12}, {0, 1, -1}},
+        {"an id the source side lacks", {11, 12, 13}, {11, 14, 13}, {0, -1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target = Unit("T");
+        source = Unit("S");
+        // Names differ from side to side, so that only ids pair.
+        std::vector<CQVObject*> targets, sources;
+        for (size_t i = 0; i < c.targets.size(); ++i)
+            targets.push_back(
+                new CQVEntity(("t" + std::to_string(i)).c_str(), target, c.targets[i]));
+        for (size_t i = 0; i < c.sources.size(); ++i)
+            sources.push_back(
+                new CQVEntity(("s" + std::to_string(i)).c_str(), source, c.sources[i]));
+        Build();
+        for (size_t i = 0; i < targets.size(); ++i)
+            EXPECT_EQ(targets[i]->GetTwin(), c.twins[i] < 0 ? nullptr : sources[c.twins[i]])
+                << "target " << i;
+        delete script;
+        script = nullptr;
+        for (CQVObject** unit : {&target, &source}) {
+            (*unit)->Drop();
+            *unit = nullptr;
+        }
+    }
+}
+
 TEST_F(UpdateModelTest, BuildListsKindsCategoriesCausesInExecutionOrder) {
     const RECT r1{10, 10, 120, 60}, r2{20, 10, 120, 60}, r3{200, 10, 320, 60};
     target = Unit("T");

@@ -13,7 +13,8 @@
 // Execution order: creates (subject areas, entities, stored displays, attributes, other objects;
 // containers first), property and physical-property changes, member adds, features, member
 // removals, deletes; within a group, load order. Cost: one walk of the pairing with a property
-// look-up per changed object; sorting the list.
+// look-up per changed object; sorting the list. The units' load orders are walked and mapped
+// only when the first update needs its place, so a build that makes nothing walks neither.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -56,26 +57,19 @@ class Builder {
   public:
     Builder(CQVUpdateScript* script, const Pairing& pairing)
         : m_script(script), m_pairing(pairing),
-          m_destination(dynamic_cast<CQVPersistenceUnit*>(pairing.targetUnit)) {
-        m_sourceObjects = LoadOrder(pairing.sourceUnit);
-        const std::vector<CQVObject*>& s = m_sourceObjects;
-        m_sourceOrder.Reserve(s.size());
-        for (size_t i = 0; i < s.size(); ++i)
-            m_sourceOrder[s[i]] = i;
-        const std::vector<CQVObject*> t = LoadOrder(pairing.targetUnit);
-        m_targetOrder.Reserve(t.size());
-        for (size_t i = 0; i < t.size(); ++i)
-            m_targetOrder[t[i]] = i;
-    }
+          m_destination(dynamic_cast<CQVPersistenceUnit*>(pairing.targetUnit)) {}
 
     KDMRC Run() {
         for (const PairedLevel& level : m_pairing.levels)
             Level(level.target, level.source);
         CompleteCreates();
         // Whether a source differs from its twin waits on memory for both objects and their
-        // private parts: the pairs a few places ahead are asked for early.
-        constexpr size_t kAhead = 8;
+        // private parts: the pairs a few places ahead are asked for early, the objects first and
+        // their private parts once the objects are near. Subject-area pairs are noted while the
+        // objects are at hand, so that no second pass over all pairs reads them again.
+        constexpr size_t kAhead = 16;
         const size_t pairs = m_pairs.size();
+        std::vector<std::pair<CQVSubjectArea*, CQVSubjectArea*>> areas;
         for (size_t i = 0; i < pairs; ++i) {
             if (i + kAhead < pairs) {
                 __builtin_prefetch(m_pairs[i + kAhead].first);
@@ -87,12 +81,12 @@ class Builder {
             }
             auto& [t, s] = m_pairs[i];
             if (s->IsModified()) Changes(t, s);
-        }
-        for (auto& [t, s] : m_pairs) {
             CQVSubjectArea* ta = m_areas.As(t);
-            CQVSubjectArea* sa = m_areas.As(s);
-            if (ta && sa) Members(ta, sa);
+            CQVSubjectArea* sa = ta ? m_areas.As(s) : nullptr;
+            if (ta && sa) areas.emplace_back(ta, sa);
         }
+        for (auto& [ta, sa] : areas)
+            Members(ta, sa);
         Order();
         return 0;
     }
@@ -115,10 +109,40 @@ class Builder {
         return out;
     }
 
+    // The load orders of the two units are walked and mapped only once the first update needs
+    // its place: a build that finds nothing to do never walks them.
+    const std::vector<CQVObject*>& SourceObjects() {
+        if (!m_sourceWalked) {
+            m_sourceObjects = LoadOrder(m_pairing.sourceUnit);
+            m_sourceWalked = true;
+        }
+        return m_sourceObjects;
+    }
+    static void MapOrder(const std::vector<CQVObject*>& objects, AddressMap<size_t>& map) {
+        map.Reserve(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i)
+            map[objects[i]] = i;
+    }
+    const AddressMap<size_t>& SourceOrder() {
+        if (!m_sourceMapped) {
+            MapOrder(SourceObjects(), m_sourceOrder);
+            m_sourceMapped = true;
+        }
+        return m_sourceOrder;
+    }
+    const AddressMap<size_t>& TargetOrder() {
+        if (!m_targetMapped) {
+            MapOrder(LoadOrder(m_pairing.targetUnit), m_targetOrder);
+            m_targetMapped = true;
+        }
+        return m_targetOrder;
+    }
     static size_t OrderIn(const AddressMap<size_t>& map, CQVObject* o) {
         const size_t* found = map.Find(o);
         return found ? *found : map.size();
     }
+    size_t SourceOrderOf(CQVObject* o) { return OrderIn(SourceOrder(), o); }
+    size_t TargetOrderOf(CQVObject* o) { return OrderIn(TargetOrder(), o); }
 
     // Records an update in making order; the list is ordered at the end.
     CQVUpdate* Add(CQVUpdate* u, Group group, size_t order, CQVUpdate* cause, bool topLevel) {
@@ -165,8 +189,8 @@ class Builder {
     }
 
     void Create(CQVObject* object, CQVUpdate* cause) {
-        CQVUpdate* u = Add(new CQVDoCreate(object), kCreates, OrderIn(m_sourceOrder, object), cause,
-                           cause == nullptr);
+        CQVUpdate* u =
+            Add(new CQVDoCreate(object), kCreates, SourceOrderOf(object), cause, cause == nullptr);
         u->Links()->rank = m_ranks.Of(object);
         m_creates[object] = u;
         m_created.push_back(object);
@@ -176,7 +200,7 @@ class Builder {
     }
 
     void Delete(CQVObject* object) {
-        Add(new CQVDoDelete(object), kDeletes, OrderIn(m_targetOrder, object), nullptr, true);
+        Add(new CQVDoDelete(object), kDeletes, TargetOrderOf(object), nullptr, true);
         m_going.insert(object);
         for (CQVObject* o : LoadOrder(object))
             m_going.insert(o);
@@ -210,25 +234,25 @@ class Builder {
                     if (!f->pDisplay || !f->pDisplay->GetTwin() || CreateOf(f->pDisplay)) continue;
                     Add(new CQVDoSetFeature(o, nullptr, f->nFeatureId, f->pDisplay,
                                             QV_CATEGORY_COMPLETION),
-                        kFeatures, OrderIn(m_sourceOrder, o), u, false);
+                        kFeatures, SourceOrderOf(o), u, false);
                 }
             if (CQVSubjectArea* area = m_areas.As(o)) {
                 // The create writes the members itself unless the area asks for updates; those
                 // created by this script are added once they exist.
                 const bool force = area->ForceFullAddOnServerAddMember() != 0;
-                for (CQVObject* m : SortedMembers(area, m_sourceOrder)) {
+                for (CQVObject* m : SortedMembers(area, SourceOrder())) {
                     CQVUpdate* memberCreate = CreateOf(m);
                     if (!force && !memberCreate) continue;
                     CQVUpdate* add =
                         Add(new CQVDoAddMember(area, nullptr, m, QV_CATEGORY_COMPLETION),
-                            kMemberAdds, OrderIn(m_sourceOrder, area), u, false);
+                            kMemberAdds, SourceOrderOf(area), u, false);
                     if (memberCreate) add->AddCause(memberCreate);
                 }
             }
         }
         // Features on displays this script creates (none when it creates nothing).
         if (m_created.empty()) return;
-        for (CQVObject* o : m_sourceObjects) {
+        for (CQVObject* o : SourceObjects()) {
             CQVBaseObject* holder = m_baseObjects.As(o);
             if (!holder || HasStandIn(m_pairing, o)) continue;
             for (int i = 0; i < holder->GetFeatureCount(); ++i) {
@@ -239,7 +263,7 @@ class Builder {
                 if (!objectCreate && !o->GetTwin()) continue; // not in the target at all
                 CQVUpdate* fu = Add(new CQVDoSetFeature(o, o->GetTwin(), f->nFeatureId, f->pDisplay,
                                                         QV_CATEGORY_COMPLETION),
-                                    kFeatures, OrderIn(m_sourceOrder, o), displayCreate, false);
+                                    kFeatures, SourceOrderOf(o), displayCreate, false);
                 if (objectCreate) fu->AddCause(objectCreate);
             }
         }
@@ -261,10 +285,10 @@ class Builder {
     }
 
     void Changes(CQVObject* target, CQVObject* source) {
-        const size_t order = OrderIn(m_sourceOrder, source);
         const int setProperty = CQVRepository::m_nDoSetProperty;
         auto property = [&](const char* name) {
-            Add(new CQVDoSetProperty(source, target, name), kChanges, order, nullptr, true);
+            Add(new CQVDoSetProperty(source, target, name), kChanges, SourceOrderOf(source),
+                nullptr, true);
         };
         if (Takes(target, setProperty, "Name", 0) &&
             std::strcmp(source->GetName(), target->GetName()) != 0)
@@ -295,8 +319,7 @@ class Builder {
             if (Takes(target, setProperty, name.c_str(), 0)) property(name.c_str());
         // Physical properties from the source's store: added or replaced, never removed.
         if (CQVDefaultPhysPropHandler* store = m_stores.As(source))
-            for (int i = 0; i < store->GetStoredCount(); ++i) {
-                const CQVProperty* mine = store->GetStoredAt(i);
+            for (int i = 0; const CQVProperty* mine = store->GetStoredAt(i); ++i) {
                 if (mine->m_nKind == QV_PHYSPROP_EMPTY ||
                     !Takes(target, CQVRepository::m_nDoSetPhysicalProp, nullptr, mine->m_nId))
                     continue;
@@ -304,13 +327,15 @@ class Builder {
                 const bool same = theirs && mine->SameValue(*theirs);
                 delete theirs;
                 if (!same)
-                    Add(new CQVDoSetPhysicalProp(source, target, *mine), kChanges, order, nullptr,
-                        true);
+                    Add(new CQVDoSetPhysicalProp(source, target, *mine), kChanges,
+                        SourceOrderOf(source), nullptr, true);
             }
-        // Features on displays both sides have.
+        // Features on displays both sides have (the target is looked at only for a source with
+        // features).
         CQVBaseObject* mine = m_baseObjects.As(source);
+        if (!mine || mine->GetFeatureCount() == 0) return;
         CQVBaseObject* theirs = m_baseObjects.As(target);
-        for (int i = 0; mine && i < mine->GetFeatureCount(); ++i) {
+        for (int i = 0; i < mine->GetFeatureCount(); ++i) {
             const QVFEATURE* f = mine->GetFeature(i);
             if (!f->pDisplay || CreateOf(f->pDisplay)) continue;
             CQVObject* display = f->pDisplay->GetTwin();
@@ -326,36 +351,63 @@ class Builder {
             if (t && std::strcmp(t->strTexts, f->strTexts) == 0 && SameRect(t->rect, f->rect))
                 continue;
             Add(new CQVDoSetFeature(source, target, f->nFeatureId, f->pDisplay, QV_CATEGORY_CHANGE),
-                kFeatures, order, nullptr, true);
+                kFeatures, SourceOrderOf(source), nullptr, true);
         }
     }
 
+    // The members of a subject-area pair: a member of the source whose image the target lacks
+    // is added, a member of the target that no source member's image is, is removed (in load
+    // order). Whether anything is added or removed is found on the members as they come; only
+    // then are they put in load order, so a pair whose members agree walks no load order.
     void Members(CQVSubjectArea* target, CQVSubjectArea* source) {
         if (HasStandIn(m_pairing, source) || HasStandIn(m_pairing, target)) return;
         CQVObject* targetUnit = m_pairing.targetUnit;
-        const size_t order = OrderIn(m_sourceOrder, source);
+        // (member, image), in the source's member order.
+        std::vector<std::pair<CQVObject*, CQVObject*>> mine;
         std::vector<CQVObject*> images;
-        for (CQVObject* m : SortedMembers(source, m_sourceOrder)) {
-            if (HasStandIn(m_pairing, m)) {
-                images.push_back(m->GetTwin()); // an absent partner's membership stays as it is
-                continue;
-            }
-            CQVObject* image = m->TransformTo(targetUnit);
+        bool adds = false;
+        POSITION p = nullptr;
+        for (CQVObject* m = source->GetFirstMember(p); m; m = source->GetNextMember(p)) {
+            // An absent partner's membership stays as it is.
+            CQVObject* image = HasStandIn(m_pairing, m) ? m->GetTwin() : m->TransformTo(targetUnit);
+            mine.emplace_back(m, image);
             images.push_back(image);
-            CQVUpdate* memberCreate = CreateOf(m);
-            if (image == m && !memberCreate) continue; // it will not exist in the target
-            if (image != m && target->HasMember(image)) continue;
-            CQVUpdate* add = Add(new CQVDoAddMember(source, target, m, QV_CATEGORY_CHANGE),
-                                 kMemberAdds, order, nullptr, true);
-            if (memberCreate) add->AddCause(memberCreate);
+            if (!adds && !HasStandIn(m_pairing, m)) adds = MemberAdded(target, m, image);
         }
-        for (CQVObject* m : SortedMembers(target, m_targetOrder)) {
-            // Memberships of deleted objects go with the delete.
-            if (HasStandIn(m_pairing, m) || m_going.count(m) ||
-                std::find(images.begin(), images.end(), m) != images.end())
-                continue;
-            Add(new CQVDoRemoveMember(source, target, m), kMemberRemovals, order, nullptr, true);
+        std::sort(images.begin(), images.end());
+        // Memberships of deleted objects go with the delete.
+        auto removed = [&](CQVObject* m) {
+            return !HasStandIn(m_pairing, m) && !m_going.count(m) &&
+                   !std::binary_search(images.begin(), images.end(), m);
+        };
+        bool removals = false;
+        for (CQVObject* m = target->GetFirstMember(p); m && !removals; m = target->GetNextMember(p))
+            removals = removed(m);
+        if (!adds && !removals) return;
+        if (adds) {
+            const AddressMap<size_t>& order = SourceOrder();
+            std::stable_sort(mine.begin(), mine.end(), [&](const auto& a, const auto& b) {
+                return OrderIn(order, a.first) < OrderIn(order, b.first);
+            });
+            for (const auto& [m, image] : mine) {
+                if (HasStandIn(m_pairing, m) || !MemberAdded(target, m, image)) continue;
+                CQVUpdate* add = Add(new CQVDoAddMember(source, target, m, QV_CATEGORY_CHANGE),
+                                     kMemberAdds, SourceOrderOf(source), nullptr, true);
+                if (CQVUpdate* memberCreate = CreateOf(m)) add->AddCause(memberCreate);
+            }
         }
+        if (removals)
+            for (CQVObject* m : SortedMembers(target, TargetOrder()))
+                if (removed(m))
+                    Add(new CQVDoRemoveMember(source, target, m), kMemberRemovals,
+                        SourceOrderOf(source), nullptr, true);
+    }
+
+    // Whether a source member with this image in the target makes an add: it will exist in the
+    // target (paired or created) and the target area does not hold it yet.
+    bool MemberAdded(CQVSubjectArea* target, CQVObject* member, CQVObject* image) const {
+        if (image == member) return CreateOf(member) != nullptr; // not paired: only if created
+        return !target->HasMember(image);
     }
 
     // Sorts what was made into execution order and hands it to the script.
@@ -394,7 +446,8 @@ class Builder {
     CQVUpdateScript* m_script;
     const Pairing& m_pairing;
     CQVPersistenceUnit* m_destination;       // the target unit, asked before each property change
-    std::vector<CQVObject*> m_sourceObjects; // below the source unit, in load order
+    std::vector<CQVObject*> m_sourceObjects; // below the source unit, in load order (when walked)
+    bool m_sourceWalked = false, m_sourceMapped = false, m_targetMapped = false;
     std::vector<CQVObject*> m_levelTargets, m_levelSources; // the level being compared
     std::vector<unsigned short> m_levelClasses;
     AddressMap<size_t> m_sourceOrder, m_targetOrder;

@@ -8,7 +8,8 @@
 // derived, dropped by the host) get a stand-in made by the factory as twin, and neither they nor
 // their contents become creates, deletes or changes. Lists pair their elements by id only.
 //
-// Cost: the id pass sorts each class's sources of a container by id and looks each target up in
+// Cost: the id pass pairs sides that list the same increasing ids place by place, otherwise it
+// sorts each class's sources of a container by id and looks each target up in
 // them; the identity pass compares each remaining target with the remaining sources of its class
 // in its container. The lists of a level are reused from one container to the next, so pairing
 // allocates per level, not per object. Absent partners take one walk of the other unit and one
@@ -79,24 +80,48 @@ struct Pairer {
         ChildrenOfClass(children, out, IsModelClass);
     }
 
+    // True when both sides list the same ids, none 0, in the same place and in increasing order:
+    // as two loads of one model do once its objects carry their twins' ids. Each id is then
+    // held by one source only, the one in the target's place, and the id pass needs no sort.
+    static bool InStep(const std::vector<CQVObject*>& targets,
+                       const std::vector<CQVObject*>& sources) {
+        if (targets.size() != sources.size()) return false;
+        uint32_t last = 0;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const uint32_t id = targets[i]->GetId();
+            if (id <= last || sources[i]->GetId() != id) return false;
+            last = id;
+        }
+        return true;
+    }
+
     // The objects of one class of a container pair.
     void PairClass(const std::vector<CQVObject*>& targets, const std::vector<CQVObject*>& sources,
                    bool byIdOnly) {
-        // Sources with an id, by id and then in their order: each target tries those of its id
-        // first to last.
-        byId.clear();
-        for (size_t i = 0; i < sources.size(); ++i)
-            if (const uint32_t id = sources[i]->GetId()) byId.emplace_back(id, i);
-        std::sort(byId.begin(), byId.end());
-        for (CQVObject* t : targets) {
-            const uint32_t id = t->GetId();
-            if (!id) continue;
-            auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t{0}));
-            for (; it != byId.end() && it->first == id; ++it) {
-                CQVObject* s = sources[it->second];
-                if (!s->GetTwin() && (byIdOnly || s->CompareIdentity(t) == 3)) {
-                    Link(t, s);
-                    break;
+        if (InStep(targets, sources)) {
+            // Each target's only source of its id is the one in its place.
+            for (size_t i = 0; i < targets.size(); ++i) {
+                CQVObject* s = sources[i];
+                if (!s->GetTwin() && (byIdOnly || s->CompareIdentity(targets[i]) == 3))
+                    Link(targets[i], s);
+            }
+        } else {
+            // Sources with an id, by id and then in their order: each target tries those of its
+            // id first to last.
+            byId.clear();
+            for (size_t i = 0; i < sources.size(); ++i)
+                if (const uint32_t id = sources[i]->GetId()) byId.emplace_back(id, i);
+            std::sort(byId.begin(), byId.end());
+            for (CQVObject* t : targets) {
+                const uint32_t id = t->GetId();
+                if (!id) continue;
+                auto it = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, size_t{0}));
+                for (; it != byId.end() && it->first == id; ++it) {
+                    CQVObject* s = sources[it->second];
+                    if (!s->GetTwin() && (byIdOnly || s->CompareIdentity(t) == 3)) {
+                        Link(t, s);
+                        break;
+                    }
                 }
             }
         }
@@ -227,11 +252,35 @@ std::vector<CQVObject*> LoadOrder(CQVObject* unit) {
     return out;
 }
 
+namespace {
+
+// Clears the twins of everything below a container, depth first: the order does not matter, so
+// no list of the unit's objects is made. The children a few places ahead are asked for early.
+void ClearTwinsBelow(CQVObject* container) {
+    constexpr size_t kAhead = 4;
+    const std::vector<CQVObject*>& children = container->Data()->children;
+    const size_t n = children.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(children[i + 2 * kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(children[i + kAhead]->Data());
+        CQVObject* child = children[i];
+        // A twin already clear is not written: the object's memory stays clean.
+        if (child->GetTwin()) child->SetTwin(nullptr);
+        if (!child->Data()->children.empty()) ClearTwinsBelow(child);
+    }
+}
+
+} // namespace
+
 void ClearTwins(CQVObject* unit) {
     if (!unit) return;
     unit->SetTwin(nullptr);
-    for (CQVObject* o : LoadOrder(unit))
-        o->SetTwin(nullptr);
+    if (unit->Data()->isList) {
+        for (CQVObject* o : unit->Data()->elements)
+            o->SetTwin(nullptr);
+        return;
+    }
+    ClearTwinsBelow(unit);
 }
 
 bool IsComparedClass(const Pairing& pairing, unsigned short classId) {
