@@ -276,7 +276,7 @@ void ClearTwins(CQVObject* unit) {
     if (!unit) return;
     unit->SetTwin(nullptr);
     if (unit->Data()->isList) {
-        for (CQVObject* o : unit->Data()->elements)
+        for (CQVObject* o : unit->Data()->Elements())
             o->SetTwin(nullptr);
         return;
     }
