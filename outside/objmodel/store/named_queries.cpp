@@ -287,13 +287,16 @@ const std::vector<Statement>& Statements() {
           {"Description", RTM_STRING}}},
         // Relationship_Id: the relationship an attribute migrated through (its parent with
         // relation 2), NULL for none or when the relationship is gone. The relationship is
-        // looked up only for an attribute that names one: as an outer join, every attribute
-        // paid the look-up.
+        // looked up only for an attribute that names one (the subquery's condition on the
+        // attribute alone is tested before its table is opened): as an outer join, every
+        // attribute paid the look-up. As a subquery of one column the cell is declared as that
+        // column (an integer) on SQLite too, where an expression's type came from its first
+        // value: text for NULL, and every cell was converted after the read.
         {"Diagram Get Attributes",
-         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, CASE WHEN a.parent_rel "
-         "= 2 THEN (SELECT r.id FROM qv_object r WHERE r.id = a.parent_id AND r.class_id = 8) "
-         "END AS Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id "
-         "= ? AND a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
+         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, (SELECT r.id FROM "
+         "qv_object r WHERE a.parent_rel = 2 AND r.id = a.parent_id AND r.class_id = 8) AS "
+         "Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id = ? AND "
+         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Entity_Id", RTM_INT32},

@@ -1,7 +1,8 @@
 // The pages of the unit loaders' keyed named queries (store/named_queries.cpp) on every kind of
 // server, over an object table of the columns those statements read: a read that ends inside its
 // first page leaves nothing to continue from, and a read of more rows than a page walks them in
-// order, each row once, each page starting after the last row of the page before.
+// order, each row once, each page starting after the last row of the page before. The
+// attributes' relationship cell comes from the server as an integer, with nothing to convert.
 #include "outside/modelcore/tests/fixture.h"
 #include "store/cells.h"
 #include "store/named_queries.h"
@@ -117,6 +118,25 @@ TEST_P(NamedQueryPagesTest, AReadLongerThanAPageContinuesAfterTheLastRowsKey) {
     EXPECT_EQ(rest.size(), 7u);
     ids.insert(ids.end(), rest.begin(), rest.end());
     EXPECT_EQ(ids, expected);
+}
+
+// Every attribute's relationship cell is NULL (none migrated through one): the server still gives
+// the column as an integer, so the read hands its cells on as they came.
+TEST_P(NamedQueryPagesTest, TheRelationshipColumnComesAsAnIntegerFromTheServer) {
+    ASSERT_NO_FATAL_FAILURE(AddAttributes(3));
+    const NamedQueries::Statement* statement = NamedQueries::Find("Diagram Get Attributes");
+    HRTM raw = 0;
+    ASSERT_EQ(db.Query(statement->sql, {Param::Int(kUnit), Param::Int(0)}, &raw, "attributes", 64),
+              0);
+    ASSERT_NE(raw, 0u);
+    EXPECT_EQ(rtm_get_nrows(raw), 3u);
+    const int column = rtm_col_index(raw, "Relationship_Id") >= 0
+                           ? rtm_col_index(raw, "Relationship_Id")
+                           : rtm_col_index(raw, "relationship_id");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(rtm_col_type(raw, column), RTM_INT32);
+    EXPECT_TRUE(rtm_is_null(column, rtm_nth_row(raw, 0)));
+    rtm_delete(raw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, NamedQueryPagesTest,
