@@ -1,6 +1,7 @@
 // The statements of the named queries. Operations and their rules: store/named_queries.h.
 #include "store/named_queries.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "rowtable/row_cells.h"
@@ -62,10 +63,13 @@ size_t TopLevel(const std::string& text, const char* word) {
     return std::string::npos;
 }
 
-// The keyed forms of a statement ordered by its page key: the key's columns go out as more
-// columns (the declared columns leave them out), and a later page starts after the key's row.
-// The key's last column, the object's id, is not selected twice where the statement's first
-// column is that very value (every row then carries one cell less through the row table).
+// The forms of a statement ordered by its page key. The first page is read without the key's
+// columns: most reads end inside it (fewer rows than a page), and each row then carries only the
+// declared cells through the server and the row table. A first page that comes back full is read
+// again in the keyed first form, which selects the key's first two columns after the declared ones
+// (its last, the object's id, is the statement's first column), and every later page after the
+// last row's key in the keyed next form. The key's values come from the page's own rows, so a
+// page starts exactly after the row before it whatever changes between the reads.
 void MakeKeyedForms(Statement& s) {
     const std::string text = s.sql;
     const std::string keyText = s.pageKey;
@@ -77,14 +81,15 @@ void MakeKeyedForms(Statement& s) {
         parts.push_back(keyText.substr(at, comma == std::string::npos ? comma : comma - at));
         at = comma == std::string::npos ? comma : comma + 2;
     }
-    const std::string firstColumn =
-        "SELECT " + parts.back() + " AS " + (s.columns.empty() ? "" : s.columns[0].name) + ", ";
-    s.keyLastIsFirstColumn = !s.columns.empty() && text.rfind(firstColumn, 0) == 0;
+    // The page's last row gives the key's last value from its first column.
+    assert(parts.size() == 3 && !s.columns.empty() &&
+           text.rfind("SELECT " + parts.back() + " AS " + s.columns[0].name + ", ", 0) == 0);
     std::string columns;
-    for (size_t i = 0; i < parts.size() - (s.keyLastIsFirstColumn ? 1 : 0); ++i)
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
         columns += ", " + parts[i] + " AS qv_page_" + std::to_string(i);
     const std::string head = text.substr(0, from) + columns + text.substr(from, order - from);
     const std::string tail = text.substr(order) + " LIMIT ?";
+    s.slimPage = text + " LIMIT ?";
     s.firstPage = head + tail;
     s.nextPage = head + " AND (" + keyText + ") > (?, ?, ?)" + tail;
 }
@@ -282,13 +287,16 @@ const std::vector<Statement>& Statements() {
           {"Description", RTM_STRING}}},
         // Relationship_Id: the relationship an attribute migrated through (its parent with
         // relation 2), NULL for none or when the relationship is gone. The relationship is
-        // looked up only for an attribute that names one: as an outer join, every attribute
-        // paid the look-up.
+        // looked up only for an attribute that names one (the subquery's condition on the
+        // attribute alone is tested before its table is opened): as an outer join, every
+        // attribute paid the look-up. As a subquery of one column the cell is declared as that
+        // column (an integer) on SQLite too, where an expression's type came from its first
+        // value: text for NULL, and every cell was converted after the read.
         {"Diagram Get Attributes",
-         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, CASE WHEN a.parent_rel "
-         "= 2 THEN (SELECT r.id FROM qv_object r WHERE r.id = a.parent_id AND r.class_id = 8) "
-         "END AS Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id "
-         "= ? AND a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
+         "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, (SELECT r.id FROM "
+         "qv_object r WHERE a.parent_rel = 2 AND r.id = a.parent_id AND r.class_id = 8) AS "
+         "Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id = ? AND "
+         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Entity_Id", RTM_INT32},
@@ -400,7 +408,7 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
         db.IsPostgres() && statement.postgresSql ? statement.postgresSql : statement.sql;
     const bool keyed = statement.paged && statement.pageKey && key && offset >= 0;
     if (keyed) {
-        sql = key->start ? statement.firstPage : statement.nextPage;
+        sql = key->start ? statement.slimPage : statement.nextPage;
         if (!key->start)
             for (int64_t v : key->values)
                 params.push_back(Param::Int(v));
@@ -412,14 +420,21 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
     }
     HRTM raw = 0;
     if (db.Query(sql, params, &raw, statement.name, hint) != 0) return 0;
-    if (keyed && raw && rtm_get_nrows(raw) > 0) {
+    if (keyed && key->start && raw && rtm_get_nrows(raw) == static_cast<UINT>(kPageRows)) {
+        // More pages follow, and the next starts after this page's last row: the page is read
+        // again with its key's columns.
+        rtm_delete(raw);
+        raw = 0;
+        if (db.Query(statement.firstPage, params, &raw, statement.name, hint) != 0) return 0;
+    }
+    if (keyed && raw && rtm_get_ncols(raw) > static_cast<int>(statement.columns.size()) &&
+        rtm_get_nrows(raw) > 0) {
         const HRTMROW last = rtm_nth_row(raw, rtm_get_nrows(raw) - 1);
-        const int selected = statement.keyLastIsFirstColumn ? 2 : 3;
-        const int first = rtm_get_ncols(raw) - selected;
+        const int first = rtm_get_ncols(raw) - 2;
         key->start = false;
-        for (int i = 0; i < selected; ++i)
-            key->values[i] = CellInt(raw, first + i, last);
-        if (statement.keyLastIsFirstColumn) key->values[2] = CellInt(raw, 0, last);
+        key->values[0] = CellInt(raw, first, last);
+        key->values[1] = CellInt(raw, first + 1, last);
+        key->values[2] = CellInt(raw, 0, last);
     }
     return Conformed(raw, statement, hint);
 }

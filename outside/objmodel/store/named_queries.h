@@ -45,13 +45,12 @@ struct Statement {
     // the last row of the page before, where a page by offset sorted and skipped every row
     // before it again.
     const char* pageKey = nullptr;
-    // The statement's keyed forms, made once from sql and pageKey when the list is built: the
-    // first page, and a page after a key (three more markers before the page's size). Both
-    // select the order's values as more columns after the declared ones: the key's first two,
-    // and its last too unless it is the statement's first column (keyLastIsFirstColumn), where
-    // a page's last row already holds it.
-    std::string firstPage = {}, nextPage = {};
-    bool keyLastIsFirstColumn = false;
+    // The statement's paged forms, made once from sql and pageKey when the list is built (the
+    // key's last column is the statement's first): the first page with the declared columns only
+    // (slimPage), and, where a first page comes back full, that page again (firstPage) and each
+    // page after a key (nextPage, three more markers before the page's size), both selecting the
+    // key's first two columns after the declared ones.
+    std::string slimPage = {}, firstPage = {}, nextPage = {};
     // The form PostgreSQL runs where its planner needs another (null: sql); same columns and rows.
     const char* postgresSql = nullptr;
 };

@@ -376,8 +376,8 @@ std::vector<std::string> Shape(HRTM t) {
 
 // A unit loader's table, whole (returned) or a page at a time (to a row function), holds the
 // columns its query declares, in order, named and typed as declared, whatever the server reports
-// (a relationship id whose first row is NULL comes as text from SQLite, names come in lower case
-// from PostgreSQL), and nothing of the keys its pages are read by; its values read in those types.
+// (a 16-bit flag comes as a 32-bit number, names come in lower case from PostgreSQL), and
+// nothing of the keys its pages are read by; its values read in those types.
 TEST_P(QueriesTest, UnitLoaderTablesHaveTheDeclaredColumnsWholeAndByPage) {
     SeedSales();
     ASSERT_NO_FATAL_FAILURE(OpenOrdersForAFullLoad());
