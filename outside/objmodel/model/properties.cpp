@@ -1,10 +1,12 @@
 // Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
-// A store keeps its entries in the order they were first set, each in a block of its own that
-// holds it in place: setting or finding an entry walks it. Names of ids are cached per repository
-// (property ids are never reused in one).
+// A store keeps its entries in the order they were first set, side by side in a few blocks that
+// hold them in place: setting or finding an entry walks them. Names of ids are cached per
+// repository (property ids are never reused in one).
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "model/internal.h"
 #include "store/catalogue.h"
@@ -112,41 +114,64 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 }
 
 // --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
-// The entries are a chain of blocks, one an entry, each with the link to the next: a store of n
-// entries is n blocks, none before its first entry, and no entry ever moves (a pointer to an
-// entry stays good until the store is cleared). A loaded model has tens of thousands of objects
-// with a few entries each; a store block and a growing list besides the entries made and freed
-// two or three blocks more for each of them. Counting and reaching an entry by its place walk the
-// chain (stores hold tens of entries, not thousands).
-struct CQVDefaultPhysPropHandler::Store {
-    Store(unsigned short id, const CString& name) : entry(id, name) {}
+// The entries lie side by side in a few blocks, each a header and the room for its entries: the
+// first block holds one entry, the second three, and each further one as many as the store holds
+// already. A store of n entries is about log n blocks, none before its first entry, and no entry
+// ever moves (a pointer to an entry stays good until the store is cleared). A loaded model has
+// tens of thousands of objects with one to a few entries each: one block each instead of a block
+// per entry keeps an object's entries on a cache line or two, and makes and frees a fraction of
+// the blocks. Counting and reaching an entry by its place walk the blocks.
+struct alignas(CQVProperty) CQVDefaultPhysPropHandler::Store {
     Store* next = nullptr;
-    CQVProperty entry;
+    unsigned short count = 0;
+    unsigned short capacity;
 
-    // Destroys every entry of the chain from first.
+    explicit Store(unsigned short room) : capacity(room) {}
+    CQVProperty* Entries() { return reinterpret_cast<CQVProperty*>(this + 1); }
+    CQVProperty* End() { return Entries() + count; }
+
+    // A new empty block with room for that many entries.
+    static Store* Make(unsigned short room) {
+        static_assert(sizeof(Store) % alignof(CQVProperty) == 0, "the entries follow the header");
+        void* memory = ::operator new(sizeof(Store) + room * sizeof(CQVProperty));
+        return new (memory) Store(room);
+    }
+    // Destroys every entry of every block from first.
     static void Free(Store* first) {
         while (first) {
             Store* next = first->next;
-            delete first;
+            for (CQVProperty* e = first->Entries(); e != first->End(); ++e)
+                e->~CQVProperty();
+            first->~Store();
+            ::operator delete(first);
             first = next;
         }
     }
     // Makes a new entry at the end.
     static CQVProperty* Add(Store*& first, unsigned short id, const CString& name) {
         Store** end = &first;
-        while (*end)
+        size_t held = 0;
+        while (*end && (*end)->count == (*end)->capacity) {
+            held += (*end)->count;
             end = &(*end)->next;
-        *end = new Store(id, name);
-        return &(*end)->entry;
+        }
+        if (!*end)
+            *end = Make(static_cast<unsigned short>(held == 0   ? 1
+                                                    : held == 1 ? 3
+                                                                : std::min<size_t>(held, 4096)));
+        Store* block = *end;
+        CQVProperty* entry = new (block->End()) CQVProperty(id, name);
+        ++block->count;
+        return entry;
     }
     // f(entry) for each entry in order until f answers true; that entry (null when none).
     template <typename F> static CQVProperty* Find(Store* first, F f) {
         for (Store* block = first; block; block = block->next)
-            if (f(&block->entry)) return &block->entry;
+            for (CQVProperty* e = block->Entries(); e != block->End(); ++e)
+                if (f(e)) return e;
         return nullptr;
     }
 };
-
 CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(nullptr) {}
 
 CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
@@ -242,14 +267,16 @@ void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
 int CQVDefaultPhysPropHandler::GetStoredCount() const {
     int count = 0;
     for (const Store* block = m_pStore; block; block = block->next)
-        ++count;
+        count += block->count;
     return count;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
     if (index < 0) return nullptr;
-    for (Store* block = m_pStore; block; block = block->next)
-        if (index-- == 0) return &block->entry;
+    for (Store* block = m_pStore; block; block = block->next) {
+        if (index < block->count) return block->Entries() + index;
+        index -= block->count;
+    }
     return nullptr;
 }
 
