@@ -147,21 +147,27 @@ struct alignas(CQVProperty) CQVDefaultPhysPropHandler::Store {
             first = next;
         }
     }
-    // Makes a new entry at the end.
-    static CQVProperty* Add(Store*& first, unsigned short id, const CString& name) {
+    // The entry of the id, found in one walk over the blocks, or else a new entry of it at the
+    // end (*added says which).
+    static CQVProperty* FindOrAdd(Store*& first, unsigned short id, bool* added) {
+        *added = false;
         Store** end = &first;
         size_t held = 0;
-        while (*end && (*end)->count == (*end)->capacity) {
-            held += (*end)->count;
-            end = &(*end)->next;
+        for (; *end; end = &(*end)->next) {
+            Store* block = *end;
+            for (CQVProperty* e = block->Entries(); e != block->End(); ++e)
+                if (e->m_nId == id) return e;
+            held += block->count;
+            if (block->count < block->capacity) break; // the last block, with room
         }
         if (!*end)
             *end = Make(static_cast<unsigned short>(held == 0   ? 1
                                                     : held == 1 ? 3
                                                                 : std::min<size_t>(held, 4096)));
         Store* block = *end;
-        CQVProperty* entry = new (block->End()) CQVProperty(id, name);
+        CQVProperty* entry = new (block->End()) CQVProperty(id, PhysPropName(id));
         ++block->count;
+        *added = true;
         return entry;
     }
     // f(entry) for each entry in order until f answers true; that entry (null when none).
@@ -172,6 +178,7 @@ struct alignas(CQVProperty) CQVDefaultPhysPropHandler::Store {
         return nullptr;
     }
 };
+
 CQVDefaultPhysPropHandler::CQVDefaultPhysPropHandler() : m_pStore(nullptr) {}
 
 CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
@@ -180,12 +187,6 @@ CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
 
 CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
     return nullptr;
-}
-
-// The entry of the id; with make, a new entry at the end instead (the caller found none).
-CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    if (make) return Store::Add(m_pStore, id, PhysPropName(id));
-    return GetStoredProperty(id);
 }
 
 namespace {
@@ -207,8 +208,9 @@ CQVProperty* Prepared(CQVProperty* entry, bool existed, int mode, int isNew) {
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject* value, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_OBJECT;
         p->m_pObject = value;
         p->m_nObjectId = value ? value->GetId() : 0;
@@ -219,8 +221,9 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject*
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char* text, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_TEXT;
         p->m_strText = text ? text : "";
     }
@@ -230,8 +233,9 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, unsigned long number,
                                                    int mode, int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_NUMBER;
         p->m_nNumber = number;
     }
@@ -250,7 +254,7 @@ CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(const char* name) {
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(unsigned short id) {
-    CQVProperty* p = Entry(id, false);
+    const CQVProperty* p = GetStoredProperty(id);
     return p ? new CQVProperty(*p) : nullptr;
 }
 

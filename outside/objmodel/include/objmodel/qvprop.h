@@ -80,7 +80,6 @@ class SUITE_EXPORT CQVDefaultPhysPropHandler {
     CQVProperty* GetStoredProperty(unsigned short id) const;
 
   private:
-    CQVProperty* Entry(unsigned short id, bool make);
     struct Store;
     Store* m_pStore;
 };
