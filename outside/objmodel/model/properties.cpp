@@ -1,12 +1,10 @@
 // Physical properties: CQVProperty, the ordered store CQVDefaultPhysPropHandler, its iterator
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
-// A store keeps its entries in the order they were first set, side by side in a few blocks that
-// hold them in place: setting or finding an entry walks them. Names of ids are cached per
+// A store keeps its entries in the order they were first set, each in a block of its own that
+// holds it in place: setting or finding an entry walks it. Names of ids are cached per
 // repository (property ids are never reused in one).
-#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "model/internal.h"
 #include "store/catalogue.h"
@@ -52,17 +50,17 @@ using namespace objmodel;
 CQVProperty::CQVProperty() : CQVProperty(0, "") {}
 
 CQVProperty::CQVProperty(unsigned short id, const char* name)
-    : m_nId(id), m_strName(name ? name : ""), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0),
-      m_nObjectId(0), m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+    : m_nId(id), m_nKind(QV_PHYSPROP_EMPTY), m_strName(name ? name : ""), m_nNumber(0),
+      m_nObjectId(0), m_bNew(0), m_pObject(nullptr), m_bChanged(0) {}
 
 CQVProperty::CQVProperty(unsigned short id, const CString& name)
-    : m_nId(id), m_strName(name), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0), m_nObjectId(0),
-      m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+    : m_nId(id), m_nKind(QV_PHYSPROP_EMPTY), m_strName(name), m_nNumber(0), m_nObjectId(0),
+      m_bNew(0), m_pObject(nullptr), m_bChanged(0) {}
 
 CQVProperty::CQVProperty(const CQVProperty& other)
-    : m_nId(other.m_nId), m_strName(other.m_strName), m_nKind(other.m_nKind),
+    : m_nId(other.m_nId), m_nKind(other.m_nKind), m_strName(other.m_strName),
       m_nNumber(other.m_nNumber), m_strText(other.m_strText), m_nObjectId(other.m_nObjectId),
-      m_pObject(other.m_pObject), m_bNew(other.m_bNew), m_bChanged(other.m_bChanged) {}
+      m_bNew(other.m_bNew), m_pObject(other.m_pObject), m_bChanged(other.m_bChanged) {}
 
 CQVProperty& CQVProperty::operator=(const CQVProperty& other) {
     if (this == &other) return *this;
@@ -114,67 +112,43 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 }
 
 // --- CQVDefaultPhysPropHandler ------------------------------------------------------------------
-// The entries lie side by side in a few blocks, each a header and the room for its entries: the
-// first block holds one entry, the second three, and each further one as many as the store holds
-// already. A store of n entries is about log n blocks, none before its first entry, and no entry
-// ever moves (a pointer to an entry stays good until the store is cleared). A loaded model has
-// tens of thousands of objects with one to a few entries each: one block each instead of a block
-// per entry keeps an object's entries on a cache line or two, and makes and frees a fraction of
-// the blocks. Counting and reaching an entry by its place walk the blocks.
-struct alignas(CQVProperty) CQVDefaultPhysPropHandler::Store {
+// The entries are a chain of blocks, one an entry, each with the link to the next: a store of n
+// entries is n blocks, none before its first entry, and no entry ever moves (a pointer to an
+// entry stays good until the store is cleared). A loaded model has tens of thousands of objects
+// with a few entries each, and a run makes tens of thousands more: a block holds exactly its
+// entry (80 bytes, an allocator size class of its own), where blocks of several entries left
+// room unused in every store that stopped short of a block's end. Setting an entry finds it or
+// makes it in one walk; counting and reaching an entry by its place walk the chain (stores hold
+// tens of entries, not thousands).
+struct CQVDefaultPhysPropHandler::Store {
+    Store(unsigned short id, const CString& name) : entry(id, name) {}
     Store* next = nullptr;
-    unsigned short count = 0;
-    unsigned short capacity;
+    CQVProperty entry;
 
-    explicit Store(unsigned short room) : capacity(room) {}
-    CQVProperty* Entries() { return reinterpret_cast<CQVProperty*>(this + 1); }
-    CQVProperty* End() { return Entries() + count; }
-
-    // A new empty block with room for that many entries.
-    static Store* Make(unsigned short room) {
-        static_assert(sizeof(Store) % alignof(CQVProperty) == 0, "the entries follow the header");
-        void* memory = ::operator new(sizeof(Store) + room * sizeof(CQVProperty));
-        return new (memory) Store(room);
-    }
-    // Destroys every entry of every block from first.
+    // Destroys every entry of the chain from first.
     static void Free(Store* first) {
         while (first) {
             Store* next = first->next;
-            for (CQVProperty* e = first->Entries(); e != first->End(); ++e)
-                e->~CQVProperty();
-            first->~Store();
-            ::operator delete(first);
+            delete first;
             first = next;
         }
     }
-    // The entry of the id, found in one walk over the blocks, or else a new entry of it at the
-    // end (*added says which).
+    // The entry of the id, or else a new entry of it at the end (*added says which).
     static CQVProperty* FindOrAdd(Store*& first, unsigned short id, bool* added) {
-        *added = false;
         Store** end = &first;
-        size_t held = 0;
-        for (; *end; end = &(*end)->next) {
-            Store* block = *end;
-            for (CQVProperty* e = block->Entries(); e != block->End(); ++e)
-                if (e->m_nId == id) return e;
-            held += block->count;
-            if (block->count < block->capacity) break; // the last block, with room
-        }
-        if (!*end)
-            *end = Make(static_cast<unsigned short>(held == 0   ? 1
-                                                    : held == 1 ? 3
-                                                                : std::min<size_t>(held, 4096)));
-        Store* block = *end;
-        CQVProperty* entry = new (block->End()) CQVProperty(id, PhysPropName(id));
-        ++block->count;
+        for (; *end; end = &(*end)->next)
+            if ((*end)->entry.m_nId == id) {
+                *added = false;
+                return &(*end)->entry;
+            }
+        *end = new Store(id, PhysPropName(id));
         *added = true;
-        return entry;
+        return &(*end)->entry;
     }
     // f(entry) for each entry in order until f answers true; that entry (null when none).
     template <typename F> static CQVProperty* Find(Store* first, F f) {
         for (Store* block = first; block; block = block->next)
-            for (CQVProperty* e = block->Entries(); e != block->End(); ++e)
-                if (f(e)) return e;
+            if (f(&block->entry)) return &block->entry;
         return nullptr;
     }
 };
@@ -271,16 +245,14 @@ void CQVDefaultPhysPropHandler::DFLTClearPhysicalProps() {
 int CQVDefaultPhysPropHandler::GetStoredCount() const {
     int count = 0;
     for (const Store* block = m_pStore; block; block = block->next)
-        count += block->count;
+        ++count;
     return count;
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::GetStoredAt(int index) const {
     if (index < 0) return nullptr;
-    for (Store* block = m_pStore; block; block = block->next) {
-        if (index < block->count) return block->Entries() + index;
-        index -= block->count;
-    }
+    for (Store* block = m_pStore; block; block = block->next)
+        if (index-- == 0) return &block->entry;
     return nullptr;
 }
 
