@@ -2,8 +2,8 @@
 // CQVPhysPropIter, and the catalogue look-ups of physical property ids and names.
 //
 // A store keeps its entries in the order they were first set, each in a block of its own that
-// holds it in place: setting or finding an entry walks it. Names of ids are cached per repository
-// (property ids are never reused in one).
+// holds it in place: setting or finding an entry walks it. Names of ids are cached per
+// repository (property ids are never reused in one).
 #include <cstring>
 
 #include "model/internal.h"
@@ -50,17 +50,17 @@ using namespace objmodel;
 CQVProperty::CQVProperty() : CQVProperty(0, "") {}
 
 CQVProperty::CQVProperty(unsigned short id, const char* name)
-    : m_nId(id), m_strName(name ? name : ""), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0),
-      m_nObjectId(0), m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+    : m_nId(id), m_nKind(QV_PHYSPROP_EMPTY), m_strName(name ? name : ""), m_nNumber(0),
+      m_nObjectId(0), m_bNew(0), m_pObject(nullptr), m_bChanged(0) {}
 
 CQVProperty::CQVProperty(unsigned short id, const CString& name)
-    : m_nId(id), m_strName(name), m_nKind(QV_PHYSPROP_EMPTY), m_nNumber(0), m_nObjectId(0),
-      m_pObject(nullptr), m_bNew(0), m_bChanged(0) {}
+    : m_nId(id), m_nKind(QV_PHYSPROP_EMPTY), m_strName(name), m_nNumber(0), m_nObjectId(0),
+      m_bNew(0), m_pObject(nullptr), m_bChanged(0) {}
 
 CQVProperty::CQVProperty(const CQVProperty& other)
-    : m_nId(other.m_nId), m_strName(other.m_strName), m_nKind(other.m_nKind),
+    : m_nId(other.m_nId), m_nKind(other.m_nKind), m_strName(other.m_strName),
       m_nNumber(other.m_nNumber), m_strText(other.m_strText), m_nObjectId(other.m_nObjectId),
-      m_pObject(other.m_pObject), m_bNew(other.m_bNew), m_bChanged(other.m_bChanged) {}
+      m_bNew(other.m_bNew), m_pObject(other.m_pObject), m_bChanged(other.m_bChanged) {}
 
 CQVProperty& CQVProperty::operator=(const CQVProperty& other) {
     if (this == &other) return *this;
@@ -115,9 +115,11 @@ bool CQVProperty::SameValue(const CQVProperty& other) const {
 // The entries are a chain of blocks, one an entry, each with the link to the next: a store of n
 // entries is n blocks, none before its first entry, and no entry ever moves (a pointer to an
 // entry stays good until the store is cleared). A loaded model has tens of thousands of objects
-// with a few entries each; a store block and a growing list besides the entries made and freed
-// two or three blocks more for each of them. Counting and reaching an entry by its place walk the
-// chain (stores hold tens of entries, not thousands).
+// with a few entries each, and a run makes tens of thousands more: a block holds exactly its
+// entry (80 bytes, an allocator size class of its own), where blocks of several entries left
+// room unused in every store that stopped short of a block's end. Setting an entry finds it or
+// makes it in one walk; counting and reaching an entry by its place walk the chain (stores hold
+// tens of entries, not thousands).
 struct CQVDefaultPhysPropHandler::Store {
     Store(unsigned short id, const CString& name) : entry(id, name) {}
     Store* next = nullptr;
@@ -131,12 +133,16 @@ struct CQVDefaultPhysPropHandler::Store {
             first = next;
         }
     }
-    // Makes a new entry at the end.
-    static CQVProperty* Add(Store*& first, unsigned short id, const CString& name) {
+    // The entry of the id, or else a new entry of it at the end (*added says which).
+    static CQVProperty* FindOrAdd(Store*& first, unsigned short id, bool* added) {
         Store** end = &first;
-        while (*end)
-            end = &(*end)->next;
-        *end = new Store(id, name);
+        for (; *end; end = &(*end)->next)
+            if ((*end)->entry.m_nId == id) {
+                *added = false;
+                return &(*end)->entry;
+            }
+        *end = new Store(id, PhysPropName(id));
+        *added = true;
         return &(*end)->entry;
     }
     // f(entry) for each entry in order until f answers true; that entry (null when none).
@@ -155,12 +161,6 @@ CQVDefaultPhysPropHandler::~CQVDefaultPhysPropHandler() {
 
 CQVObject* CQVDefaultPhysPropHandler::GetPhysPropOwner() {
     return nullptr;
-}
-
-// The entry of the id; with make, a new entry at the end instead (the caller found none).
-CQVProperty* CQVDefaultPhysPropHandler::Entry(unsigned short id, bool make) {
-    if (make) return Store::Add(m_pStore, id, PhysPropName(id));
-    return GetStoredProperty(id);
 }
 
 namespace {
@@ -182,8 +182,9 @@ CQVProperty* Prepared(CQVProperty* entry, bool existed, int mode, int isNew) {
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject* value, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_OBJECT;
         p->m_pObject = value;
         p->m_nObjectId = value ? value->GetId() : 0;
@@ -194,8 +195,9 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, CQVObject*
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char* text, int mode,
                                                    int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_TEXT;
         p->m_strText = text ? text : "";
     }
@@ -205,8 +207,9 @@ int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, const char
 int CQVDefaultPhysPropHandler::DFLTSetPhysicalProp(unsigned short id, unsigned long number,
                                                    int mode, int isNew) {
     if (!id) return 0;
-    CQVProperty* const found = Entry(id, false);
-    if (CQVProperty* p = Prepared(found ? found : Entry(id, true), found != nullptr, mode, isNew)) {
+    bool added = false;
+    CQVProperty* const entry = Store::FindOrAdd(m_pStore, id, &added);
+    if (CQVProperty* p = Prepared(entry, !added, mode, isNew)) {
         p->m_nKind = QV_PHYSPROP_NUMBER;
         p->m_nNumber = number;
     }
@@ -225,7 +228,7 @@ CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(const char* name) {
 }
 
 CQVProperty* CQVDefaultPhysPropHandler::DFLTFindProperty(unsigned short id) {
-    CQVProperty* p = Entry(id, false);
+    const CQVProperty* p = GetStoredProperty(id);
     return p ? new CQVProperty(*p) : nullptr;
 }
 

@@ -226,6 +226,14 @@ CQVObject* UnitScope::Own(uint32_t id, size_t* cursor) const {
                                                   std::pair<uint32_t, CQVObject*>(id, nullptr)) -
                                  own_.begin());
     *cursor = at;
+    if (at + 1 < own_.size()) {
+        // The rows' next owner is mostly the next object: its first lines (the vtable, and the
+        // parts a row sets) are fetched while this owner's rows are taken, instead of stalling
+        // the first row of the next one on a miss (a unit's objects far exceed the caches).
+        const char* next = reinterpret_cast<const char*>(own_[at + 1].second);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+    }
     return at < own_.size() && own_[at].first == id ? own_[at].second : nullptr;
 }
 

@@ -675,6 +675,115 @@ TEST_P(UnitLoadTest, AUnitFilledAfterOtherUnitsLoadsItsOwnRowsAndNoneBetween) {
     EXPECT_STREQ(text, "The stock");
 }
 
+// An object of many properties of every kind (numbers, texts empty and long, references to a
+// loaded object and to one the load did not make) takes each row as its own entry, in the order
+// of the rows, as loaded; a property set twice in memory stays one entry; what is written back
+// loads again the same.
+TEST_P(UnitLoadTest, AnObjectOfManyPropertiesLoadsEachValueAndLoadsItAgain) {
+    SeedSales();
+    QVShutdown();
+    constexpr int kProps = 40, kFirst = 900;
+    const std::string item = Rows("SELECT id FROM qv_object WHERE name = 'Item' AND unit_id = " +
+                                  std::to_string(ids["stock"]));
+    const std::string sku = Rows("SELECT id FROM qv_object WHERE name = 'Sku' AND unit_id = " +
+                                 std::to_string(ids["stock"]));
+    ASSERT_FALSE(item.empty());
+    ASSERT_FALSE(sku.empty());
+    std::string longText;
+    for (int i = 0; longText.size() < 5000; ++i)
+        longText += "line " + std::to_string(i) + " of a long text. ";
+    // Property kFirst + i: i % 4 == 0 a number, 1 a text (the first empty, the second long), 2 a
+    // reference to Sku, 3 a reference to an id no object has.
+    std::vector<std::string> expected(kProps);
+    std::string sql;
+    for (int i = 0; i < kProps; ++i) {
+        const std::string id = std::to_string(kFirst + i);
+        const int kind = i % 4 == 0 ? 1 : i % 4 == 1 ? 2 : 3;
+        sql += "INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (" + id + ", 'Many" +
+               id + "', 0, " + std::to_string(kind) + "); ";
+        std::string columns, value;
+        if (i % 4 == 0) {
+            columns = "num_value";
+            value = std::to_string(1000 + i);
+            expected[i] = value;
+        } else if (i % 4 == 1) {
+            columns = "text_value";
+            expected[i] = i == 1 ? "" : i == 5 ? longText : "text " + id;
+            value = "'" + expected[i] + "'";
+        } else if (i % 4 == 2) {
+            columns = "ref_id";
+            value = sku;
+            expected[i] = sku;
+        } else {
+            columns = "ref_id";
+            value = std::to_string(4000000 + i);
+            expected[i] = value;
+        }
+        sql += "INSERT INTO qv_physprop (object_id, prop_id, " + columns + ") VALUES (" + item +
+               ", " + id + ", " + value + "); ";
+    }
+    Rows(sql + "SELECT 1");
+    QVShutdown();
+
+    const auto check = [&](CQVObject* unit, const char* when) {
+        SCOPED_TRACE(when);
+        CQVBaseObject* loaded = dynamic_cast<CQVBaseObject*>(Find(unit, "Item"));
+        ASSERT_NE(loaded, nullptr);
+        std::vector<const CQVProperty*> many;
+        for (int i = 0; const CQVProperty* p = loaded->GetStoredAt(i); ++i)
+            if (p->m_nId >= kFirst && p->m_nId < kFirst + kProps) many.push_back(p);
+        ASSERT_EQ(many.size(), static_cast<size_t>(kProps));
+        for (int i = 0; i < kProps; ++i) {
+            const CQVProperty* p = many[static_cast<size_t>(i)];
+            EXPECT_EQ(p->m_nId, kFirst + i);
+            EXPECT_STREQ(p->m_strName, ("Many" + std::to_string(kFirst + i)).c_str());
+            EXPECT_EQ(p->m_nKind, i % 4 == 0   ? QV_PHYSPROP_NUMBER
+                                  : i % 4 == 1 ? QV_PHYSPROP_TEXT
+                                               : QV_PHYSPROP_OBJECT)
+                << i;
+            EXPECT_EQ(p->GetText(), expected[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(p->m_bNew, 0) << i;
+            EXPECT_EQ(p->m_bChanged, 0) << i;
+            EXPECT_EQ(loaded->GetStoredProperty(p->m_nId), p);
+            if (i % 4 == 2) {
+                EXPECT_EQ(p->m_pObject, Find(unit, "Sku")) << i;
+            } else if (i % 4 == 3) {
+                EXPECT_EQ(p->m_pObject, nullptr) << i;
+            }
+        }
+    };
+
+    CQVObject* stock = Open("stock");
+    ASSERT_EQ(lastRc, 0);
+    ASSERT_NE(stock, nullptr);
+    check(stock, "first load");
+    CQVBaseObject* held = dynamic_cast<CQVBaseObject*>(Find(stock, "Item"));
+    ASSERT_NE(held, nullptr);
+    const int count = held->GetStoredCount();
+    // Set twice: a loaded entry and a text that was empty; each stays one entry, in its place.
+    const CQVProperty* number = held->GetStoredProperty(kFirst);
+    for (unsigned long value : {7ul, 8ul})
+        ASSERT_EQ(held->DFLTSetPhysicalProp(kFirst, value, 1, 0), 1);
+    for (const char* text : {"now set", ""})
+        ASSERT_EQ(held->DFLTSetPhysicalProp(kFirst + 1, text, 1, 0), 1);
+    EXPECT_EQ(held->GetStoredCount(), count);
+    EXPECT_EQ(held->GetStoredProperty(kFirst), number);
+    EXPECT_STREQ(number->GetText(), "8");
+    EXPECT_EQ(number->m_bChanged, 1);
+    ASSERT_EQ(held->DFLTSetPhysicalProp(kFirst + 5, (longText + "!").c_str(), 1, 0), 1);
+    for (unsigned short id : {kFirst, kFirst + 1, kFirst + 5})
+        ASSERT_EQ(held->ServerSetPhysicalProp(id), 0) << id;
+    Close();
+    QVShutdown();
+
+    expected[0] = "8";
+    expected[5] = longText + "!";
+    stock = Open("stock");
+    ASSERT_EQ(lastRc, 0);
+    ASSERT_NE(stock, nullptr);
+    check(stock, "reload");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, UnitLoadTest, AllKinds(), KindName);
 
 } // namespace

@@ -37,14 +37,16 @@ class SUITE_EXPORT CQVProperty {
     // The id an object reference names now (the resolved object's current id when it has one).
     uint32_t GetObjectId() const;
 
+    // (The narrow members sit in pairs, so that an entry is 72 bytes, not 80: stores hold one
+    // entry for each property of every loaded object.)
     unsigned short m_nId;
-    CString m_strName;
     int m_nKind;
+    CString m_strName;
     unsigned long m_nNumber;
     CString m_strText;
     uint32_t m_nObjectId;
-    CQVObject* m_pObject; // the referenced object when loaded; it must outlive the entry
     int m_bNew;           // not stored yet: a later write inserts
+    CQVObject* m_pObject; // the referenced object when loaded; it must outlive the entry
     int m_bChanged;       // set in memory since it was loaded
 
   private:
@@ -80,7 +82,6 @@ class SUITE_EXPORT CQVDefaultPhysPropHandler {
     CQVProperty* GetStoredProperty(unsigned short id) const;
 
   private:
-    CQVProperty* Entry(unsigned short id, bool make);
     struct Store;
     Store* m_pStore;
 };
