@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/probe_table.h"
+
 class CQVObject;
 
 class QVIdIndex {
@@ -101,31 +103,24 @@ class QVIdIndex {
         return out;
     }
     void Clear() {
-        table_.clear();
+        table_.Clear();
         blocks_.clear();
         freeBlocks_.clear();
         later_.clear();
         used_ = 0;
-        usedSlots_ = 0;
-        shift_ = 64;
     }
     // The ids with objects.
     size_t Size() const { return used_; }
     // The slots a look-up of every block in use steps over past its home slot, all together:
     // how far linear probing walks for the ids registered (their spread over the table).
-    size_t Displacement() const {
-        size_t total = 0;
-        for (size_t i = 0; i < table_.size(); ++i)
-            if (table_[i].block) total += (i - Home(table_[i].key)) & (table_.size() - 1);
-        return total;
-    }
+    size_t Displacement() const { return table_.Displacement(); }
     // The blocks in use (each holds at least one id).
-    size_t BlocksInUse() const { return usedSlots_; }
+    size_t BlocksInUse() const { return table_.Used(); }
 
   private:
     static constexpr unsigned kIdBits = 3;
     static constexpr uint32_t kIdMask = (1u << kIdBits) - 1;
-    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr size_t kNone = SIZE_MAX; // as ProbeTable's
     // The first two objects of each of eight consecutive ids.
     struct Block {
         CQVObject* first[kIdMask + 1] = {};
@@ -137,38 +132,14 @@ class QVIdIndex {
     struct Slot {
         uint32_t key = 0;
         uint32_t block = 0;
+        bool InUse() const { return block != 0; }
     };
-    // A full mix of the block number: neighbouring blocks and blocks of any one stride land
-    // apart.
-    size_t Home(uint32_t key) const {
-        uint64_t k = key;
-        k ^= k >> 33;
-        k *= 0xFF51AFD7ED558CCDull;
-        k ^= k >> 33;
-        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    size_t Next(size_t i) const { return (i + 1) & (table_.size() - 1); }
-    // The slot of the block number, or the free slot where it would go.
-    size_t Place(uint32_t key) const {
-        size_t i = Home(key);
-        while (table_[i].block != 0 && table_[i].key != key)
-            i = Next(i);
-        return i;
-    }
     // The slot of the id's block (kNone when the block is not in use).
-    size_t SlotOf(uint32_t id) const {
-        if (!id || table_.empty()) return kNone;
-        const size_t i = Place(id >> kIdBits);
-        return table_[i].block ? i : kNone;
-    }
+    size_t SlotOf(uint32_t id) const { return id ? table_.Find(id >> kIdBits) : kNone; }
     // The place of the id's block in blocks_, made when the id's block is not in use.
     uint32_t BlockFor(uint32_t id) {
         const uint32_t key = id >> kIdBits;
-        if (!table_.empty()) {
-            const size_t i = Place(key);
-            if (table_[i].block) return table_[i].block - 1;
-        }
-        if ((usedSlots_ + 1) * 4 > table_.size() * 3) Grow();
+        if (const size_t i = table_.Find(key); i != kNone) return table_[i].block - 1;
         uint32_t block;
         if (!freeBlocks_.empty()) {
             block = freeBlocks_.back();
@@ -177,46 +148,21 @@ class QVIdIndex {
             block = static_cast<uint32_t>(blocks_.size());
             blocks_.emplace_back();
         }
-        table_[Place(key)] = Slot{key, block + 1};
-        ++usedSlots_;
+        table_.Claim(key) = Slot{key, block + 1};
         return block;
     }
-    // Gives an empty block back and frees its slot. The slots after it that probed past it move
-    // back, so that a look-up never stops early at the freed slot.
-    void FreeBlock(size_t hole, uint32_t block) {
+    // Gives an empty block back and frees its slot.
+    void FreeBlock(size_t slot, uint32_t block) {
         freeBlocks_.push_back(block);
-        table_[hole] = Slot{};
-        --usedSlots_;
-        for (size_t i = Next(hole); table_[i].block != 0; i = Next(i)) {
-            const size_t home = Home(table_[i].key);
-            // The slot stays when its home lies cyclically in (hole, i].
-            const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
-            if (stays) continue;
-            table_[hole] = table_[i];
-            table_[i] = Slot{};
-            hole = i;
-        }
+        table_.Erase(slot);
         // Once every block is free, the next load's blocks start again at the front in order.
-        if (usedSlots_ == 0) {
+        if (table_.Used() == 0) {
             blocks_.clear();
             freeBlocks_.clear();
         }
     }
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(table_);
-        const size_t size = old.empty() ? 16 : old.size() * 2;
-        table_.resize(size);
-        shift_ = 64;
-        for (size_t s = size; s > 1; s >>= 1)
-            --shift_;
-        for (const Slot& s : old)
-            if (s.block != 0) table_[Place(s.key)] = s;
-    }
 
-    std::vector<Slot> table_; // a power of two of slots, at most three quarters used
-    size_t usedSlots_ = 0;    // blocks in use
-    int shift_ = 64;
+    ProbeTable<Slot> table_;           // the blocks in use by block number
     std::vector<Block> blocks_;        // in the order first needed
     std::vector<uint32_t> freeBlocks_; // places in blocks_ of blocks no id uses
     size_t used_ = 0;                  // ids with objects

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <vector>
 
+#include "model/probe_table.h"
+
 class CQVObject;
 
 class QVObjectSet {
@@ -70,23 +72,16 @@ class QVObjectSet {
     size_t size() const { return used_; }
     // The slots a look-up of every page in use steps over past its home slot, all together: how
     // far linear probing walks (the spread of the set's pages over the table).
-    size_t Displacement() const {
-        size_t total = 0;
-        for (size_t i = 0; i < table_.size(); ++i)
-            if (table_[i].page) total += (i - Home(table_[i].key)) & (table_.size() - 1);
-        return total;
-    }
+    size_t Displacement() const { return table_.Displacement(); }
     // The pages in use (each holds at least one object).
-    size_t PagesInUse() const { return usedSlots_; }
+    size_t PagesInUse() const { return table_.Used(); }
     bool empty() const { return used_ == 0; }
     void clear() {
-        table_.clear();
+        table_.Clear();
         pages_.clear();
         keys_.clear();
         freePages_.clear();
         used_ = 0;
-        usedSlots_ = 0;
-        shift_ = 64;
     }
 
     // The objects in no particular order. Taking an object out may free its page, so a walk
@@ -135,13 +130,14 @@ class QVObjectSet {
     const_iterator end() const { return const_iterator(this, pages_.size() * size_t{kWords} * 64); }
 
   private:
-    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr size_t kNone = SIZE_MAX; // as ProbeTable's
     // A table slot: a page number (address >> kPageBits), its page's place in pages_ plus one
     // (0: free) and the objects in the page.
     struct Slot {
         uintptr_t key = 0;
         uint32_t page = 0;
         uint32_t count = 0;
+        bool InUse() const { return page != 0; }
     };
     static uintptr_t Address(const CQVObject* object) {
         return reinterpret_cast<uintptr_t>(object);
@@ -150,34 +146,10 @@ class QVObjectSet {
         return static_cast<unsigned>((a >> (kPlaceBits + 6)) & (kWords - 1));
     }
     static uint64_t Bit(uintptr_t a) { return uint64_t{1} << ((a >> kPlaceBits) & 63); }
-    // A full mix of the page number: neighbouring pages and pages at any one stride land apart.
-    size_t Home(uintptr_t key) const {
-        uint64_t k = key;
-        k ^= k >> 33;
-        k *= 0xFF51AFD7ED558CCDull;
-        k ^= k >> 33;
-        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    size_t Next(size_t i) const { return (i + 1) & (table_.size() - 1); }
-    // The slot of the page number, or the free slot where it would go.
-    size_t Place(uintptr_t key) const {
-        size_t i = Home(key);
-        while (table_[i].page != 0 && table_[i].key != key)
-            i = Next(i);
-        return i;
-    }
-    size_t SlotOf(uintptr_t key) const {
-        if (table_.empty()) return kNone;
-        const size_t i = Place(key);
-        return table_[i].page ? i : kNone;
-    }
+    size_t SlotOf(uintptr_t key) const { return table_.Find(key); }
     // The slot of the page, its page made when it is not in use.
     Slot& SlotFor(uintptr_t key) {
-        if (!table_.empty()) {
-            const size_t i = Place(key);
-            if (table_[i].page) return table_[i];
-        }
-        if ((usedSlots_ + 1) * 4 > table_.size() * 3) Grow();
+        if (const size_t i = table_.Find(key); i != kNone) return table_[i];
         uint32_t page;
         if (!freePages_.empty()) {
             page = freePages_.back();
@@ -188,48 +160,23 @@ class QVObjectSet {
             pages_.emplace_back();
             keys_.push_back(key);
         }
-        Slot& slot = table_[Place(key)];
+        Slot& slot = table_.Claim(key);
         slot = Slot{key, page + 1, 0};
-        ++usedSlots_;
         return slot;
     }
-    // Gives an empty page back and frees its slot; the slots after it that probed past it move
-    // back, so that a look-up never stops early at the freed slot.
-    void FreePage(size_t hole) {
-        freePages_.push_back(table_[hole].page - 1);
-        table_[hole] = Slot{};
-        --usedSlots_;
-        for (size_t i = Next(hole); table_[i].page != 0; i = Next(i)) {
-            const size_t home = Home(table_[i].key);
-            // The slot stays when its home lies cyclically in (hole, i].
-            const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
-            if (stays) continue;
-            table_[hole] = table_[i];
-            table_[i] = Slot{};
-            hole = i;
-        }
+    // Gives an empty page back and frees its slot.
+    void FreePage(size_t slot) {
+        freePages_.push_back(table_[slot].page - 1);
+        table_.Erase(slot);
         // Once every page is free, the next load's pages start again at the front in order.
-        if (usedSlots_ == 0) {
+        if (table_.Used() == 0) {
             pages_.clear();
             keys_.clear();
             freePages_.clear();
         }
     }
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(table_);
-        const size_t size = old.empty() ? 16 : old.size() * 2;
-        table_.resize(size);
-        shift_ = 64;
-        for (size_t s = size; s > 1; s >>= 1)
-            --shift_;
-        for (const Slot& s : old)
-            if (s.page != 0) table_[Place(s.key)] = s;
-    }
 
-    std::vector<Slot> table_; // a power of two of slots, at most three quarters used
-    size_t usedSlots_ = 0;    // pages in use
-    int shift_ = 64;
+    ProbeTable<Slot> table_;          // the pages in use by page number
     std::vector<Page> pages_;         // in the order first needed; a free page is all zero
     std::vector<uintptr_t> keys_;     // the page number of each of pages_
     std::vector<uint32_t> freePages_; // places in pages_ of pages no object uses
