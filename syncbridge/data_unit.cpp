@@ -102,10 +102,8 @@ KDMRC CSYKadmoPersistenceUnit::LoadDiagram(int modifiedOnly, CMapPtrToPtr& ids,
     }
     known.push_back(this);
     if (modifiedOnly) {
-        CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
-        for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
-            known.push_back(o);
-        delete it;
+        const std::vector<CQVObject*> contents = Contents();
+        known.insert(known.end(), contents.begin(), contents.end());
     }
     SizeIdMap(ids, known.size() + entityCount + attributeCount);
     SizeIdMap(second, attributeCount);

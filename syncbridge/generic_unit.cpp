@@ -66,6 +66,15 @@ CQVIterator* CSYGenericPersistenceUnit::GetContentsIterator(int kind) {
     return GetIterator(kind, -1);
 }
 
+std::vector<CQVObject*> CSYGenericPersistenceUnit::Contents() {
+    std::vector<CQVObject*> out;
+    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
+    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
+        out.push_back(o);
+    delete it;
+    return out;
+}
+
 void CSYGenericPersistenceUnit::PrepareAsSource(CSYGenericPersistenceUnit* target) {
     m_bStateSaved = 1;
     SaveUnitState();

@@ -9,6 +9,8 @@
 // RestoreAfterSync walks the unit's objects once.
 #pragma once
 
+#include <vector>
+
 #include "objmodel/qvquery.h"
 #include "objmodel/qvupdate.h"
 #include "platform/mfc/list.h"
@@ -45,6 +47,8 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
     // An iterator over the unit's objects (0 every object, 2 the model objects); the caller
     // deletes it.
     virtual CQVIterator* GetContentsIterator(int kind);
+    // The unit's objects as a walk of every object lists them.
+    std::vector<CQVObject*> Contents();
     // Saves the unit's identity; as source the unit also takes the target's parent id.
     virtual void PrepareAsSource(CSYGenericPersistenceUnit* target);
     virtual void PrepareAsTarget(CSYGenericPersistenceUnit* source);

@@ -157,15 +157,6 @@ CSYZelmoPersistenceUnit::ContentsWithMainSubjectArea(CQVPersistenceUnit* other) 
     return out;
 }
 
-std::vector<CQVObject*> CSYZelmoPersistenceUnit::Contents() {
-    std::vector<CQVObject*> out;
-    CQVIterator* it = GetContentsIterator(QV_ITER_CONTENTS);
-    for (CQVObject* o = it ? it->GetFirst(0) : nullptr; o; o = it->GetNext())
-        out.push_back(o);
-    delete it;
-    return out;
-}
-
 int CSYZelmoPersistenceUnit::AddMainSubjectArea(CQVPersistenceUnit* other) {
     return AddMainSubjectArea(other, Contents());
 }

@@ -31,8 +31,6 @@ class SUITE_EXPORT CSYZelmoPersistenceUnit : public CSYGenericPersistenceUnit {
     int AddMainSubjectArea(CQVPersistenceUnit* other);
     // The same, the unit's contents (as a walk lists them) given.
     int AddMainSubjectArea(CQVPersistenceUnit* other, const std::vector<CQVObject*>& contents);
-    // The unit's contents as a walk lists them.
-    std::vector<CQVObject*> Contents();
     // Adds the main subject area and gives the contents as a walk lists them afterwards, from
     // the one walk made before.
     std::vector<CQVObject*> ContentsWithMainSubjectArea(CQVPersistenceUnit* other);
