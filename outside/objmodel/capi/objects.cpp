@@ -44,9 +44,7 @@ HQVOBJ Own(CQVObject* object) {
 }
 
 void ClearElements(CQVObject* list) {
-    std::vector<CQVObject*> old;
-    if (list->Data()->extra) old.swap(list->Data()->extra->elements);
-    for (CQVObject* o : old)
+    for (CQVObject* o : list->Data()->TakeElements())
         o->Drop();
 }
 
@@ -351,8 +349,8 @@ QVAPI KDMRC QVObjectDelete(HQVOBJ handle) {
     if (!o->GetId() || !o->Data()->stored) {
         // A list copy or memory object only leaves its lists.
         for (CQVObject* l : S().objects) {
-            if (!l->Data()->extra) continue; // no elements
-            std::vector<CQVObject*>& e = l->Data()->extra->elements;
+            if (l->Data()->Elements().empty()) continue;
+            std::vector<CQVObject*>& e = l->Data()->MakeElements();
             auto it = std::find(e.begin(), e.end(), o);
             if (it != e.end()) {
                 e.erase(it);

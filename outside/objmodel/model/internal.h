@@ -132,6 +132,12 @@ struct CQVObjectData {
     }
     // The elements to add to.
     std::vector<CQVObject*>& MakeElements() { return X().elements; }
+    // The elements, taken out (the list is left without any).
+    std::vector<CQVObject*> TakeElements() {
+        std::vector<CQVObject*> taken;
+        if (extra) taken.swap(extra->elements);
+        return taken;
+    }
     bool HasAssignments() const { return extra && extra->hasAssignments; }
     const std::vector<Assignment>& Assignments() const {
         static const std::vector<Assignment> none;

@@ -146,9 +146,7 @@ CQVObject::~CQVObject() {
         child->m_pContext = nullptr;
         child->Drop();
     }
-    std::vector<CQVObject*> elements;
-    if (m_pData->extra) elements.swap(m_pData->extra->elements);
-    for (CQVObject* element : elements)
+    for (CQVObject* element : m_pData->TakeElements())
         element->Drop();
     if (m_pTwin && m_pTwin->m_pTwin == this) m_pTwin->m_pTwin = nullptr;
     delete m_pData;
