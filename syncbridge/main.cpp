@@ -14,9 +14,38 @@
 #include "syncbridge/desk_script.h"
 #include "syncbridge/sync_app.h"
 
+#ifdef SYNCBRIDGE_MIMALLOC
+#include <mimalloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#endif
+
 CZLSyncKDApp theApp;
 
+#ifdef SYNCBRIDGE_MIMALLOC
+// Has the allocator take 2 MiB pages for its memory (transparent huge pages, where the system gives
+// them on request). Loading two models touches some 80 MiB of fresh memory at 2,000 entities; with
+// 4 KiB pages each page is a fault of its own, and on a virtual machine the faults took a quarter
+// of a run. Segments reserved from here on are advised as they are made. The first one was
+// reserved by the libraries' start-up, before main, and the loads fill it first: it is advised
+// here, as the 32 MiB-aligned run of 32 MiB (mimalloc's segment) around a block of it.
+// MIMALLOC_LARGE_OS_PAGES=0 in the environment keeps the small pages for the later segments.
+static void UseLargePages() {
+    mi_option_set_enabled_default(mi_option_large_os_pages, true);
+    if (!mi_option_is_enabled(mi_option_large_os_pages)) return;
+    constexpr uintptr_t kSegment = uintptr_t{32} << 20;
+    void* block = mi_malloc(1);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(block) & ~(kSegment - 1);
+    madvise(reinterpret_cast<void*>(first), kSegment, MADV_HUGEPAGE);
+    mi_free(block);
+}
+#endif
+
 int main(int argc, char** argv) {
+#ifdef SYNCBRIDGE_MIMALLOC
+    UseLargePages();
+#endif
     std::string tail;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) tail += ' ';

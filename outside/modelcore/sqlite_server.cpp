@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstring>
@@ -61,6 +62,20 @@ FileId IdOf(const fs::path& path) {
     return {st.st_dev, st.st_ino, true};
 }
 
+// The page cache of a connection to the database file, in KiB: a quarter of the file's size, at
+// least 8 MiB (SQLite's default is 2 MiB) and at most 256 MiB. Loading a model reads its object
+// rows in several passes (one for each depth and place in the parent), and a cache smaller than
+// the rows of a pass copied every page from the kernel again in the next one: at 8,000 entities a
+// model's rows took 140,000 reads with 8 MiB and 12,500 with 16 MiB. A model's rows are a part of
+// the whole file, so the quarter keeps them with room to spare as the repository grows. The cache
+// holds only pages read or written, so a small read costs no more; nothing written changes.
+long long CacheKiB(const fs::path& path) {
+    constexpr long long kLeast = 8 * 1024, kMost = 256 * 1024;
+    struct stat st {};
+    const long long quarter = ::stat(path.c_str(), &st) == 0 ? st.st_size / 4 / 1024 : 0;
+    return std::clamp(quarter, kLeast, kMost);
+}
+
 Db OpenFile(const fs::path& path, int flags) {
     CountFileOpen();
     sqlite3* raw = nullptr;
@@ -72,10 +87,8 @@ Db OpenFile(const fs::path& path, int flags) {
     if (rc != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
-    // A page cache of up to 8 MiB (SQLite's default is 2 MiB): loading a model reads the same
-    // object rows in several passes, and with the small cache each pass copied every page from
-    // the kernel again. The cache holds only pages read or written; nothing written changes.
-    sqlite3_exec(raw, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(CacheKiB(path));
+    sqlite3_exec(raw, cacheSize.c_str(), nullptr, nullptr, nullptr);
     return db;
 }
 
