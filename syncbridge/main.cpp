@@ -30,7 +30,7 @@ CZLSyncKDApp theApp;
 // of a run. Segments reserved from here on are advised as they are made. The first one was
 // reserved by the libraries' start-up, before main, and the loads fill it first: it is advised
 // here, as the 32 MiB-aligned run of 32 MiB (mimalloc's segment) around a block of it.
-// MIMALLOC_LARGE_OS_PAGES=0 in the environment keeps the small pages for the later segments.
+// MIMALLOC_LARGE_OS_PAGES=0 in the environment keeps the small pages.
 static void UseLargePages() {
     mi_option_set_enabled_default(mi_option_large_os_pages, true);
     if (!mi_option_is_enabled(mi_option_large_os_pages)) return;
