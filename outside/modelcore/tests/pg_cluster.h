@@ -27,6 +27,9 @@ class PgCluster {
     const std::string& Superuser() const { return superuser_; }
     const std::string& Password() const { return password_; }
     const std::string& Error() const { return error_; }
+    // The client program of the server's own installation, started without the distribution's
+    // version-choosing wrapper (a Perl script that cost more than the query it ran).
+    std::string Psql() const { return bin_ + "/psql"; }
     // A new empty directory that the server may use (for a tablespace).
     std::string MakeServerDirectory(const std::string& name);
 

@@ -15,20 +15,17 @@ class AtomicTest : public RepoTest {
   protected:
     // Every table a create or delete writes, as an independent client sees it.
     std::string Snapshot() {
-        std::string out;
-        for (const char* sql :
-             {"SELECT * FROM qv_counter ORDER BY name", "SELECT * FROM qv_object ORDER BY id",
-              "SELECT * FROM qv_unit ORDER BY unit_id",
-              "SELECT * FROM qv_lock ORDER BY object_id, kind",
-              "SELECT * FROM qv_access ORDER BY object_id, session_id",
-              "SELECT * FROM qv_member ORDER BY sa_id, member_id",
-              "SELECT * FROM qv_feature ORDER BY object_id, feature_id",
-              "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
-              "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
-              "SELECT * FROM qv_deletion ORDER BY object_id",
-              "SELECT * FROM qv_assignment ORDER BY object_id, user_id"})
-            out += std::string(sql) + "\n" + Rows(sql) + "\n";
-        return out;
+        return RowsOfEach({"SELECT * FROM qv_counter ORDER BY name",
+                           "SELECT * FROM qv_object ORDER BY id",
+                           "SELECT * FROM qv_unit ORDER BY unit_id",
+                           "SELECT * FROM qv_lock ORDER BY object_id, kind",
+                           "SELECT * FROM qv_access ORDER BY object_id, session_id",
+                           "SELECT * FROM qv_member ORDER BY sa_id, member_id",
+                           "SELECT * FROM qv_feature ORDER BY object_id, feature_id",
+                           "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
+                           "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
+                           "SELECT * FROM qv_deletion ORDER BY object_id",
+                           "SELECT * FROM qv_assignment ORDER BY object_id, user_id"});
     }
 
     // Runs call with the n-th write failing, n = 1, 2, ... until it succeeds; after each failure

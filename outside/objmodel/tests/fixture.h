@@ -213,14 +213,57 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
             // psql takes the password from the environment it inherits, never from its command
             // line, which the process list shows.
             setenv("PGPASSWORD", c.Password().c_str(), 1);
-            return Shell("psql -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) + " -U " +
-                         c.Superuser() + " -d " + database + " -c " +
+            return Shell(c.Psql() + " -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
+                         " -U " + c.Superuser() + " -d " + database + " -c " +
                          Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) +
                          " 2>&1");
         }
         const std::string file =
             kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
         return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
+    }
+    // Each query's text and its rows as Rows gives them, "text\nrows\n" for one after the other,
+    // read in one run of the client: a snapshot of many tables taken at every step of a fault
+    // loop started a client for each table.
+    std::string RowsOfEach(const std::vector<std::string>& queries) {
+        static const std::string kMark = "-- the next query --";
+        std::string commands;
+        for (const std::string& sql : queries)
+            commands += kind == Kind::kPostgres
+                            ? " -c " + Quote("SELECT '" + kMark + "'") + " -c " + Quote(sql)
+                            : "SELECT '" + kMark + "';\n" + sql + ";\n";
+        std::string out;
+        if (kind == Kind::kPostgres) {
+            const pgtest::PgCluster& c = pgtest::SharedCluster();
+            setenv("PGPASSWORD", c.Password().c_str(), 1);
+            out = Shell(c.Psql() + " -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
+                        " -U " + c.Superuser() + " -d " + database + " -c " +
+                        Quote("SET search_path TO " + repoSchema + ", qv_master") + commands +
+                        " 2>&1");
+        } else {
+            const std::string file =
+                kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
+            out = Shell("sqlite3 " + Quote(file) + " " + Quote(commands) + " 2>&1");
+        }
+        // The rows of the i-th query stand between the i-th mark's line and the next one.
+        std::string snapshot;
+        size_t at = out.find(kMark);
+        for (const std::string& sql : queries) {
+            std::string rows;
+            if (at != std::string::npos) {
+                // The rows start past the mark's line and end at the line break before the
+                // next mark, which for no rows is the mark's own line break.
+                const size_t from = at + kMark.size() + 1;
+                at = out.find("\n" + kMark, from - 1);
+                const size_t end = at == std::string::npos ? out.size() : at;
+                rows = end > from ? out.substr(from, end - from) : "";
+                if (at != std::string::npos) ++at;
+            }
+            while (!rows.empty() && (rows.back() == '\n' || rows.back() == '\r'))
+                rows.pop_back();
+            snapshot += sql + "\n" + rows + "\n";
+        }
+        return snapshot;
     }
     std::string MasterRows(const std::string& sql) {
         if (kind != Kind::kSqliteDirectory) return Rows(sql);

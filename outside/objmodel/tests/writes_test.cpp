@@ -23,16 +23,28 @@ class WritesTest : public RepoTest {
   protected:
     // Everything a write could touch, as an independent client sees it.
     std::string Snapshot() {
-        std::string out;
-        for (const char* sql :
-             {"SELECT * FROM qv_counter ORDER BY name", "SELECT * FROM qv_object ORDER BY id",
-              "SELECT * FROM qv_member ORDER BY sa_id, member_id",
-              "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
-              "SELECT * FROM qv_physprop ORDER BY object_id, prop_id"})
-            out += std::string(sql) + "\n" + Rows(sql) + "\n";
-        return out;
+        return RowsOfEach({"SELECT * FROM qv_counter ORDER BY name",
+                           "SELECT * FROM qv_object ORDER BY id",
+                           "SELECT * FROM qv_member ORDER BY sa_id, member_id",
+                           "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
+                           "SELECT * FROM qv_physprop ORDER BY object_id, prop_id"});
     }
 };
+
+// The snapshot the fault loops compare, read by one client, holds each query's rows as a client
+// of its own reads them: rows of many lines, an empty result, and a row with an empty text first.
+TEST_P(WritesTest, ASnapshotInOneClientHoldsEachQuerysRows) {
+    SeedSales();
+    const std::vector<std::string> queries = {"SELECT * FROM qv_object ORDER BY id",
+                                              "SELECT * FROM qv_object WHERE id < 0",
+                                              "SELECT '' UNION ALL SELECT 'after an empty line'",
+                                              "SELECT * FROM qv_counter ORDER BY name"};
+    std::string oneByOne;
+    for (const std::string& sql : queries)
+        oneByOne += sql + "\n" + Rows(sql) + "\n";
+    EXPECT_EQ(RowsOfEach(queries), oneByOne);
+    EXPECT_NE(Rows(queries[0]), "");
+}
 
 TEST_P(WritesTest, BaseCreateLandsInTheUnitOfItsContextAndKeepsTheOrigin) {
     SeedSales();
