@@ -265,6 +265,19 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
         }
         return snapshot;
     }
+    // A snapshot of an update's apply: the object rows by the query given, then every other row
+    // an apply writes (the object and change counters, members, features, properties and
+    // deletions).
+    std::string ApplySnapshot(const std::string& objectRows) {
+        return RowsOfEach(
+            {objectRows,
+             "SELECT * FROM qv_counter WHERE name IN ('object', 'change') ORDER BY name",
+             "SELECT * FROM qv_member ORDER BY sa_id, member_id",
+             "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id",
+             "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
+             "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
+             "SELECT * FROM qv_deletion ORDER BY object_id"});
+    }
     std::string MasterRows(const std::string& sql) {
         if (kind != Kind::kSqliteDirectory) return Rows(sql);
         return Shell("sqlite3 " + Quote(server + "/" + master + ".db") + " " + Quote(sql) +

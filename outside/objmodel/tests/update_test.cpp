@@ -94,15 +94,9 @@ class UpdateTest : public UnitsTest {
     // Every row the apply could write, as an independent client sees it (session bookkeeping
     // and lock holders left out).
     std::string Snapshot() {
-        return RowsOfEach(
-            {"SELECT id, class_id, name, container_id, unit_id, library_id, depth, seq, "
-             "parent_id, origin_id, is_hidden, description, change_seq FROM qv_object ORDER BY id",
-             "SELECT * FROM qv_counter WHERE name IN ('object', 'change') ORDER BY name",
-             "SELECT * FROM qv_member ORDER BY sa_id, member_id",
-             "SELECT * FROM qv_feature ORDER BY object_id, feature_id, display_id",
-             "SELECT * FROM qv_physprop ORDER BY object_id, prop_id",
-             "SELECT * FROM qv_textprop ORDER BY object_id, prop_id",
-             "SELECT * FROM qv_deletion ORDER BY object_id"});
+        return ApplySnapshot(
+            "SELECT id, class_id, name, container_id, unit_id, library_id, depth, seq, "
+            "parent_id, origin_id, is_hidden, description, change_seq FROM qv_object ORDER BY id");
     }
 
     // The source made to reach every kind of update against "Stock": its "Customer" becomes
