@@ -320,14 +320,18 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     const uint32_t unitId = StoredUnitId(unit);
     if (!unitId) return QV_NOT_FOUND;
     Db& db = RepoDb();
-    // The first page of objects sizes the id map. The map hashes an id by id / 16, so
-    // consecutive ids share a bucket sixteen at a time; a bucket for every eight rows keeps the
-    // chains short however large the unit (its default of 17 buckets made each lookup of a large
-    // unit walk thousands of elements).
+    // The unit's objects size the id map: the rows of the first page, or where more pages
+    // follow, the unit's count. The map hashes an id by id / 16, so consecutive ids share a
+    // bucket sixteen at a time; a bucket for every eight rows keeps the chains short however
+    // large the unit (its default of 17 buckets made each lookup of a large unit walk thousands
+    // of elements, and buckets for only the first page's 60,000 rows made a unit of 168,000
+    // objects walk chains three times as long, each step a miss of the processor's caches).
     HRTM page = 0;
     KDMRC rc = UnitRows::Objects(db, unitId, UnitRows::ObjectKey{}, &page);
+    int64_t objects = page ? rtm_get_nrows(page) : 0;
+    if (rc == 0 && objects == kPageRows) rc = UnitRows::CountObjects(db, unitId, &objects);
     CMapPtrToPtr idMap(500);
-    idMap.InitHashTable(IdMapBuckets(page ? rtm_get_nrows(page) : 0));
+    idMap.InitHashTable(IdMapBuckets(static_cast<UINT>(std::min<int64_t>(objects, UINT_MAX))));
     idMap.SetAt(IdKey(unitId), unit);
 
     // Objects, one per row through the factory's callback (the library's own when it makes

@@ -20,6 +20,11 @@ KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
         params, table, "QV Unit Objects", 256);
 }
 
+KDMRC CountObjects(Db& db, uint32_t unitId, int64_t* count) {
+    return db.QueryInt("SELECT COUNT(*) FROM qv_object WHERE unit_id = ? AND id <> ?",
+                       {Param::Int(unitId), Param::Int(unitId)}, count);
+}
+
 KDMRC EachPropertyKind(Db& db, const Db::RowFunction& each) {
     return db.QueryRows("SELECT prop_id, kind, name FROM qv_property", {}, each);
 }

@@ -27,6 +27,9 @@ struct ObjectKey {
 // at most kPageRows rows after the key. A page by key costs its own rows, where a page by offset
 // sorted and skipped every row before it again.
 KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
+// The number of the unit's objects (its own row left out), counted in the unit index without
+// reading an object row: a load asks it only of a unit larger than a page.
+KDMRC CountObjects(Db& db, uint32_t unitId, int64_t* count);
 
 // The rows below are read by the keys of their owners, the objects with ids from first to last
 // (the span of a loaded unit's ids), without a join to the objects: the unit index holds no id,
