@@ -250,8 +250,7 @@ std::string Repository::Rows(const std::string& sql) const {
         return Shell("sqlite3 " + Quote(database_) + " " + Quote(sql) + " 2>&1");
     const pgtest::PgCluster& c = pgtest::SharedCluster();
     const std::string path = schema_.empty() ? "qv_master" : "\"" + schema_ + "\", qv_master";
-    return Shell(c.Psql() + " -X -q -At -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " +
-                 std::to_string(c.Port()) + " -U " + c.Superuser() + " -d " + database_ + " -c " +
+    return Shell(c.PsqlCommand(database_) + " -v ON_ERROR_STOP=1 -c " +
                  Quote("SET search_path TO " + path) + " -c " + Quote(sql) + " 2>&1");
 }
 

@@ -112,6 +112,12 @@ int PgCluster::Run(const std::vector<std::string>& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string PgCluster::PsqlCommand(const std::string& database) const {
+    setenv("PGPASSWORD", password_.c_str(), 1);
+    return bin_ + "/psql -X -q -At -h 127.0.0.1 -p " + std::to_string(port_) + " -U " + superuser_ +
+           " -d " + database;
+}
+
 bool PgCluster::Start() {
     if (running_) return true;
     bin_ = FindServerPrograms();

@@ -27,9 +27,12 @@ class PgCluster {
     const std::string& Superuser() const { return superuser_; }
     const std::string& Password() const { return password_; }
     const std::string& Error() const { return error_; }
-    // The client program of the server's own installation, started without the distribution's
-    // version-choosing wrapper (a Perl script that cost more than the query it ran).
-    std::string Psql() const { return bin_ + "/psql"; }
+    // The command line of a quiet psql, rows unaligned and without headers, connected to the
+    // database as the superuser: the client of the server's own installation, started without
+    // the distribution's version-choosing wrapper (a Perl script that cost more than the query
+    // it ran). The password goes into the environment (PGPASSWORD), which the client inherits,
+    // never onto the command line, which the process list shows.
+    std::string PsqlCommand(const std::string& database) const;
     // A new empty directory that the server may use (for a tablespace).
     std::string MakeServerDirectory(const std::string& name);
 

@@ -208,19 +208,15 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
 
     // Rows of a query as an independent client sees them: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) {
-        if (kind == Kind::kPostgres) {
-            const pgtest::PgCluster& c = pgtest::SharedCluster();
-            // psql takes the password from the environment it inherits, never from its command
-            // line, which the process list shows.
-            setenv("PGPASSWORD", c.Password().c_str(), 1);
-            return Shell(c.Psql() + " -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
-                         " -U " + c.Superuser() + " -d " + database + " -c " +
+        if (kind == Kind::kPostgres)
+            return Shell(pgtest::SharedCluster().PsqlCommand(database) + " -c " +
                          Quote("SET search_path TO " + repoSchema + ", qv_master; " + sql) +
                          " 2>&1");
-        }
-        const std::string file =
-            kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
-        return Shell("sqlite3 " + Quote(file) + " " + Quote(sql) + " 2>&1");
+        return Shell("sqlite3 " + Quote(RepoFile()) + " " + Quote(sql) + " 2>&1");
+    }
+    // The repository's database file (SQLite).
+    std::string RepoFile() {
+        return kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
     }
     // Each query's text and its rows as Rows gives them, "text\nrows\n" for one after the other,
     // read in one run of the client: a snapshot of many tables taken at every step of a fault
@@ -232,19 +228,12 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
             commands += kind == Kind::kPostgres
                             ? " -c " + Quote("SELECT '" + kMark + "'") + " -c " + Quote(sql)
                             : "SELECT '" + kMark + "';\n" + sql + ";\n";
-        std::string out;
-        if (kind == Kind::kPostgres) {
-            const pgtest::PgCluster& c = pgtest::SharedCluster();
-            setenv("PGPASSWORD", c.Password().c_str(), 1);
-            out = Shell(c.Psql() + " -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) +
-                        " -U " + c.Superuser() + " -d " + database + " -c " +
+        const std::string out =
+            kind == Kind::kPostgres
+                ? Shell(pgtest::SharedCluster().PsqlCommand(database) + " -c " +
                         Quote("SET search_path TO " + repoSchema + ", qv_master") + commands +
-                        " 2>&1");
-        } else {
-            const std::string file =
-                kind == Kind::kSqliteFile ? server : server + "/" + RepoDatabase() + ".db";
-            out = Shell("sqlite3 " + Quote(file) + " " + Quote(commands) + " 2>&1");
-        }
+                        " 2>&1")
+                : Shell("sqlite3 " + Quote(RepoFile()) + " " + Quote(commands) + " 2>&1");
         // The rows of the i-th query stand between the i-th mark's line and the next one.
         std::string snapshot;
         size_t at = out.find(kMark);

@@ -58,9 +58,7 @@ std::string ShellQuote(const std::string& text) {
 
 std::string Psql(const std::string& database, const std::string& sql) {
     const pgtest::PgCluster& c = pgtest::SharedCluster();
-    setenv("PGPASSWORD", c.Password().c_str(), 1);
-    return Shell(c.Psql() + " -X -q -At -h 127.0.0.1 -p " + std::to_string(c.Port()) + " -U " +
-                 c.Superuser() + " -d " + database + " -c " + ShellQuote(sql) + " 2>&1");
+    return Shell(c.PsqlCommand(database) + " -c " + ShellQuote(sql) + " 2>&1");
 }
 
 std::string Sqlite(const std::string& file, const std::string& sql) {
