@@ -120,7 +120,7 @@ class QVIdIndex {
   private:
     static constexpr unsigned kIdBits = 3;
     static constexpr uint32_t kIdMask = (1u << kIdBits) - 1;
-    static constexpr size_t kNone = SIZE_MAX; // as ProbeTable's
+    static constexpr size_t kNone = kNoSlot;
     // The first two objects of each of eight consecutive ids.
     struct Block {
         CQVObject* first[kIdMask + 1] = {};

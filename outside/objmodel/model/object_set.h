@@ -130,7 +130,7 @@ class QVObjectSet {
     const_iterator end() const { return const_iterator(this, pages_.size() * size_t{kWords} * 64); }
 
   private:
-    static constexpr size_t kNone = SIZE_MAX; // as ProbeTable's
+    static constexpr size_t kNone = kNoSlot;
     // A table slot: a page number (address >> kPageBits), its page's place in pages_ plus one
     // (0: free) and the objects in the page.
     struct Slot {

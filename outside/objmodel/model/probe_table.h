@@ -16,10 +16,13 @@
 
 #include <vector>
 
+// The answer of a look-up that finds no slot.
+inline constexpr size_t kNoSlot = SIZE_MAX;
+
 template <typename Slot> class ProbeTable {
   public:
     using Key = decltype(Slot::key);
-    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr size_t kNone = kNoSlot;
 
     // The slot holding the key, or kNone.
     size_t Find(Key key) const {
