@@ -12,7 +12,19 @@
 // each bucket from its most recently added element to its oldest. Replacing the value of an
 // existing key keeps the element's place; removing and adding a key again moves it to the front
 // of its bucket.
+//
+// Beside its first element each bucket keeps a mask of 64 bits, one set for each element's key
+// (MaskBit), so that a look-up of a key that is not there usually ends at the bucket without
+// walking its elements. That matters for numbers as keys: the shift puts sixteen consecutive
+// numbers in one bucket, and in a large map the elements of a bucket, added at different times,
+// lie far apart in memory (a walk of sixteen is sixteen waits on memory). A look-up costs the
+// bucket and, when the key's bit is set, the walk; adding sets a bit, removing recomputes its
+// bucket's mask from the elements left.
 #pragma once
+
+#include <stdint.h>
+
+#include <type_traits>
 
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/diag.h"
@@ -56,6 +68,11 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
         KEY key;
         VALUE value;
     };
+    // A bucket: its most recently added element, and the bits of its elements' keys.
+    struct CBucket {
+        CAssoc* pFirst;
+        uint64_t nKeyBits;
+    };
 
   public:
     typedef KEY BASE_KEY;
@@ -82,22 +99,27 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
         if (CAssoc* assoc = Find(key)) return assoc->value;
         if (!m_pHashTable) AllocateTable();
         const UINT nHash = HashKey<ARG_KEY>(key);
-        CAssoc*& bucket = m_pHashTable[nHash % m_nHashTableSize];
-        bucket = new CAssoc{bucket, nHash, KEY(key), VALUE()};
+        CBucket& bucket = m_pHashTable[nHash % m_nHashTableSize];
+        bucket.pFirst = new CAssoc{bucket.pFirst, nHash, KEY(key), VALUE()};
+        bucket.nKeyBits |= KeyBit(bucket.pFirst);
         ++m_nCount;
-        return bucket->value;
+        return bucket.pFirst->value;
     }
     void SetAt(ARG_KEY key, ARG_VALUE newValue) { (*this)[key] = newValue; }
     BOOL RemoveKey(ARG_KEY key) {
         if (!m_pHashTable) return FALSE;
         const UINT nHash = HashKey<ARG_KEY>(key);
-        for (CAssoc** link = &m_pHashTable[nHash % m_nHashTableSize]; *link;
-             link = &(*link)->pNext) {
+        CBucket& bucket = m_pHashTable[nHash % m_nHashTableSize];
+        if (!(bucket.nKeyBits & MaskBit(key, nHash))) return FALSE;
+        for (CAssoc** link = &bucket.pFirst; *link; link = &(*link)->pNext) {
             if ((*link)->nHashValue == nHash && CompareElements(&(*link)->key, &key)) {
                 CAssoc* assoc = *link;
                 *link = assoc->pNext;
                 delete assoc;
                 --m_nCount;
+                bucket.nKeyBits = 0;
+                for (const CAssoc* left = bucket.pFirst; left; left = left->pNext)
+                    bucket.nKeyBits |= KeyBit(left);
                 return TRUE;
             }
         }
@@ -106,7 +128,7 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
     void RemoveAll() {
         if (m_pHashTable) {
             for (UINT i = 0; i < m_nHashTableSize; ++i) {
-                for (CAssoc* assoc = m_pHashTable[i]; assoc;) {
+                for (CAssoc* assoc = m_pHashTable[i].pFirst; assoc;) {
                     CAssoc* next = assoc->pNext;
                     delete assoc;
                     assoc = next;
@@ -136,18 +158,19 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE) {
         ASSERT(m_nCount == 0 && hashSize > 0);
         if (hashSize == 0) return;
-        CAssoc** oldTable = m_pHashTable;
+        CBucket* oldTable = m_pHashTable;
         const UINT oldSize = m_nHashTableSize;
         m_pHashTable = nullptr;
         m_nHashTableSize = hashSize;
         if (bAllocNow || oldTable) AllocateTable();
         if (!oldTable) return;
         for (UINT i = oldSize; i-- > 0;) {
-            for (CAssoc* assoc = oldTable[i]; assoc;) {
+            for (CAssoc* assoc = oldTable[i].pFirst; assoc;) {
                 CAssoc* next = assoc->pNext;
-                CAssoc*& bucket = m_pHashTable[assoc->nHashValue % m_nHashTableSize];
-                assoc->pNext = bucket;
-                bucket = assoc;
+                CBucket& bucket = m_pHashTable[assoc->nHashValue % m_nHashTableSize];
+                assoc->pNext = bucket.pFirst;
+                bucket.pFirst = assoc;
+                bucket.nKeyBits |= KeyBit(assoc);
                 assoc = next;
             }
         }
@@ -155,7 +178,7 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
     }
 
   protected:
-    CAssoc** m_pHashTable = nullptr;
+    CBucket* m_pHashTable = nullptr;
     UINT m_nHashTableSize = 17;
     int m_nCount = 0;
 
@@ -170,16 +193,46 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : p
     CAssoc* Find(ARG_KEY key) const {
         if (!m_pHashTable) return nullptr;
         const UINT nHash = HashKey<ARG_KEY>(key);
-        for (CAssoc* assoc = m_pHashTable[nHash % m_nHashTableSize]; assoc; assoc = assoc->pNext)
+        const CBucket& bucket = m_pHashTable[nHash % m_nHashTableSize];
+        if (!(bucket.nKeyBits & MaskBit(key, nHash))) return nullptr;
+        for (CAssoc* assoc = bucket.pFirst; assoc; assoc = assoc->pNext)
             if (assoc->nHashValue == nHash && CompareElements(&assoc->key, &key)) return assoc;
         return nullptr;
     }
 
   private:
-    void AllocateTable() { m_pHashTable = new CAssoc*[m_nHashTableSize](); }
+    // The key's bit in its bucket's mask. A number or pointer takes its own low bits mixed with
+    // the next ones: the numbers that share a bucket differ in their lowest four bits (the ones
+    // the shift drops), the pointers that share one (multiples of 16) in the bits above. Any
+    // other key (a text among them, compared by its characters) takes bits of its hash.
+    using CBareKey = std::remove_cv_t<std::remove_reference_t<ARG_KEY>>;
+    using CPointee = std::remove_cv_t<std::remove_pointer_t<CBareKey>>;
+    static constexpr bool kNumberKey =
+        std::is_integral_v<CBareKey> ||
+        (std::is_pointer_v<CBareKey> && !std::is_same_v<CPointee, char> &&
+         !std::is_same_v<CPointee, wchar_t>);
+    static uint64_t HashBit(UINT nHash) {
+        return uint64_t{1} << ((nHash ^ (nHash >> 6) ^ (nHash >> 12)) & 63);
+    }
+    static uint64_t MaskBit(ARG_KEY key, UINT nHash) {
+        if constexpr (kNumberKey) {
+            const UINT_PTR k = (UINT_PTR)key;
+            return uint64_t{1} << ((k ^ (k >> 4)) & 63);
+        } else {
+            (void)key;
+            return HashBit(nHash);
+        }
+    }
+    static uint64_t KeyBit(const CAssoc* assoc) {
+        if constexpr (kNumberKey)
+            return MaskBit(assoc->key, assoc->nHashValue);
+        else
+            return HashBit(assoc->nHashValue);
+    }
+    void AllocateTable() { m_pHashTable = new CBucket[m_nHashTableSize](); }
     CAssoc* FirstFrom(UINT bucket) const {
         for (; bucket < m_nHashTableSize; ++bucket)
-            if (m_pHashTable[bucket]) return m_pHashTable[bucket];
+            if (m_pHashTable[bucket].pFirst) return m_pHashTable[bucket].pFirst;
         return nullptr;
     }
 };

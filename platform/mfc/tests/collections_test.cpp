@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,72 @@ TEST(MfcMaps, WordAndPointerKeys) {
     CMapWordToOb ob;
     ob.SetAt(3, nullptr);
     EXPECT_EQ(ob.GetCount(), 1);
+}
+
+// Look-ups and removals against a reference map, with keys that crowd buckets:
+// runs of consecutive numbers (sixteen share a bucket), strides, pointers 16 apart, and texts.
+// A key whose bucket forgets it (an add or a removal that loses its bit) shows up as a look-up
+// that fails.
+TEST(MfcMaps, LookUpsAgreeWithAReferenceThroughAddsAndRemoves) {
+    std::vector<UINT_PTR> keys;
+    for (UINT_PTR k = 1; k <= 600; ++k)
+        keys.push_back(k);
+    for (UINT_PTR k = 0; k < 300; ++k)
+        keys.push_back(100000 + 21 * k);
+    for (UINT_PTR k = 0; k < 300; ++k)
+        keys.push_back(0x7f0000001000 + 16 * k);
+    for (UINT buckets : {17u, 31u, 1201u}) {
+        CMapPtrToPtr map;
+        map.InitHashTable(buckets);
+        std::map<UINT_PTR, UINT_PTR> reference;
+        const auto agree = [&](const char* step) {
+            SCOPED_TRACE(std::string(step) + ", buckets " + std::to_string(buckets));
+            ASSERT_EQ(map.GetCount(), static_cast<int>(reference.size()));
+            for (UINT_PTR k : keys) {
+                void* value = nullptr;
+                const auto found = reference.find(k);
+                ASSERT_EQ(map.Lookup(reinterpret_cast<void*>(k), value) != FALSE,
+                          found != reference.end())
+                    << k;
+                if (found != reference.end()) {
+                    EXPECT_EQ(reinterpret_cast<UINT_PTR>(value), found->second);
+                }
+            }
+        };
+        for (size_t i = 0; i < keys.size(); i += 2) { // every other key
+            map.SetAt(reinterpret_cast<void*>(keys[i]), reinterpret_cast<void*>(i));
+            reference[keys[i]] = i;
+        }
+        agree("added");
+        for (size_t i = 0; i < keys.size(); i += 3) // removes some, misses others
+            EXPECT_EQ(map.RemoveKey(reinterpret_cast<void*>(keys[i])) != FALSE,
+                      reference.erase(keys[i]) == 1);
+        agree("removed");
+        for (size_t i = 1; i < keys.size(); i += 4) {
+            map.SetAt(reinterpret_cast<void*>(keys[i]), reinterpret_cast<void*>(i + 1));
+            reference[keys[i]] = i + 1;
+        }
+        agree("added again");
+    }
+
+    CMapStringToString texts;
+    texts.InitHashTable(13);
+    std::map<std::string, std::string> reference;
+    for (int i = 0; i < 400; ++i) {
+        const std::string key = "k" + std::to_string(i * 7);
+        texts.SetAt(key.c_str(), key.c_str());
+        reference[key] = key;
+    }
+    for (int i = 0; i < 400; i += 3) {
+        const std::string key = "k" + std::to_string(i * 7);
+        EXPECT_TRUE(texts.RemoveKey(key.c_str()));
+        reference.erase(key);
+    }
+    for (int i = 0; i < 2800; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        CString value;
+        EXPECT_EQ(texts.Lookup(key.c_str(), value) != FALSE, reference.count(key) == 1) << key;
+    }
 }
 
 struct Item : CObject {
