@@ -4,8 +4,15 @@
 // row) and leave each row write to the CQVObject base operations. A subject area keeps its
 // members in a set; each member lists the areas it belongs to, so that a freed member leaves
 // them (member operations are map look-ups; freeing walks the member's areas).
+//
+// The member map never adds buckets by itself (17 unless told otherwise), and a look-up walks
+// its bucket: a main subject area of thousands of entities would make each add cost a walk of
+// hundreds. So an area whose map holds four members a bucket moves them to a map of about one a
+// bucket (a rebuild of the map, a few times in an area's life). The map's elements are then new,
+// so a walk over an area's own members must not add to that area (none does).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "model/internal.h"
 #include "model/writes.h"
@@ -106,8 +113,40 @@ CQVSubjectArea::~CQVSubjectArea() {
     m_mapMembers.RemoveAll();
 }
 
+namespace {
+
+// The member map's bucket count for n members: the first odd number from n up with no divisor
+// below 30 (near a prime; the map takes a key's bucket modulo this count).
+UINT MemberBuckets(int members) {
+    UINT n = static_cast<UINT>(members) | 1;
+    const auto crowded = [](UINT c) {
+        for (UINT d = 3; d < 30 && d < c; d += 2)
+            if (c % d == 0) return true;
+        return false;
+    };
+    while (crowded(n))
+        n += 2;
+    return n;
+}
+
+} // namespace
+
 int CQVSubjectArea::AddMember(CQVObject* member) {
     if (!member || member == this || HasMember(member)) return 0;
+    if (m_mapMembers.GetCount() >= 4 * static_cast<int>(m_mapMembers.GetHashTableSize())) {
+        std::vector<void*> members;
+        members.reserve(static_cast<size_t>(m_mapMembers.GetCount()));
+        void* key = nullptr;
+        void* value = nullptr;
+        for (POSITION p = m_mapMembers.GetStartPosition(); p;) {
+            m_mapMembers.GetNextAssoc(p, key, value);
+            members.push_back(value);
+        }
+        m_mapMembers.RemoveAll();
+        m_mapMembers.InitHashTable(MemberBuckets(static_cast<int>(members.size())));
+        for (void* m : members)
+            m_mapMembers[m] = m;
+    }
     m_mapMembers[member] = member;
     member->Data()->memberOf.push_back(this);
     return 1;

@@ -580,6 +580,31 @@ TEST_F(ClassesModelTest, SubjectAreaMembersAndHiddenFlags) {
     area->SetContext(nullptr);
     EXPECT_EQ(area->Drop(), 0); // a then goes without reaching it (AddressSanitizer watches)
 
+    // An area of many members (its member map rebuilt several times as it fills) keeps each
+    // once, finds each, and gives each back on a walk; a member freed afterwards leaves it.
+    CQVSubjectArea* large = new CQVSubjectArea("L", unit, 0);
+    std::vector<CQVEntity*> many;
+    for (int i = 0; i < 3000; ++i) {
+        many.push_back(new CQVEntity("m", unit, 0));
+        EXPECT_EQ(large->AddMember(many.back()), 1);
+    }
+    EXPECT_EQ(large->AddMember(many[1234]), 0);
+    for (size_t i = 0; i < many.size(); i += 3)
+        EXPECT_EQ(large->RemoveMember(many[i]), 1);
+    std::set<CQVObject*> expected;
+    for (size_t i = 0; i < many.size(); ++i)
+        if (i % 3 != 0) expected.insert(many[i]);
+    seen.clear();
+    for (CQVObject* m = large->GetFirstMember(p); m; m = large->GetNextMember(p))
+        EXPECT_TRUE(seen.insert(m).second);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(large->GetMemberCount(), 2000);
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(large->HasMember(many[i]), i % 3 != 0 ? 1 : 0) << i;
+    many[1]->SetContext(nullptr);
+    EXPECT_EQ(many[1]->Drop(), 0);
+    EXPECT_EQ(large->GetMemberCount(), 1999);
+
     // A non-zero "Hidden" cell hides an entity.
     HRTM table = rtm_create("hidden", 4, 1);
     rtm_col_add(table, RTM_INT32, "Hidden");
