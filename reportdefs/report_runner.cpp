@@ -202,10 +202,16 @@ void AddValueColumn(COption* child, REPORTCONTEXT* c, int level, bool named,
     pieces.push_back({std::move(b), true});
 }
 
+// Puts a mark before a column's title (as a character: the optimiser of GCC 12 warns, wrongly,
+// of an overlapping copy where a text of one character is inserted at 0).
+void Mark(std::string& title, char mark) {
+    title.insert(title.begin(), mark);
+}
+
 // Marks a nested sub-report's first and last columns (one column takes both marks).
 void Brace(Block& b) {
-    b.columns.back().title.insert(0, "}");
-    b.columns.front().title.insert(0, "{");
+    Mark(b.columns.back().title, '}');
+    Mark(b.columns.front().title, '{');
 }
 
 // Joins b to the right of a (b's table is given back); a may hold nothing yet.
@@ -429,7 +435,7 @@ std::optional<Block> RunObject(COption* option, REPORTCONTEXT* c, int level, boo
         hidden->columns[0].cells.assign(rows, Cell{g_objectCounter, true});
         hidden->rows = rows;
     }
-    if (named && !pieces.empty()) pieces.front().block.columns[0].title.insert(0, "|");
+    if (named && !pieces.empty()) Mark(pieces.front().block.columns[0].title, '|');
     return JoinPieces(pieces, std::move(hidden));
 }
 
