@@ -24,12 +24,11 @@
 #include "store/cells.h"
 #include "store/store.h"
 
-// The private part of a CQVObject. What every walk over a loaded model reads (the built class,
-// the children, the dying flag, the index fields) comes first, so that each object costs one
-// cache line there rather than several.
+// The private part of a CQVObject. What every walk over a loaded model reads (the children, the
+// dying flag, the index fields) comes first, so that each object costs one cache line there
+// rather than several.
 struct CQVObjectData {
-    unsigned short builtClass = 0; // the class id the object was built as
-    bool dying = false;            // the last use is gone; the object is being freed
+    bool dying = false; // the last use is gone; the object is being freed
     // Where the object is registered by id: the id and the repository whose index holds it.
     bool indexed = false;
     uint32_t indexedId = 0;

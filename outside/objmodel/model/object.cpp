@@ -108,10 +108,10 @@ CString ObjectName(const char* name) {
 } // namespace
 
 CQVObject::CQVObject(unsigned short classId, const char* name, CQVObject* context, uint32_t id)
-    : m_nId(id), m_nClassId(classId), m_nParentId(0), m_nParentClass(0), m_nParentRel(0),
-      m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id), m_strName(ObjectName(name)),
-      m_pContext(nullptr), m_pTwin(nullptr), m_nUses(1), m_pData(new CQVObjectData) {
-    m_pData->builtClass = classId;
+    : m_nId(id), m_nClassId(classId), m_nBuiltClass(classId), m_nParentId(0), m_nParentClass(0),
+      m_nParentRel(0), m_nVersion(0), m_nOpenMode(0), m_nStateWord(0), m_nOriginId(id),
+      m_strName(ObjectName(name)), m_pContext(nullptr), m_pTwin(nullptr), m_nUses(1),
+      m_pData(new CQVObjectData) {
     m_pData->repository = RepositoryInUse();
     if (context) {
         if (JoinsContainer(classId)) {
@@ -198,10 +198,6 @@ void CQVObject::ReleaseChildren() {
             child->m_pContext = nullptr;
         }
     }
-}
-
-unsigned short CQVObject::GetBuiltClassId() const {
-    return m_pData->builtClass;
 }
 
 void CQVObject::SetId(uint32_t id) {
@@ -637,7 +633,7 @@ CQVIterator* CQVObject::GetIterator(int kind, int depth) {
             CQVObject* object = level[i];
             const CQVObjectData* data = object->m_pData;
             // What the object was built as, whatever its current class id.
-            const unsigned short c = data->builtClass;
+            const unsigned short c = object->m_nBuiltClass;
             if (kind != QV_ITER_MODEL || c == QV_CLASS_SUBJECT_AREA || c == QV_CLASS_ENTITY ||
                 c == QV_CLASS_ATTRIBUTE || c == QV_CLASS_STORED_DISPLAY)
                 it->Add(object);

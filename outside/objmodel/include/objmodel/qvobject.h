@@ -102,7 +102,7 @@ class SUITE_EXPORT CQVObject {
     unsigned short GetClassId() const { return m_nClassId; }
     void SetClassId(unsigned short id) { m_nClassId = id; }
     // The class the object was built as; a switch of the current class id leaves it.
-    unsigned short GetBuiltClassId() const;
+    unsigned short GetBuiltClassId() const { return m_nBuiltClass; }
     uint32_t GetParentId() const { return m_nParentId; }
     void SetParentId(uint32_t id) { m_nParentId = id; }
     unsigned short GetParentClass() const { return m_nParentClass; }
@@ -172,6 +172,14 @@ class SUITE_EXPORT CQVObject {
   protected:
     uint32_t m_nId;
     unsigned short m_nClassId;
+
+  private:
+    // The class id the object was built as (GetBuiltClassId), set once by the constructor. It
+    // fills the gap after m_nClassId, so a walk that tells objects apart by it reads the object
+    // alone, not its private part as well.
+    unsigned short m_nBuiltClass;
+
+  protected:
     uint32_t m_nParentId;
     unsigned short m_nParentClass;
     unsigned short m_nParentRel;
