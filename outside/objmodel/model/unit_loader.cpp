@@ -171,16 +171,30 @@ void SortById(std::vector<std::pair<uint32_t, CQVObject*>>& entries) {
 
 UnitScope::UnitScope(CQVObject* unit, CMapPtrToPtr* map)
     : unit_(unit), map_(map), unitId_(StoredUnitId(unit)) {
+    // The map's entries first, then each object's test: the test reads the object and its
+    // private part, two waits on memory for every object of a loaded model, so the objects a few
+    // entries ahead are asked for early and those waits overlap.
     POSITION pos = map ? map->GetStartPosition() : nullptr;
+    own_.reserve(map ? static_cast<size_t>(map->GetCount()) : 0);
     while (pos) {
         void* key = nullptr;
         void* value = nullptr;
         map->GetNextAssoc(pos, key, value);
-        CQVObject* o = static_cast<CQVObject*>(value);
-        const int64_t id = static_cast<int64_t>(reinterpret_cast<uintptr_t>(key));
-        if (o && id != 0 && (o == unit || (o->Data()->stored && o->Data()->unitId == unitId_)))
-            own_.emplace_back(static_cast<uint32_t>(id), o);
+        const uintptr_t id = reinterpret_cast<uintptr_t>(key);
+        if (value && id != 0)
+            own_.emplace_back(static_cast<uint32_t>(id), static_cast<CQVObject*>(value));
     }
+    constexpr size_t kAhead = 16;
+    const size_t n = own_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(own_[i + kAhead].second);
+        if (i + kAhead / 2 < n) __builtin_prefetch(&own_[i + kAhead / 2].second->Data()->stored);
+        CQVObject* o = own_[i].second;
+        if (o == unit || (o->Data()->stored && o->Data()->unitId == unitId_))
+            own_[kept++] = own_[i];
+    }
+    own_.resize(kept);
     SortById(own_);
     // The ids to cover: the unit's own row lies in the unit it heads.
     std::vector<int64_t> ids;
