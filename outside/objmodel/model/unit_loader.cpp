@@ -3,12 +3,12 @@
 // CQVPersistenceUnit::RetrieveFromServer, and read-only copies for diffs.
 //
 // A load runs five queries on the repository connection, each over the unit's rows: objects
-// (containers first: depth, sequence, id; a page of rows at a time, see kPageRows, each row
-// through the factory's unit object callback), then, streamed row by row without a row table,
-// physical properties, text properties, members and features (and the catalogue's property
-// kinds, a few rows). Objects are found by id in a map
-// of this load, never in the registry, so a unit loaded twice (a diff against a common base)
-// builds two independent trees. Modified-only loads (0x08) load everything.
+// (containers first: depth, container, sequence, id; a page of rows at a time, see kPageRows,
+// each row through the factory's unit object callback), then, streamed row by row without a row
+// table, physical properties, text properties, members and features (and the catalogue's
+// property kinds, a few rows). Objects are found by id in a map of this load, never in the
+// registry, so a unit loaded twice (a diff against a common base) builds two independent trees.
+// Modified-only loads (0x08) load everything.
 #include "model/unit_loader.h"
 
 #include <algorithm>
@@ -367,8 +367,8 @@ KDMRC LoadUnitContents(CQVObject* unit) {
         UnitRows::ObjectKey after;
         if (rows > 0) {
             const HRTMROW last = rtm_nth_row(page, rows - 1);
-            after = {false, CellInt(page, 15, last), CellInt(page, 16, last),
-                     CellInt(page, 0, last)};
+            after = {false, CellInt(page, 15, last), CellInt(page, 3, last),
+                     CellInt(page, 16, last), CellInt(page, 0, last)};
         }
         if (page) rtm_delete(page);
         page = 0;

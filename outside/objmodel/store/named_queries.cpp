@@ -66,8 +66,8 @@ size_t TopLevel(const std::string& text, const char* word) {
 // The forms of a statement ordered by its page key. The first page is read without the key's
 // columns: most reads end inside it (fewer rows than a page), and each row then carries only the
 // declared cells through the server and the row table. A first page that comes back full is read
-// again in the keyed first form, which selects the key's first two columns after the declared ones
-// (its last, the object's id, is the statement's first column), and every later page after the
+// again in the keyed first form, which selects the key's columns but the last after the declared
+// ones (its last, the object's id, is the statement's first column), and every later page after the
 // last row's key in the keyed next form. The key's values come from the page's own rows, so a
 // page starts exactly after the row before it whatever changes between the reads.
 void MakeKeyedForms(Statement& s) {
@@ -82,16 +82,18 @@ void MakeKeyedForms(Statement& s) {
         at = comma == std::string::npos ? comma : comma + 2;
     }
     // The page's last row gives the key's last value from its first column.
-    assert(parts.size() == 3 && !s.columns.empty() &&
+    assert(parts.size() == kPageKeyColumns && !s.columns.empty() &&
            text.rfind("SELECT " + parts.back() + " AS " + s.columns[0].name + ", ", 0) == 0);
-    std::string columns;
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
+    std::string columns, marks;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
         columns += ", " + parts[i] + " AS qv_page_" + std::to_string(i);
+        marks += "?, ";
+    }
     const std::string head = text.substr(0, from) + columns + text.substr(from, order - from);
     const std::string tail = text.substr(order) + " LIMIT ?";
     s.slimPage = text + " LIMIT ?";
     s.firstPage = head + tail;
-    s.nextPage = head + " AND (" + keyText + ") > (?, ?, ?)" + tail;
+    s.nextPage = head + " AND (" + keyText + ") > (" + marks + "?)" + tail;
 }
 
 // The unit loaders' queries of a diagram's contents, whose order ends on unique columns: they run
@@ -103,10 +105,11 @@ std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
              {"Diagram Get Entities", "Diagram Get Attributes", "Diagram Get Subject Areas",
               "Diagram Get Modified Subject Areas", "Diagram Get Stored Displays"})
             if (std::strcmp(s.name, name) == 0) s.paged = true;
-        if (std::strcmp(s.name, "Diagram Get Attributes") == 0) s.pageKey = "a.depth, a.seq, a.id";
+        if (std::strcmp(s.name, "Diagram Get Attributes") == 0)
+            s.pageKey = "a.depth, a.container_id, a.seq, a.id";
         if (std::strcmp(s.name, "Diagram Get Entities") == 0 ||
             std::strcmp(s.name, "Diagram Get Stored Displays") == 0)
-            s.pageKey = "depth, seq, id";
+            s.pageKey = "depth, container_id, seq, id";
         if (s.paged && s.pageKey) MakeKeyedForms(s);
         if (std::strcmp(s.name, "Diagram Get Properties") == 0)
             s.postgresSql = kDiagramPropertiesPostgres;
@@ -278,7 +281,7 @@ const std::vector<Statement>& Statements() {
         {"Diagram Get Entities",
          "SELECT id AS Id, name AS Name, is_hidden AS Hidden, is_derived AS Derived, description "
          "AS Description FROM qv_object WHERE unit_id = ? AND class_id = 5 AND change_seq > ? "
-         "ORDER BY depth, seq, id",
+         "ORDER BY depth, container_id, seq, id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Name", RTM_STRING},
@@ -296,7 +299,7 @@ const std::vector<Statement>& Statements() {
          "SELECT a.id AS Id, a.container_id AS Entity_Id, a.name AS Name, (SELECT r.id FROM "
          "qv_object r WHERE a.parent_rel = 2 AND r.id = a.parent_id AND r.class_id = 8) AS "
          "Relationship_Id, a.description AS Description FROM qv_object a WHERE a.unit_id = ? AND "
-         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.seq, a.id",
+         "a.class_id = 6 AND a.change_seq > ? ORDER BY a.depth, a.container_id, a.seq, a.id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Entity_Id", RTM_INT32},
@@ -314,7 +317,7 @@ const std::vector<Statement>& Statements() {
         {"Diagram Get Stored Displays",
          "SELECT id AS Id, name AS Name, container_id AS Subject_Area_Id, description AS "
          "Description FROM qv_object WHERE unit_id = ? AND class_id = 7 AND change_seq > ? "
-         "ORDER BY depth, seq, id",
+         "ORDER BY depth, container_id, seq, id",
          {V::kUnit, V::kVersion},
          {{"Id", RTM_INT32},
           {"Name", RTM_STRING},
@@ -430,11 +433,11 @@ HRTM Run(Db& db, const Statement& statement, const Values& values, UINT hint, in
     if (keyed && raw && rtm_get_ncols(raw) > static_cast<int>(statement.columns.size()) &&
         rtm_get_nrows(raw) > 0) {
         const HRTMROW last = rtm_nth_row(raw, rtm_get_nrows(raw) - 1);
-        const int first = rtm_get_ncols(raw) - 2;
+        const int first = rtm_get_ncols(raw) - static_cast<int>(kPageKeyColumns - 1);
         key->start = false;
-        key->values[0] = CellInt(raw, first, last);
-        key->values[1] = CellInt(raw, first + 1, last);
-        key->values[2] = CellInt(raw, 0, last);
+        for (size_t i = 0; i + 1 < kPageKeyColumns; ++i)
+            key->values[i] = CellInt(raw, first + static_cast<int>(i), last);
+        key->values[kPageKeyColumns - 1] = CellInt(raw, 0, last);
     }
     return Conformed(raw, statement, hint);
 }

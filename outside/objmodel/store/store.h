@@ -43,10 +43,12 @@ typedef std::vector<Param> Params;
 constexpr int64_t kPageRows = 60000;
 
 // Where a page by key starts: from the start, or after the row of these values of the order's
-// columns (a read of a page leaves in it the values of the page's last row where it says so).
+// columns (a read of a page leaves in it the values of the page's last row where it says so). A
+// unit's objects are ordered by depth, container, sequence and id: kPageKeyColumns values.
+constexpr size_t kPageKeyColumns = 4;
 struct PageKey {
     bool start = true;
-    int64_t values[3] = {0, 0, 0};
+    int64_t values[kPageKeyColumns] = {};
 };
 
 // Identifiers and literals. Values normally travel as bound parameters; these are for the few

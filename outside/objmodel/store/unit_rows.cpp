@@ -7,16 +7,16 @@ namespace UnitRows {
 KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
     Params params = {Param::Int(unitId), Param::Int(unitId)};
     if (!after.start)
-        params.insert(params.end(),
-                      {Param::Int(after.depth), Param::Int(after.seq), Param::Int(after.id)});
+        params.insert(params.end(), {Param::Int(after.depth), Param::Int(after.container),
+                                     Param::Int(after.seq), Param::Int(after.id)});
     params.push_back(Param::Int(kPageRows));
     return db.Query(
         std::string("SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, "
                     "origin_id, type_code, is_template, is_archive, is_hidden, is_derived, "
                     "description, change_seq, depth, seq FROM qv_object WHERE unit_id = ? AND "
                     "id <> ?") +
-            (after.start ? "" : " AND (depth, seq, id) > (?, ?, ?)") +
-            " ORDER BY depth, seq, id LIMIT ?",
+            (after.start ? "" : " AND (depth, container_id, seq, id) > (?, ?, ?, ?)") +
+            " ORDER BY depth, container_id, seq, id LIMIT ?",
         params, table, "QV Unit Objects", 256);
 }
 

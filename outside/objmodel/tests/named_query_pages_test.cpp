@@ -41,9 +41,10 @@ class NamedQueryPagesTest : public ServerTest {
         ServerTest::TearDown();
     }
 
-    // Attributes 1 .. n of the unit: ids from 1000 on, each third one level deeper, and the rest
-    // sharing their depth and sequence, so that the id alone orders most of them at a page's
-    // edge. A second unit's attributes lie in between and are never read.
+    // Attributes 1 .. n of the unit: ids from 1000 on, each third one level deeper, odd ones in
+    // container 11 and even ones in container 10, all of one sequence, so that the id alone orders
+    // most of them at a page's edge. A second unit's attributes lie in between and are never
+    // read.
     void AddAttributes(int64_t n) {
         const std::string rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                  "WHERE i < " +
@@ -52,8 +53,8 @@ class NamedQueryPagesTest : public ServerTest {
                           "depth, seq, parent_id, parent_rel, is_hidden, is_derived, "
                           "description, change_seq) " +
                               rows +
-                              "SELECT 1000 + 2 * i, 6, 'Attribute ' || i, 10, ?, CASE WHEN i % 3 "
-                              "= 0 THEN 3 ELSE 2 END, 100, 10, 0, 0, 0, NULL, 1 FROM n",
+                              "SELECT 1000 + 2 * i, 6, 'Attribute ' || i, 10 + i % 2, ?, CASE "
+                              "WHEN i % 3 = 0 THEN 3 ELSE 2 END, 100, 10, 0, 0, 0, NULL, 1 FROM n",
                           {Param::Int(kUnit)}),
                   0);
         ASSERT_EQ(db.Exec("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, "
@@ -80,12 +81,14 @@ class NamedQueryPagesTest : public ServerTest {
         return ids;
     }
 
-    // The unit's attribute ids in load order: depth, sequence, id.
+    // The unit's attribute ids in load order: depth, container, sequence, id.
     std::vector<int64_t> Expected(int64_t n) {
         std::vector<int64_t> ids;
         for (int depth : {2, 3})
-            for (int64_t i = 1; i <= n; ++i)
-                if ((i % 3 == 0 ? 3 : 2) == depth) ids.push_back(1000 + 2 * i);
+            for (int container : {10, 11})
+                for (int64_t i = 1; i <= n; ++i)
+                    if ((i % 3 == 0 ? 3 : 2) == depth && 10 + i % 2 == container)
+                        ids.push_back(1000 + 2 * i);
         return ids;
     }
 
@@ -112,8 +115,9 @@ TEST_P(NamedQueryPagesTest, AReadLongerThanAPageContinuesAfterTheLastRowsKey) {
     ASSERT_FALSE(key.start);
     const int64_t last = ids.back();
     EXPECT_EQ(key.values[0], (last - 1000) / 2 % 3 == 0 ? 3 : 2) << "depth";
-    EXPECT_EQ(key.values[1], 100) << "seq";
-    EXPECT_EQ(key.values[2], last) << "id";
+    EXPECT_EQ(key.values[1], 10 + (last - 1000) / 2 % 2) << "container";
+    EXPECT_EQ(key.values[2], 100) << "seq";
+    EXPECT_EQ(key.values[3], last) << "id";
     const std::vector<int64_t> rest = Page(&key, objmodel::kPageRows);
     EXPECT_EQ(rest.size(), 7u);
     ids.insert(ids.end(), rest.begin(), rest.end());

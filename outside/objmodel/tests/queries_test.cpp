@@ -118,7 +118,7 @@ TEST_P(QueriesTest, UnitQueriesTakeTheUnitAndTheVersion) {
 // and once the relationship is gone); a seed that names a relationship the diagram lacks fails.
 // A diagram holds more attributes than a row table's 65,536 rows: the unit loader's query hands
 // every one to its callback, in order, and then the end of the rows once. The added ones share
-// their place (depth and seq), so that the id alone orders them at a page's edge.
+// their place (depth, container and seq), so that the id alone orders them at a page's edge.
 TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
     SeedSales();
     const long added = 65600;
@@ -150,7 +150,7 @@ TEST_P(QueriesTest, ADiagramLargerThanARowTableReachesTheCallbackWhole) {
                                             r, count, nullptr, &seen),
               0);
     EXPECT_EQ(seen.rows, 5 + added) << "the five of Orders and the added ones";
-    EXPECT_TRUE(seen.inOrder) << "by depth, seq and id across the pages";
+    EXPECT_TRUE(seen.inOrder) << "by depth, container, seq and id across the pages";
     EXPECT_EQ(seen.lastAdded, 2000000 + added);
     QVObjectDrop(hOrders);
 }

@@ -31,7 +31,7 @@ TEST_P(SchemaTest, AnyClassPropertiesHaveClassZeroAndAClassRowWins) {
                    "name = 'Name'"),
               "1|0|2")
         << "one row is the name: the row column and the physical text";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "6");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
     // A class of its own "Name" (written as an independent client would).
     Rows("INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (9001, 'Name', 5, 2)");
     EXPECT_EQ(QVGetPropertyIdForClass(repo, 5, "Name"), 9001);
@@ -55,14 +55,15 @@ TEST_P(SchemaTest, LookupIndexesExist) {
                   IndexList() + ")";
     EXPECT_EQ(Rows(sql), std::to_string(std::size(kIndexes)));
     // The deletes and the session queries use them; a unit's rows come in the unit index's order
-    // (depth, sequence, id) without a sort.
+    // (depth, container, sequence, id) without a sort.
     if (kind != Kind::kPostgres) {
         EXPECT_NE(Rows("EXPLAIN QUERY PLAN SELECT sa_id FROM qv_member WHERE member_id = 5")
                       .find("qv_member_member"),
                   std::string::npos);
         const std::string plan =
             Rows("EXPLAIN QUERY PLAN SELECT id, name FROM qv_object WHERE unit_id = 5 AND id <> 5 "
-                 "AND (depth, seq, id) > (1, 2, 3) ORDER BY depth, seq, id LIMIT 10");
+                 "AND (depth, container_id, seq, id) > (1, 5, 2, 3) ORDER BY depth, container_id, "
+                 "seq, id LIMIT 10");
         EXPECT_NE(plan.find("qv_object_unit"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
         // A unit's objects of one class come in load order from the unit-and-class index, and
@@ -70,7 +71,7 @@ TEST_P(SchemaTest, LookupIndexesExist) {
         // unit in the table for its class.
         const std::string ordered =
             Rows("EXPLAIN QUERY PLAN SELECT id, name FROM qv_object WHERE unit_id = 5 AND "
-                 "class_id = 6 AND change_seq > 0 ORDER BY depth, seq, id");
+                 "class_id = 6 AND change_seq > 0 ORDER BY depth, container_id, seq, id");
         EXPECT_NE(ordered.find("USING INDEX qv_object_unit_class (unit_id=? AND class_id=?)"),
                   std::string::npos)
             << ordered;
@@ -96,7 +97,7 @@ TEST_P(SchemaTest, LookupIndexesExist) {
                   std::string::npos)
             << named;
     } else {
-        EXPECT_EQ(Rows("SELECT indexdef LIKE '%(unit_id, depth, seq, id)' FROM pg_indexes WHERE "
+        EXPECT_EQ(Rows("SELECT indexdef LIKE '%(unit_id, depth, container_id, seq, id)' FROM pg_indexes WHERE "
                        "schemaname = 'qvr_1' AND indexname = 'qv_object_unit'"),
                   "t");
     }
@@ -139,7 +140,7 @@ TEST_P(SchemaTest, IndexesOfTheUpgradeLiveInTheIndexTablespace) {
     ASSERT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where), "0");
     ASSERT_EQ(Start("alice", kAlicePassword), 0);
     EXPECT_EQ(QVUseRepositoryDB(Repo()), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "6");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where + " AND tablespace = '" +
                    indexes + "'"),
               std::to_string(std::size(kIndexes)));
