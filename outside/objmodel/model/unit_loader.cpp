@@ -341,7 +341,7 @@ KDMRC LoadUnitContents(CQVObject* unit) {
     // of elements, and buckets for only the first page's 60,000 rows made a unit of 168,000
     // objects walk chains three times as long, each step a miss of the processor's caches).
     HRTM page = 0;
-    KDMRC rc = UnitRows::Objects(db, unitId, UnitRows::ObjectKey{}, &page);
+    KDMRC rc = UnitRows::Objects(db, unitId, PageKey{}, &page);
     int64_t objects = page ? rtm_get_nrows(page) : 0;
     if (rc == 0 && objects == kPageRows) rc = UnitRows::CountObjects(db, unitId, &objects);
     CMapPtrToPtr idMap(500);
@@ -364,11 +364,13 @@ KDMRC LoadUnitContents(CQVObject* unit) {
             cb->Filter(rtm_nth_row(page, r), &work);
             rc = cb->GetFailure();
         }
-        UnitRows::ObjectKey after;
+        PageKey after;
         if (rows > 0) {
+            // depth, container, seq and id of the page's last row
             const HRTMROW last = rtm_nth_row(page, rows - 1);
-            after = {false, CellInt(page, 15, last), CellInt(page, 3, last),
-                     CellInt(page, 16, last), CellInt(page, 0, last)};
+            after = {false,
+                     {CellInt(page, 15, last), CellInt(page, 3, last), CellInt(page, 16, last),
+                      CellInt(page, 0, last)}};
         }
         if (page) rtm_delete(page);
         page = 0;

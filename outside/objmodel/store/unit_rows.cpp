@@ -4,11 +4,11 @@
 namespace objmodel {
 namespace UnitRows {
 
-KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table) {
+KDMRC Objects(Db& db, uint32_t unitId, const PageKey& after, HRTM* table) {
     Params params = {Param::Int(unitId), Param::Int(unitId)};
     if (!after.start)
-        params.insert(params.end(), {Param::Int(after.depth), Param::Int(after.container),
-                                     Param::Int(after.seq), Param::Int(after.id)});
+        for (int64_t v : after.values)
+            params.push_back(Param::Int(v));
     params.push_back(Param::Int(kPageRows));
     return db.Query(
         std::string("SELECT id, class_id, name, container_id, library_id, parent_id, parent_rel, "

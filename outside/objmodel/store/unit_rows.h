@@ -15,19 +15,14 @@
 
 namespace objmodel {
 namespace UnitRows {
-// Where a page of a unit's objects starts: after the object of this place (none: from the
-// start).
-struct ObjectKey {
-    bool start = true;
-    int64_t depth = 0, container = 0, seq = 0, id = 0;
-};
 // id, class_id, name, container_id, library_id, parent_id, parent_rel, origin_id, type_code,
 // is_template, is_archive, is_hidden, is_derived, description, change_seq, depth, seq of the
 // unit's objects (the unit's own row left out), containers first: by depth, container, seq, id
 // (each container's objects together, mostly in the order the table holds them); the page of
-// at most kPageRows rows after the key. A page by key costs its own rows, where a page by offset
-// sorted and skipped every row before it again.
-KDMRC Objects(Db& db, uint32_t unitId, const ObjectKey& after, HRTM* table);
+// at most kPageRows rows after the key (its values: depth, container, seq, id of the object the
+// page starts after; none from the start). A page by key costs its own rows, where a page by
+// offset sorted and skipped every row before it again.
+KDMRC Objects(Db& db, uint32_t unitId, const PageKey& after, HRTM* table);
 // The number of the unit's objects (its own row left out), counted in the unit index without
 // reading an object row: a load asks it only of a unit larger than a page.
 KDMRC CountObjects(Db& db, uint32_t unitId, int64_t* count);
