@@ -62,6 +62,10 @@ CAttribute::~CAttribute() {
     delete[] m_pszRoleName;
 }
 
+void CAttribute::SetIsForiegnKey(int flag) {
+    m_bForeignKey = flag;
+}
+
 unsigned CAttribute::Init(CEntity* entity) {
     if (!entity) return 4;
     auto properties = std::unique_ptr<CHNPropertySet>(new (std::nothrow) CHNPropertySet);

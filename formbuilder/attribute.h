@@ -63,7 +63,10 @@ class SUITE_EXPORT CAttribute {
     int IsRequired() const { return m_bRequired; }
     void IsRequired(int flag) { m_bRequired = flag; }
     int GetIsForeignKey() const { return m_bForeignKey; }
-    void SetIsForeignKey(int flag) { m_bForeignKey = flag; }
+    // The member table's spelling, which callers of the exported class link to; the readable name
+    // stays beside it.
+    void SetIsForiegnKey(int flag);
+    void SetIsForeignKey(int flag) { SetIsForiegnKey(flag); }
     int GetEditStyle() const { return m_nEditStyle; }
     void SetEditStyle(int style) { m_nEditStyle = style; }
 

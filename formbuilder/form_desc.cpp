@@ -245,6 +245,25 @@ int CFormDesc::RemoveProcedure(const char* name) {
     return 0;
 }
 
+int CFormDesc::RemoveProcedure(CEventDesc* procedure) {
+    if (!procedure || !procedure->GetEventName()) return 0;
+    // The record may be the one filed under its name, so its name is copied before it goes.
+    const CString name(procedure->GetEventName());
+    return RemoveProcedure(static_cast<const char*>(name));
+}
+
+int CFormDesc::ReadActiveForm() {
+    return 0;
+}
+
+int CFormDesc::GenFormFile(char*) {
+    return 0;
+}
+
+int CFormDesc::ReadFormFile() {
+    return 0;
+}
+
 int CFormDesc::AddGlobalDeclaration(const char* text) {
     if (!m_pGlobals) return 1;
     return m_pGlobals->AddDeclarations(text);

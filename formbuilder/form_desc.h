@@ -130,7 +130,10 @@ class SUITE_EXPORT CFormDesc : public CForm {
     CEventDesc* GetEvent(const char* name);
     int AddProcedure(CEventDesc* procedure);
     CEventDesc* GetProcedure(const char* name);
+    // Removes and destroys the procedure of that name (of that record's name): 0, also when there
+    // is none.
     int RemoveProcedure(const char* name);
+    int RemoveProcedure(CEventDesc* procedure);
     CMapStringToPtr* GetEventMap() const { return m_pEvents; }
     CMapStringToPtr* GetProcedureMap() const { return m_pProcedures; }
     // Appends to the module-level declarations: 0; 4 null text; 1 out of memory.
@@ -152,6 +155,10 @@ class SUITE_EXPORT CFormDesc : public CForm {
     const char* ReadFormName();
     int ReadFormCtrls();
     int ReadCtrlList(void** handles, unsigned short count, CCtrlDesc* container);
+    // Exported members without effect: they do nothing and answer 0.
+    int ReadActiveForm();
+    int GenFormFile(char* fileName);
+    int ReadFormFile();
 
     // Writes the form: as form text to its file (toFile) or built inside the client (inClient).
     // 0; 1 out of memory; 2 a property the scroll panel needs is missing; 3 an event the scroll

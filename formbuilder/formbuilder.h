@@ -69,7 +69,9 @@ SUITE_EXPORT int WINAPI SetControlHandle(CCtrlDesc* control, void* handle);
 
 // The visualizer factories for Visual Basic 3 and 4 clients: make the visualizer of a kind (an
 // attribute's edit style, or 3 for an entity grid) for a model object and return its status.
-SUITE_EXPORT UINT WINAPI AllocateVB3Visualizer(int kind, void* object);
+// The Visual Basic 3 factory has the C calling convention and is exported by its plain name; the
+// Visual Basic 4 factory is a stdcall entry point like the others.
+SUITE_EXPORT UINT AllocateVB3Visualizer(int kind, void* object);
 SUITE_EXPORT UINT WINAPI AllocateVB4Visualizer(int kind, void* object);
 }
 

@@ -103,7 +103,7 @@ UINT AllocateVisualizer(int version, int kind, void* object) {
 
 extern "C" {
 
-UINT WINAPI AllocateVB3Visualizer(int kind, void* object) {
+UINT AllocateVB3Visualizer(int kind, void* object) {
     return AllocateVisualizer(3, kind, object);
 }
 

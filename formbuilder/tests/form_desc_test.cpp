@@ -124,6 +124,39 @@ TEST_F(FormDescTest, PropertiesAndNames) {
     EXPECT_STREQ(form.GetDefaultConnectString(), "ODBC;DSN=Orders");
 }
 
+TEST_F(FormDescTest, AProcedureIsRemovedByItsRecordsName) {
+    CEventDesc* filed = form.GetProcedure("E1_Reset");
+    ASSERT_NE(filed, nullptr);
+    ASSERT_NE(form.GetProcedure("E1_SetToScreen"), nullptr);
+    // Another record of the same name takes the filed one out.
+    CEventDesc other;
+    ASSERT_EQ(other.Init("E1_Reset", nullptr, nullptr), 0);
+    EXPECT_EQ(form.RemoveProcedure(&other), 0);
+    EXPECT_EQ(form.GetProcedureMap()->GetCount(), 1);
+    void* found = nullptr;
+    EXPECT_FALSE(form.GetProcedureMap()->Lookup("E1_Reset", found));
+    // The filed record itself may be given: it goes, and the map forgets it.
+    CEventDesc* shown = form.GetProcedure("E1_SetToScreen");
+    EXPECT_EQ(form.RemoveProcedure(shown), 0);
+    EXPECT_EQ(form.GetProcedureMap()->GetCount(), 0);
+    // Absent, nameless or null: nothing, 0.
+    EXPECT_EQ(form.RemoveProcedure(&other), 0);
+    CEventDesc nameless;
+    EXPECT_EQ(form.RemoveProcedure(&nameless), 0);
+    EXPECT_EQ(form.RemoveProcedure(static_cast<CEventDesc*>(nullptr)), 0);
+}
+
+TEST_F(FormDescTest, TheMembersWithoutEffectAnswerZero) {
+    ASSERT_EQ(form.SetFormName("Orders"), 0);
+    char file[] = "ORDERS.FRM";
+    EXPECT_EQ(form.ReadActiveForm(), 0);
+    EXPECT_EQ(form.GenFormFile(file), 0);
+    EXPECT_EQ(form.ReadFormFile(), 0);
+    EXPECT_STREQ(form.GetFormName(), "Orders");
+    EXPECT_STREQ(file, "ORDERS.FRM");
+    EXPECT_EQ(form.GetCtrlMap()->GetCount(), 0);
+}
+
 TEST_F(FormDescTest, NamesAreMadeValid) {
     EXPECT_EQ(std::strlen(CFormDesc::GetForbiddenChars()), 33u);
     char name[] = "Order Line/2";

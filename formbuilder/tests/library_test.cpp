@@ -8,7 +8,9 @@
 #include "formbuilder/data_desc.h"
 #include "formbuilder/data_reader.h"
 #include "formbuilder/data_source.h"
+#include "formbuilder/attribute.h"
 #include "formbuilder/form_desc.h"
+#include "formbuilder/formbuilder.h"
 #include "formbuilder/resource_ids.h"
 #include "platform/win/module.h"
 
@@ -51,13 +53,31 @@ TEST(FormBuilderLibrary, EntryPointsAreBoundByTheirDecoratedNames) {
     HMODULE module = LoadLibraryA("formbuilder");
     ASSERT_NE(module, nullptr);
     const char* names[] = {
-        "_RegisterClient@4",        "_UnRegisterClient@4",      "_RegisterObj@20",
-        "_UnRegisterObj@4",         "_IsObjRegistered@4",       "_GetFormRefCount@4",
-        "_AllocateVB3Visualizer@8", "_AllocateVB4Visualizer@8", "_AddDataControl@20",
-        "_AddControl@24",           "_AddProperty@24",          "_SetControlName@8",
-        "_SetControlHandle@8"};
+        "_RegisterClient@4",        "_UnRegisterClient@4", "_RegisterObj@20",
+        "_UnRegisterObj@4",         "_IsObjRegistered@4",  "_GetFormRefCount@4",
+        "_AllocateVB4Visualizer@8", "_AddDataControl@20",  "_AddControl@24",
+        "_AddProperty@24",          "_SetControlName@8",   "_SetControlHandle@8"};
     for (const char* name : names)
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+    FreeLibrary(module);
+}
+
+TEST(FormBuilderLibrary, TheForeignKeySetterHasTheMemberTablesSpelling) {
+    CAttribute attribute;
+    EXPECT_EQ(attribute.GetIsForeignKey(), 0);
+    attribute.SetIsForiegnKey(1);
+    EXPECT_EQ(attribute.GetIsForeignKey(), 1);
+    attribute.SetIsForeignKey(0);
+    EXPECT_EQ(attribute.GetIsForeignKey(), 0);
+}
+
+TEST(FormBuilderLibrary, TheVisualBasic3FactoryIsBoundByItsPlainName) {
+    HMODULE module = LoadLibraryA("formbuilder");
+    ASSERT_NE(module, nullptr);
+    // The C calling convention: the plain name, and no stdcall decoration.
+    EXPECT_EQ(GetProcAddress(module, "AllocateVB3Visualizer"),
+              reinterpret_cast<FARPROC>(&AllocateVB3Visualizer));
+    EXPECT_EQ(GetProcAddress(module, "_AllocateVB3Visualizer@8"), nullptr);
     FreeLibrary(module);
 }
 
