@@ -255,15 +255,18 @@ int CAttribVisualizer::DoForeignKey(CDataCtrl* parentData, CAttribDesc* parentAt
     return 0;
 }
 
-int CAttribVisualizer::BindControlOfClass(std::initializer_list<const char*> classes,
-                                          bool fromTail) {
+int CAttribVisualizer::BindControlOfClass(std::initializer_list<const char*> classes, bool fromTail,
+                                          bool passOnBinding) {
     if (!m_pGroup || !m_pGroup->GetItemList()) return 4;
     CCtrlPosItem* item = formbuilder::FindControlItem(m_pGroup, classes, fromTail);
     if (!item) return 5;
     const PropertyValue physical = PlainProperty(GetAttribDesc(), "PHYSICAL_NAME");
     if (!physical.isText || physical.text.empty()) return 2;
     CEntityDesc* entity = GetEntityDesc();
-    item->GetCtrl()->BindControl(entity ? entity->GetDataCtrl() : nullptr,
-                                 const_cast<char*>(physical.text.c_str()), nullptr);
-    return 0;
+    // A binding whose code could not be added fails the step; its other statuses are passed over
+    // unless the kind asks for them.
+    const int status =
+        item->GetCtrl()->BindControl(entity ? entity->GetDataCtrl() : nullptr,
+                                     const_cast<char*>(physical.text.c_str()), nullptr);
+    return status == 1 || (passOnBinding && status != 0) ? status : 0;
 }

@@ -81,9 +81,11 @@ class SUITE_EXPORT CAttribVisualizer : public CVisualizer {
     }
 
     // Binds the first control of the group of one of the classes (from the tail when fromTail)
-    // to the entity's data control and the attribute's physical name; the binding's status is
-    // not passed on: 0; 4 no item list; 5 no such control; 2 no physical name.
-    int BindControlOfClass(std::initializer_list<const char*> classes, bool fromTail = false);
+    // to the entity's data control and the attribute's physical name: 0; 4 no item list; 5 no
+    // such control; 2 no physical name; of the binding's own status an out of memory (1: code
+    // that could not be added) is passed on, and with passOnBinding every nonzero status.
+    int BindControlOfClass(std::initializer_list<const char*> classes, bool fromTail = false,
+                           bool passOnBinding = false);
 
     char* m_pszBaseName = nullptr;
 

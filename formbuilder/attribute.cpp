@@ -96,6 +96,10 @@ VARIANT* CAttribute::GetProperty(const char* name) const {
     return GetNamedProperty(m_pProperties, FMTID_ATTRIB_INFO, name);
 }
 
+bool CAttribute::HasProperty(const char* name) const {
+    return name && m_pProperties && m_pProperties->GetPropertyByName(FMTID_ATTRIB_INFO, name);
+}
+
 VARIANT* CAttribute::GetKdmProperty(GUID formatId, const char* name) const {
     return GetNamedProperty(m_pGroups, formatId, name);
 }

@@ -33,6 +33,9 @@ class SUITE_EXPORT CAttribute {
     // New VARIANTs (the caller deletes them) of a plain or a group property; null when absent.
     VARIANT* GetProperty(const char* name) const;
     VARIANT* GetKdmProperty(GUID formatId, const char* name) const;
+    // Whether the attribute holds a plain property of that name (GetProperty also answers null
+    // for one that cannot be read for want of memory).
+    bool HasProperty(const char* name) const;
     CHNPropertySet* GetKdmProps() const { return m_pGroups; }
 
     // The row of a group id or the id of a group name in the group table (an unknown name gives

@@ -39,10 +39,12 @@ UINT ThreeD(CCtrlDesc* control, VARIANT* value) {
     return static_cast<UINT>(static_cast<CCheckBoxCtrl*>(control)->Make3D());
 }
 
-// The valid-value list the attribute names; null without one.
-CHNPropertySection* AttributeList(const CCtrlDesc* control) {
-    const PropertyValue listId =
-        PlainProperty(formbuilder::ControlAttribute(control), "VLD_LISTID");
+// The valid-value list the attribute names; null without one. *unread is set when the attribute
+// names a list whose name could not be read for want of memory.
+CHNPropertySection* AttributeList(const CCtrlDesc* control, bool* unread = nullptr) {
+    const CAttribDesc* attribute = formbuilder::ControlAttribute(control);
+    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    if (unread) *unread = !listId.present && attribute && attribute->HasProperty("VLD_LISTID");
     CFormDesc* form = control->GetFormDesc();
     return listId.isText && form ? form->GetValidValueList(listId.text.c_str()) : nullptr;
 }
@@ -91,9 +93,12 @@ int CCheckBoxCtrl::AddControlRef(int* counter) {
     return formbuilder::AddControlArrayLine(this, counter);
 }
 
-int CCheckBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+int CCheckBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
     CAttribDesc* attribute = formbuilder::ControlAttribute(this);
-    CHNPropertySection* list = AttributeList(this);
+    bool unread = false;
+    CHNPropertySection* list = AttributeList(this, &unread);
+    // A list named but not read is memory that ran out, not a box without a list.
+    if (unread) return 1;
     if (!data) return 2;
     CEventDesc* validate = data->GetEvent("Validate");
     if (!validate) return 2;
@@ -113,19 +118,25 @@ int CCheckBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
     const std::string entity = formbuilder::EntityName(attribute);
     const std::string fieldValue = dataName + ".Recordset.Fields(" + VbString(field) + ")";
     const std::string values = VbString(yes) + ", " + VbString(no) + ")\r\n";
-    AddCode(validate,
-            "\t\t\t" + fieldValue + " = kd_CB_ControlXlateValue(" + name + ", " + fieldValue +
-                ", " + values,
-            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    // A line that cannot be added (or a SetToScreen procedure that cannot be made) is out of
+    // memory: 1, as the Part has it, instead of a binding with a line missing.
+    if (AddCode(validate,
+                "\t\t\t" + fieldValue + " = kd_CB_ControlXlateValue(" + name + ", " + fieldValue +
+                    ", " + values,
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
     CFormDesc* form = GetFormDesc();
-    AddCode(form ? form->GetProcedure((entity + "_SetToScreen").c_str()) : nullptr,
-            "\t\t" + name + ".Value = kd_CB_FieldXlateValue(" + name + ", " + fieldValue + ", " +
-                values,
-            0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    if (AddCode(form ? form->GetProcedure((entity + "_SetToScreen").c_str()) : nullptr,
+                "\t\t" + name + ".Value = kd_CB_FieldXlateValue(" + name + ", " + fieldValue +
+                    ", " + values,
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
         owner->GetNextRegCtrlIndex();
-    formbuilder::AddEditModeCode(click, entity, dataName, true);
+    if (formbuilder::AddEditModeCode(click, entity, dataName, true) != 0) return 1;
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CCheckBoxVisualizer::Init(CAttribDesc* attribute) {
@@ -160,7 +171,9 @@ int CCheckBox4Visualizer::CreateControls() {
 }
 
 int CCheckBoxVisualizer::DoBinding() {
-    return BindControlOfClass({"CheckBox", "SSCheck"});
+    // A box left unbound (an event that cannot be had, a list entry without a value, code that
+    // cannot be added) fails its attribute instead of standing on the form without its code.
+    return BindControlOfClass({"CheckBox", "SSCheck"}, false, true);
 }
 
 int CCheckBoxVisualizer::DetermineValidationList() {

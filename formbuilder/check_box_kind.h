@@ -42,7 +42,8 @@ class SUITE_EXPORT CCheckBoxVisualizer : public CAttribVisualizer {
     // The base name, the check box (its caption the first entry of the list) and its label: 0;
     // the base's status; 1 out of memory; an initialisation's status.
     int CreateControls() override;
-    // Binds the group's check box: 0; 4 no item list; 5 no check box; 2 no physical name.
+    // Binds the group's check box: 0; 4 no item list; 5 no check box; 2 no physical name; else
+    // the status of the box's BindControl.
     int DoBinding() override;
     // The edit style's valid-value list becomes VLD_LISTID: 0; 4 without one (a check box needs
     // it).

@@ -162,6 +162,8 @@ int CComboBoxVisualizer::DoBinding() {
     switch (BindControlOfClass({"ComboBox"})) {
     case 0:
         return 0;
+    case 1:
+        return 1;
     case 5:
         return 3;
     default:

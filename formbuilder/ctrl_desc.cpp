@@ -219,8 +219,10 @@ unsigned CCtrlDesc::SetClassName(const char* name) {
 }
 
 int CCtrlDesc::SetCtrlName(const char* name) {
-    if (m_pProperties) m_pProperties->SetName(name);
-    return 0;
+    if (!m_pProperties) return 0;
+    m_pProperties->SetName(name);
+    // The property set keeps a copy; none for a name given means memory ran out.
+    return name && !m_pProperties->GetName() ? 1 : 0;
 }
 
 const char* CCtrlDesc::GetCtrlName() const {

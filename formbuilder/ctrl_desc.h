@@ -115,6 +115,7 @@ class SUITE_EXPORT CCtrlDesc {
     // 1 for a null name or when out of memory (the old name stays), else 0.
     unsigned SetClassName(const char* name);
     const char* GetClassName() const { return m_pszClassName; }
+    // 0; 1 when the name cannot be copied (the control is then nameless).
     int SetCtrlName(const char* name);
     const char* GetCtrlName() const;
     void* GetCtrlHandle() const { return m_pHandle; }

@@ -130,7 +130,7 @@ int CEntityDesc::CalcRow() {
     return row;
 }
 
-unsigned CEntityDesc::CreateDataControl() {
+unsigned CEntityDesc::CreateDataControl() try {
     CFormDesc* form = GetFormDesc();
     const std::string entity = GetEntityName() ? GetEntityName() : "";
     const std::string name = "ds" + entity;
@@ -139,24 +139,29 @@ unsigned CEntityDesc::CreateDataControl() {
     if (!data) return 1;
     if (const unsigned status = data->Init(form ? form->GetVersion() : 0, form); status != 0)
         return status;
-    data->SetCtrlName(name.c_str());
-    data->AddProperty(formbuilder::TextValue(name.c_str()), "Name", CTRLPROP_FRONT);
-    data->AddProperty(formbuilder::TextValue(entity.c_str()), "Caption", CTRLPROP_FRONT);
+    // A name, property or line that cannot be added fails the step (1), so that the entity is
+    // left out instead of a data control without it.
+    if (data->SetCtrlName(name.c_str()) != 0 ||
+        data->AddProperty(formbuilder::TextValue(name.c_str()), "Name", CTRLPROP_FRONT) != 0 ||
+        data->AddProperty(formbuilder::TextValue(entity.c_str()), "Caption", CTRLPROP_FRONT) != 0)
+        return 1;
 
     unsigned short width = 0;
     unsigned short height = 0;
     MeasureText(const_cast<char*>(entity.c_str()), const_cast<char*>("MS Sans Serif"), 8.0f, &width,
                 &height);
-    data->AddProperty(formbuilder::SingleValue(static_cast<float>(width) + 1200.0f), "Width",
-                      CTRLPROP_FRONT);
-    data->AddProperty(formbuilder::SingleValue(static_cast<float>(height)), "Height",
-                      CTRLPROP_FRONT);
+    if (data->AddProperty(formbuilder::SingleValue(static_cast<float>(width) + 1200.0f), "Width",
+                          CTRLPROP_FRONT) != 0 ||
+        data->AddProperty(formbuilder::SingleValue(static_cast<float>(height)), "Height",
+                          CTRLPROP_FRONT) != 0)
+        return 1;
 
     const PropertyValue visible =
         formbuilder::ReadValue(std::unique_ptr<VARIANT>(GetProperty("VISIBLE")).get());
     if (!visible.present) return 2;
-    if (visible.number == 0)
-        data->AddProperty(formbuilder::ShortValue(0), "Visible", CTRLPROP_FRONT);
+    if (visible.number == 0 &&
+        data->AddProperty(formbuilder::ShortValue(0), "Visible", CTRLPROP_FRONT) != 0)
+        return 1;
 
     data->SetCtrlHandle(reinterpret_cast<void*>(static_cast<intptr_t>(form->GetCurrCtrlHandle())));
     auto item = std::unique_ptr<CCtrlPosItem>(new (std::nothrow) CCtrlPosItem);
@@ -166,11 +171,12 @@ unsigned CEntityDesc::CreateDataControl() {
     item->SetColumn(0);
 
     const std::string declaration = "Dim b" + entity + "Bind As Integer\r\n";
-    if (form->AddGlobalDeclaration(declaration.c_str()) == 1) return 1;
-    AddCode(data->GetEvent("Validate"),
-            "\tIf kd_PreValidate(" + name +
-                ", Action, Save) Then\r\n\t\tExit Sub\r\n\tEnd If\r\n\r\n",
-            0, 1, SUBEVENT_FIRST, SUBEVENT_APPEND);
+    if (form->AddGlobalDeclaration(declaration.c_str()) != 0) return 1;
+    if (AddCode(data->GetEvent("Validate"),
+                "\tIf kd_PreValidate(" + name +
+                    ", Action, Save) Then\r\n\t\tExit Sub\r\n\tEnd If\r\n\r\n",
+                0, 1, SUBEVENT_FIRST, SUBEVENT_APPEND) != 0)
+        return 1;
 
     const PropertyValue style =
         formbuilder::ReadValue(std::unique_ptr<VARIANT>(GetProperty("DISPLAY_STYLE")).get());
@@ -184,13 +190,20 @@ unsigned CEntityDesc::CreateDataControl() {
                      "\t\tnNoRepos = nNoRepos - 1\r\n" + "\tEnd If\r\n";
     }
     reposition += "\tIf nNoRepos Then Exit Sub\r\n\r\n";
-    AddCode(data->GetEvent("Reposition"), reposition, 0, 1, SUBEVENT_FIRST, SUBEVENT_APPEND);
+    if (AddCode(data->GetEvent("Reposition"), reposition, 0, 1, SUBEVENT_FIRST, SUBEVENT_APPEND) !=
+        0)
+        return 1;
 
-    if (const int status = form->SetCtrl(data.get()); status != 0)
+    if (m_pCtrlGroup->AddItem(item.get()) != 0) return 1;
+    if (const int status = form->SetCtrl(data.get()); status != 0) {
+        m_pCtrlGroup->RemoveItem(item.get());
         return static_cast<unsigned>(status);
+    }
+    item.release();
     m_pDataCtrl = data.release();
-    m_pCtrlGroup->AddItem(item.release());
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 unsigned CEntityDesc::HandleGridChoice() {
@@ -271,7 +284,10 @@ unsigned CEntityDesc::GenerateAttributes() {
         if (CVisualizer* visualizer = attribute->GetVisualizer()) visualizer->DestroyCtrlGroup();
         return 5;
     }
-    AddDataNavigationButtons();
+    // The buttons' status is passed over only for a button the form refuses (2: the entity then
+    // has no buttons, as the Part has it); anything else, memory above all, fails the entity.
+    if (const unsigned status = AddDataNavigationButtons(); status != 0 && status != 2)
+        return status;
     PlaceColumns();
     return 0;
 }

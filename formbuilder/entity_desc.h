@@ -49,10 +49,13 @@ class SUITE_EXPORT CEntityDesc : public CEntity {
     // of the grid visualizer's making, CreateControls or DoBinding.
     unsigned HandleGridChoice();
     // The attributes' visualizers and controls, the navigation buttons and the column positions:
-    // 0; 5 after reporting the attribute that failed.
+    // 0; 5 after reporting the attribute that failed; the buttons' status when they fail (a
+    // button the form refuses excepted: the entity then has no buttons and the result is 0).
     unsigned GenerateAttributes();
-    // The New, Update and Delete buttons with their Click code: 0; 1 out of memory; 3 a button
-    // without a Click event; the status of an initialisation.
+    // The New, Update and Delete buttons with their Click code: 0; 1 out of memory or code that
+    // cannot be added; 2 a button whose handle the form holds already (no button is then added);
+    // 3 a button without a Click event; the status of an initialisation. On a failure nothing
+    // is added to the groups or the form.
     unsigned AddDataNavigationButtons();
     // The first control of the group, depth first, that can take the focus; null when none.
     CCtrlDesc* FindFirstFocusCtrl(CCtrlGroup* group) const;

@@ -165,15 +165,21 @@ std::string ValidatedName(const char* name) {
     return out;
 }
 
-void AddEditModeCode(CEventDesc* event, const std::string& entity, const std::string& data,
-                     bool noClickGuard) {
-    AddCode(event,
-            std::string(noClickGuard ? "\tIf bNoClick Then Exit Sub\r\n\r\n" : "") +
-                "\tIf bFormLoaded Then\r\n",
-            0, 0, SUBEVENT_FIRST, SUBEVENT_APPEND);
-    AddCode(event, "\t\tb" + entity + "Bind = True\r\n\t\tkd_SetEditMode " + data + "\r\n", 0, 1,
-            SUBEVENT_FIRST, SUBEVENT_APPEND);
-    AddCode(event, "\tEnd If\r\n", 0, 2, SUBEVENT_FIRST, SUBEVENT_APPEND);
+int AddEditModeCode(CEventDesc* event, const std::string& entity, const std::string& data,
+                    bool noClickGuard) {
+    if (const int status =
+            AddCode(event,
+                    std::string(noClickGuard ? "\tIf bNoClick Then Exit Sub\r\n\r\n" : "") +
+                        "\tIf bFormLoaded Then\r\n",
+                    0, 0, SUBEVENT_FIRST, SUBEVENT_APPEND);
+        status != 0)
+        return status;
+    if (const int status =
+            AddCode(event, "\t\tb" + entity + "Bind = True\r\n\t\tkd_SetEditMode " + data + "\r\n",
+                    0, 1, SUBEVENT_FIRST, SUBEVENT_APPEND);
+        status != 0)
+        return status;
+    return AddCode(event, "\tEnd If\r\n", 0, 2, SUBEVENT_FIRST, SUBEVENT_APPEND);
 }
 
 char* LongestEntrySample(const CCtrlDesc* control) {

@@ -82,8 +82,9 @@ std::string ValidatedName(const char* name);
 // The code of a click (or key press) that marks the entity's record as changed: in sub-event 0
 // (made at the start), "If bNoClick Then Exit Sub" first when noClickGuard, "If bFormLoaded
 // Then", the Bind flag and kd_SetEditMode lines, "End If"; each piece appended to its section.
-void AddEditModeCode(CEventDesc* event, const std::string& entity, const std::string& data,
-                     bool noClickGuard);
+// 0; the status of the first piece that cannot be added (3 no event).
+int AddEditModeCode(CEventDesc* event, const std::string& entity, const std::string& data,
+                    bool noClickGuard);
 
 // The width sample of a list kind: the longest entry name of the attribute's valid-value list
 // (the first of several as long), "DefaultWidth" when no entry has a name; null without a list.

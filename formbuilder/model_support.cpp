@@ -25,18 +25,27 @@ int SetOrAddControlProperty(CHNPropertySet* set, DWORD* nextId, const VARIANT& v
                             const char* name, int position) {
     if (!set || !name) return 1;
     const LONG_PTR slot = VariantSlot(value);
+    // A text or blob slot of null stores no value; any other value that is not stored is memory
+    // that ran out.
+    const bool hasValue = (value.vt != VT_BSTR && value.vt != HN_VT_BLOB) || slot != 0;
     if (CHNProperty* existing = set->GetPropertyByName(FMTID_CONTROL, name)) {
-        set->SetPropertyValue(FMTID_CONTROL, existing->GetId(), slot, name);
-        return 0;
+        const BOOL stored = set->SetPropertyValue(FMTID_CONTROL, existing->GetId(), slot, name);
+        return stored || !hasValue ? 0 : 1;
     }
     auto* property = new (std::nothrow) CHNProperty(*nextId, slot, value.vt, name);
-    if (!property || !property->GetName()) {
+    if (!property || !property->GetName() || (hasValue && !property->GetValue())) {
         delete property;
         return 1;
     }
     ++*nextId;
     set->AddProperty(FMTID_CONTROL, property, position);
-    return 0;
+    CHNPropertySection* section = set->GetSection(FMTID_CONTROL);
+    if (!section || section->GetProperty(property->GetId()) != property) {
+        delete property; // the section could not take it
+        return 1;
+    }
+    // Entered but not found by its name: the section's name entry could not be made.
+    return set->GetPropertyByName(FMTID_CONTROL, name) == property ? 0 : 1;
 }
 
 bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id, const VARIANT& value,

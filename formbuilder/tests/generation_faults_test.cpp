@@ -1,8 +1,9 @@
 // The generation of a form's entities and their cross-entity code from a form wizard result, with
 // the faults it mends: an entity that fails and is left out takes all its lines with it; a key
 // whose parent lacks the key's attribute is left out and reported; code that cannot be added
-// fails the step (every allocation of the cross-entity step failing in turn); a Reposition
-// handler's error path does not touch a data variable that is not set.
+// fails the step (every allocation of the cross-entity step, of an entity's data control, of its
+// navigation buttons and of a check box's binding failing in turn); a Reposition handler's error
+// path does not touch a data variable that is not set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +15,15 @@
 #include <vector>
 
 #include "formbuilder/attrib_desc.h"
+#include "formbuilder/check_box_kind.h"
 #include "formbuilder/entity_desc.h"
+#include "formbuilder/event_desc.h"
 #include "formbuilder/form_desc.h"
 #include "formbuilder/formbuilder.h"
 #include "formbuilder/model_support.h"
 #include "formbuilder/tests/failing_allocator.h"
 #include "formbuilder/tests/form_text_reader.h"
+#include "formbuilder/tests/kind_fixture.h"
 #include "formbuilder/tests/recording_client.h"
 #include "formbuilder/tests/wizard_fixture.h"
 #include "formbuilder/timer_ctrl.h"
@@ -261,6 +265,130 @@ TEST_F(GenerationTest, CodeThatCannotBeAddedFailsTheCrossEntityStep) {
         }
     }
     EXPECT_TRUE(done);
+}
+
+// The form's controls (blocks and event procedures), procedures, events and declarations as
+// form text.
+std::string FormDump(CFormDesc& form) {
+    CString text;
+    for (POSITION pos = form.GetCtrlMap()->GetHeadPosition(); pos;) {
+        auto* control = static_cast<CCtrlDesc*>(form.GetCtrlMap()->GetNext(pos));
+        EXPECT_EQ(control->WriteCtrlToFile(text, 0), 0);
+        EXPECT_EQ(control->WriteEventsToFile(text, 0), 0);
+    }
+    EXPECT_EQ(form.WriteGlobalDeclarationsToFile(text, 0), 0);
+    EXPECT_EQ(form.WriteProceduresToFile(text, 0), 0);
+    EXPECT_EQ(form.WriteEventsToFile(text, 0), 0);
+    return static_cast<const char*>(text);
+}
+
+// Runs a step on a fresh form with every allocation failing in turn. A step that answers 0 must
+// have left the form whole (as a run without a failure leaves it); a failure that loses a line or
+// a property must fail the step. prepare() builds the form up to the step and returns the step;
+// check() looks at the whole form.
+template <typename Prepare, typename Check>
+void EveryAllocationFailsTheStep(Prepare prepare, Check check) {
+    std::string whole;
+    {
+        KindForm kinds(4);
+        auto step = prepare(kinds);
+        ASSERT_EQ(step(), 0u);
+        check(kinds);
+        whole = FormDump(kinds.Form());
+    }
+    bool done = false;
+    for (size_t n = 1; n < 20000 && !done; ++n) {
+        SCOPED_TRACE(n);
+        KindForm kinds(4);
+        auto step = prepare(kinds);
+        FailAllocation(n);
+        const unsigned status = step();
+        done = !StopFailing();
+        if (status == 0) {
+            ASSERT_EQ(FormDump(kinds.Form()), whole);
+        }
+        if (done) {
+            ASSERT_EQ(status, 0u);
+        }
+    }
+    EXPECT_TRUE(done);
+}
+
+std::string EventCode(CCtrlDesc* control, const char* name) {
+    CEventDesc* event = control ? control->GetEvent(name) : nullptr;
+    if (!event || event->PrepareEventCode() != 0 || !event->GetEventCode()) return "<none>";
+    return event->GetEventCode();
+}
+
+TEST(EntityStepFaults, ADataControlWithoutItsPropertiesOrCodeFailsTheStep) {
+    for (LONG visible : {1, 0}) {
+        SCOPED_TRACE(visible);
+        EveryAllocationFailsTheStep(
+            [visible](KindForm& kinds) {
+                CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
+                orders->AddProperty(Long(visible), "VISIBLE");
+                return [orders] { return orders->CreateDataControl(); };
+            },
+            [visible](KindForm& kinds) {
+                CCtrlDesc* data = kinds.Control("dsORDERS");
+                ASSERT_NE(data, nullptr);
+                EXPECT_EQ(PropertyText(data, "Caption"), "ORDERS");
+                EXPECT_EQ(PropertyText(data, "Visible"), visible ? "<none>" : "0");
+                EXPECT_NE(EventCode(data, "Validate").find("kd_PreValidate(dsORDERS"),
+                          std::string::npos);
+                EXPECT_NE(EventCode(data, "Reposition").find("If nNoRepos Then Exit Sub"),
+                          std::string::npos);
+            });
+    }
+}
+
+TEST(EntityStepFaults, ButtonsWithoutTheirClickCodeFailTheEntity) {
+    // An entity without attributes: its attribute step is the buttons' step.
+    EveryAllocationFailsTheStep(
+        [](KindForm& kinds) {
+            CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
+            EXPECT_EQ(orders->CreateDataControl(), 0u);
+            return [orders] { return orders->GenerateAttributes(); };
+        },
+        [](KindForm& kinds) {
+            for (const char* name : {"cmdORDERSNew", "cmdORDERSUpdate", "cmdORDERSDelete"}) {
+                SCOPED_TRACE(name);
+                CCtrlDesc* button = kinds.Control(name);
+                ASSERT_NE(button, nullptr);
+                EXPECT_NE(EventCode(button, "Click"), "<none>");
+                EXPECT_EQ(PropertyText(button, "Width"), "1100");
+            }
+            EXPECT_NE(EventCode(kinds.Control("cmdORDERSNew"), "Click").find("ORDERS_SetToScreen"),
+                      std::string::npos);
+        });
+}
+
+TEST(EntityStepFaults, ACheckBoxWithoutItsBindingCodeFailsItsAttribute) {
+    EveryAllocationFailsTheStep(
+        [](KindForm& kinds) {
+            CEntityDesc* product = kinds.AddEntity(1, "PRODUCT");
+            CAttribDesc* flag = kinds.AddAttribute(product, "ACTIVE", 0);
+            flag->AddProperty(Text("Flags"), "EST_VLDLIST");
+            kinds.AddList("Flags", {{"Active", "A"}, {"Closed", "C"}});
+            EXPECT_EQ(product->CreateDataControl(), 0u);
+            EXPECT_EQ(flag->CreateVisualizer(), 0u);
+            CVisualizer* visualizer = flag->GetVisualizer();
+            EXPECT_EQ(visualizer->DetermineValidationList(), 0);
+            EXPECT_EQ(visualizer->CreateControls(), 0);
+            return [visualizer] { return static_cast<unsigned>(visualizer->DoBinding()); };
+        },
+        [](KindForm& kinds) {
+            EXPECT_NE(EventCode(kinds.Control("dsPRODUCT"), "Validate")
+                          .find("kd_CB_ControlXlateValue(chkE1ACTIVE"),
+                      std::string::npos);
+            EXPECT_NE(EventCode(kinds.Control("chkE1ACTIVE"), "Click").find("kd_SetEditMode"),
+                      std::string::npos);
+            CEventDesc* show = kinds.Form().GetProcedure("PRODUCT_SetToScreen");
+            ASSERT_NE(show, nullptr);
+            ASSERT_EQ(show->PrepareEventCode(), 0);
+            EXPECT_NE(std::string(show->GetEventCode()).find("kd_CB_FieldXlateValue"),
+                      std::string::npos);
+        });
 }
 
 size_t Count(const std::string& text, const std::string& part) {

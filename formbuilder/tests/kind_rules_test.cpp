@@ -232,6 +232,27 @@ TEST(NavigationButtons, NoFocusControlNoSetFocus) {
               "\tPHOTOS_Reset\r\n\tkd_DeleteButton dsPHOTOS\r\n\r\n");
 }
 
+TEST(NavigationButtons, AButtonTheFormRefusesTakesTheOthersWithIt) {
+    KindForm kinds(4);
+    CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
+    kinds.AddAttribute(orders, "ORDER_NO", 4);
+    // Timer 0, data control 1, text box 2: the Update button would get 4, which a control read
+    // from the client already holds.
+    auto* held = new CCtrlDesc;
+    ASSERT_EQ(held->Init("Label", 4, &kinds.Form(), nullptr), 0u);
+    held->SetCtrlHandle(reinterpret_cast<void*>(4));
+    ASSERT_EQ(kinds.Form().SetCtrl(held), 0);
+    // The entity stands without buttons; nothing of them is left on the form or in its layout.
+    ASSERT_EQ(kinds.Generate(orders), 0u);
+    for (const char* caption : {"New", "Update", "Delete"}) {
+        EXPECT_EQ(orders->GetButton(caption), nullptr) << caption;
+        EXPECT_EQ(kinds.Control(std::string("cmdORDERS") + caption), nullptr) << caption;
+    }
+    EXPECT_EQ(orders->GetButtonCtrlGroup()->GetItemList()->GetCount(), 0);
+    EXPECT_EQ(kinds.Form().GetCtrl(reinterpret_cast<void*>(4)), held);
+    EXPECT_NE(kinds.Control("tbxE1ORDER_NO"), nullptr);
+}
+
 TEST(PromptLabel, CaptionAccessKeyAndAlignment) {
     struct Case {
         const char* prompt;
