@@ -42,6 +42,10 @@ int ParseServerPath(const char* text, CString& display, CString& repository, CSt
                     CString& diagram, CString& subjectArea, unsigned long& libraryId,
                     unsigned long& diagramId, unsigned long*& subjectAreaIds,
                     int& subjectAreaCount) {
+    // A text that is no server path leaves every output as it was.
+    if (!IsServerPath(text)) return 0;
+    // A path sets them all, so that a subject area or an id list of an earlier path never
+    // stays behind.
     display.Empty();
     repository.Empty();
     library.Empty();
@@ -51,7 +55,6 @@ int ParseServerPath(const char* text, CString& display, CString& repository, CSt
     diagramId = 0;
     subjectAreaIds = nullptr;
     subjectAreaCount = 0;
-    if (!IsServerPath(text)) return 0;
 
     // A directory part ends at the last backslash before the fields; a backslash in the fields
     // (a repository name may hold one) is kept, and '/' is part of the names.

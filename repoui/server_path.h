@@ -17,9 +17,9 @@
 SUITE_EXPORT int IsValidIdentifier(const char* text);
 // 1 when the text contains "..", else 0.
 SUITE_EXPORT int IsServerPath(const char* text);
-// 0 when the text is no server path, else 1 with the parts filled. Every output is set first
-// (texts empty, ids and count 0, the array pointer null); a found list of subject-area ids is a
-// new array that the caller frees with delete[].
+// 0 when the text is no server path, and nothing is written; else 1 with every output set (a
+// part that is missing empty or 0, the array pointer null without subject-area ids). A found list
+// of subject-area ids is a new array that the caller frees with delete[].
 SUITE_EXPORT int ParseServerPath(const char* text, CString& display, CString& repository,
                                  CString& library, CString& diagram, CString& subjectArea,
                                  unsigned long& libraryId, unsigned long& diagramId,

@@ -1,5 +1,6 @@
-// Names that become database identifiers, and server paths: recognised, split into their parts,
-// every output set whatever the text, a directory part before the last backslash left out.
+// Names that become database identifiers, and server paths: recognised, split into their parts
+// (every output set for a path, none for a text that is no path), a directory part before the
+// last backslash left out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -213,19 +214,26 @@ TEST(ServerPathTest, PartsOfAServerPath) {
     }
 }
 
-TEST(ServerPathTest, ATextThatIsNoServerPathStillSetsEveryOutput) {
+TEST(ServerPathTest, ATextThatIsNoServerPathWritesNothing) {
     for (const char* text : {"orders.kd1", "", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(text ? text : "(null)");
-        const Parsed p = Parse(text);
-        EXPECT_EQ(p.result, 0);
-        EXPECT_EQ(p.display, "");
-        EXPECT_EQ(p.repository, "");
-        EXPECT_EQ(p.library, "");
-        EXPECT_EQ(p.diagram, "");
-        EXPECT_EQ(p.subjectArea, "");
-        EXPECT_EQ(p.libraryId, 0u);
-        EXPECT_EQ(p.diagramId, 0u);
-        EXPECT_TRUE(p.nullIds);
+        CString display = "d", repository = "r", library = "l", diagram = "g", subjectArea = "s";
+        unsigned long libraryId = 5, diagramId = 6;
+        unsigned long stale = 7;
+        unsigned long* ids = &stale;
+        int count = 42;
+        EXPECT_EQ(ParseServerPath(text, display, repository, library, diagram, subjectArea,
+                                  libraryId, diagramId, ids, count),
+                  0);
+        EXPECT_STREQ(display, "d");
+        EXPECT_STREQ(repository, "r");
+        EXPECT_STREQ(library, "l");
+        EXPECT_STREQ(diagram, "g");
+        EXPECT_STREQ(subjectArea, "s");
+        EXPECT_EQ(libraryId, 5u);
+        EXPECT_EQ(diagramId, 6u);
+        EXPECT_EQ(ids, &stale);
+        EXPECT_EQ(count, 42);
     }
 }
 
