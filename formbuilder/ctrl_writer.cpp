@@ -67,7 +67,8 @@ int CCtrlDesc::WriteEventsToFile(CString& text, int indent) try {
             }
             // Code that cannot be assembled must not leave an event procedure without it.
             if (event->PrepareEventCode() != 0) throw std::bad_alloc();
-            if (event->GetEventCode() && *event->GetEventCode()) {
+            // The marker stands also before empty code, as in the form's procedures and events.
+            if (event->GetEventCode()) {
                 text += "' Kadmo Generated Code Section\r\n";
                 text += event->GetEventCode();
             }

@@ -127,6 +127,7 @@ TEST(CtrlDesc, EventProceduresInMapOrderThenTheChildren) {
                       "\tKeyAscii = kd_Upper(KeyAscii)\r\n\r\n"
                       "End Sub\r\n\r\n"
                       "Sub txtName_Change()\r\n"
+                      "' Kadmo Generated Code Section\r\n"
                       "End Sub\r\n\r\n");
 }
 
@@ -170,9 +171,19 @@ TEST(CtrlDesc, CharactersShownPerDatatype) {
         int characters;
     };
     const Case cases[] = {
-        {"char(10)", 10},     {"DATETIME", 25},     {"date", 15}, {"DECIMAL(10,2)", 10},
-        {"INTEGER", 15},      {"VARCHAR(255)", 40}, {nullptr, 2}, {"timestamp", 25},
-        {"numeric(8 ,2)", 8}, {"char()", 0},
+        {"char(10)", 10},
+        {"DATETIME", 25},
+        {"date", 15},
+        {"DECIMAL(10,2)", 10},
+        {"INTEGER", 15},
+        {"VARCHAR(255)", 40},
+        {nullptr, 2},
+        {"timestamp", 25},
+        {"numeric(8 ,2)", 8},
+        {"char()", 0},
+        // The number after the last "(" counts; an empty type is one without a size.
+        {"NUMBER(5) ARRAY(12)", 12},
+        {"", 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type ? c.type : "none");

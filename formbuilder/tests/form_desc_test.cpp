@@ -157,6 +157,36 @@ TEST_F(FormDescTest, TheMembersWithoutEffectAnswerZero) {
     EXPECT_EQ(form.GetCtrlMap()->GetCount(), 0);
 }
 
+TEST_F(FormDescTest, AnEmptyHandlerKeepsItsCodeSectionLineInEveryWriter) {
+    // One rule for the three writers: the code section's marker stands in every handler, also
+    // when its code is empty.
+    ASSERT_NE(form.GetProcedure("E1_Reset"), nullptr);
+    ASSERT_NE(form.GetEvent("Load"), nullptr);
+    CCtrlDesc* button = NewControl(form, "CommandButton", 1);
+    ASSERT_EQ(form.SetCtrl(button), 0);
+    ASSERT_EQ(button->SetCtrlName("cmdClose"), 0);
+    ASSERT_NE(button->GetEvent("Click"), nullptr);
+    CString procedures, events, controlEvents;
+    ASSERT_EQ(form.WriteProceduresToFile(procedures, 0), 0);
+    ASSERT_EQ(form.WriteEventsToFile(events, 0), 0);
+    ASSERT_EQ(button->WriteEventsToFile(controlEvents, 0), 0);
+    struct Case {
+        const char* writer;
+        std::string written, expected;
+    };
+    const Case cases[] = {
+        {"procedures", static_cast<const char*>(procedures),
+         "' Kadmo-Generated Form Level Procedure\r\nSub E1_Reset()\r\n"
+         "'Kadmo Generated Code Section\r\nEnd Sub\r\n\r\n"},
+        {"form events", static_cast<const char*>(events),
+         "Sub Form_Load()\r\n' Kadmo Generated Code Section \r\nEnd Sub\r\n\r\n"},
+        {"control events", static_cast<const char*>(controlEvents),
+         "Sub cmdClose_Click()\r\n' Kadmo Generated Code Section\r\nEnd Sub\r\n\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.written, c.expected) << c.writer;
+}
+
 TEST_F(FormDescTest, NamesAreMadeValid) {
     EXPECT_EQ(std::strlen(CFormDesc::GetForbiddenChars()), 33u);
     char name[] = "Order Line/2";

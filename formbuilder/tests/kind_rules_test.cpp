@@ -253,6 +253,29 @@ TEST(NavigationButtons, AButtonTheFormRefusesTakesTheOthersWithIt) {
     EXPECT_NE(kinds.Control("tbxE1ORDER_NO"), nullptr);
 }
 
+TEST(AttributeVisualizer, ColumnRequiredAsTheCharacterOrItsText) {
+    struct Case {
+        const char* text; // null: the character's code
+        LONG code;
+        int required;
+    };
+    const Case cases[] = {
+        {nullptr, 'Y', 1}, {"Y", 0, 1}, {nullptr, 'N', 0}, {"N", 0, 0}, {"Yes", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : std::to_string(c.code));
+        KindForm kinds(4);
+        CEntityDesc* orders = kinds.AddEntity(1, "ORDERS");
+        CAttribDesc* number = kinds.AddAttribute(orders, "ORDER_NO", 4);
+        if (c.text)
+            KindForm::GroupText(number, kColProp, "CD_REQ", c.text);
+        else
+            KindForm::GroupNumber(number, kColProp, "CD_REQ", c.code);
+        ASSERT_EQ(kinds.Generate(orders), 0u);
+        EXPECT_EQ(number->IsRequired(), c.required);
+    }
+}
+
 TEST(PromptLabel, CaptionAccessKeyAndAlignment) {
     struct Case {
         const char* prompt;
