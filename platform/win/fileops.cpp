@@ -72,6 +72,19 @@ int OpenFileForReading(const char* path) {
     return fd;
 }
 
+// True when the path names a file that can be opened for reading. It is opened without waiting
+// and its kind looked at on the open descriptor before anything is read, so a pipe, socket or
+// device in its place is refused at once (ERROR_ACCESS_DENIED, as for a directory) instead of
+// waiting for a writer, and a file replaced between a look and the open is not misjudged.
+bool ReadableFileExists(const char* path) {
+    const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return FailErrno(path);
+    struct stat st {};
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return file || FailWith(ERROR_ACCESS_DENIED);
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -195,9 +208,7 @@ HFILE OpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
         return 1;
     }
     if (style & OF_EXIST) {
-        const int fd = OpenFileForReading(path);
-        if (fd < 0) return OpenFileFailed(info, path);
-        ::close(fd);
+        if (!ReadableFileExists(path)) return OpenFileFailed(info, path);
         FillInfo(info, path, ERROR_SUCCESS);
         return 1;
     }

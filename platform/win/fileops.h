@@ -42,7 +42,8 @@ extern "C" {
 // A bare file name (no folder) is searched for, except by OF_CREATE and OF_DELETE, on the
 // Windows search path (filesearch.h: current, Windows and system directory, then PATH; names
 // matched ignoring case); the structure then holds the full path found.
-// By style: OF_EXIST opens the file for reading and closes it again (returns 1); OF_DELETE
+// By style: OF_EXIST opens the file for reading and closes it again (returns 1; a folder, FIFO,
+// socket or device is no file, ERROR_ACCESS_DENIED, found without waiting on it); OF_DELETE
 // deletes it (returns 1); OF_CREATE creates or truncates it; otherwise OF_READ, OF_WRITE or
 // OF_READWRITE open it. An open file is returned as an HFILE for the _l* calls. HFILE_ERROR on
 // failure, with the error also in the structure's nErrCode. The structure may be null.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/tests/fifo_in_place.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -44,6 +45,28 @@ TEST(FileOpen, ExistTestsForAReadableFileAndReportsWhyNot) {
         EXPECT_EQ(info.nErrCode, c.error) << c.path;
     }
     EXPECT_EQ(OpenFile(file.c_str(), nullptr, OF_EXIST), 1); // the structure is optional
+}
+
+// A FIFO, or anything else that is not a file, does not exist as a file: the test answers at
+// once, as for a folder, instead of waiting for a writer of the FIFO.
+TEST(FileOpen, ExistRefusesAFifoAtOnce) {
+    ScratchFolder dir;
+    FifoInPlace fifo(dir / "target.pbl");
+    ASSERT_TRUE(fifo.Made());
+    OFSTRUCT info;
+    HFILE result = 1;
+    DWORD error = 0;
+    EXPECT_TRUE(fifo.ReturnsByItself(
+        [&] {
+            result = OpenFile(fifo.Path().c_str(), &info, OF_EXIST);
+            error = GetLastError();
+        },
+        std::chrono::seconds(20)))
+        << "the test waited for a writer of the FIFO";
+    EXPECT_EQ(result, HFILE_ERROR);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(info.nErrCode, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenFile("/dev/null", nullptr, OF_EXIST), HFILE_ERROR); // a device
 }
 
 TEST(FileOpen, CreatesOpensAndDeletes) {
