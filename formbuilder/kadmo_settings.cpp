@@ -1,19 +1,11 @@
 // The forms generator's settings in "KADMO.INI".
 #include "formbuilder/kadmo_settings.h"
 
-#include <vector>
-
 #include "platform/win/profile.h"
 
 CString ReadVisualBasicSetting(const char* key) {
-    // The profile cuts a value to the buffer it is given: a buffer filled to its last character
-    // may have cut it, so the value is read again in one twice as large.
-    for (DWORD size = 256;; size *= 2) {
-        std::vector<char> buffer(size);
-        const DWORD length =
-            GetPrivateProfileStringA(KADMO_VB_SECTION, key, "", buffer.data(), size, KADMO_PROFILE);
-        if (length + 1 < size) return CString(buffer.data());
-    }
+    // The whole value from one read of the file; as before, it ends at a NUL it may hold.
+    return CString(platform::ReadProfileString(KADMO_VB_SECTION, key, "", KADMO_PROFILE).c_str());
 }
 
 BOOL WriteVisualBasicSetting(const char* key, const char* value) {

@@ -170,15 +170,10 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
     ASSERT(lpszSection != nullptr && lpszEntry != nullptr);
     if (!lpszDefault) lpszDefault = "";
-    // Reads into a growing buffer until the value fits.
-    std::string buffer(256, '\0');
-    for (;;) {
-        const DWORD n =
-            GetPrivateProfileStringA(lpszSection, lpszEntry, lpszDefault, buffer.data(),
-                                     static_cast<DWORD>(buffer.size()), m_pszProfileName);
-        if (n < buffer.size() - 1) return CString(buffer.data(), static_cast<int>(n));
-        buffer.resize(buffer.size() * 2);
-    }
+    // The whole value from one read of the file, however long it is.
+    const std::string value =
+        platform::ReadProfileString(lpszSection, lpszEntry, lpszDefault, m_pszProfileName);
+    return CString(value.data(), static_cast<int>(value.size()));
 }
 
 BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {

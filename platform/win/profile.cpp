@@ -12,7 +12,9 @@
 #include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <optional>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/win/codepage.h"
@@ -85,59 +87,42 @@ struct Line {
     std::string_view name;  // section name of a header, key of an entry
     std::string_view value; // value of an entry, trimmed
     bool hasEquals = false;
-    bool inSection = false; // set by Document::Select for the lines of the chosen section
+    bool inSection = false; // the line belongs to a section of the name walked for
 };
 
-class Document {
+// Walks the lines of a profile's text one at a time, each classified as it is reached, and says
+// of each whether it belongs to a section of the given name (its header included). Nothing is
+// kept but the line at hand, so a walk needs no memory beyond the text, however many lines it
+// has. The lines point into the text, which must outlive the walk.
+class LineWalk {
   public:
-    explicit Document(std::string text) : text_(std::move(text)) { Split(); }
-    // The lines point into the text, so a document stays where it was made.
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
+    explicit LineWalk(std::string_view text, std::string_view section = {})
+        : text_(text), section_(section) {}
 
-    const std::string& Text() const { return text_; }
-    std::vector<Line>& Lines() { return lines_; }
-
-    // Marks the lines (header included) of every section of that name.
-    bool Select(std::string_view section) {
-        bool any = false, in = false;
-        for (Line& line : lines_) {
-            if (line.kind == Line::Header) {
-                in = SameName(line.name, section);
-                any = any || in;
-            }
-            line.inSection = in;
+    bool Next(Line* line) {
+        if (pos_ >= text_.size()) return false;
+        *line = Line{};
+        line->begin = pos_;
+        const size_t nl = text_.find('\n', pos_);
+        line->next = nl == std::string_view::npos ? text_.size() : nl + 1;
+        line->end = nl == std::string_view::npos ? text_.size() : nl;
+        if (line->end > line->begin && text_[line->end - 1] == '\r') --line->end;
+        Classify(line);
+        if (line->kind == Line::Header) {
+            in_ = SameName(line->name, section_);
+            found_ = found_ || in_;
         }
-        return any;
+        line->inSection = in_;
+        pos_ = line->next;
+        return true;
     }
 
-    const Line* FindEntry(std::string_view section, std::string_view key) {
-        Select(section);
-        for (const Line& line : lines_)
-            if (line.inSection && line.kind == Line::Entry && SameName(line.name, key))
-                return &line;
-        return nullptr;
-    }
+    // Whether a header of the section has been met so far.
+    bool Found() const { return found_; }
 
   private:
-    void Split() {
-        size_t pos = 0;
-        while (pos < text_.size()) {
-            Line line;
-            line.begin = pos;
-            const size_t nl = text_.find('\n', pos);
-            line.next = nl == std::string::npos ? text_.size() : nl + 1;
-            line.end = nl == std::string::npos ? text_.size() : nl;
-            if (line.end > line.begin && text_[line.end - 1] == '\r') --line.end;
-            Classify(&line);
-            lines_.push_back(line);
-            pos = line.next;
-        }
-    }
-
     void Classify(Line* line) const {
-        const std::string_view body =
-            Trim(std::string_view(text_).substr(line->begin, line->end - line->begin));
+        const std::string_view body = Trim(text_.substr(line->begin, line->end - line->begin));
         if (body.empty()) {
             line->kind = Line::Blank;
         } else if (body.front() == ';') {
@@ -155,9 +140,22 @@ class Document {
         }
     }
 
-    std::string text_;
-    std::vector<Line> lines_;
+    std::string_view text_;
+    std::string_view section_;
+    size_t pos_ = 0;
+    bool in_ = false;
+    bool found_ = false;
 };
+
+// The first entry of that key in a section of that name.
+std::optional<Line> FindEntry(std::string_view text, std::string_view section,
+                              std::string_view key) {
+    LineWalk walk(text, section);
+    Line line;
+    while (walk.Next(&line))
+        if (line.inSection && line.kind == Line::Entry && SameName(line.name, key)) return line;
+    return std::nullopt;
+}
 
 std::string_view WithoutQuotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -194,33 +192,44 @@ std::string ResolvePath(LPCSTR file) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Reads the whole file into `text`, sized from the file's length so that it is read once and
+// held once. The file is opened without waiting and its kind checked before anything is read:
+// a pipe or device in the profile's place fails at once instead of waiting for a writer.
 ReadResult ReadWhole(const std::string& path, std::string* text, struct stat* st) {
     text->clear();
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
     ReadResult result = ReadResult::Ok;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) result = ReadResult::Failed;
-    char chunk[8192];
-    while (result == ReadResult::Ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    // One byte more than the file's length, so that the end is seen without growing the text
+    // unless the file grew meanwhile.
+    size_t filled = 0;
+    text->resize(static_cast<size_t>(st->st_size) + 1);
+    for (;;) {
+        if (filled == text->size()) text->resize(text->size() * 2);
+        const ssize_t n = ::read(fd, text->data() + filled, text->size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) result = ReadResult::Failed;
         if (n <= 0) break;
-        text->append(chunk, static_cast<size_t>(n));
+        filled += static_cast<size_t>(n);
     }
     ::close(fd);
+    text->resize(result == ReadResult::Ok ? filled : 0);
     return result;
 }
 
 // The profile's text; a file that is missing or cannot be read reads as empty.
-Document Load(LPCSTR file) {
+std::string Load(LPCSTR file) {
     std::string text;
     struct stat st {};
     if (ReadWhole(ResolvePath(file), &text, &st) != ReadResult::Ok) text.clear();
-    return Document(std::move(text));
+    return text;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -257,56 +266,61 @@ bool Replace(const std::string& path, const std::string& text, const struct stat
 
 // ---- changes -------------------------------------------------------------------------------
 
-std::string Without(Document& doc, bool (*drop)(const Line&, std::string_view),
-                    std::string_view key) {
+// The text without the lines `drop` picks, each kept line byte for byte.
+template <class Drop>
+std::string Without(std::string_view text, std::string_view section, Drop drop) {
     std::string out;
-    for (const Line& line : doc.Lines())
-        if (!drop(line, key)) out.append(doc.Text(), line.begin, line.next - line.begin);
+    out.reserve(text.size());
+    LineWalk walk(text, section);
+    Line line;
+    while (walk.Next(&line))
+        if (!drop(line)) out.append(text.substr(line.begin, line.next - line.begin));
     return out;
 }
 
-std::string DeleteSection(Document& doc, std::string_view section) {
-    doc.Select(section);
-    return Without(doc, [](const Line& line, std::string_view) { return line.inSection; }, {});
+std::string DeleteSection(std::string_view text, std::string_view section) {
+    return Without(text, section, [](const Line& line) { return line.inSection; });
 }
 
-std::string DeleteKey(Document& doc, std::string_view section, std::string_view key) {
-    doc.Select(section);
-    return Without(
-        doc,
-        [](const Line& line, std::string_view k) {
-            return line.inSection && line.kind == Line::Entry && SameName(line.name, k);
-        },
-        key);
+std::string DeleteKey(std::string_view text, std::string_view section, std::string_view key) {
+    return Without(text, section, [key](const Line& line) {
+        return line.inSection && line.kind == Line::Entry && SameName(line.name, key);
+    });
 }
 
-std::string SetValue(Document& doc, std::string_view section, std::string_view key,
+std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value) {
-    const std::string& text = doc.Text();
-    if (const Line* line = doc.FindEntry(section, key)) {
-        std::string out = text.substr(0, line->begin);
+    // The changed text is made in one piece of its final size: a large file is held twice, not
+    // three or four times while a growing copy moves.
+    std::string out;
+    out.reserve(text.size() + section.size() + key.size() + value.size() + 16);
+    if (const std::optional<Line> line = FindEntry(text, section, key)) {
+        out.append(text.substr(0, line->begin));
         out.append(line->name).append("=").append(value);
-        out.append(text, line->end, std::string::npos);
+        out.append(text.substr(line->end));
         return out;
     }
-    std::string added = std::string(key) + "=" + std::string(value) + kLineEnd;
-    if (doc.Select(section)) {
-        // After the section's last entry, or after its header when it has none.
-        const Line* after = nullptr;
-        for (const Line& line : doc.Lines()) {
-            if (!line.inSection) {
-                if (after) break;
-                continue;
-            }
-            if (line.kind == Line::Header || line.kind == Line::Entry) after = &line;
+    const std::string added = std::string(key) + "=" + std::string(value) + kLineEnd;
+    // After the last entry of the first section of that name, or after its header when it has
+    // none.
+    LineWalk walk(text, section);
+    Line line;
+    std::optional<Line> after;
+    while (walk.Next(&line)) {
+        if (!line.inSection) {
+            if (after) break;
+            continue;
         }
-        std::string out = text.substr(0, after->next);
-        if (after->next == after->end) out += kLineEnd; // the last line had no line end
-        return out + added + text.substr(after->next);
+        if (line.kind == Line::Header || line.kind == Line::Entry) after = line;
     }
-    std::string out = text;
+    if (after) {
+        out.append(text.substr(0, after->next));
+        if (after->next == after->end) out += kLineEnd; // the last line had no line end
+        return out.append(added).append(text.substr(after->next));
+    }
+    out.append(text);
     if (!out.empty() && out.back() != '\n') out += kLineEnd;
-    return out + "[" + std::string(section) + "]" + kLineEnd + added;
+    return out.append("[").append(section).append("]").append(kLineEnd).append(added);
 }
 
 // ---- buffers -------------------------------------------------------------------------------
@@ -345,12 +359,23 @@ DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) 
     return size - 2;
 }
 
-void AddUnique(std::vector<std::string>* names, std::string_view name) {
-    if (name.empty()) return;
-    for (const std::string& n : *names)
-        if (SameName(n, name)) return;
-    names->emplace_back(name);
-}
+// Names in the order first met, each once however its letters are cased; the set of names met
+// keeps a file of many sections or keys from being compared name by name.
+class UniqueNames {
+  public:
+    void Add(std::string_view name) {
+        if (name.empty()) return;
+        std::string folded(name);
+        for (char& c : folded)
+            c = static_cast<char>(ToUpper1252(static_cast<unsigned char>(c)));
+        if (seen_.insert(std::move(folded)).second) names_.emplace_back(name);
+    }
+    const std::vector<std::string>& Names() const { return names_; }
+
+  private:
+    std::vector<std::string> names_;
+    std::unordered_set<std::string> seen_;
+};
 
 } // namespace
 
@@ -373,41 +398,52 @@ void SetWindowsDirectory(const std::string& folder) {
 
 } // namespace platform
 
-using platform::Document;
+namespace platform {
+
+std::string ReadProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPCSTR file) {
+    if (section && key) {
+        const std::string text = Load(file);
+        if (const std::optional<Line> line = FindEntry(text, Trim(section), Trim(key)))
+            return std::string(WithoutQuotes(line->value));
+    }
+    std::string_view fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
+        fallback.remove_suffix(1);
+    return std::string(fallback);
+}
+
+} // namespace platform
+
 using platform::Line;
+using platform::LineWalk;
 
 extern "C" {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR file) {
     if (!buffer || size == 0) return 0;
-    Document doc = platform::Load(file);
-    std::vector<std::string> names;
-    if (!section) {
-        for (const Line& line : doc.Lines())
-            if (line.kind == Line::Header) platform::AddUnique(&names, line.name);
-        return platform::CopyList(names, buffer, size);
+    if (!section || !key) {
+        const std::string text = platform::Load(file);
+        // Without a section the names of the sections, without a key those of the section's keys.
+        LineWalk walk(text, section ? platform::Trim(section) : std::string_view());
+        platform::UniqueNames names;
+        Line line;
+        while (walk.Next(&line)) {
+            if (!section ? line.kind == Line::Header : line.inSection && line.kind == Line::Entry)
+                names.Add(line.name);
+        }
+        return platform::CopyList(names.Names(), buffer, size);
     }
-    const std::string_view sectionName = platform::Trim(section);
-    if (!key) {
-        doc.Select(sectionName);
-        for (const Line& line : doc.Lines())
-            if (line.inSection && line.kind == Line::Entry) platform::AddUnique(&names, line.name);
-        return platform::CopyList(names, buffer, size);
-    }
-    if (const Line* line = doc.FindEntry(sectionName, platform::Trim(key)))
-        return platform::CopyString(platform::WithoutQuotes(line->value), buffer, size);
-    std::string_view fallback = defaultValue ? defaultValue : "";
-    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
-        fallback.remove_suffix(1);
-    return platform::CopyString(fallback, buffer, size);
+    return platform::CopyString(platform::ReadProfileString(section, key, defaultValue, file),
+                                buffer, size);
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
     const UINT fallback = static_cast<UINT>(defaultValue);
     if (!section || !key) return fallback;
-    Document doc = platform::Load(file);
-    const Line* line = doc.FindEntry(platform::Trim(section), platform::Trim(key));
+    const std::string text = platform::Load(file);
+    const std::optional<Line> line =
+        platform::FindEntry(text, platform::Trim(section), platform::Trim(key));
     if (!line) return fallback;
     std::string_view v = platform::WithoutQuotes(line->value);
     bool negative = false;
@@ -432,15 +468,14 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     const platform::ReadResult read = platform::ReadWhole(path, &text, &st);
     if (read == platform::ReadResult::Failed) return FALSE;
     const bool exists = read == platform::ReadResult::Ok;
-    Document doc(text);
     const std::string_view sectionName = platform::Trim(section);
     std::string updated;
     if (!key)
-        updated = platform::DeleteSection(doc, sectionName);
+        updated = platform::DeleteSection(text, sectionName);
     else if (!value)
-        updated = platform::DeleteKey(doc, sectionName, platform::Trim(key));
+        updated = platform::DeleteKey(text, sectionName, platform::Trim(key));
     else
-        updated = platform::SetValue(doc, sectionName, platform::Trim(key), value);
+        updated = platform::SetValue(text, sectionName, platform::Trim(key), value);
     if (updated == text && (exists || updated.empty())) return TRUE;
     // A file that nobody may write to is read-only, for its owner too.
     if (exists && (st.st_mode & 0222) == 0) return FALSE;
@@ -451,9 +486,10 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
     if (!buffer || size == 0) return 0;
     std::vector<std::string> lines;
     if (section) {
-        Document doc = platform::Load(file);
-        doc.Select(platform::Trim(section));
-        for (const Line& line : doc.Lines()) {
+        const std::string text = platform::Load(file);
+        LineWalk walk(text, platform::Trim(section));
+        Line line;
+        while (walk.Next(&line)) {
             if (!line.inSection || line.kind != Line::Entry) continue;
             std::string item(line.name);
             if (line.hasEquals) item.append("=").append(line.value);

@@ -12,6 +12,11 @@ namespace platform {
 // ~/.config/modelsuite), created on first use; a test points it elsewhere.
 SUITE_EXPORT std::string WindowsDirectory();
 SUITE_EXPORT void SetWindowsDirectory(const std::string& folder);
+// The whole value that GetPrivateProfileStringA gives for a section and key, however long, from
+// one read of the file: for callers that would otherwise grow a buffer and read again until the
+// value fits. The default (its trailing blanks cut) when the key is missing or either name null.
+SUITE_EXPORT std::string ReadProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                           LPCSTR file);
 } // namespace platform
 
 extern "C" {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+#include "allocation_meter.h"
+#include "platform/tests/fifo_in_place.h"
 
 namespace {
 
@@ -274,6 +279,83 @@ TEST_F(Profile, ReadOnlyAndUnreachableFilesAreLeftAlone) {
     EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", "folder.ini"));
     EXPECT_EQ(Read("s", "k", "def", "folder.ini"), "def");
     EXPECT_EQ(Files(), (std::vector<std::string>{"folder.ini", "ro.ini"}));
+}
+
+TEST_F(Profile, AFifoInPlaceOfTheFileIsAFileThatCannotBeRead) {
+    FifoInPlace fifo(PathOf("PB.INI"));
+    ASSERT_TRUE(fifo.Made());
+    std::string value, whole, names;
+    UINT number = 0;
+    DWORD section = 1;
+    BOOL written = TRUE;
+    EXPECT_TRUE(fifo.ReturnsByItself(
+        [&] {
+            value = Read("Data Window", "new_form_color", "16777215", "PB.INI");
+            names = Read(nullptr, nullptr, "", "PB.INI");
+            number = GetPrivateProfileIntA("Data Window", "width", 7, "PB.INI");
+            char buffer[16];
+            section = GetPrivateProfileSectionA("Data Window", buffer, sizeof buffer, "PB.INI");
+            whole = platform::ReadProfileString("Visual Basic", "ConnectString", "", "PB.INI");
+            written = WritePrivateProfileStringA("Visual Basic", "ConnectString", "x", "PB.INI");
+        },
+        std::chrono::seconds(20)))
+        << "a read waited for a writer of the FIFO";
+    EXPECT_EQ(value, "16777215");
+    EXPECT_EQ(names, "");
+    EXPECT_EQ(number, 7u);
+    EXPECT_EQ(section, 0u);
+    EXPECT_EQ(whole, "");
+    EXPECT_FALSE(written);
+}
+
+// A file of a million blank lines before its one section: reading or changing it holds little
+// more than the file (and the changed file), not a record of every line.
+TEST_F(Profile, ReadingAndWritingHoldLittleMoreThanTheFile) {
+    std::string text;
+    for (int i = 0; i < (1 << 20); ++i)
+        text += "\r\n";
+    text += "[Data Window]\r\nnew_form_color=255\r\n";
+    Put("PB.INI", text);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        size_t files; // the texts of the file the call holds at once
+    } cases[] = {
+        {"a value", [] { EXPECT_EQ(Read("Data Window", "new_form_color", "0", "PB.INI"), "255"); },
+         1},
+        {"the sections",
+         [] { EXPECT_STREQ(Read(nullptr, nullptr, "", "PB.INI").c_str(), "Data Window"); }, 1},
+        {"an integer",
+         [] {
+             EXPECT_EQ(GetPrivateProfileIntA("Data Window", "new_form_color", 0, "PB.INI"), 255u);
+         },
+         1},
+        {"a change",
+         [] {
+             EXPECT_TRUE(
+                 WritePrivateProfileStringA("Data Window", "new_form_color", "256", "PB.INI"));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        allocation_meter::Start();
+        c.call();
+        EXPECT_LT(allocation_meter::PeakSinceStart(), c.files * text.size() + (64 << 10)) << c.what;
+    }
+}
+
+// A value as long as the file, read whole in one read of the file rather than once for each
+// size of a growing buffer.
+TEST_F(Profile, ALongValueIsReadWholeFromOneReadOfTheFile) {
+    const std::string value(1 << 20, 'v');
+    Put("KADMO.INI", "[Visual Basic]\r\nConnectString=" + value + "\r\n");
+    allocation_meter::Start();
+    EXPECT_EQ(platform::ReadProfileString("Visual Basic", "ConnectString", "", "KADMO.INI"), value);
+    // The file's text and the value.
+    EXPECT_LT(allocation_meter::AllocatedSinceStart(), 2 * value.size() + (64 << 10));
+    EXPECT_EQ(platform::ReadProfileString("Visual Basic", "Missing", "fallback  ", "KADMO.INI"),
+              "fallback");
+    EXPECT_EQ(platform::ReadProfileString(nullptr, "ConnectString", "d", "KADMO.INI"), "d");
 }
 
 } // namespace
