@@ -18,6 +18,7 @@ struct Control {
     std::map<std::pair<std::string, std::string>, int> forced;
     std::set<std::pair<std::string, std::string>> withheld;
     std::set<std::string> refused;
+    size_t parses = 0;
 };
 
 Control& State() {
@@ -34,6 +35,19 @@ void ResetControl() {
     c.forced.clear();
     c.withheld.clear();
     c.refused.clear();
+    c.parses = 0;
+}
+
+size_t LibraryParses() {
+    Control& c = State();
+    std::lock_guard lock(c.mutex);
+    return c.parses;
+}
+
+void CountLibraryParse() {
+    Control& c = State();
+    std::lock_guard lock(c.mutex);
+    ++c.parses;
 }
 
 std::vector<std::string> CallLog() {

@@ -1,18 +1,21 @@
 // The library interface's functions, compiled into each of the three modules (one per release;
-// ORCA_MODULE names the module). Sessions are numbers handed out by the module; every library
-// is read from its file on each call and written back through a temporary file, so the modules
-// and their sessions see one another's work. Every call is logged and can be switched to fail
+// ORCA_MODULE names the module). Sessions are numbers handed out by the module; every call
+// reads its library from the file, parsed anew only when the file has changed
+// (library_cache.h), and a change is written back through a temporary file, so the modules and
+// their sessions see one another's work. Every call is logged and can be switched to fail
 // (orca_control.h).
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "outside/orca/library_cache.h"
 #include "outside/orca/library_file.h"
 #include "outside/orca/orca.h"
 #include "outside/orca/orca_control.h"
@@ -80,13 +83,14 @@ std::optional<std::string> LibraryPath(LPCSTR name) {
     return std::string(name);
 }
 
-// Reads a library for a call: the result code when it cannot be read.
-int Load(const std::string& path, orca::Library* library) {
+// The library a call needs, parsed once for as long as its file is unchanged; the result code
+// when it cannot be read.
+int Load(const std::string& path, std::shared_ptr<const orca::LoadedLibrary>* library) {
     std::string reason;
-    bool missing = false;
-    std::optional<orca::Library> read = orca::ReadLibraryFile(path, &reason, &missing);
-    if (!read) return missing ? ORCA_NO_LIBRARY : ORCA_BAD_LIBRARY;
-    *library = std::move(*read);
+    bool missing = false, parsed = false;
+    *library = orca::ReadLibraryCached(path, &reason, &missing, &parsed);
+    if (parsed) orca::CountLibraryParse();
+    if (!*library) return missing ? ORCA_NO_LIBRARY : ORCA_BAD_LIBRARY;
     return ORCA_OK;
 }
 
@@ -143,7 +147,7 @@ int SetLibraryList(OrcaSession session, LPSTR* names, int count) {
     for (int i = 0; i < count; ++i) {
         const std::optional<std::string> path = LibraryPath(names[i]);
         if (!path) return ORCA_BAD_ARGUMENT;
-        orca::Library library;
+        std::shared_ptr<const orca::LoadedLibrary> library;
         if (const int r = Load(*path, &library); r != ORCA_OK) return r;
         paths.push_back(*path);
     }
@@ -184,9 +188,9 @@ int SetCurrentAppl(OrcaSession session, LPCSTR applicationLibrary, LPCSTR applic
             listed = listed || p == *path;
         if (!listed) return ORCA_NOT_IN_LIST;
     }
-    orca::Library library;
+    std::shared_ptr<const orca::LoadedLibrary> library;
     if (const int r = Load(*path, &library); r != ORCA_OK) return r;
-    if (!library.Find(applicationName, ORCA_ENTRY_APPLICATION)) return ORCA_NO_APPLICATION;
+    if (!library->Find(applicationName, ORCA_ENTRY_APPLICATION)) return ORCA_NO_APPLICATION;
     Sessions& s = TheSessions();
     std::lock_guard lock(s.mutex);
     SessionState& state = s.open[session];
@@ -234,10 +238,10 @@ int LibraryDirectory(OrcaSession session, LPCSTR name, LPSTR commentBuffer, int 
     const std::optional<std::string> path = LibraryPath(name);
     if (!path || !callback || commentSize < 0 || (commentSize > 0 && !commentBuffer))
         return ORCA_BAD_ARGUMENT;
-    orca::Library library;
+    std::shared_ptr<const orca::LoadedLibrary> library;
     if (const int r = Load(*path, &library); r != ORCA_OK) return r;
-    CopyCut(library.comment, commentBuffer, static_cast<size_t>(commentSize));
-    for (const orca::LibraryEntry& e : library.entries) {
+    CopyCut(library->library.comment, commentBuffer, static_cast<size_t>(commentSize));
+    for (const orca::LibraryEntry& e : library->library.entries) {
         OrcaDirectoryEntry entry{};
         CopyCut(e.comment, entry.comment, sizeof entry.comment);
         entry.createTime = static_cast<LONG>(e.created);
@@ -267,9 +271,9 @@ int FindEntry(OrcaSession session, LPCSTR name, LPCSTR entryName, int type,
     if (!IsOpen(session)) return ORCA_BAD_SESSION;
     const std::optional<std::string> path = LibraryPath(name);
     if (!path || !entryName || !ValidType(type)) return ORCA_BAD_ARGUMENT;
-    orca::Library library;
+    std::shared_ptr<const orca::LoadedLibrary> library;
     if (const int r = Load(*path, &library); r != ORCA_OK) return r;
-    const orca::LibraryEntry* entry = library.Find(entryName, type);
+    const orca::LibraryEntry* entry = library->Find(entryName, type);
     if (!entry) return ORCA_NO_ENTRY;
     *out = *entry;
     return ORCA_OK;
@@ -339,8 +343,8 @@ int CompileImport(OrcaSession session, LPCSTR name, LPCSTR entryName, int type, 
         if (!listed) return ORCA_NOT_IN_LIST;
         if (state.applicationLibrary.empty()) return ORCA_NO_APPLICATION;
     }
-    orca::Library library;
-    if (const int r = Load(*path, &library); r != ORCA_OK) return r;
+    std::shared_ptr<const orca::LoadedLibrary> loaded;
+    if (const int r = Load(*path, &loaded); r != ORCA_OK) return r;
     const std::string_view text(source, static_cast<size_t>(length));
     const orca::CompileResult compiled = type == ORCA_ENTRY_DATAWINDOW
                                              ? orca::CompileDataWindow(text)
@@ -353,6 +357,8 @@ int CompileImport(OrcaSession session, LPCSTR name, LPCSTR entryName, int type, 
         }
         return ORCA_COMPILE_ERRORS;
     }
+    // The kept library is shared with other calls: the change is made on a copy.
+    orca::Library library = loaded->library;
     orca::LibraryEntry* entry = library.Find(entryName, type);
     if (!entry) {
         library.entries.emplace_back();

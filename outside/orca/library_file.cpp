@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/win/codepage.h"
 
@@ -15,6 +17,11 @@ namespace {
 
 constexpr char kMagic[4] = {'K', 'D', 'L', 'B'};
 constexpr uint16_t kVersion = 1;
+
+std::optional<Library> Refuse(std::string* reason, const std::string& why) {
+    if (reason) *reason = why;
+    return std::nullopt;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -73,11 +80,6 @@ void PutU32(std::string* out, uint32_t v) {
     PutU16(out, static_cast<uint16_t>(v >> 16));
 }
 
-std::optional<Library> Refuse(std::string* reason, const std::string& why) {
-    if (reason) *reason = why;
-    return std::nullopt;
-}
-
 } // namespace
 
 LibraryEntry* Library::Find(std::string_view name, int type) {
@@ -88,6 +90,14 @@ LibraryEntry* Library::Find(std::string_view name, int type) {
 
 const LibraryEntry* Library::Find(std::string_view name, int type) const {
     return const_cast<Library*>(this)->Find(name, type);
+}
+
+std::string EntryKey(std::string_view name, int type) {
+    std::string key(1, static_cast<char>(type));
+    key.reserve(name.size() + 1);
+    for (char c : name)
+        key.push_back(static_cast<char>(platform::ToLower1252(static_cast<unsigned char>(c))));
+    return key;
 }
 
 bool IsValidEntryName(std::string_view name) {
@@ -117,6 +127,7 @@ std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason)
         return Refuse(reason, "the library's comment is damaged");
     uint32_t count = 0;
     if (!in.U32(&count) || count > kMaxEntries) return Refuse(reason, "the entry count is damaged");
+    std::unordered_set<std::string> keys; // of the entries read so far, for the duplicate check
     for (uint32_t i = 0; i < count; ++i) {
         LibraryEntry e;
         uint8_t type = 0, nameLength = 0;
@@ -127,7 +138,8 @@ std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason)
         e.type = type;
         if (!IsKnownEntryType(e.type)) return Refuse(reason, "an entry of an unknown type");
         if (!IsValidEntryName(e.name)) return Refuse(reason, "an entry has an invalid name");
-        if (library.Find(e.name, e.type)) return Refuse(reason, "two entries have one name");
+        if (!keys.insert(EntryKey(e.name, e.type)).second)
+            return Refuse(reason, "two entries have one name");
         if (!in.U32(&e.created) || !in.U16(&entryCommentLength) ||
             entryCommentLength > kMaxComment || !in.Text(entryCommentLength, &e.comment))
             return Refuse(reason, "an entry's comment is damaged");
@@ -167,41 +179,60 @@ std::string SerializeLibrary(const Library& library) {
     return out;
 }
 
-std::optional<Library> ReadLibraryFile(const std::string& path, std::string* reason,
-                                       bool* missing) {
+// Opens a library file for reading without waiting and checks, on the open descriptor, that it
+// is a file of a size a library can have: a pipe or device in its place is refused at once
+// instead of waiting for a writer. -1 with the reason (and `missing`) when it is not.
+int OpenLibrary(const std::string& path, struct stat* st, std::string* reason, bool* missing) {
     if (missing) *missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
-        return Refuse(reason, "the library cannot be opened");
+        Refuse(reason, "the library cannot be opened");
+        return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Refuse(reason, "the library is not a file");
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxFile) {
-        ::close(fd);
-        return Refuse(reason, "the file is larger than a library can be");
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return Refuse(reason, "the library cannot be read");
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > kMaxFile) {
-            ::close(fd);
-            return Refuse(reason, "the file is larger than a library can be");
-        }
-    }
+    const char* why = nullptr;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
+        why = "the library is not a file";
+    else if (static_cast<uint64_t>(st->st_size) > kMaxFile)
+        why = "the file is larger than a library can be";
+    if (!why) return fd;
     ::close(fd);
+    Refuse(reason, why);
+    return -1;
+}
+
+std::optional<Library> ReadOpenLibrary(int fd, const struct stat& st, std::string* reason) {
+    // One byte more than the file's length, so that its end is seen without growing the bytes
+    // unless the file grew meanwhile.
+    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > kMaxFile)
+                return Refuse(reason, "the file is larger than a library can be");
+            bytes.resize(std::min(bytes.size() * 2, kMaxFile + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Refuse(reason, "the library cannot be read");
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+    }
+    bytes.resize(filled);
     return ParseLibrary(bytes, reason);
+}
+
+std::optional<Library> ReadLibraryFile(const std::string& path, std::string* reason,
+                                       bool* missing) {
+    struct stat st {};
+    const int fd = OpenLibrary(path, &st, reason, missing);
+    if (fd < 0) return std::nullopt;
+    std::optional<Library> library = ReadOpenLibrary(fd, st, reason);
+    ::close(fd);
+    return library;
 }
 
 bool WriteLibraryFile(const std::string& path, const Library& library) {

@@ -3,6 +3,8 @@
 // README.md. Reading never trusts the file: a damaged one is refused with a reason.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +41,8 @@ inline constexpr size_t kMaxFile = 64u << 20;
 // A name an entry may have: 1 to 63 characters, none of them a control character or a blank.
 bool IsValidEntryName(std::string_view name);
 bool IsKnownEntryType(int type);
+// What makes an entry unique in a library: its type and its name with letter case folded.
+std::string EntryKey(std::string_view name, int type);
 
 // The library in these bytes, or nullopt with the reason.
 std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason);
@@ -48,6 +52,13 @@ std::string SerializeLibrary(const Library& library);
 // damaged.
 std::optional<Library> ReadLibraryFile(const std::string& path, std::string* reason,
                                        bool* missing = nullptr);
+// Opens a library file for reading, without waiting on a pipe or device in its place, and checks
+// on the open descriptor that it is a file of a size a library can have: the descriptor, its
+// status in `st`, or -1 with the reason (`missing` set when there is no such file).
+int OpenLibrary(const std::string& path, struct stat* st, std::string* reason,
+                bool* missing = nullptr);
+// Reads and parses the library open on `fd` (from OpenLibrary, whose status is `st`).
+std::optional<Library> ReadOpenLibrary(int fd, const struct stat& st, std::string* reason);
 // Writes it through a temporary file beside it that replaces the old file in one step.
 bool WriteLibraryFile(const std::string& path, const Library& library);
 

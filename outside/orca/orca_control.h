@@ -34,8 +34,13 @@ SUITE_EXPORT void RefuseLoad(const std::string& module, bool refuse = true);
 SUITE_EXPORT bool WriteApplicationLibrary(const std::string& path,
                                           const std::string& applicationName);
 
+// How many times the modules read and parsed a library file since ResetControl (a call whose
+// library file is unchanged since an earlier one does not).
+SUITE_EXPORT size_t LibraryParses();
+
 // Used by the modules.
 SUITE_EXPORT void LogCall(const std::string& line);
+SUITE_EXPORT void CountLibraryParse();
 SUITE_EXPORT bool ForcedResult(const std::string& module, const std::string& function, int* result);
 SUITE_EXPORT bool ExportWithheld(const std::string& module, const std::string& function);
 SUITE_EXPORT bool LoadRefused(const std::string& module);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "outside/orca/orca.h"
+#include "platform/tests/fifo_in_place.h"
 #include "outside/orca/orca_control.h"
 #include "pbwizard/combo_fill.h"
 #include "pbwizard/orca_session.h"
@@ -217,6 +219,45 @@ TEST_F(Session, AReusedSessionFailsWhenItsNewLibraryCannotBeMade) {
     EXPECT_EQ(ListDataWindowsInPBL(unreachable.c_str(), combo_, 1, 6), 0);
     EXPECT_EQ(ListColumnsInDataWindow(unreachable.c_str(), "d_emp", combo_, 1, 6), 0);
     EXPECT_EQ(Calls("PBORCA_LibraryDirectory"), 0);
+}
+
+// A FIFO where the target library or the application library should be is no library file:
+// the session cannot make its library, and compiling finds no application library, at once
+// rather than waiting for a writer of the FIFO.
+TEST_F(Session, AFifoInPlaceOfALibraryIsNoLibrary) {
+    COrcaSession* session = FreshSession(6);
+    ASSERT_NE(session, nullptr);
+    const std::string fifoTarget = (folder_.Cwd() / "fifo.pbl").string();
+    FifoInPlace target(fifoTarget);
+    ASSERT_TRUE(target.Made());
+    COrcaSession* onFifo = session;
+    int listed = 1;
+    EXPECT_TRUE(target.ReturnsByItself(
+        [&] {
+            onFifo = GetOrcaSession(fifoTarget.c_str(), 6);
+            listed = ListDataWindowsInPBL(fifoTarget.c_str(), combo_, 1, 6);
+        },
+        std::chrono::seconds(20)))
+        << "the session waited for a writer of the FIFO";
+    EXPECT_EQ(onFifo, nullptr);
+    EXPECT_EQ(listed, 0);
+
+    session = FreshSession(6);
+    ASSERT_NE(session, nullptr);
+    std::filesystem::remove(folder_.Cwd() / "dadivizi.doz");
+    FifoInPlace application((folder_.Cwd() / "dadivizi.doz").string());
+    ASSERT_TRUE(application.Made());
+    int compiled = 1;
+    EXPECT_TRUE(application.ReturnsByItself(
+        [&] {
+            compiled = CompileDWSyntax(library_.c_str(), "d_emp", "", "release 6;", 10, session);
+        },
+        std::chrono::seconds(20)))
+        << "compiling waited for a writer of the FIFO";
+    EXPECT_EQ(compiled, 0);
+    ASSERT_FALSE(desk::MessageBoxes().empty());
+    EXPECT_EQ(desk::MessageBoxes().back().caption, "Error Generating DataWindows");
+    EXPECT_EQ(Calls("PBORCA_CompileEntryImport"), 0);
 }
 
 TEST_F(Session, EntriesLargerThanThirtyTwoThousandBytesListTheirColumns) {

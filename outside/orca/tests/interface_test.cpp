@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "good_source.h"
 #include "outside/orca/library_file.h"
 #include "outside/orca/orca.h"
 #include "outside/orca/orca_control.h"
+#include "platform/tests/fifo_in_place.h"
 #include "platform/win/filesearch.h"
 #include "platform/win/module.h"
 #include "platform/win/profile.h"
@@ -265,6 +268,81 @@ TEST_F(OrcaInterface, DamagedLibrariesGiveAnErrorNeverACrash) {
     EXPECT_EQ(api.compile(s, target_.c_str(), longName.c_str(), 1, "", source.c_str(),
                           static_cast<LONG>(source.size()), nullptr, nullptr),
               ORCA_BAD_ARGUMENT);
+}
+
+TEST_F(OrcaInterface, AFifoInPlaceOfALibraryIsRefusedAtOnce) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = api.open();
+    FifoInPlace fifo(target_);
+    ASSERT_TRUE(fifo.Made());
+    int listedResult = 0, listResult = 0, informationResult = 0;
+    EXPECT_TRUE(fifo.ReturnsByItself(
+        [&] {
+            Listed listed;
+            listedResult = api.directory(s, target_.c_str(), nullptr, 0, OnEntry, &listed);
+            std::string app = "dadivizi.doz", target = target_;
+            LPSTR list[] = {app.data(), target.data()};
+            listResult = api.setList(s, list, 2);
+            OrcaEntryInformation info{};
+            informationResult = api.information(s, target_.c_str(), "d_emp", 1, &info);
+        },
+        std::chrono::seconds(20)))
+        << "a call waited for a writer of the FIFO";
+    EXPECT_EQ(listedResult, ORCA_BAD_LIBRARY);
+    EXPECT_EQ(listResult, ORCA_BAD_LIBRARY);
+    EXPECT_EQ(informationResult, ORCA_BAD_LIBRARY);
+    api.close(s);
+}
+
+// Listing a library and reading each of its entries parses the file once while it stays as it
+// was; a change in place, or a new file in its place, is read afresh.
+TEST_F(OrcaInterface, AnUnchangedLibraryIsParsedOnceForAllItsCalls) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = api.open();
+    orca::Library library;
+    library.comment = "many";
+    for (int i = 0; i < 40; ++i)
+        library.entries.push_back(
+            {"d_" + std::to_string(i), 1, 0, "", "source " + std::to_string(i), "object"});
+    ASSERT_TRUE(orca::WriteLibraryFile(target_, library));
+    // A file changed within the last moments is read at every call, as a second change in the
+    // same tick of the file system's clock could leave it looking the same: let it settle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    orca::ResetControl();
+    Listed listed;
+    ASSERT_EQ(api.directory(s, target_.c_str(), nullptr, 0, OnEntry, &listed), ORCA_OK);
+    ASSERT_EQ(listed.names.size(), 40u);
+    auto exported = [&](const std::string& name) {
+        char buffer[64] = {};
+        const int r = api.exportEntry(s, target_.c_str(), name.c_str(), 1, buffer, sizeof buffer);
+        return r == ORCA_OK ? std::string(buffer) : "error " + std::to_string(r);
+    };
+    for (int i = 0; i < 40; ++i) {
+        OrcaEntryInformation info{};
+        const std::string name = "D_" + std::to_string(i); // found ignoring case
+        ASSERT_EQ(api.information(s, target_.c_str(), name.c_str(), 1, &info), ORCA_OK);
+        EXPECT_EQ(info.sourceSize, static_cast<LONG>(("source " + std::to_string(i)).size()));
+        EXPECT_EQ(exported(name), "source " + std::to_string(i));
+    }
+    EXPECT_EQ(exported("d_40"), "error " + std::to_string(ORCA_NO_ENTRY));
+    EXPECT_EQ(orca::LibraryParses(), 1u);
+
+    {
+        std::string bytes = FileBytes(target_);
+        std::fstream file(target_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(bytes.find("source 7")));
+        file << "SOURCE 7";
+    }
+    EXPECT_EQ(exported("d_7"), "SOURCE 7");
+    EXPECT_EQ(orca::LibraryParses(), 2u);
+
+    library.entries.push_back({"d_40", 1, 0, "", "source 40", "object"});
+    ASSERT_TRUE(orca::WriteLibraryFile(target_, library));
+    EXPECT_EQ(exported("d_40"), "source 40");
+    EXPECT_EQ(exported("d_7"), "source 7");
+    api.close(s);
 }
 
 TEST_F(OrcaInterface, LogsCallsAndFailsOnDemand) {

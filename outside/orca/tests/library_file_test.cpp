@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/tests/fifo_in_place.h"
 
 namespace {
 
@@ -42,6 +45,9 @@ TEST(LibraryFile, RefusesDamagedFilesWithAReason) {
     orca::Library twice = Sample();
     twice.entries[1].name = "KADMOAPP";
     twice.entries[1].type = 0;
+    orca::Library accented = Sample();
+    accented.entries[0] = {"d_\xc9t\xe9", 1, 1, "", "", ""};
+    accented.entries[1].name = "D_\xe9T\xc9";
     struct Case {
         std::string bytes;
         const char* what;
@@ -53,6 +59,7 @@ TEST(LibraryFile, RefusesDamagedFilesWithAReason) {
         {good.substr(0, good.size() - 1), "cut inside the last entry"},
         {good + "x", "trailing byte"},
         {orca::SerializeLibrary(twice), "one name twice"},
+        {orca::SerializeLibrary(accented), "one name twice, its accented letter cased apart"},
     };
     for (size_t cut = 0; cut < good.size(); ++cut)
         EXPECT_FALSE(orca::ParseLibrary(good.substr(0, cut), nullptr)) << "cut at " << cut;
@@ -84,6 +91,16 @@ TEST(LibraryFile, WritesThroughATemporaryFileAndReadsBack) {
     EXPECT_FALSE(orca::ReadLibraryFile(dir + "/none.pbl", &reason, &missing));
     EXPECT_TRUE(missing);
     EXPECT_FALSE(orca::ReadLibraryFile(dir, &reason, &missing)); // a folder
+    EXPECT_FALSE(missing);
+    // A FIFO is refused at once as no file, instead of waiting for its writer.
+    FifoInPlace fifo(dir + "/fifo.pbl");
+    ASSERT_TRUE(fifo.Made());
+    bool read = true;
+    EXPECT_TRUE(fifo.ReturnsByItself(
+        [&] { read = orca::ReadLibraryFile(fifo.Path(), &reason, &missing).has_value(); },
+        std::chrono::seconds(20)))
+        << "the reader waited for a writer of the FIFO";
+    EXPECT_FALSE(read);
     EXPECT_FALSE(missing);
     std::filesystem::remove_all(dir);
 }
