@@ -60,6 +60,13 @@ def main():
     whole = library(b"", [app, dw])
     write(libs, "cut.pbl", whole[:len(whole) // 2])
     write(libs, "duplicate.pbl", library(b"", [app, app]))
+    # Two names that differ only in the case of accented letters, one name twice; and many
+    # entries whose names are all different.
+    write(libs, "accented_duplicate.pbl",
+          library(b"", [entry(1, b"d_\xc9t\xe9", 1, b"", b"", b""),
+                        entry(1, b"D_\xe9T\xc9", 2, b"", b"", b"")]))
+    write(libs, "many_entries.pbl",
+          library(b"", [entry(i % 2, b"e_%d" % i, i, b"", b"s", b"o") for i in range(300)]))
     write(libs, "long_source_length.pbl", whole[:30] + b"\xff\xff\xff\x7f" + whole[34:])
 
     sources = os.path.join(ROOT, "fuzz_orca_source")

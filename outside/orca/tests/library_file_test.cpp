@@ -123,6 +123,8 @@ TEST(LibraryFile, ReadsWhatAnIndependentWriterWrote) {
         {"cut.pbl", false, 0},
         {"duplicate.pbl", false, 0},
         {"long_source_length.pbl", false, 0},
+        {"accented_duplicate.pbl", false, 0},
+        {"many_entries.pbl", true, 300},
     };
     for (const Case& c : cases) {
         std::string reason;
