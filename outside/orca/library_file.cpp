@@ -128,6 +128,11 @@ std::optional<Library> ParseLibrary(std::string_view bytes, std::string* reason)
     uint32_t count = 0;
     if (!in.U32(&count) || count > kMaxEntries) return Refuse(reason, "the entry count is damaged");
     std::unordered_set<std::string> keys; // of the entries read so far, for the duplicate check
+    // Room for the entries the count promises, as far as the bytes left could hold them (an
+    // entry takes at least 16 bytes), so a damaged count cannot reserve much.
+    const size_t room = std::min<size_t>(count, in.Left() / 16);
+    keys.reserve(room);
+    library.entries.reserve(room);
     for (uint32_t i = 0; i < count; ++i) {
         LibraryEntry e;
         uint8_t type = 0, nameLength = 0;

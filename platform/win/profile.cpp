@@ -402,9 +402,18 @@ namespace platform {
 
 std::string ReadProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPCSTR file) {
     if (section && key) {
-        const std::string text = Load(file);
-        if (const std::optional<Line> line = FindEntry(text, Trim(section), Trim(key)))
-            return std::string(WithoutQuotes(line->value));
+        std::string text = Load(file);
+        if (const std::optional<Line> line = FindEntry(text, Trim(section), Trim(key))) {
+            // The value is cut out of the file's text in place, so that a value as long as the
+            // file is not held twice.
+            const std::string_view value = WithoutQuotes(line->value);
+            if (value.empty()) return std::string(); // a key without '=' has no value at all
+            const size_t begin = static_cast<size_t>(value.data() - text.data());
+            const size_t length = value.size();
+            text.resize(begin + length);
+            text.erase(0, begin);
+            return text;
+        }
     }
     std::string_view fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))

@@ -351,8 +351,12 @@ TEST_F(Profile, ALongValueIsReadWholeFromOneReadOfTheFile) {
     Put("KADMO.INI", "[Visual Basic]\r\nConnectString=" + value + "\r\n");
     allocation_meter::Start();
     EXPECT_EQ(platform::ReadProfileString("Visual Basic", "ConnectString", "", "KADMO.INI"), value);
-    // The file's text and the value.
-    EXPECT_LT(allocation_meter::AllocatedSinceStart(), 2 * value.size() + (64 << 10));
+    // The file's text, from which the value is cut.
+    EXPECT_LT(allocation_meter::AllocatedSinceStart(), value.size() + (64 << 10));
+    Put("KADMO.INI", "[Visual Basic]\r\nConnectString\r\nDatabaseString=\"quoted\"\r\n");
+    EXPECT_EQ(platform::ReadProfileString("Visual Basic", "ConnectString", "d", "KADMO.INI"), "");
+    EXPECT_EQ(platform::ReadProfileString("Visual Basic", "DatabaseString", "d", "KADMO.INI"),
+              "quoted");
     EXPECT_EQ(platform::ReadProfileString("Visual Basic", "Missing", "fallback  ", "KADMO.INI"),
               "fallback");
     EXPECT_EQ(platform::ReadProfileString(nullptr, "ConnectString", "d", "KADMO.INI"), "d");
