@@ -15,6 +15,7 @@
 #include "platform/desk/desk.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/modulestate.h"
+#include "platform/tests/allocation_meter.h"
 #include "platform/win/module.h"
 #include "test_ids.h"
 
@@ -115,6 +116,18 @@ TEST_F(WinApp, ProfileStringsAndIntegersGoToTheApplicationsIniFile) {
     const std::string longValue(3000, 'v');
     EXPECT_TRUE(app.WriteProfileString("Big", "Value", longValue.c_str()));
     EXPECT_EQ(app.GetProfileString("Big", "Value"), longValue.c_str());
+}
+
+// A value of a megabyte comes whole from one read of the file, not from one read for each size
+// of a growing buffer: what the call allocates is the file's text and the value's copy.
+TEST_F(WinApp, ALongProfileValueIsReadOnce) {
+    CWinApp app("Suite Test");
+    const std::string longValue(1 << 20, 'v');
+    EXPECT_TRUE(app.WriteProfileString("Big", "Value", longValue.c_str()));
+    allocation_meter::Start();
+    const CString value = app.GetProfileString("Big", "Value");
+    EXPECT_LT(allocation_meter::AllocatedSinceStart(), 2 * longValue.size() + (64 << 10));
+    EXPECT_EQ(value.GetLength(), static_cast<int>(longValue.size()));
 }
 
 TEST_F(WinApp, ProfileBinaryIsWrittenAsLetterPairs) {

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "allocation_meter.h"
+#include "platform/tests/allocation_meter.h"
 #include "platform/tests/fifo_in_place.h"
 
 namespace {

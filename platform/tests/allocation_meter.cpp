@@ -1,5 +1,5 @@
 // Counts every allocation of operator new by the size the allocator gives it.
-#include "allocation_meter.h"
+#include "platform/tests/allocation_meter.h"
 
 #include <malloc.h>
 
