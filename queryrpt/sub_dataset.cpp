@@ -2,6 +2,7 @@
 #include "queryrpt/sub_dataset.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "queryrpt/column_info.h"
 #include "queryrpt/dataset.h"
@@ -49,6 +50,22 @@ bool CSubDataSet::SetSubsetRange(int32_t firstRow, int32_t lastRow) {
     return true;
 }
 
+bool CSubDataSet::KeepRows(const int32_t* rows, int32_t count) {
+    if (!m_open || count < 0 || (count > 0 && !rows)) return false;
+    std::vector<uint32_t> offsets(size_t(count > 0 ? count : 0));
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t offset = GetRecordOffset(rows[i]);
+        if (offset < 0) return false;
+        offsets[size_t(i)] = static_cast<uint32_t>(offset);
+    }
+    if (!m_origIndex.SetFromArray(offsets.data(), count)) return false;
+    m_recordCount = count;
+    m_currentRow = -1;
+    m_unsorted = true;
+    m_curIndex.FreeIndex();
+    return true;
+}
+
 int32_t CSubDataSet::GetOrigRecordCount() {
     return m_unsorted ? m_recordCount : m_origIndex.GetCount();
 }
@@ -76,6 +93,16 @@ CDatum* CSubDataSet::GetValue(uint16_t column) {
 CDatum* CSubDataSet::GetRowValue(int32_t row, uint16_t column) {
     if (!MoveToRow(row)) return m_datumCache.EmptyValue();
     return m_datumCache.GetDatum(column);
+}
+
+bool CSubDataSet::GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) {
+    if (!m_open || m_currentRow < 0 || column >= m_rowCache.GetColumnCount() ||
+        m_rowCache.Mode(column) != STORAGE_TEXT)
+        return false;
+    const BYTE* bytes = nullptr;
+    if (!m_rowCache.GetValueBytes(column, &bytes, length)) return false;
+    *data = reinterpret_cast<const char*>(bytes);
+    return true;
 }
 
 bool CSubDataSet::GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) {

@@ -19,6 +19,10 @@ class CSubDataSet : public CAbstractDataSet {
 
     bool InitSubset(CAbstractDataSet* parent, int32_t firstRow, int32_t lastRow);
     bool SetSubsetRange(int32_t firstRow, int32_t lastRow);
+    // Narrows the subset to some of its rows: rows are positions in its current order, kept in
+    // the order given; they become its original, unsorted order. False (nothing changed) for a
+    // position outside the rows.
+    bool KeepRows(const int32_t* rows, int32_t count);
 
     bool IsRecordCountValid() override { return true; }
     int32_t GetRecordCountSafe() override { return m_recordCount; }
@@ -29,6 +33,7 @@ class CSubDataSet : public CAbstractDataSet {
     bool GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) override;
     CDatum* GetValue(uint16_t column) override;
     CDatum* GetRowValue(int32_t row, uint16_t column) override;
+    bool GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) override;
     DATUM_TYPE GetColumnDatumType(uint16_t column) override;
     const char* GetColumnName(uint16_t column) override;
     uint16_t GetColumnDisplayWidth(uint16_t column) override;

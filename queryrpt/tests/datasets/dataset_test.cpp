@@ -237,6 +237,104 @@ TEST_F(DatasetTest, DistinctValuesKeepEachSpellingOnce) {
     EXPECT_EQ(ExtractDistinctValues(&empty, 0), nullptr);
 }
 
+// The distinct values as every row sorted and passed over gives them: the sort of the whole
+// column, then each value not equal to the last one kept.
+std::vector<CDatum> DistinctBySortingEveryRow(CAbstractDataSet& dataset, uint16_t column) {
+    CSubDataSet subset;
+    EXPECT_TRUE(subset.InitSubset(&dataset, 0, dataset.GetRecordCount() - 1));
+    CSortFilterInfo order;
+    MakeRequest(order, {{column, true, true, true}});
+    CString error;
+    EXPECT_TRUE(subset.ApplySortFilter(&order, error, nullptr, 0));
+    std::vector<CDatum> values;
+    for (int32_t i = 0; i < subset.GetRecordCount(); ++i) {
+        const CDatum* value = subset.GetRowValue(i, column);
+        if (values.empty() || !DatumIsEqual(*value, values.back(), 1)) values.push_back(*value);
+    }
+    return values;
+}
+
+// Only the first row of each spelling is sorted; the values must be those of sorting every row,
+// whatever rows repeat, over NULLs, empty texts, case, accents, spaces and shared key prefixes.
+TEST_F(DatasetTest, DistinctValuesAgreeWithSortingEveryRow) {
+    const RawValue null = std::nullopt;
+    std::vector<RawRow> many;
+    for (int i = 0; i < 3000; ++i) { // more spellings than the first hash table holds
+        const int n = (i * 7919) % 700;
+        many.push_back({RawText((n % 2 ? "Name " : "name ") + std::to_string(n / 2))});
+    }
+    const std::vector<std::pair<std::string, std::vector<RawRow>>> cases = {
+        {"case", {{RawText("a")}, {RawText("A")}, {RawText("a")}, {null}, {RawText("b")}, {null}}},
+        {"empty and null", {{RawText("")}, {null}, {RawText("")}, {RawText("x")}, {null}}},
+        {"null first", {{null}, {RawText("")}, {RawText("x")}}},
+        {"only nulls", {{null}, {null}, {null}}},
+        {"only empty", {{RawText("")}, {RawText("")}}},
+        {"one row", {{RawText("alone")}}},
+        {"accents",
+         {{RawText("\xe9")},
+          {RawText("e")},
+          {RawText("E")},
+          {RawText("\xc9")},
+          {RawText("e")},
+          {RawText("\xe9")}}},
+        {"prefixes",
+         {{RawText("abcdefghij1")},
+          {RawText("abcdefghij2")},
+          {RawText("abcdefgh")},
+          {RawText("abcdefghij1")},
+          {RawText("abcdefgh")}}},
+        {"spaces and marks",
+         {{RawText("a ")},
+          {RawText("a")},
+          {RawText(" a")},
+          {RawText("co-op")},
+          {RawText("coop")},
+          {RawText("co-op")},
+          {RawText("a")}}},
+        {"many spellings", many},
+    };
+    for (const auto& [name, rows] : cases) {
+        SCOPED_TRACE(name);
+        CDataSet dataset;
+        ASSERT_TRUE(dataset.OpenDriver(new MemoryDriver({{"Word", SQL_VARCHAR}}, rows, -1), 1));
+        const std::vector<CDatum> want = DistinctBySortingEveryRow(dataset, 0);
+        std::unique_ptr<CDataSet> distinct(ExtractDistinctValues(&dataset, 0));
+        ASSERT_TRUE(distinct);
+        ASSERT_EQ(distinct->GetRecordCount(), int32_t(want.size()));
+        for (int32_t i = 0; i < distinct->GetRecordCount(); ++i)
+            EXPECT_TRUE(DatumIsEqual(*distinct->GetRowValue(i, 0), want[size_t(i)], 1))
+                << i << ": " << Show(*distinct->GetRowValue(i, 0)) << " / "
+                << Show(want[size_t(i)]);
+    }
+}
+
+// A subset narrowed to some of its rows keeps them in the order given as its arrival order;
+// its text values' stored bytes are handed out as the dataset's are.
+TEST_F(DatasetTest, ASubsetKeepsTheRowsItIsGiven) {
+    CDataSet parent;
+    ASSERT_TRUE(parent.OpenDriver(new MemoryDriver(NumberedColumns(), NumberedRows(10), 10), 1));
+    CSubDataSet subset;
+    ASSERT_TRUE(subset.InitSubset(&parent, 2, 7));
+    const int32_t outside[] = {0, 6};
+    EXPECT_FALSE(subset.KeepRows(outside, 2));
+    EXPECT_EQ(subset.GetRecordCount(), 6);
+    const int32_t rows[] = {3, 0, 5};
+    ASSERT_TRUE(subset.KeepRows(rows, 3));
+    EXPECT_EQ(ColumnValues(subset, 0), (std::vector<std::string>{"5", "2", "7"}));
+    EXPECT_EQ(subset.GetOrigRecordCount(), 3);
+    ASSERT_TRUE(subset.MoveToRow(1));
+    const char* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(subset.GetCurrentTextBytes(1, &data, &length));
+    EXPECT_EQ(std::string(data, length), "row 2");
+    EXPECT_FALSE(subset.GetCurrentTextBytes(0, &data, &length)); // not a text column
+    CString error;
+    CSortFilterInfo ascending;
+    MakeRequest(ascending, {{0, true}});
+    ASSERT_TRUE(subset.ApplySortFilter(&ascending, error, nullptr, 0));
+    EXPECT_EQ(ColumnValues(subset, 0), (std::vector<std::string>{"2", "5", "7"}));
+}
+
 } // namespace
 
 namespace {
