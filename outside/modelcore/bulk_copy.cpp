@@ -107,22 +107,28 @@ int AppServerBulkCopySend(HAPPCONN connection) {
     Connection* c = FindConnection(connection);
     if (!c || !c->bulk || !c->Usable()) return 1;
     BulkState& b = *c->bulk;
-    if (b.columns.empty() || b.columns.rbegin()->first != static_cast<int>(b.columns.size())) {
-        c->Error(APPSERVER_ERR_SEQUENCE, "Bulk-copy values must be bound as 1, 2, 3, ...");
-        return 1;
+    // Until the first row is sent columns may still be bound: their order is taken again.
+    if (!b.writer) {
+        if (b.columns.empty() || b.columns.rbegin()->first != static_cast<int>(b.columns.size())) {
+            c->Error(APPSERVER_ERR_SEQUENCE, "Bulk-copy values must be bound as 1, 2, 3, ...");
+            return 1;
+        }
+        b.order.clear();
+        for (const auto& [position, col] : b.columns)
+            b.order.push_back(&col);
     }
     std::vector<Value>& row = b.row;
-    row.resize(b.columns.size());
-    for (const auto& [position, col] : b.columns)
-        if (!ReadBound(col, &row[position - 1])) {
+    row.resize(b.order.size());
+    for (size_t i = 0; i < b.order.size(); ++i)
+        if (!ReadBound(*b.order[i], &row[i])) {
             c->Error(APPSERVER_ERR_CONVERSION,
-                     "Bulk-copy column " + col.name + " has a bad length");
+                     "Bulk-copy column " + b.order[i]->name + " has a bad length");
             return 1;
         }
     if (!b.writer) {
         std::vector<std::string> names;
-        for (const auto& [position, col] : b.columns)
-            names.push_back(col.name);
+        for (const modelcore::BulkColumn* col : b.order)
+            names.push_back(col->name);
         b.writer = c->server->StartBulkCopy(b.table, names, b.flag);
         if (!b.writer) return 1;
     }

@@ -32,6 +32,8 @@ struct BulkState {
     std::string table;
     int flag = 0;
     std::map<int, BulkColumn> columns; // by position
+    // The columns' entries in position order, taken at each row until the first row is sent.
+    std::vector<const BulkColumn*> order;
     std::unique_ptr<BulkWriter> writer;
     std::vector<Value> row; // the values of the row being sent, reused from row to row
     int batchRows = 0;

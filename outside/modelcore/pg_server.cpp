@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <cassert>
+#include <charconv>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -413,21 +414,22 @@ class PgBulkWriter final : public BulkWriter {
 
     int Send(const std::vector<Value>& row) override {
         if (!copying_ && Start() != 0) return -1;
-        std::string line;
         for (size_t i = 0; i < row.size(); ++i) {
-            if (i) line += '\t';
-            Append(row[i], &line);
+            if (i) chunk_ += '\t';
+            Append(row[i], &chunk_);
         }
-        line += '\n';
-        if (PQputCopyData(conn_, line.data(), static_cast<int>(line.size())) != 1) {
-            ReportConnection(reporter_, conn_);
-            return -1;
-        }
-        return 0;
+        chunk_ += '\n';
+        return chunk_.size() < kChunkBytes ? 0 : SendChunk();
     }
 
     int EndBatch() override {
         if (!copying_) return 0;
+        if (!chunk_.empty() && SendChunk() != 0) {
+            PQputCopyEnd(conn_, "bulk copy abandoned");
+            copying_ = false;
+            DrainQuietly(conn_);
+            return -1;
+        }
         copying_ = false;
         if (PQputCopyEnd(conn_, nullptr) != 1) {
             ReportConnection(reporter_, conn_);
@@ -445,15 +447,30 @@ class PgBulkWriter final : public BulkWriter {
     }
 
   private:
+    // Rows go to the server in chunks of about this many bytes, each one CopyData message: a
+    // message per row costs the server a message's handling per row.
+    static constexpr size_t kChunkBytes = 65536;
+
+    int SendChunk() {
+        const int sent = PQputCopyData(conn_, chunk_.data(), static_cast<int>(chunk_.size()));
+        chunk_.clear();
+        if (sent == 1) return 0;
+        ReportConnection(reporter_, conn_);
+        return -1;
+    }
+
     static void Append(const Value& v, std::string* line) {
         static const char kHex[] = "0123456789abcdef";
         switch (v.kind) {
         case Value::kNull:
             *line += "\\N";
             return;
-        case Value::kInt:
-            *line += std::to_string(v.integer);
+        case Value::kInt: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v.integer).ptr;
+            line->append(digits, end);
             return;
+        }
         case Value::kBlob:
             *line += "\\\\x";
             for (unsigned char c : v.bytes) {
@@ -461,9 +478,17 @@ class PgBulkWriter final : public BulkWriter {
                 *line += kHex[c & 15];
             }
             return;
-        case Value::kText:
-            for (char c : v.bytes) {
-                switch (c) {
+        case Value::kText: {
+            // A run of plain characters goes in at once; only the four below are escaped.
+            const char* p = v.bytes.data();
+            const char* const end = p + v.bytes.size();
+            while (p != end) {
+                const char* plain = p;
+                while (p != end && *p != '\\' && *p != '\t' && *p != '\n' && *p != '\r')
+                    ++p;
+                line->append(plain, p);
+                if (p == end) break;
+                switch (*p++) {
                 case '\\':
                     *line += "\\\\";
                     break;
@@ -473,14 +498,12 @@ class PgBulkWriter final : public BulkWriter {
                 case '\n':
                     *line += "\\n";
                     break;
-                case '\r':
+                default: // '\r'
                     *line += "\\r";
-                    break;
-                default:
-                    *line += c;
                 }
             }
             return;
+        }
         }
     }
 
@@ -488,6 +511,7 @@ class PgBulkWriter final : public BulkWriter {
     std::string copy_;
     Reporter& reporter_;
     long firstError_;
+    std::string chunk_; // rows not yet handed to libpq
     bool copying_ = false;
 };
 

@@ -363,6 +363,48 @@ TEST_P(ServerTest, BulkCopyRowsKeepNothingOfTheRowBefore) {
     }
 }
 
+// Rows go to the server in chunks: a batch of many rows, whose texts have characters to escape
+// at their ends and inside, arrives whole and in order, across chunks and batches.
+TEST_P(ServerTest, BulkCopyOfManyRowsArrivesWhole) {
+    ASSERT_EQ(Run("CREATE TABLE m (id INTEGER, name TEXT)"), 0);
+    ASSERT_EQ(AppServerBulkCopyInit(conn, "m", 1), 0);
+    int32_t id = 0, nameInd = 0;
+    char name[128] = {};
+    ASSERT_EQ(AppServerBulkCopyBind(conn, &id, nullptr, "id", APPSERVER_INT, 4, 1), 0);
+    ASSERT_EQ(AppServerBulkCopyBind(conn, name, &nameInd, "name", APPSERVER_TEXT, 128, 2), 0);
+    const char* const marks[] = {"\\", "\t", "\n", "\r", "x"};
+    auto textOf = [&](int r) {
+        std::string text = marks[r % 5] + std::string(size_t(r % 97), char('a' + r % 26)) +
+                           marks[(r / 5) % 5] + std::to_string(r) + marks[(r / 25) % 5];
+        return r % 7 == 3 ? std::string() : text;
+    };
+    const int rows = 3000; // well past a chunk of the copy
+    int first = -1;
+    for (int r = 0; r < rows; ++r) {
+        id = r - 1000; // negative ids too
+        const std::string text = textOf(r);
+        std::memcpy(name, text.data(), text.size());
+        nameInd = static_cast<int32_t>(text.size());
+        ASSERT_EQ(AppServerBulkCopySend(conn), 0) << r;
+        if (r == 1234) first = AppServerBulkCopyBatch(conn);
+    }
+    EXPECT_EQ(first, 1235);
+    EXPECT_EQ(AppServerBulkCopyDone(conn), rows);
+
+    ASSERT_EQ(Run("SELECT id, name FROM m ORDER BY id"), 0);
+    int32_t got = 0;
+    char text[128] = {};
+    long idLength = 0, textLength = 0;
+    AppServerBind(conn, 1, &got, 4, 1, &idLength);
+    AppServerBind(conn, 2, text, sizeof text, 2, &textLength);
+    int r = 0;
+    for (; AppServerFetchRow(conn) == 0; ++r) {
+        ASSERT_EQ(got, r - 1000);
+        ASSERT_EQ(std::string(text), textOf(r)) << r;
+    }
+    EXPECT_EQ(r, rows);
+}
+
 TEST_P(ServerTest, BulkCopyWithoutItsOwnTransactionIsTheCallersToEnd) {
     ASSERT_EQ(Run("CREATE TABLE b (id INTEGER)"), 0);
     int32_t id = 5;
