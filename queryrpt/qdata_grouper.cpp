@@ -142,6 +142,10 @@ void CQDataGrouper::AdvanceRow(ROW_START start) {
     // a released break was tested when the break fired: testing it again would stop there once
     // more whenever a break's value is an Error, and the walk would never move on.
     if (start == ROW_AFTER_BREAK) return;
+    if (start == ROW_NEXT && QuietFromReadAhead(m_currentRow)) {
+        m_breakLevel = -1;
+        return;
+    }
     m_breakLevel = FindFiredBreak();
     if (start == ROW_FIRST) m_breakLevel = -1;
     if (m_breakLevel == -1) return;
@@ -255,8 +259,17 @@ int32_t CQDataGrouper::GroupStart(int32_t level) {
     return m_groupStarts[size_t(level - 1)];
 }
 
+bool CQDataGrouper::QuietFromReadAhead(int32_t row) const {
+    if (!m_aheadRead || !m_aheadUsable || row < m_aheadFrom || row > m_aheadEnd ||
+        !(m_aheadKey == CurrentAheadKey()))
+        return false;
+    const size_t at = size_t(row - m_aheadFrom);
+    return at < m_aheadQuiet.size() && m_aheadQuiet[at];
+}
+
 bool CQDataGrouper::ReadAheadAll() {
     m_ahead.clear();
+    m_aheadQuiet.clear();
     const int32_t breaks = GroupBreakCount();
     // Every total that a read may complete: not a running value, of the report or a group level
     // the breaks have.
@@ -322,16 +335,25 @@ bool CQDataGrouper::ReadAheadAll() {
     // and the breaks already hold its values (it was tested when the break fired).
     bool afterBreak = m_breakActive != 0;
     const int32_t last = LastRow(); // the rows are all there: their count stays as it is
+    m_aheadFrom = m_currentRow + 1;
+    m_aheadQuiet.reserve(size_t(last - m_currentRow));
     while (!m_nestedAhead && m_currentRow < last) {
         MoveTo(m_currentRow + 1);
         int32_t fired = -1;
         if (afterBreak) {
             fired = m_breakLevel;
             afterBreak = false;
+            m_aheadQuiet.push_back(false); // not tested here
         } else {
-            // Every break is tested and stores its value, as the walk will do at this row.
-            for (int32_t i = 0; i < breaks; ++i)
-                if (m_groupBreaks->BreakAt(i)->TestBreak(true) && fired == -1) fired = i;
+            // Every break is tested and stores its value, as the walk will do at this row. A
+            // row where none fires changes no break's state (but a break's first test).
+            bool quiet = true;
+            for (int32_t i = 0; i < breaks; ++i) {
+                CQGroupBreak* groupBreak = m_groupBreaks->BreakAt(i);
+                if (groupBreak->AtFirstRow()) quiet = false;
+                if (groupBreak->TestBreak(true) && fired == -1) fired = i;
+            }
+            m_aheadQuiet.push_back(quiet && fired == -1);
         }
         for (Target& t : targets) {
             const int32_t level = t.accumulator->Level();

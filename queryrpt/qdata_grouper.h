@@ -173,6 +173,11 @@ class CQDataGrouper : public CDispatchHelper {
     bool m_nestedAhead = false;
     bool m_aheadCut = false; // the read stopped early, at row m_aheadEnd
     int32_t m_aheadEnd = -1;
+    // Rows m_aheadFrom .. m_aheadEnd that the read found to start no group (their break tests
+    // all failed, storing nothing): the walk passes them without testing again.
+    int32_t m_aheadFrom = 0;
+    std::vector<bool> m_aheadQuiet;
+    bool QuietFromReadAhead(int32_t row) const;
     AheadKey m_aheadKey;
     std::unordered_map<const CAccumulator*, std::vector<AheadTotal>> m_ahead;
 

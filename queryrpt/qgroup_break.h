@@ -43,6 +43,8 @@ class CQGroupBreak : public CDispatchHelper {
     bool CompileBreak(std::string& message);
     // Whether the value at the grouper's current row differs from the stored one.
     bool TestBreak(bool store);
+    // No value tested yet this walk: the next test stores its value and does not fire.
+    bool AtFirstRow() const { return m_firstRow != 0; }
     // Before a walk: no value stored yet.
     void StartWalk();
     void SaveBreakState();

@@ -311,6 +311,60 @@ TEST_F(AutomationGrouper, TotalsReadAheadOverNestedTotalsAndVeryManyGroups) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A read ahead of every row (a report total read in the first header) notes the rows where no
+// break fires, and the walk passes them without testing its breaks again: it must stop where a
+// walk without the read stops, whatever makes a break fire or not.
+TEST_F(AutomationGrouper, AWalkAfterAReadAheadStopsWhereAWalkWithoutOneDoes) {
+    struct Case {
+        const char* name;
+        VARIANT_BOOL caseSensitive;
+        const char* extraBreak; // a third break's formula, or null
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const std::vector<std::pair<std::string, std::string>> mixed = {
+        {"X", "a"}, {"x", "A"}, {"X", "a"}, {"X", "b"}, {"Y", "b"}, {"y", "B"}, {"Y", "c"}};
+    const Case cases[] = {
+        {"without case", VARIANT_FALSE, nullptr, mixed},
+        {"with case", VARIANT_TRUE, nullptr, mixed},
+        {"a break that fails at every row", VARIANT_FALSE, "Amount / 0", mixed},
+        {"empty texts and one city in two regions",
+         VARIANT_TRUE,
+         nullptr,
+         {{"X", ""}, {"X", ""}, {"Y", ""}, {"Y", "a"}, {"Y", "a"}, {"Z", "a"}}},
+        {"one row", VARIANT_TRUE, nullptr, {{"X", "a"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<Variant>> rows;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            std::vector<Variant> row;
+            row.emplace_back(c.rows[i].first);
+            row.emplace_back(c.rows[i].second);
+            row.emplace_back(double(i + 1));
+            rows.push_back(std::move(row));
+        }
+        EngineRef<CQDataset> dataset = MakeDataset(
+            {{"Region", FIELD_STRING}, {"City", FIELD_STRING}, {"Amount", FIELD_DOUBLE}}, rows);
+        std::vector<std::string> walks[2];
+        for (int readAhead = 0; readAhead < 2; ++readAhead) {
+            EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+            AddBreak(grouper.Get(), "Region", c.caseSensitive);
+            AddBreak(grouper.Get(), "City", c.caseSensitive);
+            if (c.extraBreak) AddBreak(grouper.Get(), c.extraBreak);
+            EngineRef<CQCalculations> totals;
+            ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+            CQCalculation* grand = AddCalculation(totals.Get(), "reportsum(Amount)");
+            walks[readAhead] = Walk(grouper.Get(), [&] {
+                if (readAhead) {
+                    EXPECT_NE(ValueOf(grand), "failed");
+                }
+                return std::string();
+            });
+        }
+        EXPECT_EQ(walks[1], walks[0]);
+    }
+}
+
 // A break over a text column tells groups by their values, whatever bytes are stored: texts that
 // differ only in letter case are one group without regard to case and two with it, and a row
 // whose text equals the group's value in another case neither breaks nor becomes the value the
