@@ -56,6 +56,14 @@ class CBinaryFileRowCache : public CObject {
         *length = s.length;
         return true;
     }
+    // The stored bytes of a text column's value; false for NULL or a column stored otherwise.
+    bool GetTextBytes(int column, const char** data, uint32_t* length) const {
+        if (column < 0 || column >= m_columnCount || Mode(column) != STORAGE_TEXT) return false;
+        const BYTE* bytes = nullptr;
+        if (!GetValueBytes(column, &bytes, length)) return false;
+        *data = reinterpret_cast<const char*>(bytes);
+        return true;
+    }
     // A fixed value in a buffer of the type's width (shorter stored values are zero-filled);
     // null for NULL or a value longer than the type.
     const BYTE* GetFixedValue(int column);

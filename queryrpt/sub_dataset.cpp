@@ -96,13 +96,7 @@ CDatum* CSubDataSet::GetRowValue(int32_t row, uint16_t column) {
 }
 
 bool CSubDataSet::GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) {
-    if (!m_open || m_currentRow < 0 || column >= m_rowCache.GetColumnCount() ||
-        m_rowCache.Mode(column) != STORAGE_TEXT)
-        return false;
-    const BYTE* bytes = nullptr;
-    if (!m_rowCache.GetValueBytes(column, &bytes, length)) return false;
-    *data = reinterpret_cast<const char*>(bytes);
-    return true;
+    return m_open && m_currentRow >= 0 && m_rowCache.GetTextBytes(column, data, length);
 }
 
 bool CSubDataSet::GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) {
