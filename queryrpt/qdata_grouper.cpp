@@ -336,7 +336,7 @@ bool CQDataGrouper::ReadAheadAll() {
     bool afterBreak = m_breakActive != 0;
     const int32_t last = LastRow(); // the rows are all there: their count stays as it is
     m_aheadFrom = m_currentRow + 1;
-    m_aheadQuiet.reserve(size_t(last - m_currentRow));
+    if (last > m_currentRow) m_aheadQuiet.reserve(size_t(last - m_currentRow));
     while (!m_nestedAhead && m_currentRow < last) {
         MoveTo(m_currentRow + 1);
         int32_t fired = -1;

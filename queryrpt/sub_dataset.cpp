@@ -2,6 +2,7 @@
 #include "queryrpt/sub_dataset.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "queryrpt/column_info.h"
@@ -52,7 +53,12 @@ bool CSubDataSet::SetSubsetRange(int32_t firstRow, int32_t lastRow) {
 
 bool CSubDataSet::KeepRows(const int32_t* rows, int32_t count) {
     if (!m_open || count < 0 || (count > 0 && !rows)) return false;
-    std::vector<uint32_t> offsets(size_t(count > 0 ? count : 0));
+    std::vector<uint32_t> offsets;
+    try {
+        offsets.resize(size_t(count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (int32_t i = 0; i < count; ++i) {
         const int32_t offset = GetRecordOffset(rows[i]);
         if (offset < 0) return false;
