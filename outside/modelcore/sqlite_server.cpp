@@ -319,9 +319,13 @@ class SqliteBatch final : public Batch {
 
 class SqliteServer;
 
+// The connections of this process, for the session count. Made at first use and never destroyed:
+// a connection that is still open when the process ends (an exit from anywhere) is torn down with
+// the connection table, a static of the library made before this set, and so after it would
+// have been destroyed; it still takes itself out here.
 std::set<const SqliteServer*>& OpenServers() {
-    static std::set<const SqliteServer*> servers;
-    return servers;
+    static auto* servers = new std::set<const SqliteServer*>; // lives for the whole process
+    return *servers;
 }
 
 // One call of a C++ procedure.

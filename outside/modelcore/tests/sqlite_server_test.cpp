@@ -1,6 +1,13 @@
-// What only the SQLite directory server does: its databases are files of the directory, made and
-// dropped by command, named only by plain identifiers, and held to the room they were given.
+// What only the SQLite servers do: a directory server's databases are files of the directory, made
+// and dropped by command, named only by plain identifiers, and held to the room they were given;
+// and a process may end with its connections open.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "fixture.h"
 
@@ -66,6 +73,40 @@ TEST_P(SqliteDirectoryTest, AServerNeedsItsMaster) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteDirectoryTest, ::testing::Values(Kind::kSqliteDirectory),
                          ParamName);
+
+class SqliteExitTest : public ServerTest {};
+
+// A program that ends without closing its connections (an exit from anywhere, the X server gone)
+// tears them down with the library's statics: in a child process that connects and exits, the
+// sanitizers find no use of anything already destroyed and the exit status stays 0.
+TEST_P(SqliteExitTest, AProcessEndsCleanlyWithItsConnectionsOpen) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(err[0]);
+        dup2(err[1], 2);
+        const HAPPCONN c = Connect(kLogin, kPassword);
+        if (!c || (kind == Kind::kSqliteDirectory && OpenAppServerDatabase(c, "work") != 0))
+            _exit(3);
+        if (ExecuteAppServerCommand(c, "SELECT 1", 0) != 0) _exit(4);
+        std::exit(0); // the static destructors run, with both connections open
+    }
+    close(err[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    EXPECT_EQ(report.find("AddressSanitizer"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteExitTest,
+                         ::testing::Values(Kind::kSqliteDirectory, Kind::kSqliteFile), ParamName);
 
 } // namespace
 } // namespace mctest
