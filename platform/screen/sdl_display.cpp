@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -68,6 +69,35 @@ const PointerKind kPointerKinds[] = {
     {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
 };
 
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// SDL's drivers for the displays the environment names, X11 first as SDL itself prefers it. A
+// Wayland driver asked without WAYLAND_DISPLAY would look for the compositor's default socket
+// (and its library print to standard error when there is none).
+std::string ScreenDrivers() {
+    std::string list;
+    if (Named("DISPLAY")) list = "x11";
+    if (Named("WAYLAND_DISPLAY")) list += list.empty() ? "wayland" : ",wayland";
+    return list;
+}
+
+bool IsScreenDriver(const char* driver) {
+    return std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0;
+}
+
+// Why none of the named displays opened, in words (SDL's own error names no display).
+std::string NoScreenAnswers() {
+    const bool x11 = Named("DISPLAY"), wayland = Named("WAYLAND_DISPLAY");
+    if (x11 && wayland)
+        return "neither the X server that DISPLAY names nor the Wayland compositor that "
+               "WAYLAND_DISPLAY names answers";
+    if (wayland) return "no Wayland compositor answers at WAYLAND_DISPLAY";
+    return "no X server answers at the display that DISPLAY names";
+}
+
 // A popup without a caption: shown as a popup window that the window manager leaves alone.
 bool IsBarePopup(const Window* w) {
     return (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
@@ -93,8 +123,21 @@ class SdlDisplay final : public Display {
         // the desktop has it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // Only the X server or Wayland compositor that the environment names is a screen: when
+        // neither answers, SDL would go on to drivers that show nothing to anyone (offscreen,
+        // dummy, the console's), and the program would wait for a person who cannot see it.
+        const std::string drivers = ScreenDrivers();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *reason = std::string("cannot open the display: ") + SDL_GetError();
+            *reason = "cannot open the display: " + NoScreenAnswers();
+            return false;
+        }
+        // SDL_VIDEODRIVER in the environment overrides the hint.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || !IsScreenDriver(driver)) {
+            *reason = std::string("cannot open the display: the video driver '") +
+                      (driver ? driver : "") + "' shows no window on a screen (only x11 and " +
+                      "wayland do)";
             return false;
         }
         SDL_StartTextInput();

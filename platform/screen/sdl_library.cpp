@@ -30,6 +30,7 @@ namespace {
     X(void, SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))                                       \
     X(SDL_Cursor*, SDL_GetCursor, (void), ())                                                      \
     X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))         \
+    X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                          \
     X(const char*, SDL_GetError, (void), ())                                                       \
     X(SDL_Window*, SDL_GetKeyboardFocus, (void), ())                                               \
     X(Uint32, SDL_GetMouseState, (int* x, int* y), (x, y))                                         \

@@ -215,12 +215,13 @@ std::string Repository::SyncOnScreen(const std::string& display, const std::stri
     chmod(passwordFile.c_str(), 0600);
     // The program: no desk script, no "-m", a home of its own (so that no connection history
     // of an earlier run fills the connect dialog); the display's leak suppressions for the
-    // sanitizer build.
+    // sanitizer build, which keeps their count out of the program's output.
     const std::string program =
         "env -u SYNCBRIDGE_DESK_SCRIPT -u SYNCBRIDGE_PASSWORD -u WAYLAND_DISPLAY HOME=" +
         Quote(dir) + " XDG_CONFIG_HOME=" + Quote(std::string(dir) + "/config") +
         " SUITE_REGISTRY_FILE=" + Quote(std::string(dir) + "/registry") +
-        " DISPLAY=" + Quote(display) + " LSAN_OPTIONS=suppressions=" + Quote(SB_DISPLAY_LEAKS) +
+        " DISPLAY=" + Quote(display) +
+        " LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quote(SB_DISPLAY_LEAKS) +
         " timeout -k 5 " + std::to_string(kScreenProgramSeconds) + " " + kBin + "/syncbridge > " +
         Quote(std::string(dir) + "/out") + " 2>&1; echo \"exit: $?\" >> " +
         Quote(std::string(dir) + "/out");

@@ -4,7 +4,8 @@
 // pickers, synchronizes, accepts the review with a click on its toolbar, closes the message box
 // with Return and exits. The repository is read back with sqlite3 and compared with the same
 // synchronization driven by a desk script on a twin repository. And without a display or a
-// script, the program says so in one line and exits non-zero.
+// script, or with a display that cannot be opened, the program says so in one line and exits
+// non-zero.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -102,16 +103,28 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
     EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
 }
 
-TEST(SyncBridgeOnScreen, WithoutDisplayOrScriptItSaysSoInOneLine) {
+// Without a display, or with one that names no X server, the program says so in one line and
+// exits with status 2 instead of waiting for a person no one can see.
+TEST(SyncBridgeOnScreen, WithoutADisplayToOpenItSaysSoInOneLine) {
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
-    const std::string out = repo.SyncOnScreen("", "true\n");
-    EXPECT_TRUE(Has(out, "exit: 2")) << out;
-    EXPECT_TRUE(Has(out, "syncbridge: no display to show windows on")) << out;
-    // One line from the program, then the statuses.
-    const size_t line = out.find("syncbridge: ");
-    ASSERT_NE(line, std::string::npos);
-    EXPECT_EQ(out.find('\n', line), out.find("exit: 2") - 1) << out;
+    const struct {
+        std::string display;
+        const char* said;
+    } cases[] = {
+        {"", "syncbridge: no display to show windows on"},
+        {xtest::UnservedDisplay(), "syncbridge: cannot open the display: no X server answers"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = repo.SyncOnScreen(c.display, "true\n");
+        SCOPED_TRACE("DISPLAY=" + c.display + "\n" + out);
+        EXPECT_TRUE(Has(out, "exit: 2"));
+        EXPECT_TRUE(Has(out, c.said));
+        // One line from the program, then the statuses.
+        const size_t line = out.find("syncbridge: ");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(out.find('\n', line), out.find("exit: 2") - 1);
+    }
 }
 
 } // namespace

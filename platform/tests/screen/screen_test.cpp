@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,58 @@ TEST(ScreenWithoutDisplay, OpeningSaysWhyInOneLine) {
     EXPECT_EQ(reason.find('\n'), std::string::npos);
     EXPECT_FALSE(platform::screen::OpenForPerson("screen_tests"));
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+// A display that is named but cannot be opened is refused, in one line that says why: SDL's
+// other drivers (offscreen, dummy, the console's) would show the windows to no one.
+TEST(ScreenWithoutDisplay, ADisplayNobodySeesIsRefused) {
+    xtest::XServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    char runtime[] = "/tmp/screen-runtime.XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    const std::string unserved = xtest::UnservedDisplay();
+    struct Case {
+        const char* what;
+        std::string x11, wayland, driver; // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER ("": unset)
+        const char* said;                 // in the reason
+    } cases[] = {
+        {"no X server at DISPLAY", unserved, "", "", "no X server answers"},
+        {"no compositor at WAYLAND_DISPLAY", "", "screen-test-no-such-socket", "",
+         "no Wayland compositor answers"},
+        {"neither", unserved, "screen-test-no-such-socket", "", "neither the X server"},
+        {"a driver that shows nothing", server.display(), "", "offscreen", "'offscreen'"},
+    };
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    unsetenv("SUITE_SCREEN_SIZE");
+    auto set = [](const char* name, const std::string& value) {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set("DISPLAY", c.x11);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("SDL_VIDEODRIVER", c.driver);
+        std::string reason;
+        EXPECT_FALSE(platform::screen::Open(&reason));
+        EXPECT_FALSE(platform::screen::IsOpen());
+        platform::screen::Close();
+        EXPECT_NE(reason.find("cannot open the display: "), std::string::npos) << reason;
+        EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+    // The driver that was refused did not stay behind: the live X server opens as usual.
+    set("DISPLAY", server.display());
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string reason;
+    EXPECT_TRUE(platform::screen::Open(&reason)) << reason;
+    platform::screen::Close();
+    unsetenv("DISPLAY");
+    unsetenv("XDG_RUNTIME_DIR");
+    rmdir(runtime);
 }
 
 TEST_F(Screen, DesktopTakesTheScreensSizeUnlessPinned) {

@@ -100,6 +100,17 @@ XServer::~XServer() {
     waitpid(pid_, nullptr, 0);
 }
 
+std::string UnservedDisplay() {
+    // Far above the numbers Xvfb picks for itself, so that no test's server takes it meanwhile.
+    for (int number = 4000; number < 5000; ++number) {
+        const std::string n = std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+            return ":" + n;
+    }
+    return ":4999";
+}
+
 bool ReadXwd(const std::string& b, ScreenPicture* picture, std::string* error) {
     if (b.size() < 100) {
         *error = "xwd wrote no picture";

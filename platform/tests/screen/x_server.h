@@ -31,6 +31,10 @@ class XServer {
     std::string error_;
 };
 
+// ":<number>" of a display that no X server serves (neither its socket nor its lock file exists),
+// for a test of a program started on a display that cannot be opened.
+std::string UnservedDisplay();
+
 // The X screen's pixels as xwd writes them: 0x00RRGGBB, top row first.
 struct ScreenPicture {
     int width = 0;
