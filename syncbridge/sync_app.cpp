@@ -6,6 +6,7 @@
 
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
+#include "objmodel/terminal_text.h"
 #include "platform/mfc/messagebox.h"
 #include "platform/mfc/waitcursor.h"
 #include "repoui/qv_conventions.h"
@@ -148,8 +149,10 @@ void CZLSyncKDApp::ReportConnectFailure(KDMRC rc, int loggedBefore) {
     CString reason;
     const int logged = QVGetMessageCount();
     const char* last = logged > loggedBefore ? QVGetMessageText(logged) : nullptr;
+    // A start-up that failed leaves no connection; the library has shown its message then.
+    const bool toldByLibrary = last && *last && !QVIsConnected();
     if (last && *last) {
-        reason = last;
+        reason = ForTerminal(last).c_str();
     } else {
         CString format;
         format.LoadString(IDS_SY_CONNECT_RESULT);
@@ -157,12 +160,15 @@ void CZLSyncKDApp::ReportConnectFailure(KDMRC rc, int loggedBefore) {
     }
     CString format, text;
     format.LoadString(IDS_SY_CONNECT_FAILED);
-    text.Format(format, static_cast<LPCTSTR>(m_strArgServer), static_cast<LPCTSTR>(m_strArgLogin),
+    text.Format(format, ForTerminal(static_cast<LPCTSTR>(m_strArgServer)).c_str(),
+                ForTerminal(static_cast<LPCTSTR>(m_strArgLogin)).c_str(),
                 static_cast<LPCTSTR>(reason));
     if (m_bPasswordMissing) {
         CString missing;
         missing.LoadString(IDS_SY_NO_PASSWORD);
-        text = missing + "\n\n" + text;
+        text = toldByLibrary ? missing : missing + "\n\n" + text;
+    } else if (toldByLibrary) {
+        return;
     }
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }

@@ -42,7 +42,9 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     KDMRC AutoConnect();
     // Tells the user that the automatic connection failed with rc, and why: the newest entry
     // the library logged after entry loggedBefore of its message log, else the result; string
-    // 116 first when no password was given at all.
+    // 116 first when no password was given at all. A failed start-up of the connection the
+    // library has told itself (the server, the login and the reason): then only string 116,
+    // when it applies, is added. Outside texts are shown with their control characters escaped.
     void ReportConnectFailure(KDMRC rc, int loggedBefore);
 
     int HostReserved1() override;

@@ -336,6 +336,22 @@ TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
     EXPECT_FALSE(Has(out, "message:")) << out;
 }
 
+// Control characters of the server item (a TAB, an escape sequence) are printed escaped, where
+// the message names the server and where the server's reason quotes it: the item sends nothing
+// to the terminal.
+TEST_P(SyncBridgeEndToEnd, FailedConnectionPrintsControlCharactersEscaped) {
+    sbtest::ConnectItems items = repo_.Items();
+    const std::string server = items.server;
+    items.server += "\t\x1b[31m-missing";
+    const std::string out = repo_.SyncWith(items, "exit\n");
+    EXPECT_TRUE(Has(out, "message: Error: Cannot connect to the Quorvant server " + server +
+                             "\\x09\\x1b[31m-missing as alice."))
+        << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\t'), std::string::npos) << out;
+    EXPECT_TRUE(Has(out, "exit: 0")) << out;
+}
+
 // The login left a session detached with a model locked (the program went without closing
 // it): the connection offers to resume it, and the resumed session is the program's current
 // one, so the synchronization runs in it.

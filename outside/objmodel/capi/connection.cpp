@@ -3,6 +3,8 @@
 
 #include "dbserver/servertypes.h"
 #include "model/internal.h"
+#include "objmodel/qvmessage.h"
+#include "objmodel/terminal_text.h"
 #include "store/master.h"
 #include "store/sessions.h"
 #include "store/trace.h"
@@ -64,6 +66,23 @@ void ResetConnection() {
     S().app = nullptr;
 }
 
+// A start-up that failed leaves no connection, logs the failure with its reason, and tells the
+// person at the program's window which server and login it could not connect with and why: the
+// server's own words, which never hold the password. The outside texts go out with their control
+// characters escaped, as the message may also be printed to a terminal. The detail is a copy: the
+// server's last error may change as the connection closes.
+KDMRC StartupFailed(KDMRC rc, const char* operation, std::string detail, const std::string& server,
+                    const std::string& login) {
+    ResetConnection();
+    LogFailure(rc, operation, detail.c_str());
+    const std::string text = "Error: Cannot connect to the Quorvant server " + ForTerminal(server) +
+                             " as " + ForTerminal(login) + ".\n\n" +
+                             ForTerminal(S().messages.back());
+    // The text is the message's name, so that nothing in it is read as a placeholder.
+    CMessage("%s", rc, QV_MESSAGE_ERROR, text.c_str()).Display(S().hwnd, 1);
+    return rc;
+}
+
 } // namespace
 
 QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, const char* login,
@@ -81,11 +100,7 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
     KDMRC rc = S().master.Connect(serverType, login, pwd, server);
     // The repository connection logs in beside the master one: the password was checked once.
     if (rc == 0) rc = S().repo.ConnectSibling(S().master);
-    if (rc != 0) {
-        const std::string reason = Db::LastError();
-        ResetConnection();
-        return LogFailure(rc, "Connect", reason.c_str());
-    }
+    if (rc != 0) return StartupFailed(rc, "Connect", Db::LastError(), server, login);
     S().serverType = serverType;
     S().dbms = S().master.Dbms();
     S().server = server;
@@ -127,19 +142,13 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
         masterName = m.Proc().GetDatabase() ? m.Proc().GetDatabase() : "";
         break;
     }
-    if (rc != 0) {
-        ResetConnection();
-        return LogFailure(rc, "Open master database", masterName.c_str());
-    }
+    if (rc != 0) return StartupFailed(rc, "Open master database", masterName, server, login);
     S().masterName = masterName;
     if (master) CopyOut(master, QV_MASTER_BUFFER, masterName);
     S().connected = true;
     if (S().installing) {
         rc = EnsureMasterTables(true);
-        if (rc != 0) {
-            ResetConnection();
-            return LogFailure(rc, "Create master tables");
-        }
+        if (rc != 0) return StartupFailed(rc, "Create master tables", "", server, login);
         ListFirstAdministrator();
     }
     // What an interrupted create, replace or drop left is settled before anyone lists it.

@@ -295,26 +295,63 @@ TEST_P(ConnectTest, ConnectsThroughTheDialogAndKeepsNoPassword) {
     EXPECT_EQ(EverythingShownOrKept().find(server_.password), std::string::npos);
 }
 
-TEST_P(ConnectTest, WrongPasswordFailsCleanlyAndTheDialogStaysForAnotherTry) {
+// A connection that fails (a wrong password, a server that does not exist, one that cannot be
+// reached) leaves the dialog open for another try; the object-model library's start-up tells the
+// person which server and login failed and the server's reason, in one message box each time,
+// and no password reaches anything shown or kept.
+TEST_P(ConnectTest, FailedConnectionSaysWhyAndTheDialogStaysForAnotherTry) {
     const int sessionsBefore = SessionCount(server_);
     ASSERT_GE(sessionsBefore, 0);
     App().Reset();
     desk::Reset();
     desk::SetQuiet(true);
     const std::string wrong = server_.password + "x";
+    const bool postgres = server_.kind == "PostgreSQL";
+    // PostgreSQL: "<host>:<port>/<database>".
+    const std::string host = server_.server.substr(0, server_.server.find('/'));
+    const struct {
+        const char* what;
+        std::string server, password; // "" server: the case does not apply to the kind
+        const char* reason;
+    } cases[] = {
+        {"a wrong password", server_.server, wrong, "Login failed for user 'alice'"},
+        {"a server that does not exist",
+         postgres ? host + "/repoui_no_such_database" : server_.server + "-missing",
+         server_.password,
+         postgres ? "No database 'repoui_no_such_database'" : "No SQLite server at"},
+        {"a server that cannot be reached",
+         postgres ? "127.0.0.1:1" + server_.server.substr(host.size()) : "", server_.password,
+         "cannot be reached"},
+    };
 
     CQVServerConnectDlg dialog(nullptr, 0);
     const INT_PTR result = RunDialog(
         [&](HWND hwnd, CQVServerConnectDlg&) {
             FillConnection(hwnd, server_, wrong);
-            ASSERT_TRUE(desk::Click(Item(hwnd, IDC_QVCONN_CONNECT)));
-            // Still open, connected to nothing, nothing saved.
-            EXPECT_TRUE(::IsWindow(hwnd));
-            EXPECT_EQ(QVIsConnected(), 0);
-            EXPECT_TRUE(App().m_strServer.IsEmpty());
-            EXPECT_TRUE(App().m_strPassword.IsEmpty());
-            EXPECT_EQ(App().GetCurrentRepository(), 0u);
-            EXPECT_EQ(Profile("rqx", "qv1"), "<none>");
+            for (const auto& c : cases) {
+                if (c.server.empty()) continue;
+                SCOPED_TRACE(c.what);
+                ASSERT_TRUE(desk::SetText(Item(hwnd, IDC_QVCONN_SERVER), c.server));
+                ASSERT_TRUE(desk::SetText(Item(hwnd, IDC_QVCONN_PASSWORD), c.password));
+                const size_t boxes = desk::MessageBoxes().size();
+                ASSERT_TRUE(desk::Click(Item(hwnd, IDC_QVCONN_CONNECT)));
+                // Still open, connected to nothing, nothing saved.
+                EXPECT_TRUE(::IsWindow(hwnd));
+                EXPECT_EQ(QVIsConnected(), 0);
+                EXPECT_TRUE(App().m_strServer.IsEmpty());
+                EXPECT_TRUE(App().m_strPassword.IsEmpty());
+                EXPECT_EQ(App().GetCurrentRepository(), 0u);
+                EXPECT_EQ(Profile("rqx", "qv1"), "<none>");
+                // One message, from the library's start-up: the server, the login, the reason.
+                ASSERT_EQ(desk::MessageBoxes().size(), boxes + 1);
+                const desk::MessageBoxEvent& box = desk::MessageBoxes().back();
+                EXPECT_NE(box.text.find("Cannot connect to the Quorvant server " + c.server +
+                                        " as " + server_.login + "."),
+                          std::string::npos)
+                    << box.text;
+                EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+                EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+            }
             ASSERT_TRUE(desk::Click(Item(hwnd, IDCANCEL)));
         },
         &dialog);

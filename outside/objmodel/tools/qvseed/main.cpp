@@ -20,7 +20,7 @@
 #include "objmodel/qvapi.h"
 #include "outside/objmodel/seed/builder.h"
 #include "outside/objmodel/tools/qvseed/environment_secret.h"
-#include "outside/objmodel/tools/qvseed/terminal_text.h"
+#include "objmodel/terminal_text.h"
 
 namespace {
 

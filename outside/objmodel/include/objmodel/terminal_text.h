@@ -1,8 +1,8 @@
-// Outside text (names from a seed file, the reader's and the library's messages quoting them) as
-// qvseed prints it: control characters go out escaped, so that a seed cannot send escape
-// sequences to the terminal. Escaped: C0 controls, DEL and the bytes 0x80-0x9F (C1 controls to an
-// 8-bit terminal, and the second byte of a UTF-8 C1 control), each as "\xNN", and the backslash
-// as "\\" so that an escape reads one way only.
+// Outside text (names from a seed file or a command line, a server's reason quoting them) as the
+// library's messages and the programs that print them show it: control characters go out escaped,
+// so that such a text cannot send escape sequences to the terminal. Escaped: C0 controls, DEL and
+// the bytes 0x80-0x9F (C1 controls to an 8-bit terminal, and the second byte of a UTF-8 C1
+// control), each as "\xNN", and the backslash as "\\" so that an escape reads one way only.
 #pragma once
 
 #include <cstdio>
