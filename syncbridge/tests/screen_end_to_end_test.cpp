@@ -25,8 +25,10 @@ bool Has(const std::string& text, const std::string& part) {
 
 // What the person does. Points of dialogs are given in the dialog units of their templates
 // (MS Sans Serif 8: 6 x 13 pixels to 4 x 8 units), from the corner of the client area under the
-// caption (19 pixels) and the dialog frame (3).
-const char kPerson[] = R"sh(
+// caption (19 pixels) and the dialog frame (3). `connect` fills in the Connect... dialog with the
+// password of the file it is given: login and password typed, Advanced >>, SQLite from the
+// drop-down list, the server directory and the master database typed, Return for Connect.
+const char kConnecting[] = R"sh(
 win() { xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1; }
 at() {
     eval "$(xdotool getwindowgeometry --shell "$(win "$1")")"
@@ -37,24 +39,28 @@ main='Quorvant Synchronizer'
 connect='Quorvant Connection Manager'
 picker='Select Quorvant Diagram'
 
-# Connect...: login and password typed, Advanced >>, SQLite from the drop-down list, the server
-# directory and the master database typed, Return for Connect.
-at "$main" 278 14
-at "$connect" 100 31
-xdotool type --delay 20 alice
-at "$connect" 100 47
-xdotool type --delay 20 --file "$SB_PASSWORD_FILE"
-at "$connect" 232 82
-at "$connect" 140 114
-eval "$(xdotool getwindowgeometry --shell "$(win "$connect")")"
-xdotool mousemove $((X + 3 + 140 * 6 / 4)) $((Y + 22 + 114 * 13 / 8 + 19)) click 1
-sleep 0.4
-at "$connect" 170 131
-xdotool type --delay 20 "$SB_SERVER"
-at "$connect" 140 148
-xdotool type --delay 20 "$SB_MASTER"
-xdotool key Return
-sleep 1
+connect() {
+    at "$main" 278 14
+    at "$connect" 100 31
+    xdotool type --delay 20 alice
+    at "$connect" 100 47
+    xdotool type --delay 20 --file "$1"
+    at "$connect" 232 82
+    at "$connect" 140 114
+    eval "$(xdotool getwindowgeometry --shell "$(win "$connect")")"
+    xdotool mousemove $((X + 3 + 140 * 6 / 4)) $((Y + 22 + 114 * 13 / 8 + 19)) click 1
+    sleep 0.4
+    at "$connect" 170 131
+    xdotool type --delay 20 "$SB_SERVER"
+    at "$connect" 140 148
+    xdotool type --delay 20 "$SB_MASTER"
+    xdotool key Return
+    sleep 1
+}
+)sh";
+
+const char kPerson[] = R"sh(
+connect "$SB_PASSWORD_FILE"
 
 # Zelmo->Kadmo; From: Design\Billing Process, To: Design\Billing, each picked in the picker by
 # its library's line and its model's line, then OK.
@@ -87,7 +93,7 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
     ASSERT_TRUE(byHand.ready) << byHand.error;
     ASSERT_TRUE(scripted.ready) << scripted.error;
 
-    const std::string out = byHand.SyncOnScreen(x.display(), kPerson);
+    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + kPerson);
     EXPECT_TRUE(Has(out, "input: 0")) << out;
     EXPECT_TRUE(Has(out, "exit: 0")) << out;
 
@@ -101,6 +107,57 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
     const std::string desk = scripted.Sync(sbtest::Script("zelmo-kadmo", true));
     ASSERT_TRUE(Has(desk, "message: Models successfully synchronized")) << desk;
     EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
+}
+
+// A connection that fails (here a wrong password) is told on the screen by the object-model
+// library's message box, over the Connect dialog and with the keyboard, so that Return closes it;
+// the dialog stays open, Escape then cancels it and Exit ends the program.
+TEST(SyncBridgeOnScreen, AFailedConnectionIsToldAndTheDialogStays) {
+    xtest::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    Repository repo(Backend::kSqlite);
+    ASSERT_TRUE(repo.ready) << repo.error;
+    const std::string out = repo.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
+printf 'Not-the-password' > "$SB_PASSWORD_FILE.wrong"
+connect "$SB_PASSWORD_FILE.wrong"
+win Quorvant > /dev/null
+xdotool key Return
+sleep 0.5
+if xdotool search --onlyvisible --name '^Quorvant$' > /dev/null; then exit 3; fi
+win "$connect" > /dev/null
+xdotool key Escape
+sleep 0.5
+at "$main" 278 153
+)sh");
+    EXPECT_TRUE(Has(out, "input: 0")) << out;
+    EXPECT_TRUE(Has(out, "exit: 0")) << out;
+    EXPECT_FALSE(Has(out, "Not-the-password")) << out;
+    EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+}
+
+// The X server going away under a program that is connected to a repository ends the program at
+// once, and its connection is torn down with its statics: the sanitizer build finds nothing used
+// after it was freed.
+TEST(SyncBridgeOnScreen, TheXServerGoingAwayEndsAConnectedProgramCleanly) {
+    xtest::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    Repository repo(Backend::kSqlite);
+    ASSERT_TRUE(repo.ready) << repo.error;
+    // Once the main dialog shows (the "-m" connection is made before), the server is ended.
+    const pid_t input = xtest::StartInputScript(
+        x.display(), "xdotool search --sync --onlyvisible --name '^Quorvant Synchronizer$' "
+                     ">/dev/null\nsleep 1\nkill " +
+                         std::to_string(x.pid()) + "\n");
+    const std::string out =
+        repo.SyncWith(repo.Items(), "",
+                      "env -u SYNCBRIDGE_DESK_SCRIPT -u WAYLAND_DISPLAY DISPLAY=" + x.display() +
+                          " LSAN_OPTIONS=print_suppressions=0:suppressions=" SB_DISPLAY_LEAKS
+                          " timeout -k 5 100");
+    EXPECT_EQ(xtest::FinishInput(input), 0) << out;
+    EXPECT_FALSE(Has(out, "exit: 124")) << out; // ended by itself, not by the time limit
+    EXPECT_FALSE(Has(out, "exit: 0")) << out;
+    EXPECT_FALSE(Has(out, "AddressSanitizer")) << out;
+    EXPECT_FALSE(Has(out, "runtime error")) << out;
 }
 
 // Without a display, or with one that names no X server, the program says so in one line and

@@ -24,6 +24,8 @@ class XServer {
     const std::string& error() const { return error_; }
     // ":<number>", which the test puts into DISPLAY.
     const std::string& display() const { return display_; }
+    // The server's process, for a test that takes the server away under a program.
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
