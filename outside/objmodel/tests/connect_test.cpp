@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "objmodel/qvfactory.h"
 #include "objmodel/qvquery.h"
+#include "platform/win/msgbox.h"
 
 namespace omtest {
 namespace {
@@ -114,6 +115,65 @@ TEST_P(ConnectTest, MasterCallbackAndMasterWithoutControlTables) {
                              : "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'qvm%'"),
               "0")
         << "no control tables are created without installing";
+}
+
+// A start-up that fails tells the person at once, in one box: the server, the login and the
+// logged reason, with the control characters of these outside texts escaped and no password. The
+// user's own cancel and a start that succeeds show nothing.
+TEST_P(ConnectTest, AFailedStartTellsThePersonWhatFailed) {
+    SeedSales();
+    QVShutdown();
+    const std::string saved = master;
+    const struct {
+        const char* what;
+        std::string login, password, master; // master "-": the fixture's
+        KDMRC rc;
+        std::string said; // in the box after the first line; "" = no box
+    } cases[] = {
+        {"a wrong password", "alice", "not-the-password", "-", 70,
+         "Connect failed (70): Login failed for user 'alice'"},
+        {"a login with control characters", "al\tice\x1b[31m", kAlicePassword, "-", 70,
+         "Login failed for user 'al\\x09ice\\x1b[31m'"},
+        {"a master database that does not exist", "alice", kAlicePassword, "no_such_master",
+         QV_DB_NOT_OPENED, "Open master database failed (7): no_such_master"},
+        {"a start that succeeds", "alice", kAlicePassword, "-", 0, ""},
+    };
+    for (const auto& c : cases) {
+        if (c.master != "-" && kind != Kind::kSqliteDirectory) continue;
+        SCOPED_TRACE(c.what);
+        master = c.master == "-" ? saved : c.master;
+        const size_t before = desk::MessageBoxes().size();
+        EXPECT_EQ(Start(c.login.c_str(), c.password.c_str()), c.rc);
+        QVShutdown();
+        if (c.said.empty()) {
+            EXPECT_EQ(desk::MessageBoxes().size(), before);
+            continue;
+        }
+        ASSERT_EQ(desk::MessageBoxes().size(), before + 1);
+        const desk::MessageBoxEvent& box = desk::MessageBoxes().back();
+        std::string login;
+        for (const char ch : c.login)
+            login += ch == '\t' ? "\\x09" : ch == '\x1b' ? "\\x1b" : std::string(1, ch);
+        EXPECT_EQ(box.text.rfind("Error: Cannot connect to the Quorvant server " + server + " as " +
+                                     login + ".\n\n",
+                                 0),
+                  0u)
+            << box.text;
+        EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find_first_of("\t\x1b"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find(c.password), std::string::npos) << box.text;
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    }
+    master = saved;
+    // The user's own cancel of the master database is no failure to tell.
+    if (kind == Kind::kSqliteDirectory) {
+        const size_t before = desk::MessageBoxes().size();
+        char empty[QV_MASTER_BUFFER] = {};
+        EXPECT_EQ(QVStartup(nullptr, nullptr, server.c_str(), "alice", kAlicePassword, empty, type,
+                            CancelMaster),
+                  55);
+        EXPECT_EQ(desk::MessageBoxes().size(), before);
+    }
 }
 
 TEST_P(ConnectTest, PasswordIsInNoMessageTraceOrStoredRow) {
