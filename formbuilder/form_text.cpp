@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formbuilder/client_desc.h"
@@ -21,6 +22,7 @@
 #include "formbuilder/format_ids.h"
 #include "formbuilder/property_lines.h"
 #include "modelapi/variant_helpers.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/tempfile.h"
 #include "platform/win/winuser.h"
 
@@ -195,18 +197,13 @@ bool WriteAll(int fd, const CString& text) {
     return true;
 }
 
-// Writes the two texts to a new file beside the target and renames it over the target, so that
-// a failed write leaves no half-written form and an existing file as it was.
+// Writes the two texts as the whole new form file (platform/win/file_replace.h): a failed write
+// leaves no half-written form and an existing file as it was, with its mode.
 bool WriteFormFile(const CString& path, const CString& form, const CString& code) {
-    std::string temporary = std::string(static_cast<const char*>(path)) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, form) && WriteAll(fd, code);
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    return platform::ReplaceFileContents(
+        static_cast<const char*>(path),
+        {std::string_view(form, static_cast<size_t>(form.GetLength())),
+         std::string_view(code, static_cast<size_t>(code.GetLength()))});
 }
 
 // Hands the code to the client through a temporary file that is deleted afterwards, also when

@@ -1,7 +1,9 @@
 // The form text: file mode against golden files (which the test-side reader also accepts), with
 // and without the scroll panel; the file name, the draw flags, a failed write that leaves no
-// half-written file and an existing file as it was; client mode against the recording client.
+// half-written file and an existing file as it was, the written file's mode; client mode against
+// the recording client.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,42 @@ TEST_F(FormTextTest, AFailedWriteLeavesTheExistingFileAndNoOther) {
 
     form_.SetFilespec((dir_ / "missing" / "customer.frm").string().c_str());
     EXPECT_EQ(form_.GenerateForm(1, 0), FORM_FILE_NOT_WRITTEN);
+}
+
+// A written form keeps the mode of the file it replaces; a new one takes the umask. What an
+// interrupted write left beside the form is gone after the next write.
+TEST_F(FormTextTest, TheFormFileKeepsItsModeAndNoTemporaryFileStays) {
+    struct Case {
+        int existing; // -1: no file yet
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {0644, 022, 0644}, {0640, 077, 0640}, {0600, 0, 0600}, {-1, 022, 0644}, {-1, 027, 0640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.existing << " umask " << c.umask);
+        CFormDesc form;
+        RecordingClient client(4, nullptr, 0);
+        BuildForm(&client, form);
+        const fs::path file = dir_ / "customer.frm";
+        fs::remove(file);
+        if (c.existing >= 0) {
+            std::ofstream(file, std::ios::binary) << "old";
+            fs::permissions(file, static_cast<fs::perms>(c.existing));
+        }
+        // A temporary file that an interrupted write left.
+        std::ofstream(dir_ / "customer.frm.writing", std::ios::binary) << "torn";
+        form.SetFilespec(file.string().c_str());
+        const mode_t saved = ::umask(c.umask);
+        const int status = form.GenerateForm(1, 0);
+        ::umask(saved);
+        ASSERT_EQ(status, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_NE(ReadFile(file), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(FormTextTest, ClientModeBuildsTheFormThroughTheClient) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/win/codepage.h"
+#include "platform/win/file_replace.h"
 
 namespace orca {
 namespace {
@@ -241,23 +242,7 @@ std::optional<Library> ReadLibraryFile(const std::string& path, std::string* rea
 }
 
 bool WriteLibraryFile(const std::string& path, const Library& library) {
-    const std::string bytes = SerializeLibrary(library);
-    const std::string temporary = path + ".writing";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(path, {SerializeLibrary(library)});
 }
 
 } // namespace orca

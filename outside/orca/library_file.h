@@ -59,7 +59,8 @@ int OpenLibrary(const std::string& path, struct stat* st, std::string* reason,
                 bool* missing = nullptr);
 // Reads and parses the library open on `fd` (from OpenLibrary, whose status is `st`).
 std::optional<Library> ReadOpenLibrary(int fd, const struct stat& st, std::string* reason);
-// Writes it through a temporary file beside it that replaces the old file in one step.
+// Writes it through a temporary file beside it that replaces the old file in one step, keeping
+// the old file's mode (platform/win/file_replace.h).
 bool WriteLibraryFile(const std::string& path, const Library& library);
 
 } // namespace orca

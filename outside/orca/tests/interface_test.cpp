@@ -1,6 +1,7 @@
 // The three modules loaded by name, as a client loads them, in a tree whose Windows directory
 // holds the application library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -175,6 +176,39 @@ TEST_F(OrcaInterface, CompilesListsAndExportsByteForByte) {
     EXPECT_EQ(library->entries[0].comment, "");
     api.close(s);
     other.close(s2);
+}
+
+// A library created anew takes the umask; rewritten by a compile, it keeps its mode whatever the
+// umask is then.
+TEST_F(OrcaInterface, AWrittenLibraryKeepsItsModeAndANewOneTakesTheUmask) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const std::string source = JoinLines(GoodSourceLines());
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+    };
+    struct Case {
+        mode_t createUmask, created; // the umask at the creation, the mode the library gets
+        mode_t kept, writeUmask;     // the mode set before the compile, the umask at the compile
+    };
+    const Case cases[] = {{022, 0644, 0640, 022}, {022, 0644, 0600, 022}, {077, 0600, 0664, 077}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.kept << " umask " << c.writeUmask);
+        std::filesystem::remove(target_);
+        const mode_t saved = ::umask(c.createUmask);
+        const OrcaSession s = Ready(api);
+        EXPECT_EQ(modeOf(target_), c.created);
+        ASSERT_EQ(::chmod(target_.c_str(), c.kept), 0);
+        ::umask(c.writeUmask);
+        const LONG result =
+            api.compile(s, target_.c_str(), "d_emp", ORCA_ENTRY_DATAWINDOW, nullptr, source.c_str(),
+                        static_cast<LONG>(source.size()), nullptr, nullptr);
+        ::umask(saved);
+        EXPECT_EQ(result, ORCA_OK);
+        EXPECT_EQ(modeOf(target_), c.kept);
+        api.close(s);
+    }
 }
 
 TEST_F(OrcaInterface, ReportsCompileErrorsAndKeepsNothing) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/tests/fifo_in_place.h"
 
@@ -82,8 +83,13 @@ TEST(LibraryFile, WritesThroughATemporaryFileAndReadsBack) {
     const std::string dir = ::testing::TempDir() + "orca_libfile_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/target.pbl";
+    // What an interrupted write left, even a link to another file, goes at the next write.
+    std::ofstream(dir + "/other", std::ios::binary) << "other";
+    std::filesystem::create_symlink(dir + "/other", path + ".writing");
     ASSERT_TRUE(orca::WriteLibraryFile(path, Sample()));
-    EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".writing")));
+    std::ifstream other(dir + "/other", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "other");
     std::string reason;
     bool missing = true;
     ASSERT_TRUE(orca::ReadLibraryFile(path, &reason, &missing)) << reason;
