@@ -1,11 +1,14 @@
 // The SQLite servers. A directory server keeps its catalogue in master.db (the databases, each a
 // file <name>.db beside it, with the room each may take; the logins with their password hashes);
 // a single-file server is one database file that holds its own logins.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -992,11 +995,21 @@ int CreateSqliteServer(const ServerType& type, const std::string& location,
         if (ec) return APPSERVER_ERR_UNREACHABLE;
         file /= "master.db";
     }
-    if (fs::exists(file, ec)) return APPSERVER_ERR_EXISTS;
+    if (fs::exists(fs::symlink_status(file, ec))) return APPSERVER_ERR_EXISTS;
     std::string hash;
     if (!HashPassword(password, &hash)) return APPSERVER_ERR_ARGUMENT;
-    Db db = OpenFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE);
-    if (!db) return APPSERVER_ERR_UNREACHABLE;
+    // The file holds the login hashes: it is made readable and writable by its owner only,
+    // whatever the umask, before SQLite opens it (an empty file is an empty database). SQLite
+    // gives the journals it keeps beside a database the database's mode.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? APPSERVER_ERR_EXISTS : APPSERVER_ERR_UNREACHABLE;
+    const bool ownersOnly = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    Db db = ownersOnly ? OpenFile(file, SQLITE_OPEN_READWRITE) : nullptr;
+    if (!db) {
+        fs::remove(file, ec);
+        return APPSERVER_ERR_UNREACHABLE;
+    }
     struct Quiet final : Reporter {
         void Error(unsigned long, const std::string&, unsigned long) override {}
         void Message(unsigned long, const std::string&) override {}

@@ -1,6 +1,8 @@
 // What only the SQLite servers do: a directory server's databases are files of the directory, made
 // and dropped by command, named only by plain identifiers, and held to the room they were given;
-// and a process may end with its connections open.
+// the login store is its owner's alone; and a process may end with its connections open.
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +71,41 @@ TEST_P(SqliteDirectoryTest, AServerNeedsItsMaster) {
     EXPECT_TRUE(ErrorSeen(APPSERVER_ERR_UNREACHABLE));
     CloseAppServer(c);
     EXPECT_EQ(CreateAppServer(type, server.c_str(), "again", "pw"), APPSERVER_ERR_EXISTS);
+}
+
+// The file that holds the login hashes (a directory server's master, a single-file server's
+// database) is readable by its owner only, whatever the umask, and so are the journals SQLite
+// writes beside it.
+TEST(SqliteServerFiles, TheLoginStoreIsTheOwnersAlone) {
+    char dir[] = "/tmp/modelcore.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string directory = dir;
+    const struct {
+        const char* type;
+        std::string location, store;
+    } servers[] = {{"SQLite", directory + "/server", directory + "/server/master.db"},
+                   {"SQLite single file", directory + "/one.db", directory + "/one.db"}};
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.type);
+        const mode_t saved = ::umask(022);
+        const int created = CreateAppServer(FindServerTypeByName(server.type),
+                                            server.location.c_str(), kLogin, kPassword);
+        ::umask(saved);
+        ASSERT_EQ(created, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(server.store.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(server.store.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN; CREATE TABLE probe (x)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(::stat((server.store + "-journal").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    std::filesystem::remove_all(directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteDirectoryTest, ::testing::Values(Kind::kSqliteDirectory),
