@@ -227,7 +227,18 @@ struct State {
     // Physical property ids found by name, by (repository, class filter, name); only found ids
     // are kept, as a name may be defined later. A write asks for the same few names for every
     // object it stores, each a catalogue query without this.
-    std::map<std::tuple<uint32_t, long, std::string>, long, std::less<>> physPropIds;
+    // The keys are ordered field by field, and a key whose name is a view compares with them,
+    // so that a look-up makes no string (the standard library's tuple ordering across element
+    // types is not available with every compiler).
+    struct PhysPropKeyLess {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+            if (std::get<1>(a) != std::get<1>(b)) return std::get<1>(a) < std::get<1>(b);
+            return std::string_view(std::get<2>(a)) < std::string_view(std::get<2>(b));
+        }
+    };
+    std::map<std::tuple<uint32_t, long, std::string>, long, PhysPropKeyLess> physPropIds;
 
     // Stored names, containers and classes of objects as designations show them, read in the
     // repository in use at one committed change number: while that number stays (no name,
