@@ -368,6 +368,23 @@ void PrepareCalls(Library& lib) {
 
 namespace {
 
+// Calls an interface's slot with the instance and, when given, the address of its result. This is
+// the call libffi would make from the type description: the function in the slot has its own
+// type, unknown here (an object's method, or a plain function of an object built without
+// classes), so clang's check that a function is called through a pointer of its own type does
+// not apply and is left out of this call.
+#if defined(__clang__)
+#define UNCHECKED_FUNCTION_TYPE __attribute__((no_sanitize("function")))
+#else
+#define UNCHECKED_FUNCTION_TYPE
+#endif
+UNCHECKED_FUNCTION_TYPE HRESULT CallSlot(void* function, void* instance) {
+    return reinterpret_cast<HRESULT (*)(void*)>(function)(instance);
+}
+UNCHECKED_FUNCTION_TYPE HRESULT CallSlot(void* function, void* instance, void* result) {
+    return reinterpret_cast<HRESULT (*)(void*, void*)>(function)(instance, result);
+}
+
 // A call that gives no arguments to a function that takes at most its result: the steps of the
 // general call below without lining up arguments.
 HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, void* instance,
@@ -394,10 +411,8 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
         void* function = (*static_cast<void***>(instance))[size_t(f.desc.oVft) / sizeof(void*)];
         std::memset(&returned, 0, sizeof returned);
         returned.vt = VT_ERROR;
-        returned.scode =
-            plan.retval == 0
-                ? reinterpret_cast<HRESULT (*)(void*, void*)>(function)(instance, carrier.byref)
-                : reinterpret_cast<HRESULT (*)(void*)>(function)(instance);
+        returned.scode = plan.retval == 0 ? CallSlot(function, instance, carrier.byref)
+                                          : CallSlot(function, instance);
     } else {
         ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
                           static_cast<UINT>(plan.shapes.size()), plan.types.data(), args,
