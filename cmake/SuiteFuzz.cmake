@@ -10,6 +10,8 @@
 # <name>_replay and adds the test <name>_replay, which feeds every file of fuzz/seeds/<name>/ (the
 # seeds and every kept finding) through the target once under the build's sanitizers, with
 # TMPDIR set to a fresh folder that must be empty afterwards (fuzz/replay_in_fresh_tmpdir.cmake).
+# The replays are listed in the global property SUITE_FUZZ_REPLAYS, for the check of their sources
+# with the fuzz preset's compiler (SuiteFuzzSyntaxCheck.cmake).
 function(suite_fuzz_target name)
     cmake_parse_arguments(FUZZ "" "RC" "SOURCES;LIBS" ${ARGN})
     set(FUZZ_RC_ARGS)
@@ -37,5 +39,6 @@ function(suite_fuzz_target name)
                          -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}_replay_tmp
                          -P ${CMAKE_SOURCE_DIR}/fuzz/replay_in_fresh_tmpdir.cmake)
         set_tests_properties(${name}_replay PROPERTIES TIMEOUT ${SUITE_TEST_TIMEOUT})
+        set_property(GLOBAL APPEND PROPERTY SUITE_FUZZ_REPLAYS ${name}_replay)
     endif()
 endfunction()
