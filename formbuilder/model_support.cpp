@@ -37,13 +37,16 @@ int SetOrAddControlProperty(CHNPropertySet* set, DWORD* nextId, const VARIANT& v
         delete property;
         return 1;
     }
-    ++*nextId;
-    set->AddProperty(FMTID_CONTROL, property, position);
     CHNPropertySection* section = set->GetSection(FMTID_CONTROL);
-    if (!section || section->GetProperty(property->GetId()) != property) {
-        delete property; // the section could not take it
+    if (!section) {
+        delete property; // no section to take it
         return 1;
     }
+    ++*nextId;
+    const DWORD id = property->GetId();
+    // A property the section cannot link is deleted by the section.
+    set->AddProperty(FMTID_CONTROL, property, position);
+    if (!section->GetProperty(id)) return 1;
     // Entered but not found by its name: the section's name entry could not be made.
     return set->GetPropertyByName(FMTID_CONTROL, name) == property ? 0 : 1;
 }
@@ -57,7 +60,12 @@ bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id, const
     if (!set->GetSection(section)) return false;
     set->RemovePropertyByName(section, name);
     set->AddProperty(section, property.release(), 0);
-    return true;
+    // The section deletes a property it cannot link; one linked whose name entry could not be
+    // made cannot be found by its name and is taken out again. Either is a failure.
+    const CHNProperty* entered = set->GetProperty(section, id);
+    if (entered && set->GetPropertyByName(section, name) == entered) return true;
+    if (entered) set->RemoveProperty(section, id);
+    return false;
 }
 
 VARIANT* GetNamedProperty(const CHNPropertySet* set, const FMTID& section, const char* name) {

@@ -96,7 +96,11 @@ void CHNPropertySection::AddProperty(CHNProperty* property, int position) {
     if (!property || (position != 0 && position != 1)) return;
     const HNPOSITION node =
         position == 0 ? m_properties.AddHead(property) : m_properties.AddTail(property);
-    if (!node) return;
+    if (!node) {
+        // The section owns what it is given: a property it cannot link would be lost.
+        delete property;
+        return;
+    }
     m_byteSize += property->GetSize() + 12;
     ++m_propertyCount;
 }
@@ -252,13 +256,10 @@ BOOL CHNPropertySection::ReadFromBlock(const modelapi::BlockView& block) {
             (type == VT_BSTR || type == HN_VT_BLOB || VariantTypeSize(type) != 0))
             return 0;
         if (CHNPropertyName* entry = FindName(id)) p->SetName(entry->GetName());
-        CHNProperty* raw = p.release();
+        // A property that cannot be linked is deleted by AddProperty.
         const DWORD before = m_propertyCount;
-        AddProperty(raw, 0);
-        if (m_propertyCount == before) {
-            delete raw;
-            return 0;
-        }
+        AddProperty(p.release(), 0);
+        if (m_propertyCount == before) return 0;
     }
     return 1;
 }

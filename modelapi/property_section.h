@@ -38,8 +38,9 @@ class SUITE_EXPORT CHNPropertySection {
     void RemoveAllProperties();
     CHNProperty* GetProperty(DWORD id) const;
     CHNProperty* GetPropertyByName(const char* name) const;
-    // Links the property at the front (0) or the back (1), taking ownership; any other position
-    // links nothing.
+    // Links the property at the front (0) or the back (1), taking ownership: a property that
+    // cannot be linked for want of memory is deleted. Any other position links nothing (the
+    // property stays the caller's).
     void AddProperty(CHNProperty* property, int position);
     void SetPropertyName(DWORD id, const char* name);
     void RemoveName(DWORD id);

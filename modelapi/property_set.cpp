@@ -139,7 +139,10 @@ CHNProperty* CHNPropertySet::GetPropertyByName(const FMTID& formatId, const char
 void CHNPropertySet::AddProperty(const FMTID& formatId, CHNProperty* property, int position) {
     CHNPropertySection* s = GetSection(formatId);
     if (!s || !property) return;
+    const DWORD before = s->GetPropertyCount();
     s->AddProperty(property, position);
+    // Not linked: the section has deleted it (or, for a bad position, left it to the caller).
+    if (s->GetPropertyCount() == before) return;
     if (property->GetName()) s->SetPropertyName(property->GetId(), property->GetName());
 }
 

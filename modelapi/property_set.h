@@ -55,7 +55,8 @@ class SUITE_EXPORT CHNPropertySet {
     CHNProperty* GetProperty(const FMTID& formatId, DWORD id) const;
     CHNProperty* GetPropertyByName(const FMTID& formatId, const char* name) const;
     // Links the property into the section (0 front, 1 back), taking ownership, and registers its
-    // name; nothing when the section is absent (the property is then not taken).
+    // name; nothing when the section is absent (the property is then not taken). A property the
+    // section cannot link for want of memory is deleted.
     void AddProperty(const FMTID& formatId, CHNProperty* property, int position);
 
     // Writes GetBlockSize() bytes at `destination`; 1.

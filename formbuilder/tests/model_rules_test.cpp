@@ -1,6 +1,7 @@
 // The model classes' own rules, without a wizard: entities filed by id, valid-value lists kept by
 // name, relation properties and ids, attribute properties, groups and relation ids, entity links
-// and texts; the quoting of names in a query and the colour names.
+// and texts; the quoting of names in a query and the colour names; a property that cannot be
+// entered for want of memory is neither lost nor reported stored.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "formbuilder/format_ids.h"
 #include "formbuilder/model_support.h"
 #include "formbuilder/relation_desc.h"
+#include "formbuilder/tests/failing_allocator.h"
 #include "formbuilder/tests/property_values.h"
 #include "platform/desk/desk.h"
 
@@ -104,6 +106,36 @@ TEST_F(AttributeModel, APropertyNameOccursOnce) {
     const CHNPropertySection* section = attribute.GetKdmProps()->GetSection(FMTID_ATTRIB_INFO);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->GetPropertyCount(), 0u);
+}
+
+TEST_F(AttributeModel, APropertyThatCannotBeEnteredIsNeitherLostNorReportedStored) {
+    // Every allocation of the entry fails in turn. The property set owns a property handed to
+    // it: one its section cannot link is deleted there (the sanitizers' leak check sees one that
+    // is not), and the attribute then answers 1 instead of 0 without the property.
+    bool done = false;
+    for (size_t n = 1; n < 1000 && !done; ++n) {
+        SCOPED_TRACE(n);
+        CHNPropertySet set;
+        CHNPropertySection* section = set.AddSection(FMTID_ATTRIB_INFO);
+        ASSERT_NE(section, nullptr);
+        auto* property = new CHNProperty(3, 7, VT_I4, "COUNT");
+        CAttribute fresh;
+        ASSERT_EQ(fresh.Init(&entity), 0u);
+        formbuilder_test::FailAllocation(n);
+        set.AddProperty(FMTID_ATTRIB_INFO, property, 0);
+        const unsigned status = fresh.AddProperty(Text("CUSTOMER"), "PHYSICAL_NAME");
+        done = !formbuilder_test::StopFailing();
+        if (section->GetPropertyCount() != 0) {
+            EXPECT_EQ(section->GetProperty(3), property);
+        }
+        std::unique_ptr<VARIANT> stored{fresh.GetProperty("PHYSICAL_NAME")};
+        EXPECT_EQ(status == 0, stored != nullptr);
+        if (done) {
+            EXPECT_EQ(status, 0u);
+            EXPECT_EQ(section->GetPropertyCount(), 1u);
+        }
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST_F(AttributeModel, RelationIdsFromTheRelationCount) {
