@@ -18,8 +18,10 @@
 using formbuilder::AddCode;
 using formbuilder::ControlName;
 using formbuilder::GroupProperty;
+using formbuilder::GroupPropertyOrThrow;
 using formbuilder::HandlerNumber;
 using formbuilder::PlainProperty;
+using formbuilder::PlainPropertyOrThrow;
 using formbuilder::PropertyValue;
 using formbuilder::ShortValue;
 using formbuilder::VbString;
@@ -95,47 +97,44 @@ unsigned short CComboBoxCtrl::AdjustCtrlWidth(unsigned short width) {
     return static_cast<unsigned short>(width + kButtonWidth);
 }
 
-int CComboBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+int CComboBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
+    if (!data) return 3;
+    // An event is made on first use: one that cannot be had is memory that ran out (1).
     CEventDesc* click = GetEvent("Click");
     CEventDesc* keyPress = GetEvent("KeyPress");
-    if (!click || !keyPress || !data || !data->GetEvent("Reposition")) return 3;
+    if (!click || !keyPress || !data->GetEvent("Reposition")) return 1;
     CAttribDesc* attribute = formbuilder::ControlAttribute(this);
     CEntityDesc* entity = attribute ? attribute->GetEntityDesc() : nullptr;
     if (!entity) return 4;
-    CFormDesc* form = entity->GetFormDesc();
     CEventDesc* validate = data->GetEvent("Validate");
-    if (!validate) return 3;
+    if (!validate) return 1;
 
     const std::string name = ControlName(this);
     const std::string dataName = ControlName(data);
     const std::string entityName = entity->GetEntityName() ? entity->GetEntityName() : "";
-    formbuilder::AddEditModeCode(click, entityName, dataName, true);
-    formbuilder::AddEditModeCode(keyPress, entityName, dataName, false);
+    // Code that cannot be added is out of memory (1), instead of a binding with a line missing.
+    if (formbuilder::AddEditModeCode(click, entityName, dataName, true) != 0 ||
+        formbuilder::AddEditModeCode(keyPress, entityName, dataName, false) != 0)
+        return 1;
 
     if (attribute->IsRequired()) {
-        const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
+        const PropertyValue physical = PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
         if (!physical.isText) return 2;
-        AddCode(validate,
+        if (AddCode(
+                validate,
                 formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entityName), 2,
-                1, SUBEVENT_LAST, SUBEVENT_APPEND);
+                1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+            return 1;
     }
-    const bool limited = GroupProperty(attribute, FMTID_CP_EST, "ESLVAL").number == 1;
-    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    // A property that cannot be read for want of memory fails the binding (1) instead of reading
+    // as absent.
+    const bool limited = GroupPropertyOrThrow(attribute, FMTID_CP_EST, "ESLVAL").number == 1;
+    const PropertyValue listId = PlainPropertyOrThrow(attribute, "VLD_LISTID");
     if (!listId.isText) return 2;
-    const std::string list = formbuilder::ValidatedName(listId.text.c_str()) + "_List()";
-    const std::string fieldName = field ? field : "";
-    AddCode(validate,
-            "\t\tFnErr = kdmSetNewListField(" + name + ", " + dataName + ", " +
-                VbString(fieldName) + ", " + list + (limited ? ", True" : ", False") +
-                ", bNoClick)\r\n\t\tIf FnErr = False Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
-                VbString("Not a valid value for field " + fieldName + "; record not saved!") +
-                ")\r\n\t\t\tGoTo " + entityName + "_BadData\r\n\t\tEnd If\r\n",
-            2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
-    AddCode(form ? form->GetProcedure((entityName + "_SetToScreen").c_str()) : nullptr,
-            "\t\tkdmGetNewListField " + name + ", " + dataName + ", " + VbString(fieldName) + ", " +
-                list + ", bNoClick\r\n",
-            0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
-    return 0;
+    return formbuilder::AddListFieldCode(this, data, validate, field ? field : "", listId.text,
+                                         limited);
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CComboBoxVisualizer::Init(CAttribDesc* attribute) {

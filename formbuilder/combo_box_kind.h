@@ -22,8 +22,8 @@ class SUITE_EXPORT CComboBoxCtrl : public CCtrlDesc {
     // Room for the drop-down button: the width and 250.
     unsigned short AdjustCtrlWidth(unsigned short width) override;
     // The Click and KeyPress code, the required and list checks and the SetToScreen line: 0; 1
-    // out of memory; 2 a physical name or the list name missing; 3 a missing event; 4 no entity
-    // descriptor.
+    // out of memory (a line, an event or a property that cannot be had); 2 a physical name or the
+    // list name missing; 3 no data control; 4 no entity descriptor.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     static const ESDESC style_lookup[];

@@ -24,11 +24,6 @@ using formbuilder::TextValue;
 
 namespace {
 
-constexpr float kColumnWidth = 1440.0f;
-constexpr float kGridMargin = 750.0f;
-constexpr float kWidestGrid = 8470.0f;
-constexpr float kGridHeight = 1250.0f;
-
 // The data control of an entity, as the generated code names it.
 std::string DataName(const CEntity* entity) {
     return std::string("ds") + (entity && entity->GetEntityName() ? entity->GetEntityName() : "");
@@ -50,24 +45,19 @@ unsigned CDBGridCtrl::Init(unsigned short version, CFormDesc* form, CVisualizer*
 }
 
 int CDBGridCtrl::DoWidthHeight() {
-    const float width =
-        std::min(static_cast<float>(m_nCols) * kColumnWidth + kGridMargin, kWidestGrid);
-    AddProperty(formbuilder::SingleValue(width), "Width", CTRLPROP_FRONT);
-    AddProperty(formbuilder::SingleValue(kGridHeight), "Height", CTRLPROP_FRONT);
-    return 0;
+    return formbuilder::SizeGrid(this, m_nCols);
 }
 
 int CDBGridCtrl::BindControl(CDataCtrl* data, char*, char*) {
-    const char* name = data ? data->GetCtrlName() : nullptr;
-    AddProperty(TextValue(name ? name : ""), "DataSource", CTRLPROP_FRONT);
-    return 0;
+    // A grid without its data source would show nothing: 1 when it cannot be stored.
+    return formbuilder::SetGridDataSource(this, data);
 }
 
 int CDBGridVisualizer::Init(CEntityDesc* entity) {
     return CVisualizer::Init(VISUALIZER_GRID, entity);
 }
 
-int CDBGridVisualizer::CreateControls() {
+int CDBGridVisualizer::CreateControls() try {
     CEntityDesc* entity = GetEntityDesc();
     CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
     if (!entity || !entity->GetCtrlGroup()) return 4;
@@ -84,11 +74,14 @@ int CDBGridVisualizer::CreateControls() {
     std::unique_ptr<char[]> classOwner{className};
     if (const int status = item->Init(grid.get(), 0, 0, 0); status != 0) return status;
     item->SetColumn(0);
-    grid->SetCtrlName(name.c_str());
-    grid->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT);
+    // A name, property or line that cannot be added fails the step (1) instead of a grid without
+    // it.
+    if (grid->SetCtrlName(name.c_str()) != 0 ||
+        grid->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT) != 0)
+        return 1;
 
     grid->SetNumCols(entity->GetAttribCount());
-    grid->DoWidthHeight();
+    if (grid->DoWidthHeight() != 0) return 1;
     grid->SetDataCtrl(entity->GetDataCtrl());
     if (CClntDesc* client = form->GetClntDesc())
         client->AddGridBindingInfo(const_cast<char*>(name.c_str()),
@@ -96,23 +89,26 @@ int CDBGridVisualizer::CreateControls() {
     grid->SetCtrlHandle(reinterpret_cast<void*>(static_cast<intptr_t>(form->GetCurrCtrlHandle())));
     entity->IsGrid(1);
     for (const char* allowed : {"AllowAddNew", "AllowUpdate", "AllowRowSizing", "AllowDelete"})
-        grid->AddProperty(ShortValue(-1), allowed, CTRLPROP_FRONT);
-    grid->AddProperty(ShortValue(0), "DataMode", CTRLPROP_FRONT);
+        if (grid->AddProperty(ShortValue(-1), allowed, CTRLPROP_FRONT) != 0) return 1;
+    if (grid->AddProperty(ShortValue(0), "DataMode", CTRLPROP_FRONT) != 0) return 1;
 
-    AddCode(grid->GetEvent("Change"),
-            "\tb" + EntityName(entity) + "Bind = True\r\n\tkd_SetEditMode " + data + "\r\n", 0, 1,
-            SUBEVENT_LAST, SUBEVENT_APPEND);
-    if (const int status = form->SetCtrl(grid.get()); status != 0) return status;
-    delete[] m_pszClassName;
-    m_pszClassName = classOwner.release();
+    if (AddCode(grid->GetEvent("Change"),
+                "\tb" + EntityName(entity) + "Bind = True\r\n\tkd_SetEditMode " + data + "\r\n", 0,
+                1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
+    // The item and the grid are entered together: neither stays when the other cannot be.
+    if (const int status = EnterGrid(item, grid.get(), classOwner); status != 0) return status;
     m_pGrid = grid.release();
-    entity->GetCtrlGroup()->AddItem(item.release());
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
-int CDBGridVisualizer::AddAttribToGrid(CAttribDesc* attribute) {
+int CDBGridVisualizer::AddAttribToGrid(CAttribDesc* attribute) try {
+    // A property that cannot be read for want of memory fails the column (1) instead of reading
+    // as absent.
     const formbuilder::PropertyValue physical =
-        formbuilder::PlainProperty(attribute, "PHYSICAL_NAME");
+        formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!physical.isText) return 2;
     CEntityDesc* entity = GetEntityDesc();
     CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
@@ -122,22 +118,24 @@ int CDBGridVisualizer::AddAttribToGrid(CAttribDesc* attribute) {
     if (!tick) return 1;
     std::string code;
     const formbuilder::PropertyValue heading =
-        formbuilder::GroupProperty(attribute, FMTID_COL_PROP, "CD_PHD");
+        formbuilder::GroupPropertyOrThrow(attribute, FMTID_COL_PROP, "CD_PHD");
     if (heading.isText) {
         const char* grid = m_pGrid && m_pGrid->GetCtrlName() ? m_pGrid->GetCtrlName() : "";
         code = std::string("\t") + grid + ".Columns.Item(" + formbuilder::VbString(physical.text) +
                ").Caption = " + formbuilder::VbString(heading.text) + "\r\n";
     }
     // The sub-event is made even without a caption line, so that the timer's code has its place.
-    AddCode(tick, code, 0, 2, SUBEVENT_LAST, SUBEVENT_APPEND);
-    return 0;
+    // A line that cannot be added is out of memory (1), not a caption left out.
+    return AddCode(tick, code, 0, 2, SUBEVENT_LAST, SUBEVENT_APPEND) != 0 ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CDBGridVisualizer::AddDataNavigationButtons(CCtrlGroup*) {
     return 0;
 }
 
-int CDBGridVisualizer::RepopulateNode() {
+int CDBGridVisualizer::RepopulateNode() try {
     CEntityDesc* entity = GetEntityDesc();
     CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
     if (!form) return 4;
@@ -158,8 +156,10 @@ int CDBGridVisualizer::RepopulateNode() {
         code = "\t" + name + "_DoRefresh " + DataName(link->entity) + "\r\n";
     }
     code += "\t" + name + "_SetToScreen\r\n";
-    AddCode(procedure, code, 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
-    return 0;
+    // Lines that cannot be added fail the step (1) instead of a procedure without them.
+    return AddCode(procedure, code, 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0 ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CDBGridVisualizer::DoChildPreChildRepopulate(CString&, CString& childCode, CEntityDesc*) {

@@ -14,9 +14,10 @@ class SUITE_EXPORT CDBGridCtrl : public CCtrlDesc {
     // 4 for version 0, 5 for a null form, before anything is set; otherwise focus flag 1, current
     // column 1 and the control descriptor's initialisation with "MSDBGrid.DBGrid".
     virtual unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
-    // "Width" = columns × 1440 + 750, at most 8470; "Height" = 1250: 0.
+    // "Width" = columns × 1440 + 750, at most 8470; "Height" = 1250: 0; 1 when one cannot be
+    // stored.
     int DoWidthHeight() override;
-    // "DataSource" = the data control's name: 0.
+    // "DataSource" = the data control's name: 0; 1 when it cannot be stored.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     int GetNumCols() const { return m_nCols; }
@@ -34,8 +35,9 @@ class SUITE_EXPORT CDBGridVisualizer : public CGridVisualizer {
     // The visualizer's base initialisation with the grid type code: 0; 4 null entity; 1 out of
     // memory.
     int Init(CEntityDesc* entity);
-    // Makes, names, sizes and registers the grid and its Change code: 0; 1 out of memory; the
-    // status of an initialisation.
+    // Makes, names, sizes and registers the grid and its Change code: 0; 1 out of memory (a
+    // name, property or line that cannot be added included; the grid is then not entered); the
+    // status of an initialisation or of the form's SetCtrl.
     int CreateControls() override;
     // The caption of the attribute's grid column (from its column heading) in the form timer's
     // Timer code: 0; 1 out of memory; 2 no PHYSICAL_NAME text; 4 the form has no timer.

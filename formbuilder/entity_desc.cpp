@@ -194,11 +194,9 @@ unsigned CEntityDesc::CreateDataControl() try {
         0)
         return 1;
 
-    if (m_pCtrlGroup->AddItem(item.get()) != 0) return 1;
-    if (const int status = form->SetCtrl(data.get()); status != 0) {
-        m_pCtrlGroup->RemoveItem(item.get());
+    if (const int status = formbuilder::EnterControl(m_pCtrlGroup, item.get(), form, data.get());
+        status != 0)
         return static_cast<unsigned>(status);
-    }
     item.release();
     m_pDataCtrl = data.release();
     return 0;
@@ -225,6 +223,8 @@ unsigned CEntityDesc::SetEditStyle(CAttribDesc* attribute) {
     CHNPropertySet* groups = attribute->GetKdmProps();
     if (groups && groups->GetSection(FMTID_CP_EST)) {
         const PropertyValue type = formbuilder::GroupProperty(attribute, FMTID_CP_EST, "ES_TYP");
+        // An edit style that is there but cannot be read for want of memory is no default one.
+        if (!type.present && groups->GetPropertyByName(FMTID_CP_EST, "ES_TYP")) return 1;
         attribute->SetEditStyle(type.present ? static_cast<int>(type.number) : kDefaultEditStyle);
         return 0;
     }
@@ -244,7 +244,9 @@ unsigned CEntityDesc::SetEditStyle(CAttribDesc* attribute) {
 unsigned CEntityDesc::GenerateAttribute(CAttribDesc* attribute) {
     if (const unsigned status = SetEditStyle(attribute); status != 0) return status;
     if (m_bGrid) {
-        if (m_pGridVisualizer) m_pGridVisualizer->AddAttribToGrid(attribute);
+        // A column that cannot be added for want of memory fails the attribute; the grid's other
+        // statuses are passed over.
+        if (m_pGridVisualizer && m_pGridVisualizer->AddAttribToGrid(attribute) == 1) return 1;
         return 0;
     }
     // A kind the factories do not know makes no visualizer and answers 0: the attribute cannot

@@ -52,10 +52,11 @@ class SUITE_EXPORT CEntityDesc : public CEntity {
     // 0; 5 after reporting the attribute that failed; the buttons' status when they fail (a
     // button the form refuses excepted: the entity then has no buttons and the result is 0).
     unsigned GenerateAttributes();
-    // The New, Update and Delete buttons with their Click code: 0; 1 out of memory or code that
-    // cannot be added; 2 a button whose handle the form holds already (no button is then added);
-    // 3 a button without a Click event; the status of an initialisation. On a failure nothing
-    // is added to the groups or the form.
+    // The New, Update and Delete buttons with their Click code (for a grid entity the grid's
+    // buttons, of whose statuses only an out of memory is passed on): 0; 1 out of memory or code
+    // that cannot be added; 2 a button whose handle the form holds already (no button is then
+    // added); 3 a button without a Click event; the status of an initialisation. On a failure
+    // nothing is added to the groups or the form.
     unsigned AddDataNavigationButtons();
     // The first control of the group, depth first, that can take the focus; null when none.
     CCtrlDesc* FindFirstFocusCtrl(CCtrlGroup* group) const;

@@ -101,17 +101,21 @@ int CGaugeCtrl::DoWidthHeight() {
     return 0;
 }
 
-int CGaugeCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+int CGaugeCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
     if (!data) return 4;
     const std::string name = formbuilder::ControlName(this);
     const std::string source =
         formbuilder::ControlName(data) + ".Recordset.Fields(" + formbuilder::VbString(field) + ")";
-    formbuilder::AddCode(data->GetEvent("Reposition"),
-                         "\t\tIf IsNull(" + source + ") Then\r\n" + "\t\t\t" + name +
-                             ".Value = kd_NullValue(" + source + ")\r\n" + "\t\tElse\r\n" +
-                             "\t\t\t" + name + ".Value = " + source + "\r\n" + "\t\tEnd If\r\n",
-                         2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    // Lines that cannot be added (or a Reposition event that cannot be had) are out of memory.
+    if (formbuilder::AddCode(data->GetEvent("Reposition"),
+                             "\t\tIf IsNull(" + source + ") Then\r\n" + "\t\t\t" + name +
+                                 ".Value = kd_NullValue(" + source + ")\r\n" + "\t\tElse\r\n" +
+                                 "\t\t\t" + name + ".Value = " + source + "\r\n" + "\t\tEnd If\r\n",
+                             2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CGaugeVisualizer::Init(CAttribDesc* attribute) {

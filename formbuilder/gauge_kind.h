@@ -13,7 +13,8 @@ class SUITE_EXPORT CGaugeCtrl : public CCtrlDesc {
     unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
     // "Width" and "Height" from the edit style, else 960 and 720: 0.
     int DoWidthHeight() override;
-    // The lines that set the gauge from the field in the data control's Reposition code: 0.
+    // The lines that set the gauge from the field in the data control's Reposition code: 0; 1
+    // when they cannot be added (out of memory); 4 no data control.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     static const ESDESC style_lookup[];

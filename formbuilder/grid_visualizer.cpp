@@ -25,7 +25,20 @@ int CGridVisualizer::DoBinding() {
     if (!group->GetItemList() || !m_pszClassName) return 5;
     CCtrlPosItem* item = formbuilder::FindControlItem(group, {m_pszClassName});
     if (!item) return 5;
-    item->GetCtrl()->BindControl(entity->GetDataCtrl(), nullptr, nullptr);
+    // A binding that ran out of memory (1) fails the step; its other statuses are passed over.
+    return item->GetCtrl()->BindControl(entity->GetDataCtrl(), nullptr, nullptr) == 1 ? 1 : 0;
+}
+
+int CGridVisualizer::EnterGrid(std::unique_ptr<CCtrlPosItem>& item, CCtrlDesc* grid,
+                               std::unique_ptr<char[]>& className) {
+    CEntityDesc* entity = GetEntityDesc();
+    if (const int status = formbuilder::EnterControl(entity->GetCtrlGroup(), item.get(),
+                                                     entity->GetFormDesc(), grid);
+        status != 0)
+        return status;
+    item.release();
+    delete[] m_pszClassName;
+    m_pszClassName = className.release();
     return 0;
 }
 

@@ -1,15 +1,18 @@
 // What the control kinds share.
 #include "formbuilder/kind_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "formbuilder/attrib_desc.h"
 #include "formbuilder/entity.h"
 #include "formbuilder/timer_ctrl.h"
 #include "formbuilder/visualizer.h"
 #include "formbuilder/ctrl_desc.h"
+#include "formbuilder/data_ctrl.h"
 #include "formbuilder/event_desc.h"
 #include "formbuilder/form_desc.h"
 #include "formbuilder/format_ids.h"
@@ -97,6 +100,22 @@ PropertyValue GroupProperty(const CAttribute* attribute, const FMTID& group, con
     return ReadValue(value.get());
 }
 
+PropertyValue PlainPropertyOrThrow(const CAttribute* attribute, const char* name) {
+    if (!attribute) return {};
+    const std::unique_ptr<VARIANT> value{attribute->GetProperty(name)};
+    if (!value && attribute->HasProperty(name)) throw std::bad_alloc();
+    return ReadValue(value.get());
+}
+
+PropertyValue GroupPropertyOrThrow(const CAttribute* attribute, const FMTID& group,
+                                   const char* name) {
+    if (!attribute) return {};
+    const std::unique_ptr<VARIANT> value{attribute->GetKdmProperty(group, name)};
+    const CHNPropertySet* groups = attribute->GetKdmProps();
+    if (!value && groups && groups->GetPropertyByName(group, name)) throw std::bad_alloc();
+    return ReadValue(value.get());
+}
+
 long HandlerNumber(const VARIANT* value) {
     return ReadValue(value).number;
 }
@@ -180,6 +199,57 @@ int AddEditModeCode(CEventDesc* event, const std::string& entity, const std::str
         status != 0)
         return status;
     return AddCode(event, "\tEnd If\r\n", 0, 2, SUBEVENT_FIRST, SUBEVENT_APPEND);
+}
+
+int AddListFieldCode(CCtrlDesc* control, CDataCtrl* data, CEventDesc* validate,
+                     const std::string& field, const std::string& listId, bool flag) {
+    const std::string name = ControlName(control);
+    const std::string dataName = ControlName(data);
+    const std::string entity = EntityName(ControlAttribute(control));
+    const std::string list = ValidatedName(listId.c_str()) + "_List()";
+    if (AddCode(validate,
+                "\t\tFnErr = kdmSetNewListField(" + name + ", " + dataName + ", " +
+                    VbString(field) + ", " + list + (flag ? ", True" : ", False") +
+                    ", bNoClick)\r\n\t\tIf FnErr = False Then\r\n\t\t\tBeep\r\n\t\t\tMsgBox(" +
+                    VbString("Not a valid value for field " + field + "; record not saved!") +
+                    ")\r\n\t\t\tGoTo " + entity + "_BadData\r\n\t\tEnd If\r\n",
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
+    CFormDesc* form = control->GetFormDesc();
+    if (AddCode(form ? form->GetProcedure((entity + "_SetToScreen").c_str()) : nullptr,
+                "\t\tkdmGetNewListField " + name + ", " + dataName + ", " + VbString(field) + ", " +
+                    list + ", bNoClick\r\n",
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
+    return 0;
+}
+
+int EnterControl(CCtrlGroup* group, CCtrlPosItem* item, CFormDesc* form, CCtrlDesc* control) {
+    if (group->AddItem(item) != 0) return 1;
+    if (const int status = form->SetCtrl(control); status != 0) {
+        group->RemoveItem(item);
+        return status;
+    }
+    return 0;
+}
+
+int SizeGrid(CCtrlDesc* grid, int columns) {
+    constexpr float kColumnWidth = 1440.0f;
+    constexpr float kGridMargin = 750.0f;
+    constexpr float kWidestGrid = 8470.0f;
+    constexpr float kGridHeight = 1250.0f;
+    const float width =
+        std::min(static_cast<float>(columns) * kColumnWidth + kGridMargin, kWidestGrid);
+    if (grid->AddProperty(SingleValue(width), "Width", CTRLPROP_FRONT) != 0 ||
+        grid->AddProperty(SingleValue(kGridHeight), "Height", CTRLPROP_FRONT) != 0)
+        return 1;
+    return 0;
+}
+
+int SetGridDataSource(CCtrlDesc* grid, CDataCtrl* data) {
+    const char* name = data ? data->GetCtrlName() : nullptr;
+    return grid->AddProperty(TextValue(name ? name : ""), "DataSource", CTRLPROP_FRONT) != 0 ? 1
+                                                                                             : 0;
 }
 
 char* LongestEntrySample(const CCtrlDesc* control) {

@@ -15,9 +15,11 @@
 class CAttribDesc;
 class CAttribute;
 class CCtrlDesc;
+class CDataCtrl;
 class CCtrlGroup;
 class CCtrlPosItem;
 class CEventDesc;
+class CFormDesc;
 
 namespace formbuilder {
 
@@ -41,6 +43,11 @@ struct PropertyValue {
 PropertyValue ReadValue(const VARIANT* value);
 PropertyValue PlainProperty(const CAttribute* attribute, const char* name);
 PropertyValue GroupProperty(const CAttribute* attribute, const FMTID& group, const char* name);
+// The same for a step that must tell a property that is absent from one that is there but cannot
+// be read for want of memory: the latter throws std::bad_alloc.
+PropertyValue PlainPropertyOrThrow(const CAttribute* attribute, const char* name);
+PropertyValue GroupPropertyOrThrow(const CAttribute* attribute, const FMTID& group,
+                                   const char* name);
 
 // The number a handler's value gives: a number as it is, a text read as a decimal integer; 0
 // when there is none.
@@ -85,6 +92,23 @@ std::string ValidatedName(const char* name);
 // 0; the status of the first piece that cannot be added (3 no event).
 int AddEditModeCode(CEventDesc* event, const std::string& entity, const std::string& data,
                     bool noClickGuard);
+
+// The list binding of a combo or list box: the kdmSetNewListField check in the data control's
+// Validate (flag: its fourth argument) and the kdmGetNewListField line in the entity's
+// SetToScreen procedure, for the list of that id. 0; 1 when a line cannot be added.
+int AddListFieldCode(CCtrlDesc* control, CDataCtrl* data, CEventDesc* validate,
+                     const std::string& field, const std::string& listId, bool flag);
+
+// Enters a made control's layout item in the group and the control in the form, together: 0; 1
+// when the group cannot take the item; the form's refusal (SetCtrl), the item being taken out
+// again. The caller keeps both on a failure and gives them up on 0.
+int EnterControl(CCtrlGroup* group, CCtrlPosItem* item, CFormDesc* form, CCtrlDesc* control);
+
+// An entity grid of that many columns: "Width" columns x 1440 + 750, at most 8470, and
+// "Height" 1250: 0; 1 when one cannot be stored.
+int SizeGrid(CCtrlDesc* grid, int columns);
+// The grid's "DataSource", the data control's name: 0; 1 when it cannot be stored.
+int SetGridDataSource(CCtrlDesc* grid, CDataCtrl* data);
 
 // The width sample of a list kind: the longest entry name of the attribute's valid-value list
 // (the first of several as long), "DefaultWidth" when no entry has a name; null without a list.

@@ -16,8 +16,9 @@ class SUITE_EXPORT CListBoxCtrl : public CCtrlDesc {
     unsigned SetupList(const char* listName);
     // The measured size; without the edit style's height four lines high: 0.
     int DoWidthHeight() override;
-    // The Click code, the required and list checks and the SetToScreen line: 0; 1 out of memory;
-    // 2 a physical name or the list name missing; 3 a missing event; 4 no entity descriptor.
+    // The Click code, the required and list checks and the SetToScreen line: 0; 1 out of memory
+    // (a line, an event or a property that cannot be had); 2 a physical name or the list name
+    // missing; 3 no data control; 4 no entity descriptor.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
     // The longest entry of the list (delete[]); "DefaultWidth" for a list without names; null
     // without a list.

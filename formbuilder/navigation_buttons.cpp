@@ -63,9 +63,14 @@ unsigned SizeAndCaption(CCtrlDesc* button, const char* caption) {
 
 unsigned CEntityDesc::AddDataNavigationButtons() try {
     if (m_bGrid) {
-        if (m_pGridVisualizer) m_pGridVisualizer->AddDataNavigationButtons(m_pButtonGroup);
-        if (!m_bButtonsPlaced && m_pCtrlGroup->AddItem(m_pButtonGroup) == 0)
+        // The grid's buttons fail the step only when they ran out of memory (1); a button group
+        // that cannot be placed is such a failure too.
+        if (m_pGridVisualizer && m_pGridVisualizer->AddDataNavigationButtons(m_pButtonGroup) == 1)
+            return 1;
+        if (!m_bButtonsPlaced) {
+            if (m_pCtrlGroup->AddItem(m_pButtonGroup) != 0) return 1;
             m_bButtonsPlaced = true;
+        }
         return 0;
     }
     CFormDesc* form = GetFormDesc();

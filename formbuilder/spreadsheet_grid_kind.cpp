@@ -21,10 +21,6 @@ using formbuilder::VbString;
 
 namespace {
 
-constexpr float kColumnWidth = 1440.0f;
-constexpr float kGridMargin = 750.0f;
-constexpr float kWidestGrid = 8470.0f;
-constexpr float kGridHeight = 1250.0f;
 // The edit style of a check box: its grid column shows check boxes.
 constexpr int kCheckBoxStyle = 0;
 
@@ -51,17 +47,12 @@ unsigned CFarPointGridCtrl::Init(unsigned short version, CFormDesc* form, CVisua
 }
 
 int CFarPointGridCtrl::DoWidthHeight() {
-    const float width =
-        std::min(static_cast<float>(m_nCols) * kColumnWidth + kGridMargin, kWidestGrid);
-    AddProperty(formbuilder::SingleValue(width), "Width", CTRLPROP_FRONT);
-    AddProperty(formbuilder::SingleValue(kGridHeight), "Height", CTRLPROP_FRONT);
-    return 0;
+    return formbuilder::SizeGrid(this, m_nCols);
 }
 
 int CFarPointGridCtrl::BindControl(CDataCtrl* data, char*, char*) {
-    const char* name = data ? data->GetCtrlName() : nullptr;
-    AddProperty(TextValue(name ? name : ""), "DataSource", CTRLPROP_FRONT);
-    return 0;
+    // A grid without its data source would show nothing: 1 when it cannot be stored.
+    return formbuilder::SetGridDataSource(this, data);
 }
 
 int CFarPointGridVisualizer::Init(CEntityDesc* entity) {
@@ -92,10 +83,12 @@ int CFarPointGridVisualizer::CreateControls() try {
 
     const std::string entityName = EntityName(entity);
     const std::string name = "grd" + entityName;
-    grid->SetCtrlName(name.c_str());
-    grid->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT);
+    // A name or property that cannot be added fails the step (1) instead of a grid without it.
+    if (grid->SetCtrlName(name.c_str()) != 0 ||
+        grid->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT) != 0)
+        return 1;
     grid->SetNumCols(entity->GetAttribCount());
-    grid->DoWidthHeight();
+    if (grid->DoWidthHeight() != 0) return 1;
     grid->SetCtrlHandle(reinterpret_cast<void*>(static_cast<intptr_t>(form->GetCurrCtrlHandle())));
 
     CEventDesc* change = grid->GetEvent("Change");
@@ -108,25 +101,27 @@ int CFarPointGridVisualizer::CreateControls() try {
                 SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
         return 1;
 
-    if (const int status = form->SetCtrl(grid.get()); status != 0) return status;
+    // The item and the grid are entered together: neither stays when the other cannot be.
+    if (const int status = EnterGrid(item, grid.get(), className); status != 0) return status;
     entity->IsGrid(1);
-    delete[] m_pszClassName;
-    m_pszClassName = className.release();
     m_pGrid = grid.release();
-    entity->GetCtrlGroup()->AddItem(item.release());
     return 0;
 } catch (const std::bad_alloc&) {
     return 1;
 }
 
 int CFarPointGridVisualizer::AddAttribToGrid(CAttribDesc* attribute) try {
+    // A property that cannot be read for want of memory fails the column (1) instead of reading
+    // as absent.
     const formbuilder::PropertyValue physical =
-        formbuilder::PlainProperty(attribute, "PHYSICAL_NAME");
+        formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!physical.isText || physical.text.empty()) return 2;
     CEntityDesc* entity = GetEntityDesc();
     CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
-    CEventDesc* load = form ? form->GetEvent("Load") : nullptr;
-    if (!load || !m_pGrid) return 4;
+    if (!form || !m_pGrid) return 4;
+    // The form makes its Load event on first use: one that cannot be had is out of memory.
+    CEventDesc* load = form->GetEvent("Load");
+    if (!load) return 1;
     const std::string grid = GridName();
     const int column = m_pGrid->GetCurrColNum();
 
@@ -150,7 +145,7 @@ int CFarPointGridVisualizer::AddAttribToGrid(CAttribDesc* attribute) try {
             "\r\n" + "\t" + grid + ".Row = -1\r\n" + "\t" + grid +
             ".CellType = SS_CELL_TYPE_CHECKBOX\r\n" + "\t" + grid + ".TypeCheckCenter = True\r\n";
         const formbuilder::PropertyValue listId =
-            formbuilder::PlainProperty(attribute, "VLD_LISTID");
+            formbuilder::PlainPropertyOrThrow(attribute, "VLD_LISTID");
         const std::vector<formbuilder::ListEntry> entries = formbuilder::ListEntries(
             listId.isText ? form->GetValidValueList(listId.text.c_str()) : nullptr);
         if (!entries.empty())
@@ -175,23 +170,29 @@ int CFarPointGridVisualizer::AddDataNavigationButtons(CCtrlGroup* buttons) try {
         status != 0)
         return static_cast<int>(status);
     const std::string name = "cmd" + EntityName(entity) + "Delete";
-    button->SetCtrlName(name.c_str());
+    // A name, property or line that cannot be added fails the step (1) instead of a button
+    // without it.
+    if (button->SetCtrlName(name.c_str()) != 0) return 1;
     button->SetCtrlHandle(
         reinterpret_cast<void*>(static_cast<intptr_t>(form->GetCurrCtrlHandle())));
-    button->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT);
+    if (button->AddProperty(TextValue(name.c_str()), "Name", CTRLPROP_FRONT) != 0) return 1;
     if (const int status = item->Init(button.get(), 0, 0, 0); status != 0) return status;
     item->SetColumn(2);
+    // The button makes its Click event on first use: one that cannot be had is out of memory.
     CEventDesc* click = button->GetEvent("Click");
-    if (!click) return 3;
+    if (!click) return 1;
     if (AddCode(click, "\tkd_fpGridDelete " + DataName() + ", " + GridName() + "\r\n", 0, 1,
                 SUBEVENT_FIRST, SUBEVENT_APPEND) == 1)
         return 1;
-    button->AddProperty(formbuilder::SingleValue(400.0f), "Height", CTRLPROP_FRONT);
-    button->AddProperty(formbuilder::SingleValue(1100.0f), "Width", CTRLPROP_FRONT);
-    button->AddProperty(TextValue("Delete"), "Caption", CTRLPROP_FRONT);
-    if (const int status = form->SetCtrl(button.get()); status != 0) return status;
+    if (button->AddProperty(formbuilder::SingleValue(400.0f), "Height", CTRLPROP_FRONT) != 0 ||
+        button->AddProperty(formbuilder::SingleValue(1100.0f), "Width", CTRLPROP_FRONT) != 0 ||
+        button->AddProperty(TextValue("Delete"), "Caption", CTRLPROP_FRONT) != 0)
+        return 1;
+    if (const int status = formbuilder::EnterControl(buttons, item.get(), form, button.get());
+        status != 0)
+        return status;
+    item.release();
     button.release();
-    buttons->AddItem(item.release());
     return 0;
 } catch (const std::bad_alloc&) {
     return 1;

@@ -14,9 +14,11 @@ class SUITE_EXPORT CFarPointGridCtrl : public CCtrlDesc {
     // 4 for version 0, 5 for a null form, before anything is set; otherwise kind flag 0, focus
     // flag 1, current column 1 and the control descriptor's initialisation with "SpreadSheet".
     virtual unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
-    // "Width" = columns × 1440 + 750, at most 8470; "Height" = 1250: 0.
+    // "Width" = columns × 1440 + 750, at most 8470; "Height" = 1250: 0; 1 when one cannot be
+    // stored.
     int DoWidthHeight() override;
-    // "DataSource" = the data control's name (the fields are bound per column): 0.
+    // "DataSource" = the data control's name (the fields are bound per column): 0; 1 when it
+    // cannot be stored.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     int GetNumCols() const { return m_nCols; }
@@ -35,13 +37,16 @@ class SUITE_EXPORT CFarPointGridVisualizer : public CGridVisualizer {
     // memory.
     int Init(CEntityDesc* entity);
     // Makes, names, sizes and registers the grid with its Change and DataAddNew code: 0; 1 out
-    // of memory; 4 no entity group; the status of an initialisation or of the form's refusal.
+    // of memory (a name, property or line that cannot be added included; the grid is then not
+    // entered); 4 no entity group; the status of an initialisation or of the form's refusal.
     int CreateControls() override;
     // The attribute's column in the form's Load code (the grid's set-up before the first): 0; 1
-    // out of memory; 2 no PHYSICAL_NAME text; 4 the form has no Load event.
+    // out of memory (the form's Load event that cannot be had included); 2 no PHYSICAL_NAME
+    // text; 4 no form or no grid.
     int AddAttribToGrid(CAttribDesc* attribute) override;
-    // The grid's Delete button in the group: 0; 1 out of memory; 3 no Click event; 4 no form or
-    // group; the status of an initialisation or of the form's refusal.
+    // The grid's Delete button in the group: 0; 1 out of memory (a name, property, line or Click
+    // event that cannot be had included); 4 no form or group; the status of an initialisation or
+    // of the form's refusal. On a failure nothing is added.
     int AddDataNavigationButtons(CCtrlGroup* buttons) override;
     // The entity's lines in the form's "_Repopulate" procedure: 0; 1 out of memory; 4 no form.
     int RepopulateNode() override;

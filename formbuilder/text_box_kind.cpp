@@ -150,32 +150,41 @@ int CTextBoxCtrl::AddControlRef(int* counter) {
     return formbuilder::AddControlArrayLine(this, counter);
 }
 
-int CTextBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
+int CTextBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
     CAttribDesc* attribute = ControlAttribute(this);
     const std::string name = ControlName(this);
     const std::string dataName = ControlName(data);
     const std::string fieldName = field ? field : "";
     const std::string entity = formbuilder::EntityName(attribute);
-    const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
+    // A property that cannot be read for want of memory fails the binding (1) instead of reading
+    // as absent.
+    const PropertyValue physical = formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
 
-    AddProperty(formbuilder::TextValue(dataName.c_str()), "DataSource", CTRLPROP_FRONT);
-    AddProperty(formbuilder::TextValue(fieldName.c_str()), "DataField", CTRLPROP_FRONT);
+    // A property or line that cannot be added (an event that cannot be had included) is out of
+    // memory: 1, instead of a binding with a piece missing.
+    if (AddProperty(formbuilder::TextValue(dataName.c_str()), "DataSource", CTRLPROP_FRONT) != 0 ||
+        AddProperty(formbuilder::TextValue(fieldName.c_str()), "DataField", CTRLPROP_FRONT) != 0)
+        return 1;
     CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
     if (attribute && attribute->IsRequired()) {
         if (!physical.isText) return 2;
-        AddCode(validate,
-                formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entity), 2, 1,
-                SUBEVENT_LAST, SUBEVENT_APPEND);
+        if (!data) return 4;
+        if (AddCode(validate,
+                    formbuilder::RequiredFieldCode(name + ".Text = \"\"", physical.text, entity), 2,
+                    1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+            return 1;
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
         owner->GetNextRegCtrlIndex();
-    AddCode(GetEvent("KeyPress"), "\t\tkd_SetEditMode " + dataName + "\r\n", 0, 1, SUBEVENT_LAST,
-            SUBEVENT_APPEND);
+    if (AddCode(GetEvent("KeyPress"), "\t\tkd_SetEditMode " + dataName + "\r\n", 0, 1,
+                SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
 
-    if (GroupProperty(attribute, FMTID_CP_EST, "ESECOD").number != 1) return 0;
+    if (formbuilder::GroupPropertyOrThrow(attribute, FMTID_CP_EST, "ESECOD").number != 1) return 0;
     if (!physical.isText) return 2;
-    const bool checkValue = GroupProperty(attribute, FMTID_CP_EST, "ESEVAL").number == 1;
-    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    const bool checkValue =
+        formbuilder::GroupPropertyOrThrow(attribute, FMTID_CP_EST, "ESEVAL").number == 1;
+    const PropertyValue listId = formbuilder::PlainPropertyOrThrow(attribute, "VLD_LISTID");
     if (!listId.isText || listId.text.empty()) return 2;
     const std::string list = formbuilder::ValidatedName(listId.text.c_str()) + "_List";
 
@@ -190,19 +199,23 @@ int CTextBoxCtrl::BindControl(CDataCtrl* data, char* field, char*) {
             formbuilder::VbString(fieldName) +
             ", sValue, DisplayFieldTranslate(), nDFTransCount)\r\n" + "\t\t" + name +
             ".DataChanged = False ' disable auto binding\r\n";
-    AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    if (!data) return 4;
+    if (AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0) return 1;
 
     CFormDesc* form = GetFormDesc();
     CEventDesc* show = form ? form->GetProcedure((entity + "_SetToScreen").c_str()) : nullptr;
     const std::string fieldText = formbuilder::VbString(fieldName);
-    AddCode(show,
-            "\t\tIf IsNull(" + dataName + ".Recordset.Fields(" + fieldText + ")) Then\r\n" +
-                "\t\t\tzTmpField = \"\"\r\n" + "\t\tElse\r\n" + "\t\t\tzTmpField = " + dataName +
-                ".Recordset.Fields(" + fieldText + ")\r\n" + "\t\tEnd If\r\n" +
-                "\t\tnResult = kd_GetDisplayValue(zTmpField, " + list + "(), sValue)\r\n" + "\t\t" +
-                name + ".Text = sValue\r\n",
-            0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
+    if (AddCode(show,
+                "\t\tIf IsNull(" + dataName + ".Recordset.Fields(" + fieldText + ")) Then\r\n" +
+                    "\t\t\tzTmpField = \"\"\r\n" + "\t\tElse\r\n" +
+                    "\t\t\tzTmpField = " + dataName + ".Recordset.Fields(" + fieldText + ")\r\n" +
+                    "\t\tEnd If\r\n" + "\t\tnResult = kd_GetDisplayValue(zTmpField, " + list +
+                    "(), sValue)\r\n" + "\t\t" + name + ".Text = sValue\r\n",
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
+        return 1;
     return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 int CTextBoxCtrl::DoEmptyIsNull() {

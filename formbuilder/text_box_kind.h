@@ -18,7 +18,8 @@ class SUITE_EXPORT CTextBoxCtrl : public CCtrlDesc {
     // up by one: 0; 1 out of memory; 4 without a timer.
     int AddControlRef(int* counter) override;
     // "DataSource", "DataField", the required check, the edit-mode line and the value
-    // translation: 0; 2 a physical name or the valid-value list name is missing.
+    // translation: 0; 1 a property or line cannot be added (out of memory); 2 a physical name or
+    // the valid-value list name is missing; 4 no data control for the Validate code.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
     // Stores Null for an empty text when the record is validated: 0; 4 no data control; 2 no
     // physical name.

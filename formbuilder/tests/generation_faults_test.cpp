@@ -2,12 +2,13 @@
 // the faults it mends: an entity that fails and is left out takes all its lines with it; a key
 // whose parent lacks the key's attribute is left out and reported; code that cannot be added
 // fails the step (every allocation of the cross-entity step, of an entity's data control, of its
-// navigation buttons and of a check box's binding failing in turn); a Reposition handler's error
-// path does not touch a data variable that is not set.
+// navigation buttons and of the bindings of check, text, combo and list boxes and gauges failing
+// in turn); a Reposition handler's error path does not touch a data variable that is not set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "formbuilder/entity_desc.h"
 #include "formbuilder/event_desc.h"
 #include "formbuilder/form_desc.h"
+#include "formbuilder/grid_visualizer.h"
 #include "formbuilder/formbuilder.h"
 #include "formbuilder/model_support.h"
 #include "formbuilder/tests/failing_allocator.h"
@@ -287,10 +289,10 @@ std::string FormDump(CFormDesc& form) {
 // a property must fail the step. prepare() builds the form up to the step and returns the step;
 // check() looks at the whole form.
 template <typename Prepare, typename Check>
-void EveryAllocationFailsTheStep(Prepare prepare, Check check) {
+void EveryAllocationFailsTheStep(Prepare prepare, Check check, WORD version = 4) {
     std::string whole;
     {
-        KindForm kinds(4);
+        KindForm kinds(version);
         auto step = prepare(kinds);
         ASSERT_EQ(step(), 0u);
         check(kinds);
@@ -299,7 +301,7 @@ void EveryAllocationFailsTheStep(Prepare prepare, Check check) {
     bool done = false;
     for (size_t n = 1; n < 20000 && !done; ++n) {
         SCOPED_TRACE(n);
-        KindForm kinds(4);
+        KindForm kinds(version);
         auto step = prepare(kinds);
         FailAllocation(n);
         const unsigned status = step();
@@ -389,6 +391,130 @@ TEST(EntityStepFaults, ACheckBoxWithoutItsBindingCodeFailsItsAttribute) {
             EXPECT_NE(std::string(show->GetEventCode()).find("kd_CB_FieldXlateValue"),
                       std::string::npos);
         });
+}
+
+// An attribute of the kind with its visualizer made up to the binding step, on an entity with
+// its data control; the binding step is returned.
+template <typename Setup>
+std::function<unsigned()> BindingStep(KindForm& kinds, int style, Setup setup) {
+    CEntityDesc* product = kinds.AddEntity(1, "PRODUCT");
+    CAttribDesc* field = kinds.AddAttribute(product, "STATUS", style);
+    field->SetEditStyle(style); // as the attribute step sets it
+    setup(kinds, field);
+    EXPECT_EQ(product->CreateDataControl(), 0u);
+    EXPECT_EQ(field->CreateVisualizer(), 0u);
+    CVisualizer* visualizer = field->GetVisualizer();
+    EXPECT_NE(visualizer, nullptr);
+    EXPECT_EQ(visualizer->DetermineValidationList(), 0);
+    EXPECT_EQ(visualizer->CreateControls(), 0);
+    return [visualizer] { return static_cast<unsigned>(visualizer->DoBinding()); };
+}
+
+// A required attribute with a valid-value list.
+void RequiredWithList(KindForm& kinds, CAttribDesc* field) {
+    field->AddProperty(Long(1), "REQUIRED");
+    field->AddProperty(Text("Flags"), "EST_VLDLIST");
+    kinds.AddList("Flags", {{"Active", "A"}, {"Closed", "C"}});
+}
+
+TEST(EntityStepFaults, ABindingWithoutItsCodeFailsItsAttribute) {
+    struct Case {
+        const char* kind;
+        int style;
+        void (*setup)(KindForm&, CAttribDesc*);
+        std::vector<std::string> lines; // in the whole form
+    };
+    const Case cases[] = {
+        {"text box",
+         4,
+         [](KindForm& kinds, CAttribDesc* field) {
+             RequiredWithList(kinds, field);
+             KindForm::GroupNumber(field, kEditStyle, "ESECOD", 1);
+             KindForm::GroupNumber(field, kEditStyle, "ESEVAL", 1);
+         },
+         {"DataField           =    \"STATUS\"", "tbxE1STATUS.Text = \"\" Then",
+          "kd_SetEditMode dsPRODUCT", "kd_GetDataValue(sBuff, Flags_List(), sValue)",
+          "kd_GetDisplayValue(zTmpField, Flags_List(), sValue)"}},
+        {"combo box",
+         2,
+         RequiredWithList,
+         {"Sub cbxE1STATUS_Click()", "Sub cbxE1STATUS_KeyPress(", "cbxE1STATUS.Text = \"\" Then",
+          "kdmSetNewListField(cbxE1STATUS", "kdmGetNewListField cbxE1STATUS"}},
+        {"list box",
+         7,
+         RequiredWithList,
+         {"Sub lbxE1STATUS_Click()", "lbxE1STATUS.ListIndex = -1 Then",
+          "kdmSetNewListField(lbxE1STATUS", "kdmGetNewListField lbxE1STATUS"}},
+        {"gauge",
+         9,
+         [](KindForm&, CAttribDesc*) {},
+         {"gauE1STATUS.Value = kd_NullValue(dsPRODUCT.Recordset.Fields(\"STATUS\"))"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EveryAllocationFailsTheStep(
+            [&c](KindForm& kinds) { return BindingStep(kinds, c.style, c.setup); },
+            [&c](KindForm& kinds) {
+                const std::string form = FormDump(kinds.Form());
+                for (const std::string& line : c.lines)
+                    EXPECT_TRUE(Contains(form, line)) << line << "\n" << form;
+            });
+    }
+}
+
+TEST(EntityStepFaults, AGridWithoutItsPropertiesOrCodeFailsItsStep) {
+    // A grid entity of two attributes, one with a column heading, one a check box: the grid's
+    // making and binding, its columns and buttons, and its share of the form's repopulation, each
+    // step in turn, for the data-bound grid (4) and the spreadsheet grid (3).
+    const auto grid = [](KindForm& kinds) {
+        CEntityDesc* orders = kinds.AddEntity(1, "ORDERS", "GRID");
+        CAttribDesc* number = kinds.AddAttribute(orders, "ORDER_NO", 4);
+        KindForm::GroupText(number, kColProp, "CD_PHD", "Order");
+        CAttribDesc* open = kinds.AddAttribute(orders, "OPEN", 0);
+        open->AddProperty(Text("Flags"), "VLD_LISTID");
+        kinds.AddList("Flags", {{"Open", "Y"}, {"Closed", "N"}});
+        EXPECT_EQ(orders->CreateDataControl(), 0u);
+        return orders;
+    };
+    struct Case {
+        WORD version;
+        const char* made;    // of the grid's making and binding
+        const char* columns; // of the columns and buttons
+        const char* node;    // of the repopulation
+    };
+    const Case cases[] = {
+        {4, "grdORDERS_Change()", "grdORDERS.Columns.Item(\"ORDER_NO\").Caption = \"Order\"",
+         "grdORDERS.Rebind"},
+        {3, "grdORDERS_DataAddNew()", "grdORDERS.TypeCheckText = \"Open\"",
+         "grdORDERS.Redraw = True"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        // Step 0 makes and binds the grid, 1 adds its columns and buttons, 2 its repopulation;
+        // the steps before the one under test run unfailed.
+        const char* lines[] = {c.made, c.columns, c.node};
+        for (int tested = 0; tested < 3; ++tested) {
+            SCOPED_TRACE(tested);
+            EveryAllocationFailsTheStep(
+                [&grid, tested](KindForm& kinds) -> std::function<unsigned()> {
+                    CEntityDesc* orders = grid(kinds);
+                    if (tested == 0) return [orders] { return orders->HandleGridChoice(); };
+                    EXPECT_EQ(orders->HandleGridChoice(), 0u);
+                    if (tested == 1) return [orders] { return orders->GenerateAttributes(); };
+                    EXPECT_EQ(orders->GenerateAttributes(), 0u);
+                    CGridVisualizer* visualizer = orders->GetGridVisualizer();
+                    return [visualizer] {
+                        return static_cast<unsigned>(visualizer->RepopulateNode());
+                    };
+                },
+                [line = lines[tested]](KindForm& kinds) {
+                    const std::string form = FormDump(kinds.Form());
+                    EXPECT_TRUE(Contains(form, "DataSource          =    \"dsORDERS\"")) << form;
+                    EXPECT_TRUE(Contains(form, line)) << line << "\n" << form;
+                },
+                c.version);
+        }
+    }
 }
 
 size_t Count(const std::string& text, const std::string& part) {
