@@ -103,28 +103,32 @@ int CMaskEdCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
     const std::string fieldName = field ? field : "";
     const std::string entity = formbuilder::EntityName(attribute);
 
-    AddProperty(formbuilder::TextValue(dataName.c_str()), "DataSource", CTRLPROP_FRONT);
-    AddProperty(formbuilder::TextValue(fieldName.c_str()), "DataField", CTRLPROP_FRONT);
-    const PropertyValue physical = PlainProperty(attribute, "PHYSICAL_NAME");
+    // A property that cannot be stored or read, or an event that cannot be had (each is made on
+    // first use), is out of memory: 1, instead of a binding with a piece missing.
+    if (AddProperty(formbuilder::TextValue(dataName.c_str()), "DataSource", CTRLPROP_FRONT) != 0 ||
+        AddProperty(formbuilder::TextValue(fieldName.c_str()), "DataField", CTRLPROP_FRONT) != 0)
+        return 1;
+    const PropertyValue physical = formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!physical.isText) return 2;
 
     if (attribute && attribute->IsRequired()) {
-        CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
-        if (!validate) return 3;
+        if (!data) return 3;
+        CEventDesc* validate = data->GetEvent("Validate");
+        if (!validate) return 1;
         if (AddCode(validate,
                     formbuilder::RequiredFieldCode(box + ".Text = \"\"", physical.text, entity), 2,
-                    1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                    1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
             return 1;
     }
     if (CEntityDesc* owner = attribute ? attribute->GetEntityDesc() : nullptr)
         owner->GetNextRegCtrlIndex();
     CEventDesc* keyPress = GetEvent("KeyPress");
-    if (!keyPress) return 3;
+    if (!keyPress) return 1;
     if (AddCode(keyPress, "\t\tkd_SetEditMode " + dataName + "\r\n", 0, 1, SUBEVENT_LAST,
-                SUBEVENT_APPEND) == 1)
+                SUBEVENT_APPEND) != 0)
         return 1;
 
-    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    const PropertyValue listId = formbuilder::PlainPropertyOrThrow(attribute, "VLD_LISTID");
     const std::string list = listId.isText && !listId.text.empty()
                                  ? formbuilder::ValidatedName(listId.text.c_str()) + "_List"
                                  : std::string();
@@ -140,12 +144,13 @@ int CMaskEdCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
             ".Text = sValue\r\n" + "\t\t" + box + ".Mask = sMask\r\n";
     CFormDesc* form = GetFormDesc();
     if (AddCode(form ? form->GetProcedure((entity + "_SetToScreen").c_str()) : nullptr, show, 0, 1,
-                SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
 
-    if (GroupProperty(attribute, FMTID_CP_EST, "ESMSPN").number != 1) return 0;
+    if (formbuilder::GroupPropertyOrThrow(attribute, FMTID_CP_EST, "ESMSPN").number != 1) return 0;
     if (list.empty()) return 2;
-    const bool check = GroupProperty(attribute, FMTID_CP_EST, "ESMCOD").number == 1;
+    const bool check =
+        formbuilder::GroupPropertyOrThrow(attribute, FMTID_CP_EST, "ESMCOD").number == 1;
     std::string code = "\t\tsBuff = Trim(" + box + ".Text)\r\n" +
                        "\t\tnResult = kd_GetDataValue(sBuff, " + list + "(), sValue)\r\n";
     if (check)
@@ -155,9 +160,10 @@ int CMaskEdCtrl::BindControl(CDataCtrl* data, char* field, char*) try {
     code += "\t\tnDFTransCount = kdmAddDisplayFieldTranslation(" + dataName + ", " + fieldText +
             ", sValue, DisplayFieldTranslate(), nDFTransCount)\r\n" + "\t\t" + box +
             ".DataChanged = False ' disable auto binding\r\n";
-    CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
-    if (!validate) return 3;
-    if (AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1) return 1;
+    if (!data) return 3;
+    CEventDesc* validate = data->GetEvent("Validate");
+    if (!validate) return 1;
+    if (AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0) return 1;
     return 0;
 } catch (const std::bad_alloc&) {
     return 1;

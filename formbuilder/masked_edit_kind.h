@@ -21,7 +21,8 @@ class SUITE_EXPORT CMaskEdCtrl : public CCtrlDesc {
     int AddControlRef(int* counter) override;
     // "DataSource", "DataField", the required check, the edit-mode line, the SetToScreen lines
     // and, with "ESMSPN" 1, the display-to-field translation: 0; 2 no physical name, or a
-    // translation asked for without a valid-value list; 3 an event cannot be had.
+    // translation asked for without a valid-value list; 3 no data control for the Validate code;
+    // 1 out of memory (a property that cannot be stored or read, an event that cannot be had).
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
     // The length of the mask (else the datatype's count) and 2.
     int CalcCharWidth() override;

@@ -53,7 +53,8 @@ UINT ThreeD(CCtrlDesc* control, VARIANT* value) {
 // The entries of the attribute's valid-value list: 4 when the attribute names none the form
 // holds, 5 when the list has no entries.
 int ValidValues(CAttribDesc* attribute, std::vector<formbuilder::ListEntry>* entries) {
-    const PropertyValue listId = PlainProperty(attribute, "VLD_LISTID");
+    // A list name that cannot be read for want of memory throws instead of reading as absent.
+    const PropertyValue listId = formbuilder::PlainPropertyOrThrow(attribute, "VLD_LISTID");
     CEntityDesc* entity = attribute ? attribute->GetEntityDesc() : nullptr;
     CFormDesc* form = entity ? entity->GetFormDesc() : nullptr;
     CHNPropertySection* list =
@@ -134,10 +135,12 @@ int COptionButtonCtrl::DoLayout(CPosListItem* item, CCtrlGroup* group) {
 
 int COptionButtonCtrl::BindControl(CDataCtrl* data, char* field, char* value) try {
     if (!value) return 4;
-    CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
-    CEventDesc* reposition = data ? data->GetEvent("Reposition") : nullptr;
+    if (!data) return 3;
+    // An event is made on first use: one that cannot be had is memory that ran out (1).
+    CEventDesc* validate = data->GetEvent("Validate");
+    CEventDesc* reposition = data->GetEvent("Reposition");
     CEventDesc* click = GetEvent("Click");
-    if (!validate || !reposition || !click) return 3;
+    if (!validate || !reposition || !click) return 1;
     CAttribDesc* attribute = ControlAttribute(this);
     const std::string button = ControlName(this);
     const std::string dataName = ControlName(data);
@@ -147,18 +150,18 @@ int COptionButtonCtrl::BindControl(CDataCtrl* data, char* field, char* value) tr
     if (AddCode(validate,
                 "\t\tCase " + button + ".Value\r\n" + "\t\t\t" + dataName + ".Recordset.Fields(" +
                     fieldText + ") = " + VbString(value) + "\r\n",
-                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     if (AddCode(SetToScreen(attribute),
                 "\t\t\tCase " + VbString(value) + "\r\n" + "\t\t\t" + button + ".Value = TRUE\r\n" +
                     "\t\t\t\t" + button + ".SetFocus\r\n",
-                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     if (AddCode(click,
                 std::string("\tIf bNoClick Then Exit Sub\r\n\r\n") + "\tIf bFormLoaded Then\r\n" +
                     "\t\tb" + entity + "Bind = True\r\n" + "\t\tkd_SetEditMode " + dataName +
                     "\r\n" + "\tEnd If\r\n",
-                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     return 0;
 } catch (const std::bad_alloc&) {
@@ -303,23 +306,33 @@ int COptionButtonVisualizer::DoBinding() try {
     if (!frameItem) return 7;
     CPtrList* buttons = frameItem->GetCtrl()->GetGroupList();
     if (!buttons) return 8;
-    const PropertyValue field = PlainProperty(attribute, "PHYSICAL_NAME");
+    const PropertyValue field = formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!field.isText) return 2;
 
-    BindGroupInit(buttons);
+    // The group's code and each button's binding that ran out of memory (1) fail the step; their
+    // other statuses are passed over.
+    if (BindGroupInit(buttons) == 1) return 1;
     CEntityDesc* entity = GetEntityDesc();
+    int bound = 0;
     ForEachButton(buttons, [&](CCtrlDesc* button) {
         const PropertyValue caption =
             formbuilder::ReadValue(std::unique_ptr<VARIANT>(button->GetProperty("Caption")).get());
+        // A caption the button has but that cannot be read for want of memory is no button
+        // without a caption.
+        if (!caption.present && button->GetPropSet() &&
+            button->GetPropSet()->GetPropertyByName(FMTID_CONTROL, "Caption"))
+            bound = 1;
         if (!caption.isText) return;
         const auto entry =
             std::find_if(entries.begin(), entries.end(),
                          [&](const formbuilder::ListEntry& e) { return e.name == caption.text; });
         if (entry == entries.end() || !entry->hasValue) return;
-        button->BindControl(entity ? entity->GetDataCtrl() : nullptr,
-                            const_cast<char*>(field.text.c_str()),
-                            const_cast<char*>(entry->value.c_str()));
+        if (button->BindControl(entity ? entity->GetDataCtrl() : nullptr,
+                                const_cast<char*>(field.text.c_str()),
+                                const_cast<char*>(entry->value.c_str())) == 1)
+            bound = 1;
     });
+    if (bound != 0) return 1;
     return BindGroupComplete(buttons);
 } catch (const std::bad_alloc&) {
     return 1;
@@ -327,18 +340,20 @@ int COptionButtonVisualizer::DoBinding() try {
 
 int COptionButtonVisualizer::BindGroupInit(CPtrList*) try {
     CAttribDesc* attribute = GetAttribDesc();
-    const PropertyValue field = PlainProperty(attribute, "PHYSICAL_NAME");
+    const PropertyValue field = formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!field.isText) return 1;
     CEntityDesc* entity = GetEntityDesc();
     CDataCtrl* data = entity ? entity->GetDataCtrl() : nullptr;
-    CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
-    if (!validate) return 2;
+    if (!data) return 2;
+    // The data control makes its Validate event on first use: none is out of memory.
+    CEventDesc* validate = data->GetEvent("Validate");
+    if (!validate) return 1;
     const std::string dataName = ControlName(data);
     const std::string fieldText = VbString(field.text);
     if (AddCode(validate,
                 "\t\t' Display-to-field data translation for " + field.text + "\r\n" +
                     "\t\tSelect Case TRUE\r\n",
-                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     if (AddCode(SetToScreen(attribute),
                 "\t\tIf IsNull(" + dataName + ".Recordset.Fields(" + fieldText + ")) Then\r\n" +
@@ -346,7 +361,7 @@ int COptionButtonVisualizer::BindGroupInit(CPtrList*) try {
                     "\t\t\tzTmpField = " + dataName + ".Recordset.Fields(" + fieldText + ")\r\n" +
                     "\t\tEnd If\r\n" + "\t\tIf Not IsNull(zTmpField) Then\r\n" +
                     "\t\t\tSelect Case Trim(zTmpField)\r\n",
-                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
         return 1;
     return 0;
 } catch (const std::bad_alloc&) {
@@ -355,12 +370,14 @@ int COptionButtonVisualizer::BindGroupInit(CPtrList*) try {
 
 int COptionButtonVisualizer::BindGroupComplete(CPtrList* buttons) try {
     CAttribDesc* attribute = GetAttribDesc();
-    const PropertyValue field = PlainProperty(attribute, "PHYSICAL_NAME");
+    const PropertyValue field = formbuilder::PlainPropertyOrThrow(attribute, "PHYSICAL_NAME");
     if (!field.isText) return 1;
     CEntityDesc* entity = GetEntityDesc();
     CDataCtrl* data = entity ? entity->GetDataCtrl() : nullptr;
-    CEventDesc* validate = data ? data->GetEvent("Validate") : nullptr;
-    if (!validate) return 2;
+    if (!data) return 2;
+    // The data control makes its Validate event on first use: none is out of memory.
+    CEventDesc* validate = data->GetEvent("Validate");
+    if (!validate) return 1;
     const std::string dataName = ControlName(data);
     const std::string fieldText = VbString(field.text);
 
@@ -369,19 +386,19 @@ int COptionButtonVisualizer::BindGroupComplete(CPtrList* buttons) try {
         code += "\t\tBeep\r\n\t\tMsgBox(" +
                 VbString(field.text + " is a required field; record not saved!") +
                 ")\r\n\t\tGoTo " + formbuilder::EntityName(attribute) + "_BadData\r\n";
-    else if (GroupProperty(attribute, FMTID_COL_PROP, "CD_EIN").number == 1)
+    else if (formbuilder::GroupPropertyOrThrow(attribute, FMTID_COL_PROP, "CD_EIN").number == 1)
         code += "\t\t" + dataName + ".Recordset.Fields(" + fieldText + ") = Null\r\n";
     else
         code += "\t\t" + dataName + ".Recordset.Fields(" + fieldText + ") = \"\"\r\n";
     code += "\tEnd Select\r\n";
-    if (AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1) return 1;
+    if (AddCode(validate, code, 2, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0) return 1;
 
     std::string show = "\t\t\tCase Else\r\n";
     ForEachButton(buttons, [&](CCtrlDesc* button) {
         show += "\t\t\t\t" + ControlName(button) + ".Value = FALSE\r\n";
     });
     show += "\t\t\tEnd Select\r\n\t\tEnd If\r\n";
-    if (AddCode(SetToScreen(attribute), show, 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1) return 1;
+    if (AddCode(SetToScreen(attribute), show, 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0) return 1;
     return 0;
 } catch (const std::bad_alloc&) {
     return 1;

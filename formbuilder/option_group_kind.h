@@ -20,7 +20,7 @@ class SUITE_EXPORT COptionButtonCtrl : public CCtrlDesc {
     // descriptor's initialisation with "OptionButton".
     unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
     // The button's case in the Validate and SetToScreen blocks and its Click code: 0; 4 a null
-    // value; 3 an event cannot be had; 1 out of memory.
+    // value; 3 no data control; 1 out of memory (an event that cannot be had included).
     int BindControl(CDataCtrl* data, char* field, char* value) override;
     // A copy of the caption (delete[]); null without one.
     char* GetWidthSample() override;
@@ -51,14 +51,15 @@ class SUITE_EXPORT COptionButtonVisualizer : public CAttribVisualizer {
     // list without entries; 1 out of memory; 2 no button height; an initialisation's status.
     int CreateControls() override;
     // The Select Case blocks and each button's code: 0; 4 no list; 5 a list without entries; 6
-    // no item list; 7 no frame; 8 a frame without buttons; 2 no physical name; the status of the
-    // closing lines.
+    // no item list; 7 no frame; 8 a frame without buttons; 2 no physical name; 1 when the opening
+    // lines or a button's binding ran out of memory, or a property cannot be read; the status of
+    // the closing lines.
     int DoBinding() override;
-    // The opening lines of the two Select Case blocks: 0; 1 no physical name or out of memory; 2
-    // no Validate event.
+    // The opening lines of the two Select Case blocks: 0; 1 no physical name or out of memory (a
+    // Validate event that cannot be had included); 2 no data control.
     int BindGroupInit(CPtrList* buttons);
-    // The closing lines of the two Select Case blocks: 0; 1 no physical name or out of memory; 2
-    // no Validate event.
+    // The closing lines of the two Select Case blocks: 0; 1 no physical name or out of memory (a
+    // Validate event that cannot be had included); 2 no data control.
     int BindGroupComplete(CPtrList* buttons);
 
     int GetButtonCount() const { return m_nButtons; }

@@ -68,10 +68,17 @@ UINT ImageBorder(CCtrlDesc* c, VARIANT* v) {
     return 0;
 }
 
-void BindToField(CCtrlDesc* control, CDataCtrl* data, const char* field) {
+// "DataSource" and "DataField": 0; 1 when one cannot be stored (a control bound to nothing).
+int BindToField(CCtrlDesc* control, CDataCtrl* data, const char* field) try {
     const std::string source = formbuilder::ControlName(data);
-    control->AddProperty(formbuilder::TextValue(source.c_str()), "DataSource", CTRLPROP_FRONT);
-    control->AddProperty(formbuilder::TextValue(field ? field : ""), "DataField", CTRLPROP_FRONT);
+    if (control->AddProperty(formbuilder::TextValue(source.c_str()), "DataSource",
+                             CTRLPROP_FRONT) != 0 ||
+        control->AddProperty(formbuilder::TextValue(field ? field : ""), "DataField",
+                             CTRLPROP_FRONT) != 0)
+        return 1;
+    return 0;
+} catch (const std::bad_alloc&) {
+    return 1;
 }
 
 } // namespace
@@ -103,8 +110,7 @@ int CPictCtrl::DoWidthHeight() {
 }
 
 int CPictCtrl::BindControl(CDataCtrl* data, char* field, char*) {
-    BindToField(this, data, field);
-    return 0;
+    return BindToField(this, data, field);
 }
 
 unsigned CImageCtrl::Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer) {
@@ -124,8 +130,7 @@ int CImageCtrl::DoWidthHeight() {
 }
 
 int CImageCtrl::BindControl(CDataCtrl* data, char* field, char*) {
-    BindToField(this, data, field);
-    return 0;
+    return BindToField(this, data, field);
 }
 
 int CPictVisualizer::Init(CAttribDesc* attribute) {

@@ -12,7 +12,7 @@ class SUITE_EXPORT CPictCtrl : public CCtrlDesc {
     // control descriptor's initialisation with "PictureBox".
     unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
     int DoWidthHeight() override;
-    // "DataSource" and "DataField": 0.
+    // "DataSource" and "DataField": 0; 1 when one cannot be stored.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     static const ESDESC style_lookup[];
@@ -24,6 +24,7 @@ class SUITE_EXPORT CImageCtrl : public CCtrlDesc {
     // back or text colour, and the control descriptor's initialisation with "Image".
     unsigned Init(unsigned short version, CFormDesc* form, CVisualizer* visualizer);
     int DoWidthHeight() override;
+    // "DataSource" and "DataField": 0; 1 when one cannot be stored.
     int BindControl(CDataCtrl* data, char* field, char* extra) override;
 
     static const ESDESC style_lookup[];

@@ -2,8 +2,8 @@
 // the faults it mends: an entity that fails and is left out takes all its lines with it; a key
 // whose parent lacks the key's attribute is left out and reported; code that cannot be added
 // fails the step (every allocation of the cross-entity step, of an entity's data control, of its
-// navigation buttons and of the bindings of check, text, combo and list boxes and gauges failing
-// in turn); a Reposition handler's error path does not touch a data variable that is not set.
+// navigation buttons, of the bindings of every kind and of the grids' steps failing in turn); a
+// Reposition handler's error path does not touch a data variable that is not set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -445,6 +445,22 @@ TEST(EntityStepFaults, ABindingWithoutItsCodeFailsItsAttribute) {
          RequiredWithList,
          {"Sub lbxE1STATUS_Click()", "lbxE1STATUS.ListIndex = -1 Then",
           "kdmSetNewListField(lbxE1STATUS", "kdmGetNewListField lbxE1STATUS"}},
+        {"masked edit",
+         5,
+         [](KindForm& kinds, CAttribDesc* field) {
+             RequiredWithList(kinds, field);
+             KindForm::GroupNumber(field, kEditStyle, "ESMSPN", 1);
+             KindForm::GroupNumber(field, kEditStyle, "ESMCOD", 1);
+         },
+         {"mebE1STATUS.Text = \"\" Then", "kd_SetEditMode dsPRODUCT", "sMask = mebE1STATUS.Mask",
+          "kd_GetDataValue(sBuff, Flags_List(), sValue)"}},
+        {"option group",
+         1,
+         RequiredWithList,
+         {"\t\tSelect Case TRUE\r\n", "STATUS is a required field", "Select Case Trim(zTmpField)",
+          "= \"C\"", ".Value = FALSE"}},
+        {"picture", 8, [](KindForm&, CAttribDesc*) {}, {"DataField           =    \"STATUS\""}},
+        {"image", 10, [](KindForm&, CAttribDesc*) {}, {"DataSource          =    \"dsPRODUCT\""}},
         {"gauge",
          9,
          [](KindForm&, CAttribDesc*) {},
