@@ -94,24 +94,31 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
     DWORD helpContext_ = 0;
 };
 
-// The thread's slot; what it holds at thread exit is released.
-struct Slot {
-    IErrorInfo* info = nullptr;
-    ~Slot() {
-        if (info) info->Release();
+// The thread's slot. Read at every late-bound call: the program's own threads' storage, one
+// instruction away (the platform library is loaded with the program, never later). It is a plain
+// pointer, so reading it needs no check that the thread's copy was made.
+[[gnu::tls_model("initial-exec")]] thread_local IErrorInfo* slot = nullptr;
+
+// Releases what the slot holds at thread exit; made for a thread when the slot is first given
+// something (a variable with a destructor is made on first use, which every access would test).
+struct SlotRelease {
+    bool armed = false;
+    ~SlotRelease() {
+        if (IErrorInfo* info = slot) {
+            slot = nullptr;
+            info->Release();
+        }
     }
 };
-// Read at every late-bound call: the program's own threads' storage, one instruction away (the
-// platform library is loaded with the program, never later).
-[[gnu::tls_model("initial-exec")]] thread_local Slot slot;
+thread_local SlotRelease slotRelease;
 
 } // namespace
 
 namespace platform::ole {
 
 void ResetErrorInfo() {
-    if (IErrorInfo* old = slot.info) {
-        slot.info = nullptr;
+    if (IErrorInfo* old = slot) {
+        slot = nullptr;
         old->Release();
     }
 }
@@ -127,17 +134,20 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** info) {
 }
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* info) {
-    if (info) info->AddRef();
-    IErrorInfo* old = slot.info;
-    slot.info = info;
+    if (info) {
+        info->AddRef();
+        slotRelease.armed = true; // the thread's release at exit is in place from now on
+    }
+    IErrorInfo* old = slot;
+    slot = info;
     if (old) old->Release();
     return S_OK;
 }
 
 HRESULT GetErrorInfo(ULONG, IErrorInfo** info) {
     if (!info) return E_INVALIDARG;
-    *info = slot.info;
-    slot.info = nullptr;
+    *info = slot;
+    slot = nullptr;
     return *info ? S_OK : S_FALSE;
 }
 }

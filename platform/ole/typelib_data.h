@@ -5,6 +5,7 @@
 // are. Internal to the platform library.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -42,6 +43,18 @@ struct Member {
     const Func* func;
 };
 
+// A call that gives no arguments as a method or as a property get, resolved when the library is
+// read: the function such a call of the id finds, when that function is called straight through
+// its table slot and takes at most the address of its result (call_plan.h).
+struct QuickCall {
+    const Func* func = nullptr; // null in a free entry of the table
+    MEMBERID memid = 0;
+    WORD flags = 0;         // DISPATCH_METHOD or DISPATCH_PROPERTYGET
+    VARTYPE resultType = 0; // the result parameter's value type
+    bool hasResult = false; // the function takes the address of its result
+    uint32_t slot = 0;      // the function's place in the instance's table
+};
+
 struct Value {
     std::string name;
     std::string help;
@@ -68,6 +81,10 @@ struct Type {
     // the first member of an id; -1 is free. Its size is 1 << memberBits.
     std::vector<int32_t> memberTable;
     unsigned memberBits = 0;
+    // Open addressing over ids and flags of the quick calls; its size is 1 << quickBits (none
+    // for an interface without such functions).
+    std::vector<QuickCall> quickCalls;
+    unsigned quickBits = 0;
 };
 
 struct Library {

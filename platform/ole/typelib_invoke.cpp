@@ -117,6 +117,21 @@ size_t MemberHash(MEMBERID memid, unsigned bits) {
     return bits == 0 ? 0 : size_t((uint32_t(memid) * 2654435769u) >> (32 - bits));
 }
 
+// The first place of a quick call of an id with those flags in a table of 1 << bits entries.
+size_t QuickHash(MEMBERID memid, WORD flags, unsigned bits) {
+    const uint32_t key = uint32_t(memid) * 2u + (flags == DISPATCH_PROPERTYGET ? 1u : 0u);
+    return bits == 0 ? 0 : size_t((key * 2654435769u) >> (32 - bits));
+}
+
+const QuickCall* FindQuick(const Type& type, MEMBERID memid, WORD flags) {
+    const size_t mask = type.quickCalls.size() - 1;
+    for (size_t at = QuickHash(memid, flags, type.quickBits);; at = (at + 1) & mask) {
+        const QuickCall& q = type.quickCalls[at];
+        if (!q.func) return nullptr;
+        if (q.memid == memid && q.flags == flags) return &q;
+    }
+}
+
 // The member of that id and kind, in the interface or the interfaces it derives from: the
 // first in the interface's own functions, then its base's, of the kind asked for, else of the
 // fallback kind.
@@ -337,6 +352,47 @@ CallPlan::CallPlan(const Library& lib, const Func& func) {
     direct = resultOnly && returnType == VT_HRESULT;
 }
 
+namespace {
+
+// The quick calls of an interface whose members are sorted: for each id, the function a call
+// without arguments as a method or as a property get finds, when it is called directly.
+void PrepareQuickCalls(const Library& lib, Type& type) {
+    std::vector<QuickCall> quick;
+    for (size_t m = 0; m < type.members.size(); ++m) {
+        const MEMBERID memid = type.members[m].memid;
+        if (m > 0 && type.members[m - 1].memid == memid) continue;
+        for (WORD flags : {WORD(DISPATCH_METHOD), WORD(DISPATCH_PROPERTYGET)}) {
+            const Func* f = FindMember(lib, type, memid, flags);
+            if (!f || !f->plan) continue;
+            const CallPlan& plan = *f->plan;
+            if (!plan.direct || FAILED(plan.returnCheck)) continue;
+            QuickCall q;
+            q.func = f;
+            q.memid = memid;
+            q.flags = flags;
+            q.hasResult = plan.retval == 0;
+            q.resultType = q.hasResult ? plan.shapes[0].vt : VARTYPE(VT_EMPTY);
+            q.slot = static_cast<uint32_t>(size_t(f->desc.oVft) / sizeof(void*));
+            quick.push_back(q);
+        }
+    }
+    if (quick.empty()) return;
+    unsigned bits = 1;
+    while ((size_t(1) << bits) < 2 * quick.size())
+        ++bits;
+    type.quickBits = bits;
+    type.quickCalls.assign(size_t(1) << bits, QuickCall{});
+    const size_t mask = type.quickCalls.size() - 1;
+    for (const QuickCall& q : quick) {
+        size_t at = QuickHash(q.memid, q.flags, bits);
+        while (type.quickCalls[at].func)
+            at = (at + 1) & mask;
+        type.quickCalls[at] = q;
+    }
+}
+
+} // namespace
+
 void PrepareCalls(Library& lib) {
     for (size_t i = 0; i < lib.types.size(); ++i) {
         Type& type = lib.types[i];
@@ -364,6 +420,9 @@ void PrepareCalls(Library& lib) {
         }
         type.membersSorted = true;
     }
+    // A base may come later in the library: its functions' plans are all made by now.
+    for (Type& type : lib.types)
+        if (type.kind == TKIND_INTERFACE) PrepareQuickCalls(lib, type);
 }
 
 namespace {
@@ -385,12 +444,46 @@ UNCHECKED_FUNCTION_TYPE HRESULT CallSlot(void* function, void* instance, void* r
     return reinterpret_cast<HRESULT (*)(void*, void*)>(function)(instance, result);
 }
 
+// A quick call (a call without arguments of a function called straight through its table
+// slot): the steps of the general call below with nothing to line up. Its VARIANTs are set up and
+// cleared without calls of their own: this is the path of nearly every late-bound call.
+inline HRESULT InvokeDirect(const Type& type, uint32_t slot, bool hasResult, VARTYPE resultType,
+                            void* instance, VARIANT* result, EXCEPINFO* exception) {
+    VARIANT temp;
+    std::memset(&temp, 0, sizeof temp);
+    if (resultType != VT_VARIANT) temp.vt = resultType; // a zero value of the type
+    ole::ResetErrorInfo();
+    // Interface methods use the platform's one calling convention, in which the instance goes
+    // first like any pointer argument: the call is the one libffi would make.
+    void* function = (*static_cast<void***>(instance))[slot];
+    const HRESULT hr = hasResult ? CallSlot(function, instance, StorageOf(&temp, resultType))
+                                 : CallSlot(function, instance);
+    if (FAILED(hr)) {
+        if (ole::HoldsResources(temp.vt)) VariantClear(&temp);
+        if (!exception) return hr;
+        FillException(type, instance, hr, exception);
+        return DISP_E_EXCEPTION;
+    }
+    if (!result) {
+        if (ole::HoldsResources(temp.vt)) VariantClear(&temp);
+        return S_OK;
+    }
+    if (ole::HoldsResources(result->vt))
+        VariantClear(result);
+    else
+        std::memset(result, 0, sizeof *result);
+    if (hasResult) MoveResult(temp, resultType, result);
+    return S_OK;
+}
+
 // A call that gives no arguments to a function that takes at most its result: the steps of the
 // general call below without lining up arguments.
 HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, void* instance,
                          VARIANT* result, EXCEPINFO* exception) {
-    // The VARIANTs of the call are set up and cleared here without calls of their own: this is
-    // the path of nearly every late-bound call.
+    if (plan.direct)
+        return InvokeDirect(
+            type, static_cast<uint32_t>(size_t(f.desc.oVft) / sizeof(void*)), plan.retval == 0,
+            plan.retval == 0 ? plan.shapes[0].vt : VARTYPE(VT_EMPTY), instance, result, exception);
     VARIANT temp;
     VARIANT carrier;
     VARIANTARG* args[1] = {&carrier};
@@ -405,19 +498,8 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
     const VARTYPE returnType = plan.returnType;
     VARIANT returned;
     ole::ResetErrorInfo();
-    if (plan.direct) {
-        // Interface methods use the platform's one calling convention, in which the instance
-        // goes first like any pointer argument: the call is the one libffi would make.
-        void* function = (*static_cast<void***>(instance))[size_t(f.desc.oVft) / sizeof(void*)];
-        std::memset(&returned, 0, sizeof returned);
-        returned.vt = VT_ERROR;
-        returned.scode = plan.retval == 0 ? CallSlot(function, instance, carrier.byref)
-                                          : CallSlot(function, instance);
-    } else {
-        ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
-                          static_cast<UINT>(plan.shapes.size()), plan.types.data(), args,
-                          &returned);
-    }
+    ole::CallPrepared(plan.cif, instance, static_cast<ULONG_PTR>(f.desc.oVft), returnType,
+                      static_cast<UINT>(plan.shapes.size()), plan.types.data(), args, &returned);
     if (returnType == VT_HRESULT && FAILED(returned.scode)) {
         VariantClear(&temp);
         if (!exception) return returned.scode;
@@ -428,10 +510,7 @@ HRESULT InvokeResultOnly(const Type& type, const Func& f, const CallPlan& plan, 
         VariantClear(&temp);
         return S_OK;
     }
-    if (ole::HoldsResources(result->vt))
-        VariantClear(result);
-    else
-        std::memset(result, 0, sizeof *result);
+    VariantClear(result);
     if (plan.retval == 0) {
         MoveResult(temp, plan.shapes[0].vt, result);
     } else if (returnType != VT_HRESULT && returnType != VT_VOID) {
@@ -502,6 +581,13 @@ HRESULT InvokeWithArguments(const Library& lib, const Type& type, const Func& fu
 HRESULT Invoke(const Library& lib, const Type& type, void* instance, MEMBERID memid, WORD flags,
                DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError) {
     if (!instance || type.kind != TKIND_INTERFACE) return E_INVALIDARG;
+    // A method or a property get without arguments finds its function in the quick calls.
+    if ((!params || (params->cArgs == 0 && params->cNamedArgs == 0)) &&
+        (flags == DISPATCH_METHOD || flags == DISPATCH_PROPERTYGET) && !type.quickCalls.empty()) {
+        if (const QuickCall* q = FindQuick(type, memid, flags))
+            return InvokeDirect(type, q->slot, q->hasResult, q->resultType, instance, result,
+                                exception);
+    }
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     if (!params) params = &none;
     if (params->cNamedArgs > params->cArgs || (params->cArgs && !params->rgvarg) ||

@@ -282,6 +282,95 @@ TEST_F(TallyServer, ErrorsOfTheCallAndOfTheMember) {
     tally->Release();
 }
 
+// A call without arguments as a method or a property get takes a shorter path than the same
+// call with both flags; both must end alike: results of every kind, no result asked for, a
+// result VARIANT that held a text, failures with and without EXCEPINFO, members not found.
+TEST_F(TallyServer, CallsWithoutArgumentsAgreeWithTheGeneralCall) {
+    IDispatch* tally = Create();
+    ASSERT_NE(tally, nullptr);
+    ASSERT_EQ(Put(tally, u"Name", Var(u"quick")), S_OK);
+    const WORD both = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    // What an outcome shows: its result, its value as text (objects by their Value) and its
+    // exception.
+    auto describe = [](const Outcome& out) {
+        std::string shown = std::to_string(out.hr) + " vt " + std::to_string(out.result.vt);
+        if (out.result.vt == VT_DISPATCH || out.result.vt == VT_UNKNOWN) {
+            shown += out.result.punkVal ? " object" : " null";
+            if (out.result.vt == VT_DISPATCH && out.result.pdispVal) {
+                Outcome value;
+                CallId(value, out.result.pdispVal, DISPID_VALUE, DISPATCH_PROPERTYGET, {});
+                shown += " of value " + std::to_string(value.result.lVal);
+            }
+        } else {
+            Var text;
+            if (SUCCEEDED(VariantChangeType(&text, &out.result, 0, VT_BSTR)))
+                shown += " " + platform::WideToAnsi(text.Text());
+        }
+        shown += " scode " + std::to_string(out.exception.scode) + " " +
+                 platform::WideToAnsi(out.Source()) + " " + platform::WideToAnsi(out.Description());
+        return shown;
+    };
+    const struct {
+        const char16_t* member;
+        WORD flags;
+    } cases[] = {
+        {u"Value", DISPATCH_PROPERTYGET},    {u"Name", DISPATCH_PROPERTYGET},
+        {u"Ratio", DISPATCH_PROPERTYGET},    {u"Flag", DISPATCH_PROPERTYGET},
+        {u"Peer", DISPATCH_PROPERTYGET},     {u"CreateChild", DISPATCH_METHOD},
+        {u"_NewEnum", DISPATCH_PROPERTYGET}, {u"Broken", DISPATCH_PROPERTYGET},
+        {u"Clear", DISPATCH_METHOD},
+    };
+    for (const auto& c : cases) {
+        const std::string member = platform::WideToAnsi(c.member);
+        const DISPID id = comtest::IdOf(tally, c.member);
+        ASSERT_EQ(Put(tally, u"Value", Var(5)), S_OK);
+        Outcome quick, general;
+        quick.result = Var(u"held before"); // freed by the call
+        CallId(quick, tally, id, c.flags, {});
+        ASSERT_EQ(Put(tally, u"Value", Var(5)), S_OK);
+        general.result = Var(u"held before");
+        CallId(general, tally, id, both, {});
+        EXPECT_EQ(describe(quick), describe(general)) << member;
+        IErrorInfo* left = nullptr;
+        EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE) << member;
+
+        // No result asked for, no EXCEPINFO, no DISPPARAMS.
+        for (WORD flags : {c.flags, both}) {
+            ASSERT_EQ(Put(tally, u"Value", Var(5)), S_OK);
+            const HRESULT hr = tally->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, nullptr,
+                                             nullptr, nullptr, nullptr);
+            EXPECT_EQ(hr, c.member == std::u16string(u"Broken") ? HRESULT(0x80040209) : S_OK)
+                << member << " " << flags;
+            Outcome value;
+            Call(value, tally, u"Value", DISPATCH_PROPERTYGET);
+            EXPECT_EQ(value.result.lVal, c.member == std::u16string(u"Clear") ? 0 : 5) << member;
+        }
+    }
+    Outcome broken;
+    Call(broken, tally, u"Broken", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(broken.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(broken.exception.scode, HRESULT(0x80040209));
+    EXPECT_EQ(broken.Description(), u"Tally failed with 9");
+    EXPECT_EQ(broken.result.vt, VT_EMPTY) << "the result written before the failure is dropped";
+
+    // Members the flags do not find, and ids no member has.
+    const struct {
+        const char16_t* member;
+        WORD flags;
+    } missing[] = {{u"Value", DISPATCH_METHOD}, {u"Clear", DISPATCH_PROPERTYGET}};
+    for (const auto& m : missing) {
+        Outcome out;
+        Call(out, tally, m.member, m.flags);
+        EXPECT_EQ(out.hr, DISP_E_MEMBERNOTFOUND) << platform::WideToAnsi(m.member);
+    }
+    for (WORD flags : {WORD(DISPATCH_METHOD), WORD(DISPATCH_PROPERTYGET)}) {
+        Outcome out;
+        CallId(out, tally, 0x6002FFFF, flags, {});
+        EXPECT_EQ(out.hr, DISP_E_MEMBERNOTFOUND);
+    }
+    tally->Release();
+}
+
 TEST_F(TallyServer, ObjectsAndEnumerationThroughDispatch) {
     IDispatch* tally = Create();
     IDispatch* other = Create();

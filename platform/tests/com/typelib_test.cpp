@@ -103,8 +103,8 @@ TEST(TypeLib, InterfaceMembersAndIds) {
     ASSERT_EQ(info->GetTypeAttr(&ta), S_OK);
     EXPECT_EQ(ta->typekind, TKIND_INTERFACE);
     EXPECT_TRUE(ta->wTypeFlags & TYPEFLAG_FDUAL);
-    EXPECT_EQ(ta->cFuncs, 18);
-    EXPECT_EQ(ta->cbSizeVft, (7 + 18) * sizeof(void*)) << "IDispatch's seven slots come first";
+    EXPECT_EQ(ta->cFuncs, 20);
+    EXPECT_EQ(ta->cbSizeVft, (7 + 20) * sizeof(void*)) << "IDispatch's seven slots come first";
     info->ReleaseTypeAttr(ta);
 
     // Ids: given ones, and 0x60020000 plus the position for the rest (a put shares its get's).

@@ -164,6 +164,8 @@ class CTally : public CCmdTarget {
     STDMETHOD(Styled)(TallyStyle style, LONG* result);
     STDMETHOD(CreateChild)(ITally** child);
     STDMETHOD(get__NewEnum)(IUnknown** items);
+    STDMETHOD(Clear)();
+    STDMETHOD(get_Broken)(LONG* result);
     END_INTERFACE_PART(Tally)
 
     BEGIN_INTERFACE_PART(SupportErrorInfo, ISupportErrorInfo)
@@ -373,6 +375,16 @@ HRESULT CTally::XTally::get__NewEnum(IUnknown** items) {
     SafeArrayDestroy(values);
     *items = &made->m_xEnum;
     return S_OK;
+}
+
+HRESULT CTally::XTally::Clear() {
+    METHOD_PROLOGUE(CTally, Tally)
+    pThis->m_value = 0;
+    return S_OK;
+}
+HRESULT CTally::XTally::get_Broken(LONG* result) {
+    *result = 1; // written before the failure: the caller gets nothing of it
+    return Fail(9);
 }
 
 ULONG CTally::XSupportErrorInfo::AddRef() {
