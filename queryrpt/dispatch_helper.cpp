@@ -29,7 +29,7 @@ void CDispatchHelper::SetDispatchIds(const GUID& interfaceId) {
     m_minor = kQEngineMinorVersion;
 }
 
-HRESULT CDispatchHelper::TypeInfo(ITypeInfo** out) {
+[[gnu::noinline]] HRESULT CDispatchHelper::TypeInfo(ITypeInfo** out) {
     if (!m_typeInfo) {
         ITypeLib* library = nullptr;
         HRESULT hr = LoadRegTypeLib(*m_libraryId, static_cast<WORD>(m_major),
@@ -78,9 +78,12 @@ HRESULT CDispatchHelper::DispatchInvoke(void* dual, DISPID member, REFIID iid, W
                                         DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                         UINT* argumentError) {
     if (!SameGuid(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    ITypeInfo* info = nullptr;
-    const HRESULT hr = TypeInfo(&info);
-    if (FAILED(hr)) return hr;
+    // Every call but the first finds the type information kept: the call goes straight on.
+    ITypeInfo* info = m_typeInfo;
+    if (!info) {
+        const HRESULT hr = TypeInfo(&info);
+        if (FAILED(hr)) return hr;
+    }
     return info->Invoke(dual, member, flags, params, result, exception, argumentError);
 }
 
