@@ -28,7 +28,9 @@ void CQField::Define(const char* name, int32_t type, int16_t displayWidth) {
 
 HRESULT CQField::FetchValue() {
     if (m_value.vt != VT_EMPTY) return S_OK;
-    return m_collection->GetFieldValue(m_column, &m_value);
+    const HRESULT hr = m_collection->GetFieldValue(m_column, &m_value);
+    CQFields::NoteFieldKept();
+    return hr;
 }
 
 HRESULT CQField::get_Value(VARIANT* out) {
@@ -45,7 +47,9 @@ HRESULT CQField::put_Value(const VARIANT& value) {
     if (!m_collection->CanStoreValues()) return RaiseEngineError(QE_READ_ONLY, IID_IQField);
     // Only a column of the row being written takes a value.
     if (!m_collection->HasColumn(m_column)) return RaiseEngineError(QE_NO_SUCH_FIELD, IID_IQField);
-    return VariantCopy(&m_value, &value);
+    const HRESULT hr = VariantCopy(&m_value, &value);
+    CQFields::NoteFieldKept();
+    return hr;
 }
 
 HRESULT CQField::get_Name(BSTR* out) {
@@ -113,6 +117,7 @@ HRESULT CQField::get_Size(SHORT* out) {
             break;
         }
         m_size = static_cast<int16_t>(m_size);
+        CQFields::NoteFieldKept();
     }
     *out = static_cast<SHORT>(m_size);
     return S_OK;

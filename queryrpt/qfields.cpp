@@ -1,6 +1,7 @@
 // The field collections.
 #include "queryrpt/qfields.h"
 
+#include <atomic>
 #include <new>
 
 #include "queryrpt/abstract_dataset.h"
@@ -65,12 +66,25 @@ bool CQFields::AddField(CQField* field) {
     }
     field->SetCollection(this, FieldCount() - 1);
     field->InternalAddRef();
+    m_clearedAt = 0; // the new field may hold a value of its own
     return true;
 }
 
+namespace {
+// Values and sizes kept by the fields of every collection so far (never 0).
+std::atomic<uint64_t> g_fieldKeeps{1};
+} // namespace
+
+void CQFields::NoteFieldKept() {
+    g_fieldKeeps.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CQFields::ClearCachedValues() {
+    const uint64_t keeps = g_fieldKeeps.load(std::memory_order_relaxed);
+    if (keeps == m_clearedAt) return;
     for (CQField* field : m_fields)
         field->ClearCachedValue();
+    m_clearedAt = keeps;
 }
 
 // ---- The dataset's collection -------------------------------------------------------------

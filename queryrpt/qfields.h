@@ -41,13 +41,20 @@ class CQFields : public CDispatchHelper {
     bool AddField(CQField* field);
     int32_t FieldCount() const { return static_cast<int32_t>(m_fields.size()); }
     CQField* FieldAt(int32_t index) const { return m_fields[size_t(index)]; }
+    // Empties every field's cached value and size. A dataset does it at every move of its
+    // current row, and the fields of a walk mostly keep nothing meanwhile: when no field of any
+    // collection kept a value or a size since this collection last cleared its fields, there is
+    // nothing to clear.
     void ClearCachedValues();
+    // Called by a field after it keeps a value or a size.
+    static void NoteFieldKept();
 
   protected:
     ~CQFields() override;
 
   private:
     std::vector<CQField*> m_fields;
+    uint64_t m_clearedAt = 0; // the fields' keeps counted when they were last cleared
 
   public:
     BEGIN_INTERFACE_PART(Dual, IQFields)

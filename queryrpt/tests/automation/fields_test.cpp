@@ -129,6 +129,41 @@ TEST_F(AutomationFields, ValuesAreCachedUntilTheRowChanges) {
     EXPECT_TRUE(RaisedCode(text->get_Value(value.Out()), QE_NO_SUCH_ROW, IID_IQField));
 }
 
+// Each dataset clears its own fields' values and sizes at every row change, whatever the fields
+// of another dataset kept or cleared in between.
+TEST_F(AutomationFields, InterleavedDatasetsEachReadTheirCurrentRow) {
+    EngineRef<CQDataset> datasets[2] = {TextNumberDataset({{"b", 2}, {"hello", 1}}),
+                                        TextNumberDataset({{"xy", 5}, {"z", 6}})};
+    CQField* texts[2] = {};
+    EngineRef<CQFields> fields[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(datasets[i]->get_Fields(fields[i].Out()), S_OK);
+        texts[i] = fields[i]->FieldAt(0);
+    }
+    const struct {
+        int dataset;
+        LONG row;
+        bool size; // read the size first (which keeps the value too)
+        const char* text;
+    } steps[] = {
+        {0, 0, false, "b"},  {1, 0, false, "xy"}, {0, 1, false, "hello"}, {1, 1, true, "z"},
+        {1, 0, false, "xy"}, {0, 0, true, "b"},   {1, 1, true, "z"},      {0, 1, true, "hello"},
+        {0, 0, false, "b"},  {1, 0, false, "xy"},
+    };
+    for (const auto& step : steps) {
+        const std::string where = std::to_string(step.dataset) + " row " + std::to_string(step.row);
+        ASSERT_EQ(datasets[step.dataset]->put_Row(step.row), S_OK) << where;
+        if (step.size) {
+            SHORT size = 0;
+            ASSERT_EQ(texts[step.dataset]->get_Size(&size), S_OK) << where;
+            EXPECT_EQ(size, SHORT(std::string(step.text).size())) << where;
+        }
+        Variant value;
+        ASSERT_EQ(texts[step.dataset]->get_Value(value.Out()), S_OK) << where;
+        EXPECT_EQ(Show(value.Get()), step.text) << where;
+    }
+}
+
 TEST_F(AutomationFields, SizesByType) {
     EngineRef<CQDataset> dataset = TextNumberDataset({{"abc", 1.5}, {"hello", 2}});
     EngineRef<CQFields> fields;
