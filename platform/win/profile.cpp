@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/win/codepage.h"
+#include "platform/win/file_replace.h"
 
 namespace platform {
 namespace {
@@ -230,38 +231,6 @@ std::string Load(LPCSTR file) {
     struct stat st {};
     if (ReadWhole(ResolvePath(file), &text, &st) != ReadResult::Ok) text.clear();
     return text;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the text to a new file beside `path` and renames it over `path`.
-bool Replace(const std::string& path, const std::string& text, const struct stat* old) {
-    const size_t slash = path.rfind('/');
-    const std::string prefix = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".";
-    const mode_t mode = old ? (old->st_mode & 07777) : 0666;
-    static unsigned counter = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = prefix + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && (!old || ::fchmod(fd, mode) == 0) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 // ---- changes -------------------------------------------------------------------------------
@@ -488,7 +457,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (updated == text && (exists || updated.empty())) return TRUE;
     // A file that nobody may write to is read-only, for its owner too.
     if (exists && (st.st_mode & 0222) == 0) return FALSE;
-    return platform::Replace(path, updated, exists ? &st : nullptr) ? TRUE : FALSE;
+    return platform::ReplaceFileContents(path, {updated}) ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR file) {

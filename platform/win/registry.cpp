@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/win/file_replace.h"
 #include "platform/win/profile.h"
 #include "platform/win/registry_file.h"
 #include "platform/win/winreg.h"
@@ -105,23 +105,11 @@ class Store {
         return ERROR_SUCCESS;
     }
 
-    // Writes the tree through a temporary file and a rename. On failure the tree goes back
-    // to what the file holds.
+    // Writes the tree through a temporary file and a rename, keeping the file's mode. On failure
+    // the tree goes back to what the file holds.
     LONG Save(std::vector<RegNode>&& before) {
         const std::string path = loadedPath_;
-        static std::atomic<unsigned> counter{0};
-        const std::string temp =
-            path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-        const std::string text = WriteRegistryFile(tree_);
-        bool ok = false;
-        if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-            ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-            ok = std::fflush(f) == 0 && ok;
-            ok = ::fsync(::fileno(f)) == 0 && ok;
-            ok = std::fclose(f) == 0 && ok;
-            if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-            if (!ok) std::remove(temp.c_str());
-        }
+        const bool ok = platform::ReplaceFileContents(path, {WriteRegistryFile(tree_)});
         if (!ok) {
             tree_ = std::move(before);
             return ERROR_CANTWRITE;

@@ -241,6 +241,20 @@ TEST_F(Profile, WritesKeepEveryOtherLineAsItWas) {
     EXPECT_EQ(Get("short.ini"), "[A]\nx=1\r\ny=2\r\n");
 }
 
+// A rewrite keeps the file's permission bits, and what an interrupted write left beside the file
+// (its temporary file) is cleared by the next write.
+TEST_F(Profile, ARewriteKeepsTheModeAndClearsAnInterruptedWritesLeftover) {
+    Put("kept.ini", "[A]\nx=1\n");
+    ASSERT_EQ(chmod(PathOf("kept.ini").c_str(), 0640), 0);
+    Put("kept.ini.writing", "[A]\nx=half");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "x", "2", "kept.ini"));
+    EXPECT_EQ(Get("kept.ini"), "[A]\nx=2\n");
+    struct stat st {};
+    ASSERT_EQ(stat(PathOf("kept.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.ini"});
+}
+
 TEST_F(Profile, CreatesFilesInTheWindowsDirectory) {
     char folder[512];
     const UINT n = GetWindowsDirectoryA(folder, sizeof folder);

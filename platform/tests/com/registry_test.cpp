@@ -2,6 +2,8 @@
 // files, concurrent writers and the file format.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -164,6 +166,18 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(QueryText(HKEY_CLASSES_ROOT, key.c_str()), key);
         }
     }
+}
+
+// A file kept private by its owner stays so when the store writes it again.
+TEST(Registry, ARewriteKeepsTheFilesMode) {
+    comtest::RegistryFile registry;
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "First", REG_SZ, "1", 0), ERROR_SUCCESS);
+    ASSERT_EQ(chmod(registry.Path().c_str(), 0600), 0);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Second", REG_SZ, "2", 0), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(stat(registry.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(QueryText(HKEY_CLASSES_ROOT, "Second"), "2");
 }
 
 TEST(Registry, ChangesOfTheFileMadeElsewhereAreRead) {
