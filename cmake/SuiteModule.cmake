@@ -15,10 +15,17 @@ find_program(SUITE_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 find_program(SUITE_CPP cpp REQUIRED)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
-set(SUITE_IDLC ${CMAKE_SOURCE_DIR}/platform/ole/tools/idlc.py)
+# The repository's root, from this file's place, so that a small project of its own (the test of
+# a configure run twice) can declare modules with these functions too.
+get_filename_component(SUITE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+set(SUITE_IDLC ${SUITE_SOURCE_DIR}/platform/ole/tools/idlc.py)
 
-set(SUITE_MODULE_ENTRY ${CMAKE_SOURCE_DIR}/platform/win/module_entry.cpp)
-set(SUITE_RES_INCLUDE ${CMAKE_SOURCE_DIR}/platform/res/include)
+set(SUITE_MODULE_ENTRY ${SUITE_SOURCE_DIR}/platform/win/module_entry.cpp)
+set(SUITE_RES_INCLUDE ${SUITE_SOURCE_DIR}/platform/res/include)
+
+# Every file generated while configuring is written only when its text changes (configure_file,
+# file(CONFIGURE)): a configure run with nothing changed keeps the files' times, so the build
+# after it compiles and links nothing.
 
 # Compiles an interface definition into a type library of the platform's format (see
 # platform/ole/README.md) and the C++ declarations of its interfaces.
@@ -68,14 +75,14 @@ function(suite_embed_resources target rcfile)
         OUTPUT ${res}
         COMMAND ${SUITE_WINDRES} -c 1252 --preprocessor=${SUITE_CPP}
                 --preprocessor-arg=-E --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED
-                -I ${SUITE_RES_INCLUDE} -I ${rc_dir} -I ${CMAKE_SOURCE_DIR}
+                -I ${SUITE_RES_INCLUDE} -I ${rc_dir} -I ${SUITE_SOURCE_DIR}
                 -O res -o ${res} ${rc_abs}
         WORKING_DIRECTORY ${rc_dir}
         DEPENDS ${rc_abs} ${rc_inputs} ${extra_inputs}
         COMMENT "Compiling resources of ${target}"
         VERBATIM)
     set(SUITE_RES_FILE ${res})
-    configure_file(${CMAKE_SOURCE_DIR}/cmake/module_res.S.in ${asm} @ONLY)
+    configure_file(${SUITE_SOURCE_DIR}/cmake/module_res.S.in ${asm} @ONLY)
     set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${res})
     target_sources(${target} PRIVATE ${asm})
 endfunction()
@@ -101,7 +108,7 @@ function(suite_module target kind)
         # the two the process loaded first.
         string(MAKE_C_IDENTIFIER "${target}" version_node)
         set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${target}.version)
-        file(WRITE ${version_script} "${version_node} { global: *; };\n")
+        file(CONFIGURE OUTPUT ${version_script} CONTENT "${version_node} { global: *; };\n" @ONLY)
         target_link_options(${target} PRIVATE -Wl,--version-script=${version_script})
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
     elseif(kind STREQUAL "EXECUTABLE")
@@ -111,7 +118,7 @@ function(suite_module target kind)
         message(FATAL_ERROR "suite_module: kind must be SHARED or EXECUTABLE")
     endif()
     target_compile_definitions(${target} PRIVATE SUITE_MODULE_NAME="${M_NAME}")
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PRIVATE ${SUITE_SOURCE_DIR})
     if(M_IDL)
         get_filename_component(idl_name ${M_IDL} NAME_WE)
         set(idl_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_idl)
