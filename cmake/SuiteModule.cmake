@@ -9,7 +9,16 @@
 #                                          "TYPELIB" 1; the module's sources include the
 #                                          generated declarations as "<file>.h"
 #                SOURCES <files...>
+#                [OBJECTS <object library>]  objects compiled once for a pair of twins
 #                [LIBS <libraries...>])
+#
+#   suite_module_objects(<name> SOURCES <files...> [LIBS <libraries...>])
+#
+# Twins (a library and its *_alt copy, each with its own module state) are linked from the same
+# objects: suite_module_objects() compiles the sources once, as a shared module's sources are
+# compiled, against the headers of LIBS (one twin's libraries; the other's have the same), and
+# each twin names them with OBJECTS. What tells the twins apart is compiled per module: the
+# module entry (its name and resources) and whatever a folder keeps in a twin's SOURCES.
 
 find_program(SUITE_WINDRES x86_64-w64-mingw32-windres REQUIRED)
 find_program(SUITE_CPP cpp REQUIRED)
@@ -87,10 +96,25 @@ function(suite_embed_resources target rcfile)
     target_sources(${target} PRIVATE ${asm})
 endfunction()
 
+function(suite_module_objects name)
+    cmake_parse_arguments(O "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${O_SOURCES})
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+    target_include_directories(${name} PRIVATE ${SUITE_SOURCE_DIR})
+    # For the headers and definitions only: the objects' libraries are linked by each twin.
+    target_link_libraries(${name} PRIVATE ${O_LIBS} platform)
+endfunction()
+
 function(suite_module target kind)
-    cmake_parse_arguments(M "" "NAME;RC;IDL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(M "" "NAME;RC;IDL;OBJECTS" "SOURCES;LIBS" ${ARGN})
     if(NOT M_NAME)
         set(M_NAME ${target})
+    endif()
+    if(M_OBJECTS)
+        if(M_IDL)
+            message(FATAL_ERROR "suite_module: the shared objects of ${target} do not see an IDL")
+        endif()
+        list(APPEND M_SOURCES $<TARGET_OBJECTS:${M_OBJECTS}>)
     endif()
     if(kind STREQUAL "SHARED")
         add_library(${target} SHARED ${M_SOURCES} ${SUITE_MODULE_ENTRY})
