@@ -181,6 +181,19 @@ function(suite_discover_tests target)
         PROPERTIES TIMEOUT ${SUITE_TEST_TIMEOUT})
 endfunction()
 
+# The test programs share one precompiled header of the test frameworks, which every test source
+# parses (about a quarter of a test source's compile). It is made once, by the program
+# suite_test_pch (cmake/tests/), which carries none of a module's definitions, so that it is
+# valid for every test program. A build cached by ccache goes without: ccache does not cache a
+# compile that reads a precompiled header unless told to, and a cached compile costs less still.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(suite_test_pch_default OFF)
+else()
+    set(suite_test_pch_default ON)
+endif()
+option(SUITE_TEST_PCH "Test programs reuse a precompiled header of the test frameworks"
+       ${suite_test_pch_default})
+
 # A GoogleTest program that is itself a module (so it can carry test resources).
 function(suite_test target)
     cmake_parse_arguments(T "" "RC" "SOURCES;LIBS" ${ARGN})
@@ -192,5 +205,8 @@ function(suite_test target)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE
         SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    if(SUITE_TEST_PCH)
+        target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+    endif()
     suite_discover_tests(${target})
 endfunction()
