@@ -11,7 +11,8 @@
 # and the headers it read as its dependencies, so the steps run in parallel with the rest of the
 # build, and a source is checked again only when it or a header it reads changes.
 
-# The targets that `targets` link, directly or through one another, with `targets` themselves.
+# The targets that `targets` link, directly or through one another, with `targets` themselves and
+# the object libraries whose objects they link.
 function(suite_link_closure out)
     set(closure)
     set(pending ${ARGN})
@@ -30,6 +31,14 @@ function(suite_link_closure out)
         if(libraries)
             list(APPEND pending ${libraries})
         endif()
+        # A twin library links the objects that it and its twin share: their object library
+        # holds the sources.
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<TARGET_OBJECTS:([^>]+)>$")
+                list(APPEND pending ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
     endwhile()
     set(${out} ${closure} PARENT_SCOPE)
 endfunction()
@@ -56,7 +65,10 @@ function(suite_fuzz_syntax_check)
         get_target_property(sources ${target} SOURCES)
         get_target_property(sourceDir ${target} SOURCE_DIR)
         set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-        set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+        # An object library's definitions may hold an empty element, which must not become a
+        # bare -D.
+        set(definitions
+            "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,EXCLUDE,^$>")
         set(exports)
         if(type STREQUAL "SHARED_LIBRARY")
             set(exports -D${target}_EXPORTS)
