@@ -178,6 +178,14 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCHITTEST: {
+        // Only the tabs take the pointer: the display area lets it through to the windows that
+        // stand in it (a property sheet's page lies there, behind the tab control).
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hwnd, &p);
+        if (TabAt(*s, p) < 0) return HTTRANSPARENT;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
     case WM_PAINT:
         PaintWith(hwnd, Paint);
         return 0;

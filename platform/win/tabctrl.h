@@ -6,7 +6,9 @@
 // answer keeps the selection), selects it and tells the parent (TCN_SELCHANGE); so do the left
 // and right arrow keys while the control has the focus (a click gives it the focus only with
 // TCS_FOCUSONBUTTONDOWN). TCM_SETCURSEL selects without notifications. Deleting the selected tab
-// leaves no selection (-1). Tabs show their texts (and images of the image list).
+// leaves no selection (-1). Tabs show their texts (and images of the image list). Only the tabs
+// take the pointer: elsewhere the control answers WM_NCHITTEST with HTTRANSPARENT, so that the
+// windows standing in its display area (a property sheet's pages) get the clicks.
 #pragma once
 
 #include "platform/win/commctrl.h"

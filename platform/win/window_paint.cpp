@@ -2,7 +2,12 @@
 // window's device context has its origin at the window's place on that surface and is clipped
 // to the window and its parents. Update regions are kept as bounding rectangles. A parent's
 // drawing is not clipped by its children, so invalidating a parent invalidates the children it
-// covers too, and they are painted after it.
+// covers too, and they are painted after it. Nor is a child's drawing clipped by its siblings:
+// siblings are painted in the order of their parent's list, the top of the z-order first, so
+// that a window that lies behind another one in that order shows over it (a property page over
+// the display area of its sheet's tab control, controls inside a group box). Invalidating a
+// child therefore invalidates what it covers of the siblings after it too, which are painted
+// after it again.
 #include <algorithm>
 
 #include "platform/win/gdi.h"
@@ -170,9 +175,9 @@ void DrawOwnThumb(HDC dc, const WindowScrollBar& b, const RECT& bar, bool vertic
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
-} // namespace
-
-void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children) {
+// The window's update region grows by the rectangle (its whole client area when null), and
+// with `children` the update regions of the children it covers.
+void InvalidateTree(Window* w, const RECT* clientRect, bool erase, bool children) {
     if (!w || w->noRedraw || w->hwnd == Desktop()) return;
     const RECT all{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     const RECT r = clientRect ? Intersect(*clientRect, all) : all;
@@ -194,8 +199,42 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
         if (HasFrame(kw)) kw->frameDirty = true;
         const RECT inChild =
             Offset(inParent, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
-        InvalidateWindow(kw, &inChild, erase, true);
+        InvalidateTree(kw, &inChild, erase, true);
     }
+}
+
+// The siblings after a child window in its parent's list are painted after it, over what it
+// painted where they cover it: the part of them that `inParent` (the child's invalidated area, in
+// the parent's client coordinates) covers is invalidated too.
+void InvalidateLaterSiblings(const Window* w, const RECT& inParent, bool erase) {
+    const Window* p = Find(w->parent);
+    if (!p || p->hwnd == Desktop() || Empty(inParent) || !ReallyVisible(w)) return;
+    const auto at = std::find(p->children.begin(), p->children.end(), w->hwnd);
+    if (at == p->children.end()) return;
+    const std::vector<HWND> later(at + 1, p->children.end());
+    for (HWND k : later) {
+        Window* kw = Find(k);
+        if (!kw || !(kw->style & WS_VISIBLE)) continue;
+        const RECT covered = Intersect(kw->rect, inParent);
+        if (Empty(covered)) continue;
+        if (HasFrame(kw)) kw->frameDirty = true;
+        const RECT inSibling =
+            Offset(covered, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
+        InvalidateTree(kw, &inSibling, erase, true);
+    }
+}
+
+} // namespace
+
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children) {
+    if (!w || w->noRedraw || w->hwnd == Desktop()) return;
+    InvalidateTree(w, clientRect, erase, children);
+    if (IsTopLevel(w)) return;
+    const RECT all{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    const RECT inClient = clientRect ? Intersect(*clientRect, all) : all;
+    RECT inParent = Offset(inClient, w->rect.left + w->client.left, w->rect.top + w->client.top);
+    if (!clientRect) inParent = w->rect; // the frame is drawn again too
+    InvalidateLaterSiblings(w, inParent, erase);
 }
 
 void InvalidateParentArea(HWND parent, const RECT& rectInParent) {
