@@ -30,6 +30,13 @@ namespace {
 
 const size_t kHistorySize = 10;
 
+// The labels the window gives its lines itself (the model's property names come with its items).
+constexpr UINT kOwnLabels[] = {
+    IDS_CM_INFO_OBJECT,      IDS_CM_INFO_ID,        IDS_CM_INFO_CREATED,   IDS_CM_INFO_UPDATED,
+    IDS_CM_INFO_DESCRIPTION, IDS_CM_INFO_PARENTS,   IDS_CM_INFO_CHILDREN,  IDS_CM_INFO_OPERATIONS,
+    IDS_CM_INFO_TOP_LEVEL,   IDS_CM_INFO_VISIBLE,   IDS_CM_INFO_CREATES,   IDS_CM_INFO_DELETES,
+    IDS_CM_INFO_UPDATES,     IDS_CM_INFO_GRAPHICAL, IDS_CM_INFO_CANCELLED, IDS_CM_INFO_CONFLICTS};
+
 RTM_VAL Text(const char* text) {
     return reinterpret_cast<RTM_VAL>(text);
 }
@@ -174,9 +181,15 @@ void CObjectInfoWnd::ReadSettings() {
     GetClientRect(&client);
     CClientDC dc(this);
     CFont* old = dc.SelectObject(&ScriptEditorApp().m_fontNormal);
-    if (m_widths[0] <= 0)
-        m_widths[0] = dc.GetTextExtent(LoadLibraryString(IDS_CM_INFO_OPERATIONS)).cx +
-                      ScriptEditorApp().m_nHalfCharWidth;
+    if (m_widths[0] <= 0) {
+        // The widest of the window's own labels, within the label's margins of 2 pixels and half
+        // a character's gap before the column's separator.
+        int widest = 0;
+        for (UINT label : kOwnLabels)
+            widest =
+                std::max(widest, static_cast<int>(dc.GetTextExtent(LoadLibraryString(label)).cx));
+        m_widths[0] = widest + 4 + ScriptEditorApp().m_nHalfCharWidth;
+    }
     dc.SelectObject(old);
     if (m_widths[1] <= 0) m_widths[1] = client.Width() - m_widths[0];
     if (m_widths[2] <= 0) m_widths[2] = (client.Width() - m_widths[0]) / 2;

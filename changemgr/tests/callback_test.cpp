@@ -513,6 +513,10 @@ TEST_P(CallbackTest, FindSheetFilterTextAndFindNextAtTheDesk) {
         desk::QueueDialogHandler([&](const desk::DialogEvent& s) {
             sheetDriven = true;
             EXPECT_EQ(s.caption, "Quorvant Find in Script");
+            // Nothing of the sheet or its page is cut or overlaps.
+            const HWND firstPage = ::GetParent(desk::FindControl(s.hwnd, 9000));
+            EXPECT_EQ(desk::LayoutFaults(s.hwnd), std::vector<std::string>{});
+            EXPECT_EQ(desk::LayoutFaults(firstPage), std::vector<std::string>{});
             // The reviewed unit has subject areas: five pages.
             EXPECT_EQ(TabLabels(s.hwnd), (std::vector<std::string>{"Type", "Class", "Subject Area",
                                                                    "Object", "Property"}));

@@ -327,6 +327,37 @@ TEST_P(ReviewTest, FindNextBringsAHiddenMatchIntoTheListAndSelectsIt) {
     });
 }
 
+TEST_P(ReviewTest, TheInformationWindowsOwnLabelsStandClearOfTheirColumnsEdge) {
+    AfxGetApp()->WriteProfileString(CM_SETTINGS_SECTION, CM_KEY_INFO_POSITION, nullptr);
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_INFO));
+            CObjectInfoWnd* info = frame->GetInfoWindow();
+            ASSERT_TRUE(info);
+            // A label is drawn from 2 pixels into the property column; the column's separator
+            // is its last pixel. Half a character's gap lies between them.
+            const int column = info->GetColumnWidth(0);
+            const int gap = ScriptEditorApp().m_nHalfCharWidth;
+            CClientDC dc(info);
+            CFont* old = dc.SelectObject(&ScriptEditorApp().m_fontNormal);
+            for (UINT label :
+                 {IDS_CM_INFO_OBJECT, IDS_CM_INFO_ID, IDS_CM_INFO_CREATED, IDS_CM_INFO_UPDATED,
+                  IDS_CM_INFO_DESCRIPTION, IDS_CM_INFO_PARENTS, IDS_CM_INFO_CHILDREN,
+                  IDS_CM_INFO_OPERATIONS, IDS_CM_INFO_TOP_LEVEL, IDS_CM_INFO_VISIBLE,
+                  IDS_CM_INFO_CREATES, IDS_CM_INFO_DELETES, IDS_CM_INFO_UPDATES,
+                  IDS_CM_INFO_GRAPHICAL, IDS_CM_INFO_CANCELLED, IDS_CM_INFO_CONFLICTS}) {
+                const CString text = LoadLibraryString(label);
+                EXPECT_LE(2 + dc.GetTextExtent(text).cx + gap, column - 1)
+                    << static_cast<const char*>(text);
+            }
+            dc.SelectObject(old);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+    });
+}
+
 TEST_P(ReviewTest, TheInformationWindowKeepsItsOperationThroughARefill) {
     OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
         desk::QueueDialogHandler([&](const desk::DialogEvent& e) {

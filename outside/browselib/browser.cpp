@@ -206,8 +206,16 @@ std::string HeadingOf(std::string name, bool* numeric, bool* shown) {
     return out;
 }
 
+// Each column of the view as wide as its heading and the widest of its cells shown, the last
+// one to the view's edge at least.
+void FitColumns(HWND view) {
+    const size_t columns = State().shownColumns.size();
+    for (size_t k = 0; k < columns; ++k)
+        SendMessageA(view, LVM_SETCOLUMNWIDTH, k, LVSCW_AUTOSIZE_USEHEADER);
+}
+
 // Columns shown: not hidden and not marked "~"; headings without their marks (HeadingOf), and
-// "#" columns are right-aligned.
+// "#" columns are right-aligned; each as wide as its heading until rows come.
 void ShowColumns() {
     Browser& b = State();
     HWND view = Item(IDC_HNBROWSE_TABLE);
@@ -233,6 +241,7 @@ void ShowColumns() {
                      reinterpret_cast<LPARAM>(&column));
         b.shownColumns.push_back(c);
     }
+    FitColumns(view);
 }
 
 // Adds the next slice of rows to the view; true when rows were added.
@@ -256,6 +265,9 @@ bool ShowMoreRows() {
                          reinterpret_cast<LPARAM>(&item));
         }
     }
+    // The widths follow the cells when the first rows are shown and when the last are: fitting
+    // at every slice would measure the rows shown so far again each time.
+    if (b.rowsShown == 0 || end == rows) FitColumns(view);
     b.rowsShown = end;
     char status[64];
     std::snprintf(status, sizeof status, "%u of %u rows", b.rowsShown, rows);

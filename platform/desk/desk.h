@@ -208,6 +208,16 @@ SUITE_EXPORT bool ChooseSystemMenuCommand(HWND window, UINT id);
 SUITE_EXPORT std::vector<COLORREF> DrawnItem(HWND control, const tagDRAWITEMSTRUCT& item,
                                              COLORREF background);
 
+// ---- Texts that fit ---------------------------------------------------------------------------
+
+// What a person would find cut or overlapping among the visible child controls of a window (a
+// dialog, a property sheet, a page), one line each ("Button 1004 'Browse...' is cut", "1019 and
+// 1020 overlap"); empty when everything fits. A text is cut when it reaches beyond its control as
+// the control lays it out: statics (as the static wraps and shortens it), push buttons, check
+// boxes, radio buttons and group boxes (one line in the control's font). Two controls overlap
+// when their rectangles meet, a group box and a tab control (which hold others) excepted.
+SUITE_EXPORT std::vector<std::string> LayoutFaults(HWND window);
+
 // ---- Help -----------------------------------------------------------------------------------
 
 struct HelpRequest {

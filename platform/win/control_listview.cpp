@@ -473,21 +473,23 @@ BOOL SetColumnWidth(HWND hwnd, int index, int cx) {
     ViewState* s = StateOf<ViewState>(hwnd);
     if (!s || index < 0 || index >= static_cast<int>(s->columns.size())) return FALSE;
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
+        // Cells and the heading each within their own margins (PaintRows, PaintHeader).
         const int pad = 2 * (index == 0 ? kFirstColumnPad : kColumnPad);
         int width = 0;
         for (const Row& r : s->rows)
             if (static_cast<size_t>(index) < r.texts.size())
                 width = std::max(width, TextWidth(*s, r.texts[static_cast<size_t>(index)]));
+        width += pad;
         if (cx == LVSCW_AUTOSIZE_USEHEADER) {
-            width = std::max(width, TextWidth(*s, s->columns[static_cast<size_t>(index)].text));
+            width = std::max(width, TextWidth(*s, s->columns[static_cast<size_t>(index)].text) +
+                                        2 * kColumnPad);
             if (index + 1 == static_cast<int>(s->columns.size())) {
                 RECT rc;
                 GetClientRect(hwnd, &rc);
-                const int rest = rc.right - (ColumnLeft(*s, index) + s->xScroll);
-                width = std::max(width + pad, rest) - pad;
+                width = std::max<int>(width, rc.right - (ColumnLeft(*s, index) + s->xScroll));
             }
         }
-        cx = width + pad;
+        cx = width;
     }
     s->columns[static_cast<size_t>(index)].width = std::max(0, cx);
     UpdateScrollBars(hwnd);

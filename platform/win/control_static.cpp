@@ -1,7 +1,10 @@
 // The static control ("Static"): text (left, centred, right, simple, without word wrap),
 // rectangles and frames in the system colours, etched lines, bitmaps and icons (from the title
-// as a resource, or STM_SETIMAGE), owner-drawn statics. Without SS_NOTIFY a static lets mouse
+// as a resource, or STM_SETIMAGE), owner-drawn statics; platform::StaticTextExtent measures the
+// text as a text static lays it out. Without SS_NOTIFY a static lets mouse
 // input through to the window below it; with it, clicks reach the parent as STN_CLICKED.
+#include <strings.h>
+
 #include "platform/win/control_internal.h"
 
 namespace platform::ctl {
@@ -283,3 +286,34 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 } // namespace platform::ctl
+
+namespace platform {
+bool StaticTextExtent(HWND hwnd, RECT* extent) {
+    using namespace platform::ctl;
+    char name[16] = {};
+    if (!extent || !IsWindow(hwnd) || !GetClassNameA(hwnd, name, sizeof name) ||
+        strcasecmp(name, "Static") != 0)
+        return false;
+    const StaticState* s = StateOf<StaticState>(hwnd);
+    const DWORD style = StyleOf(hwnd);
+    switch (TypeOf(style)) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+        break;
+    default:
+        return false;
+    }
+    if (!s) return false;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const std::string text = WindowText(hwnd);
+    const MeasureDc measure(EffectiveFont(s->font));
+    DrawTextA(measure.dc(), text.c_str(), static_cast<int>(text.size()), &rc,
+              TextFormat(style) | DT_CALCRECT);
+    *extent = rc;
+    return true;
+}
+} // namespace platform

@@ -236,8 +236,9 @@ class DrawTextJob {
         std::string& t = line.text;
         const int dots = Measure("...");
         if (format_ & DT_PATH_ELLIPSIS) {
-            // Keep the last part of a path and as much of its beginning as fits.
-            const size_t slash = t.find_last_of('\\');
+            // Keep the last part of a path and as much of its beginning as fits; the paths of
+            // this system part their folders with '/', Windows-style ones with '\\'.
+            const size_t slash = t.find_last_of("\\/");
             if (slash != std::string::npos && slash > 0) {
                 const std::string tail = t.substr(slash);
                 const size_t keep = Fitting(t, slash, dots + Measure(tail));

@@ -57,6 +57,12 @@ SUITE_EXPORT void SetMessagePreTranslator(MessagePreTranslator translator);
 // window's surface as a PNG file. False for an unknown window or an unwritable file.
 SUITE_EXPORT bool SaveWindowPng(HWND hwnd, const char* path);
 
+// The rectangle (in client coordinates, from the client area's corner) that a static text
+// control's text takes as the control lays it out in its font, with its wrapping, ellipsis and
+// tab styles; false for a window that is no static text control. Text lies cut where the
+// rectangle reaches beyond the client area.
+SUITE_EXPORT bool StaticTextExtent(HWND hwnd, RECT* extent);
+
 // The hot spot and size of a cursor or icon; false for a handle that names none.
 SUITE_EXPORT bool CursorHotSpotAndSize(HCURSOR cursor, POINT* hotSpot, SIZE* size);
 

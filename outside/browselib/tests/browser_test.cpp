@@ -25,6 +25,8 @@ struct FakeServer {
     bool clickStopWhileRunning = false;
     bool unregisterOnList = false;
     std::string reportClass = "Fake Reports";
+    std::string namePrefix = "row";
+    std::string countHeading = "#Count";
 
     std::vector<int> requests;
     std::string lastPath;
@@ -58,13 +60,13 @@ struct FakeServer {
             self->lastPath = static_cast<const char*>(first);
             const HRTM t = rtm_create("Fake Report", 16, 4);
             rtm_col_add(t, RTM_STRING, "Name");
-            rtm_col_add(t, RTM_INT32, "#Count");
+            rtm_col_add(t, RTM_INT32, self->countHeading.c_str());
             rtm_col_add(t, RTM_INT32, "~Secret");
             const int hidden = rtm_col_add(t, RTM_INT32, "Hidden");
             rtm_set_hidden(t, hidden);
             for (int i = 0; i < self->rows; ++i) {
                 const HRTMROW row = rtm_row_add(t);
-                const std::string name = "row" + std::to_string(i);
+                const std::string name = self->namePrefix + std::to_string(i);
                 rtm_row_set(t, row, 0, reinterpret_cast<RTM_VAL>(name.c_str()));
                 rtm_row_set(t, row, 1, i * 10);
                 rtm_row_set(t, row, 2, 7);
@@ -258,6 +260,33 @@ TEST_F(BrowserTest, ALongTableFillsTheViewASliceAtEachIdleCall) {
     EXPECT_EQ(ViewRows(), 450);
     EXPECT_EQ(ViewCell(449, 0), "row449");
     EXPECT_EQ(desk::TextOf(Control(IDC_HNBROWSE_STATUS)), "450 of 450 rows");
+}
+
+TEST_F(BrowserTest, TheColumnsHoldTheirHeadingsAndCells) {
+    server_.namePrefix = "Customer Order Line Amendment ";
+    server_.countHeading = "#Number of Outstanding Deliveries";
+    server_.rows = 250; // two slices
+    OpenAndRegister();
+    ASSERT_NE(HnBrowseSelectReport("Libraries"), 0);
+    const HWND view = Control(IDC_HNBROWSE_TABLE);
+    const auto textWidth = [&](const std::string& text) {
+        return static_cast<int>(
+            SendMessageA(view, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    };
+    for (int slice = 0; slice < 2; ++slice) {
+        HnBrowseProcessIdle();
+        // The view's margins: 6 pixels each side of a heading, 4 of a first column's cell and 6
+        // of another's.
+        const int name = static_cast<int>(SendMessageA(view, LVM_GETCOLUMNWIDTH, 0, 0));
+        const int count = static_cast<int>(SendMessageA(view, LVM_GETCOLUMNWIDTH, 1, 0));
+        EXPECT_GE(name, textWidth("Name") + 12);
+        EXPECT_GE(count, textWidth("Number of Outstanding Deliveries") + 12);
+        for (int row = 0; row < ViewRows(); ++row) {
+            EXPECT_GE(name, textWidth(ViewCell(row, 0)) + 8) << row;
+            EXPECT_GE(count, textWidth(ViewCell(row, 1)) + 12) << row;
+        }
+    }
+    EXPECT_EQ(ViewRows(), 250);
 }
 
 TEST_F(BrowserTest, ASecondRunReplacesAndDeletesTheFirstTable) {

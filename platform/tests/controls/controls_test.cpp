@@ -947,6 +947,70 @@ TEST_F(Controls, AReportListViewIsFilledSelectedAndDoubleClicked) {
     EXPECT_EQ(ListView_GetItemCount(grid), 0);
 }
 
+TEST_F(Controls, AStaticsTextIsMeasuredAsTheStaticLaysItOut) {
+    // Two lines in a static two lines high: a long first line wraps over the second unless the
+    // static keeps its lines whole and shortens a path in its middle.
+    const char* text = "Server:\t'/home/modeller/quorvant/samples/server'\nHost:\t'SQLite'";
+    const struct {
+        DWORD style;
+        bool fits;
+    } cases[] = {{SS_LEFT, false}, {SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS, true}};
+    for (const auto& c : cases) {
+        const HWND label = CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE | c.style, 0, 0,
+                                           180, 32, dialog, nullptr, nullptr, nullptr);
+        ASSERT_NE(label, nullptr);
+        RECT extent, client;
+        ASSERT_TRUE(platform::StaticTextExtent(label, &extent));
+        GetClientRect(label, &client);
+        EXPECT_EQ(extent.right <= client.right && extent.bottom <= client.bottom, c.fits)
+            << c.style;
+        DestroyWindow(label);
+    }
+    // Only text statics are measured.
+    EXPECT_FALSE(platform::StaticTextExtent(Item(IDOK), nullptr));
+    RECT ignored;
+    EXPECT_FALSE(platform::StaticTextExtent(dialog, &ignored));
+}
+
+TEST_F(Controls, AutoSizedListViewColumnsHoldTheirCellsAndHeadingsWithinTheirMargins) {
+    const HWND view = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
+                                      400, 100, dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    const char* headings[] = {"Designation", "Id", "Last"};
+    const char* cells[] = {"a", "Customer Order Line", "x"};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = 20;
+        column.pszText = const_cast<char*>(headings[c]);
+        ListView_InsertColumn(view, c, &column);
+    }
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<char*>(cells[0]);
+    ListView_InsertItem(view, &item);
+    for (int c = 1; c < 3; ++c)
+        ListView_SetItemText(view, 0, c, cells[c]);
+    const auto width = [&](const char* text) {
+        return static_cast<int>(SendMessageA(view, LVM_GETSTRINGWIDTHA, 0, Text(text)));
+    };
+    // Cells have 4 pixels on each side in the first column and 6 in the others; headings 6.
+    ListView_SetColumnWidth(view, 0, LVSCW_AUTOSIZE);
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0), width("a") + 8);
+    ListView_SetColumnWidth(view, 0, LVSCW_AUTOSIZE_USEHEADER);
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0), width("Designation") + 12);
+    ListView_SetColumnWidth(view, 1, LVSCW_AUTOSIZE_USEHEADER);
+    EXPECT_EQ(ListView_GetColumnWidth(view, 1), width("Customer Order Line") + 12);
+    // The last column takes the rest of the view.
+    ListView_SetColumnWidth(view, 2, LVSCW_AUTOSIZE_USEHEADER);
+    RECT client;
+    GetClientRect(view, &client);
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0) + ListView_GetColumnWidth(view, 1) +
+                  ListView_GetColumnWidth(view, 2),
+              client.right);
+    DestroyWindow(view);
+}
+
 TEST_F(Controls, AScrollBarKeepsItsPositionInRangeAndReportsClicks) {
     const HWND zoom = Item(IDC_ZOOM);
     SCROLLINFO info{};

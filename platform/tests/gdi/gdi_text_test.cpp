@@ -282,6 +282,17 @@ TEST(DrawTextLayout, PrefixesTabsAndEllipsis) {
         t.Calc("Models successfully synchronized", {0, 0, 40, 0}, DT_SINGLELINE | DT_END_ELLIPSIS)
             .right,
         38); // "Model..."
+    // A path keeps its last part and as much of its beginning as fits, folders parted by '/' as
+    // well as by '\\'.
+    for (const char* path : {"/home/modeller/quorvant/samples/server",
+                             "C:\\home\\modeller\\quorvant\\samples\\server"}) {
+        const std::string text(path);
+        const size_t last = text.find_last_of("\\/");
+        const std::string shortened = text.substr(0, 8) + "..." + text.substr(last);
+        const int width = t.Extent(shortened.c_str()).cx;
+        EXPECT_EQ(t.Calc(path, {0, 0, width, 0}, DT_SINGLELINE | DT_PATH_ELLIPSIS).right, width)
+            << shortened;
+    }
 }
 
 TEST(DrawTextOutput, AlignsInTheRectangleAndClipsToIt) {

@@ -20,6 +20,7 @@
 #include "outside/modelcore/tests/pg_cluster.h"
 #include "platform/desk/desk.h"
 #include "platform/win/profile.h"
+#include "platform/win/window.h"
 #include "repoui/admin_entry_points.h"
 #include "repoui/connect_dialog.h"
 #include "repoui/connect_map_ids.h"
@@ -475,6 +476,24 @@ TEST_P(ConnectTest, SuppressCheckBoxWritesConnectOnStartup) {
         EXPECT_EQ(Profile("object manager", "connect on startup"), "1");
         ASSERT_TRUE(desk::Click(check));
         EXPECT_EQ(Profile("object manager", "connect on startup"), "0");
+        ASSERT_TRUE(desk::Click(Item(hwnd, IDCANCEL)));
+    });
+}
+
+TEST_P(ConnectTest, SummaryFitsALongServerPathAndKeepsTheHostDbmsLine) {
+    RunDialog([&](HWND hwnd, CQVServerConnectDlg&) {
+        ASSERT_TRUE(desk::Click(Item(hwnd, IDC_QVCONN_ADVANCED)));
+        const std::string path = "/home/modeller/quorvant/build/dev/samples/demo/server";
+        ASSERT_TRUE(desk::SetText(Item(hwnd, IDC_QVCONN_SERVER), ""));
+        ASSERT_TRUE(desk::Type(Item(hwnd, IDC_QVCONN_SERVER), path));
+        const HWND summary = Item(hwnd, IDC_QVCONN_SUMMARY);
+        EXPECT_NE(desk::TextOf(summary).find(path + "'\nHost DBMS:"), std::string::npos);
+        // Both lines lie within the control as it lays its text out.
+        RECT extent, client;
+        ASSERT_TRUE(platform::StaticTextExtent(summary, &extent));
+        ::GetClientRect(summary, &client);
+        EXPECT_LE(extent.right, client.right);
+        EXPECT_LE(extent.bottom, client.bottom);
         ASSERT_TRUE(desk::Click(Item(hwnd, IDCANCEL)));
     });
 }
