@@ -175,6 +175,10 @@ void DrawOwnThumb(HDC dc, const WindowScrollBar& b, const RECT& bar, bool vertic
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
+// What `inParent` (in the parent's client coordinates) covers of each visible window of the
+// list (children of one parent) is invalidated, with their children there.
+void InvalidateCovered(const std::vector<HWND>& windows, const RECT& inParent, bool erase);
+
 // The window's update region grows by the rectangle (its whole client area when null), and
 // with `children` the update regions of the children it covers.
 void InvalidateTree(Window* w, const RECT* clientRect, bool erase, bool children) {
@@ -190,15 +194,18 @@ void InvalidateTree(Window* w, const RECT* clientRect, bool erase, bool children
                        std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
         if (erase) w->updateErase = true;
     }
-    if (!children || Empty(r)) return;
-    for (HWND k : w->children) {
+    if (children && !Empty(r)) InvalidateCovered(w->children, r, erase);
+}
+
+void InvalidateCovered(const std::vector<HWND>& windows, const RECT& inParent, bool erase) {
+    for (HWND k : windows) {
         Window* kw = Find(k);
         if (!kw || !(kw->style & WS_VISIBLE)) continue;
-        const RECT inParent = Intersect(kw->rect, r);
-        if (Empty(inParent)) continue;
+        const RECT covered = Intersect(kw->rect, inParent);
+        if (Empty(covered)) continue;
         if (HasFrame(kw)) kw->frameDirty = true;
         const RECT inChild =
-            Offset(inParent, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
+            Offset(covered, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
         InvalidateTree(kw, &inChild, erase, true);
     }
 }
@@ -211,17 +218,7 @@ void InvalidateLaterSiblings(const Window* w, const RECT& inParent, bool erase) 
     if (!p || p->hwnd == Desktop() || Empty(inParent) || !ReallyVisible(w)) return;
     const auto at = std::find(p->children.begin(), p->children.end(), w->hwnd);
     if (at == p->children.end()) return;
-    const std::vector<HWND> later(at + 1, p->children.end());
-    for (HWND k : later) {
-        Window* kw = Find(k);
-        if (!kw || !(kw->style & WS_VISIBLE)) continue;
-        const RECT covered = Intersect(kw->rect, inParent);
-        if (Empty(covered)) continue;
-        if (HasFrame(kw)) kw->frameDirty = true;
-        const RECT inSibling =
-            Offset(covered, -(kw->rect.left + kw->client.left), -(kw->rect.top + kw->client.top));
-        InvalidateTree(kw, &inSibling, erase, true);
-    }
+    InvalidateCovered(std::vector<HWND>(at + 1, p->children.end()), inParent, erase);
 }
 
 } // namespace

@@ -40,4 +40,13 @@ std::string WaitForWindow(const std::string& title);
 
 std::string Num(long v);
 
+// The X screen's picture against the window's own picture (as the platform painted it) over the
+// window's rectangle: the pixels compared, how many differ, and where the first difference is.
+struct PictureComparison {
+    int compared = 0;
+    int different = 0;
+    std::string first;
+};
+PictureComparison CompareWithScreen(const xtest::ScreenPicture& screen, HWND window);
+
 } // namespace screentest

@@ -40,8 +40,8 @@ struct SheetRun {
     // What the sheet showed when the input was done.
     bool itemSelected = false, negateTicked = false, hideTicked = false, focusInList = false;
     std::string firstTab;
-    int compared = 0, different = 0;
-    std::string firstDifference, error;
+    screentest::PictureComparison seen;
+    std::string error;
 };
 SheetRun* g_sheet = nullptr;
 
@@ -104,32 +104,13 @@ class CTestSheet : public CPropertySheet {
 };
 CTestSheet* g_sheetWindow = nullptr;
 
-POINT CentreOnScreen(HWND hwnd) {
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // Compares the X screen over the sheet with the sheet painted afresh by the program.
 void CompareWithFreshPaint(HWND sheet) {
     xtest::ScreenPicture screen;
     if (!xtest::TakeScreenPicture(g_sheet->display, &screen, &g_sheet->error)) return;
     RedrawWindow(sheet, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT r;
-    GetWindowRect(sheet, &r);
-    const HDC dc = GetWindowDC(sheet);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-            const COLORREF own = GetPixel(dc, x - r.left, y - r.top);
-            const uint32_t rgb = (GetRValue(own) << 16) | (GetGValue(own) << 8) | GetBValue(own);
-            ++g_sheet->compared;
-            if (screen.At(x, y) != rgb && g_sheet->different++ == 0)
-                g_sheet->firstDifference = "at " + Num(x) + "," + Num(y) + ": screen " +
-                                           Num(screen.At(x, y)) + ", platform " + Num(rgb);
-        }
-    ReleaseDC(sheet, dc);
+    g_sheet->seen = screentest::CompareWithScreen(screen, sheet);
 }
 
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD) {
@@ -173,12 +154,12 @@ void CALLBACK Shown(HWND, UINT, UINT_PTR id, DWORD) {
     // A check box is clicked on its box, at its left.
     RECT negate;
     ::GetWindowRect(sheet->m_kinds.GetDlgItem(IDC_SHEET_NEGATE)->m_hWnd, &negate);
-    const POINT h = CentreOnScreen(sheet->m_hide.m_hWnd);
     RECT hide;
     ::GetWindowRect(sheet->m_hide.m_hWnd, &hide);
     const std::string where = "LX=" + Num(l.x) + " LY=" + Num(l.y) + " NX=" + Num(negate.left + 6) +
                               " NY=" + Num((negate.top + negate.bottom) / 2) +
-                              " HX=" + Num(hide.left + 6) + " HY=" + Num(h.y) + "\n";
+                              " HX=" + Num(hide.left + 6) +
+                              " HY=" + Num((hide.top + hide.bottom) / 2) + "\n";
     g_sheet->input =
         xtest::StartInputScript(g_sheet->display, where + screentest::WaitForWindow("Sheet test") +
                                                       g_sheet->c->script + "\nsleep 0.3\n");
@@ -211,8 +192,8 @@ TEST_P(ScreenSheet, ThePageTakesThePointerAndStaysPainted) {
     EXPECT_EQ(run.firstTab, c.hideTicked ? "Kinds*" : "Kinds");
     EXPECT_EQ(run.focusInList, c.focusInList);
     EXPECT_EQ(run.error, "");
-    EXPECT_GT(run.compared, 200 * 150); // the whole sheet lies on the screen
-    EXPECT_EQ(run.different, 0) << run.firstDifference;
+    EXPECT_GT(run.seen.compared, 200 * 150); // the whole sheet lies on the screen
+    EXPECT_EQ(run.seen.different, 0) << run.seen.first;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,7 @@
 #include "platform/screen/screen.h"
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
+#include "on_screen.h"
 #include "screen_ids.h"
 #include "x_server.h"
 
@@ -508,34 +509,18 @@ TEST_F(ScreenPad, TheCaptionMovesTheWindow) {
 }
 
 TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
-    int compared = 0, different = 0;
-    std::string error, firstDifference;
+    screentest::PictureComparison seen;
+    std::string error;
     run_.onShown = [&](HWND dialog) {
         xtest::ScreenPicture screen;
-        if (xtest::TakeScreenPicture(server_.display(), &screen, &error)) {
-            RECT r;
-            GetWindowRect(dialog, &r);
-            const HDC dc = GetWindowDC(dialog);
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) {
-                    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) continue;
-                    const COLORREF own = GetPixel(dc, x - r.left, y - r.top);
-                    const uint32_t rgb =
-                        (GetRValue(own) << 16) | (GetGValue(own) << 8) | GetBValue(own);
-                    ++compared;
-                    if (screen.At(x, y) != rgb && different++ == 0)
-                        firstDifference = "at " + std::to_string(x) + "," + std::to_string(y) +
-                                          ": screen " + std::to_string(screen.At(x, y)) +
-                                          ", platform " + std::to_string(rgb);
-                }
-            ReleaseDC(dialog, dc);
-        }
+        if (xtest::TakeScreenPicture(server_.display(), &screen, &error))
+            seen = screentest::CompareWithScreen(screen, dialog);
         EndDialog(dialog, IDOK);
     };
     EXPECT_EQ(RunTypingDialog(), IDOK);
     EXPECT_EQ(error, "") << "display " << server_.display();
-    EXPECT_GT(compared, 190 * 66); // the whole dialog lies on the screen
-    EXPECT_EQ(different, 0) << firstDifference;
+    EXPECT_GT(seen.compared, 190 * 66); // the whole dialog lies on the screen
+    EXPECT_EQ(seen.different, 0) << seen.first;
 }
 
 } // namespace

@@ -147,18 +147,9 @@ TEST_P(ScreenSize, TheFrameSizesTheWindow) {
     POINT corner{client.right - 1, client.bottom - 1};
     ClientToScreen(w, &corner);
     EXPECT_EQ(GetPixel(dc, corner.x - after.left, corner.y - after.top), kMarker);
-    int different = 0;
-    std::string first;
-    for (int y = after.top; y < after.bottom; ++y)
-        for (int x = after.left; x < after.right; ++x) {
-            const COLORREF own = GetPixel(dc, x - after.left, y - after.top);
-            const uint32_t rgb = (GetRValue(own) << 16) | (GetGValue(own) << 8) | GetBValue(own);
-            if (screen.At(x, y) != rgb && different++ == 0)
-                first = "at " + Num(x) + "," + Num(y) + ": screen " + Num(screen.At(x, y)) +
-                        ", platform " + Num(rgb);
-        }
     ReleaseDC(w, dc);
-    EXPECT_EQ(different, 0) << first;
+    const screentest::PictureComparison seen = screentest::CompareWithScreen(screen, w);
+    EXPECT_EQ(seen.different, 0) << seen.first;
     DestroyWindow(w);
     g_size = nullptr;
 }
