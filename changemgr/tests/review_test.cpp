@@ -1,8 +1,14 @@
 // One review as the entry point runs it, on the program's own copy of the library: the early
 // messages, the choice of window, the modal loop and its result, the window's settings, commands,
 // toolbar and help.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "changemgr/display_item.h"
 #include "changemgr/filter_criteria.h"
@@ -13,8 +19,17 @@
 #include "changemgr/review_session.h"
 #include "changemgr/script_frame.h"
 #include "fixture.h"
+#include "platform/screen/screen.h"
 #include "platform/win/profile.h"
 #include "platform/win/window.h"
+#include "window_picture.h"
+#include "x_server.h"
+
+// The message bus client that the display library loads keeps a block for the life of the
+// process; it is not the platform's to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace cmtest {
 namespace {
@@ -325,6 +340,143 @@ TEST_P(ReviewTest, FindNextBringsAHiddenMatchIntoTheListAndSelectsIt) {
         });
         EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
     });
+}
+
+// ---- The find sheet used by a person at an X screen with the mouse alone ----------------------
+
+// The person's part, played by xdotool once the sheet is up: a click on "Delete" in the Type
+// list, on "Find non-matches" and on "Hide unmatched"; then, once the program has compared the
+// screen with the sheet painted afresh, a click on "Find All".
+struct MouseFind {
+    std::string display;
+    std::string ready, go; // files through which the script and the program take turns
+    pid_t input = -1;
+    int inputStatus = -1;
+    UINT_PTR turnTimer = 0;
+    int turns = 0; // a script that hangs is ended after a minute
+    bool compared = false;
+    xtest::PictureComparison seen;
+    std::string error;
+};
+MouseFind* g_mouseFind = nullptr;
+
+HWND FindSheetWindow() {
+    return ::FindWindowA(nullptr, "Quorvant Find in Script");
+}
+
+// The middle of a control of the sheet, or of a list's line, on the screen.
+std::string PointOf(const char* name, HWND control, int line = -1) {
+    RECT r;
+    if (line >= 0) {
+        ::SendMessageA(control, LB_GETITEMRECT, line, reinterpret_cast<LPARAM>(&r));
+        ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+        ::GetWindowRect(control, &r);
+        r.right = r.left + 12; // a check box is clicked on its box
+    }
+    return std::string(name) + "X=" + std::to_string((r.left + r.right) / 2) + " " + name +
+           "Y=" + std::to_string((r.top + r.bottom) / 2) + "\n";
+}
+
+void CALLBACK MouseFindTurn(HWND, UINT, UINT_PTR id, DWORD) {
+    MouseFind* run = g_mouseFind;
+    if (!run) return;
+    if (++run->turns == 600 && run->inputStatus < 0) kill(run->input, SIGTERM);
+    int status = 0;
+    if (run->inputStatus < 0 && waitpid(run->input, &status, WNOHANG) == run->input) {
+        run->inputStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        ::KillTimer(nullptr, id);
+        run->turnTimer = 0;
+        // The script ended early: the sheet is ended for it.
+        if (const HWND sheet = FindSheetWindow())
+            ::PostMessageA(sheet, WM_COMMAND, MAKEWPARAM(IDC_CM_SHEET_CANCEL, BN_CLICKED), 0);
+        return;
+    }
+    if (run->compared || !std::filesystem::exists(run->ready)) return;
+    const HWND sheet = FindSheetWindow();
+    xtest::ScreenPicture screen;
+    if (sheet && xtest::TakeScreenPicture(run->display, &screen, &run->error)) {
+        ::RedrawWindow(sheet, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        run->seen = xtest::CompareWithScreen(screen, sheet);
+    }
+    run->compared = true;
+    std::ofstream(run->go) << "go\n";
+}
+
+// The sheet is up: the person starts, aimed at its controls where they are.
+void CALLBACK MouseFindStart(HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND sheet = FindSheetWindow();
+    if (!sheet) return; // not yet
+    ::KillTimer(nullptr, id);
+    MouseFind* run = g_mouseFind;
+    const std::string where =
+        PointOf("L", desk::FindControl(sheet, IDC_CM_LIST_TYPE), 4) + // Delete
+        PointOf("N", desk::FindControl(sheet, IDC_CM_NEGATE)) +
+        PointOf("H", desk::FindControl(sheet, IDC_CM_HIDE_UNMATCHED)) +
+        PointOf("A", desk::FindControl(sheet, IDC_CM_FIND_ALL));
+    const std::string script =
+        where +
+        "xdotool search --sync --onlyvisible --name '^Quorvant Find in Script$' >/dev/null\n"
+        "xdotool mousemove $LX $LY click 1\nsleep 0.3\n"
+        "xdotool mousemove $NX $NY click 1\nsleep 0.3\n"
+        "xdotool mousemove $HX $HY click 1\nsleep 0.5\n"
+        "touch " +
+        run->ready +
+        "\n"
+        "while [ ! -e " +
+        run->go +
+        " ]; do sleep 0.1; done\n"
+        "xdotool mousemove $AX $AY click 1\n";
+    run->input = xtest::StartInputScript(run->display, script);
+    run->turnTimer = ::SetTimer(nullptr, 0, 100, MouseFindTurn);
+}
+
+TEST_P(ReviewTest, APersonUsesTheFindSheetWithTheMouseAlone) {
+    xtest::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string reason;
+    ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
+    const std::string turns =
+        std::filesystem::temp_directory_path() / ("cm_mouse_find_" + std::to_string(getpid()));
+    std::filesystem::create_directories(turns);
+    MouseFind run;
+    run.display = x.display();
+    run.ready = turns + "/ready";
+    run.go = turns + "/go";
+    g_mouseFind = &run;
+    OneWay([&](QVDISPLAYLIST* first, HQVSCRIPT script, QVTOGGLEPROC, HQVOBJ object) {
+        desk::QueueDialogHandler([&](const desk::DialogEvent& e) {
+            CScriptFrame* frame = CurrentReviewWindow();
+            ::SetTimer(nullptr, 0, 200, MouseFindStart);
+            ASSERT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_FIND));
+            // The desk ends the review (and answers what that asks) without the person.
+            platform::screen::Close();
+            // What the clicks chose is in force: deletes, negated, the others hidden.
+            CScriptFilter* filter = frame->GetFilter();
+            const CFilterChoice& kinds = filter->Find<COperationCriterion>()->GetChoice();
+            EXPECT_EQ(kinds.values, std::vector<uintptr_t>{static_cast<uintptr_t>(kKindDelete)});
+            EXPECT_TRUE(kinds.negate);
+            EXPECT_TRUE(filter->m_bHideUnmatched);
+            EXPECT_TRUE(filter->m_bInForce);
+            EXPECT_TRUE(desk::ClickToolbarButton(e.hwnd, ID_CM_CANCEL));
+        });
+        EXPECT_EQ(RunScriptReview(Arguments(object, first, nullptr, script, 0, nullptr)), 2);
+    });
+    if (run.turnTimer) ::KillTimer(nullptr, run.turnTimer);
+    if (run.inputStatus < 0) run.inputStatus = xtest::FinishInput(run.input);
+    g_mouseFind = nullptr;
+    platform::screen::Close();
+    unsetenv("DISPLAY");
+    std::filesystem::remove_all(turns);
+    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(run.error, "");
+    // The page stayed on the screen as the program paints it.
+    EXPECT_TRUE(run.compared);
+    EXPECT_GT(run.seen.compared, 0);
+    EXPECT_EQ(run.seen.different, 0) << run.seen.first;
 }
 
 TEST_P(ReviewTest, TheInformationWindowsOwnLabelsStandClearOfTheirColumnsEdge) {

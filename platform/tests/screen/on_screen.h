@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win/windows.h"
+#include "window_picture.h"
 #include "x_server.h"
 
 namespace screentest {
@@ -39,14 +40,5 @@ const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor = IDC_ARROW)
 std::string WaitForWindow(const std::string& title);
 
 std::string Num(long v);
-
-// The X screen's picture against the window's own picture (as the platform painted it) over the
-// window's rectangle: the pixels compared, how many differ, and where the first difference is.
-struct PictureComparison {
-    int compared = 0;
-    int different = 0;
-    std::string first;
-};
-PictureComparison CompareWithScreen(const xtest::ScreenPicture& screen, HWND window);
 
 } // namespace screentest

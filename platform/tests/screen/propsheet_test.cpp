@@ -40,7 +40,7 @@ struct SheetRun {
     // What the sheet showed when the input was done.
     bool itemSelected = false, negateTicked = false, hideTicked = false, focusInList = false;
     std::string firstTab;
-    screentest::PictureComparison seen;
+    xtest::PictureComparison seen;
     std::string error;
 };
 SheetRun* g_sheet = nullptr;
@@ -110,7 +110,7 @@ void CompareWithFreshPaint(HWND sheet) {
     if (!xtest::TakeScreenPicture(g_sheet->display, &screen, &g_sheet->error)) return;
     RedrawWindow(sheet, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    g_sheet->seen = screentest::CompareWithScreen(screen, sheet);
+    g_sheet->seen = xtest::CompareWithScreen(screen, sheet);
 }
 
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD) {

@@ -20,8 +20,8 @@
 #include "platform/screen/screen.h"
 #include "platform/win/window.h"
 #include "platform/win/windows.h"
-#include "on_screen.h"
 #include "screen_ids.h"
+#include "window_picture.h"
 #include "x_server.h"
 
 // The message bus client that the display library loads keeps a block for the life of the
@@ -509,12 +509,12 @@ TEST_F(ScreenPad, TheCaptionMovesTheWindow) {
 }
 
 TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
-    screentest::PictureComparison seen;
+    xtest::PictureComparison seen;
     std::string error;
     run_.onShown = [&](HWND dialog) {
         xtest::ScreenPicture screen;
         if (xtest::TakeScreenPicture(server_.display(), &screen, &error))
-            seen = screentest::CompareWithScreen(screen, dialog);
+            seen = xtest::CompareWithScreen(screen, dialog);
         EndDialog(dialog, IDOK);
     };
     EXPECT_EQ(RunTypingDialog(), IDOK);

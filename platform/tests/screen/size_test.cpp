@@ -148,7 +148,7 @@ TEST_P(ScreenSize, TheFrameSizesTheWindow) {
     ClientToScreen(w, &corner);
     EXPECT_EQ(GetPixel(dc, corner.x - after.left, corner.y - after.top), kMarker);
     ReleaseDC(w, dc);
-    const screentest::PictureComparison seen = screentest::CompareWithScreen(screen, w);
+    const xtest::PictureComparison seen = xtest::CompareWithScreen(screen, w);
     EXPECT_EQ(seen.different, 0) << seen.first;
     DestroyWindow(w);
     g_size = nullptr;
