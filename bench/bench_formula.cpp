@@ -414,9 +414,6 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::Short);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const bool ran = bench::RunSelected();
-    benchmark::Shutdown();
-    return g_disagreed || !ran ? 1 : 0;
+    const int status = bench::RunProgram(argc, argv);
+    return status != 0 || g_disagreed ? 1 : 0;
 }

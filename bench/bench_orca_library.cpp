@@ -288,11 +288,8 @@ int main(int argc, char** argv) {
     Sizes(benchmark::RegisterBenchmark("BM_Parse/plain", BM_ParsePlain), kParseSizes);
     Sizes(benchmark::RegisterBenchmark("BM_ListAndExport/interface", BM_ListInterface), kListSizes);
     Sizes(benchmark::RegisterBenchmark("BM_ListAndExport/plain", BM_ListPlain), kListSizes);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const bool ran = bench::RunSelected();
-    benchmark::Shutdown();
+    const int status = bench::RunProgram(argc, argv);
     std::error_code ignored;
     std::filesystem::remove_all(g_folder, ignored);
-    return g_disagreed || !ran ? 1 : 0;
+    return status != 0 || g_disagreed ? 1 : 0;
 }

@@ -174,11 +174,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name, function)
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::Short);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const bool ran = bench::RunSelected();
-    benchmark::Shutdown();
+    const int status = bench::RunProgram(argc, argv);
     std::error_code ignored;
     std::filesystem::remove_all(g_folder, ignored);
-    return g_disagreed || !ran ? 1 : 0;
+    return status != 0 || g_disagreed ? 1 : 0;
 }
