@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <random>
@@ -162,42 +163,68 @@ class Late {
         ids_.emplace(name, id);
         return id;
     }
-    // Arguments first to last.
-    void Call(VARIANT* result, const char16_t* name, WORD flags, std::vector<VARIANT> args = {}) {
-        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    // Arguments first to last. The call is made as a compiled client makes it: the arguments
+    // lined up in place, last first, nothing allocated.
+    void Call(VARIANT* result, const char16_t* name, WORD flags,
+              std::initializer_list<VARIANT> args = {}) {
+        constexpr size_t kMostArguments = 4;
+        if (args.size() > kMostArguments) Fail("too many arguments", platform::WideToAnsi(name));
+        VARIANT reversed[kMostArguments];
+        size_t at = args.size();
+        for (const VARIANT& arg : args)
+            reversed[--at] = arg;
         DISPID put = DISPID_PROPERTYPUT;
-        DISPPARAMS params = {reversed.data(), flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
-                             UINT(reversed.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
-        EXCEPINFO exception{};
+        DISPPARAMS params = {reversed, flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
+                             UINT(args.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+        EXCEPINFO exception;
+        exception.bstrSource = exception.bstrDescription = exception.bstrHelpFile = nullptr;
         ++g_invokes;
         const HRESULT hr =
             object_->Invoke(Id(name), IID_NULL, 0, flags, &params, result, &exception, nullptr);
         if (FAILED(hr)) {
-            std::string description =
-                exception.bstrDescription ? platform::WideToAnsi(exception.bstrDescription) : "";
-            SysFreeString(exception.bstrSource);
-            SysFreeString(exception.bstrDescription);
-            SysFreeString(exception.bstrHelpFile);
+            std::string description = hr == DISP_E_EXCEPTION && exception.bstrDescription
+                                          ? platform::WideToAnsi(exception.bstrDescription)
+                                          : "";
+            if (hr == DISP_E_EXCEPTION) {
+                SysFreeString(exception.bstrSource);
+                SysFreeString(exception.bstrDescription);
+                SysFreeString(exception.bstrHelpFile);
+            }
             Fail(platform::WideToAnsi(name).c_str(), description);
         }
     }
-    Late Object(const char16_t* name, WORD flags, std::vector<VARIANT> args = {}) {
+    Late Object(const char16_t* name, WORD flags, std::initializer_list<VARIANT> args = {}) {
         Var result;
-        Call(&result, name, flags, std::move(args));
+        Call(&result, name, flags, args);
         if (result.vt != VT_DISPATCH) Fail("not an object", platform::WideToAnsi(name));
         result.vt = VT_EMPTY; // the reference moves to the new holder
         return Late(result.pdispVal);
     }
-    void Do(const char16_t* name, std::vector<VARIANT> args = {}) {
+    void Do(const char16_t* name, std::initializer_list<VARIANT> args = {}) {
         Var result;
-        Call(&result, name, DISPATCH_METHOD, std::move(args));
+        Call(&result, name, DISPATCH_METHOD, args);
     }
     void Put(const char16_t* name, VARIANT value) {
         Call(nullptr, name, DISPATCH_PROPERTYPUT, {value});
     }
+    // A property read as a number: the kinds a number comes back as are read as they are, any
+    // other is converted.
     double Double(const char16_t* name) {
-        Var result, converted;
+        Var result;
         Call(&result, name, DISPATCH_PROPERTYGET);
+        switch (result.vt) {
+        case VT_R8:
+            return result.dblVal;
+        case VT_I4:
+            return result.lVal;
+        case VT_I2:
+            return result.iVal;
+        case VT_BOOL:
+            return result.boolVal;
+        default:
+            break;
+        }
+        Var converted;
         if (FAILED(VariantChangeType(&converted, &result, 0, VT_R8)))
             Fail("not a number", platform::WideToAnsi(name));
         return converted.dblVal;

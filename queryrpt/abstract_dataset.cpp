@@ -15,3 +15,11 @@ bool CAbstractDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* 
 bool CAbstractDataSet::GetCurrentTextBytes(uint16_t, const char**, uint32_t*) {
     return false;
 }
+
+bool CAbstractDataSet::PeekRow(int32_t, const uint16_t*, int, StoredValue*) {
+    return false;
+}
+
+bool CAbstractDataSet::ConvertStored(uint16_t, const StoredValue&, CDatum&) {
+    return false;
+}

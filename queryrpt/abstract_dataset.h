@@ -33,6 +33,9 @@ class CAbstractDataSet : public CObject {
     virtual int32_t GetOrigRecordCount() = 0;
     virtual uint16_t GetColumnCount() = 0;
     virtual bool MoveToRow(int32_t row) = 0;
+    // Makes a row current as MoveToRow does, its record read only when something of the current
+    // row is first read (a walk that passes rows without looking at them reads none of them).
+    virtual void MoveToRowWhenRead(int32_t row) { MoveToRow(row); }
     virtual bool GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) = 0;
     virtual CDatum* GetValue(uint16_t column) = 0;
     virtual CDatum* GetRowValue(int32_t row, uint16_t column) = 0;
@@ -75,4 +78,18 @@ class CAbstractDataSet : public CObject {
     // the dataset cannot hand them out (the caller then reads the value). Equal bytes are an
     // equal value: what tells a change of group reads them before converting anything.
     virtual bool GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length);
+
+    // A row's stored value of a column, read without making the row current.
+    struct StoredValue {
+        const BYTE* data;
+        uint32_t length; // 0: NULL
+        bool text;       // stored as text: equal bytes are an equal value
+    };
+    // The stored values of some columns of a row where they lie, the current row left as it is
+    // (valid while the rows stay as they are); false when the dataset cannot hand them out that
+    // way (the caller then makes the row current and reads its values).
+    virtual bool PeekRow(int32_t row, const uint16_t* columns, int count, StoredValue* out);
+    // A value of a column from its stored bytes as PeekRow gave them, the same value the row's
+    // current value would be; false when it cannot be made from the bytes alone.
+    virtual bool ConvertStored(uint16_t column, const StoredValue& stored, CDatum& out);
 };

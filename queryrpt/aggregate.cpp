@@ -129,8 +129,10 @@ void CAccumulatorList::RemoveAll() {
 }
 
 void CAccumulatorList::AccumulateAll(CFormulaEvalSite* site) {
+    // A walk's totals are mostly complete (frozen) while their group is walked: those are
+    // passed over here without a call.
     for (Cell* cell = head_; cell; cell = cell->next)
-        cell->accumulator->Accumulate(site);
+        if (!cell->accumulator->frozen_) cell->accumulator->Accumulate(site);
 }
 
 void CAccumulatorList::ResetAll(int32_t level) {

@@ -1,6 +1,7 @@
 // CBinaryFileRowCache: row records.
 #include "queryrpt/binary_row_cache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -213,6 +214,27 @@ bool CBinaryFileRowCache::LoadRecord(DWORD start, bool sealed) {
     m_view = m_record.data();
     const UINT rest = static_cast<UINT>(total - tableSize);
     return m_rowFile->Read(m_record.data() + tableSize, rest) == rest;
+}
+
+bool CBinaryFileRowCache::PeekRecord(DWORD offset, const uint16_t* columns, int count,
+                                     const BYTE** data, uint32_t* lengths) const {
+    if (!m_attached || !m_rowFile) return false;
+    const DWORD tableSize = DWORD(m_columnCount) * 2;
+    const BYTE* table = m_rowFile->Contiguous(offset, tableSize);
+    if (!table) return false;
+    uint64_t end = tableSize;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t column = columns[i];
+        if (column >= m_columnCount) return false;
+        // A value lies after the values of the columns before it.
+        uint64_t at = tableSize;
+        for (uint16_t before = 0; before < column; ++before)
+            at += Get16(table + 2 * before);
+        lengths[i] = Get16(table + 2 * column);
+        end = std::max(end, at + lengths[i]);
+        data[i] = table + at;
+    }
+    return end <= UINT32_MAX && m_rowFile->Contiguous(offset, static_cast<DWORD>(end));
 }
 
 bool CBinaryFileRowCache::ReadRowAt(DWORD offset, bool sealed) {

@@ -77,6 +77,14 @@ class CBinaryFileRowCache : public CObject {
     uint16_t GetColumnCount() const { return m_columnCount; }
     STORAGE_MODE Mode(int column) const { return m_slots[size_t(column)].mode; }
 
+    // The stored bytes of some columns of the record at `offset`, read where they lie in the
+    // row file's memory, the current record left as it is: for each of `count` columns its
+    // bytes and length (0: NULL). False when a column is out of range or the record up to the
+    // last asked column's value does not lie in memory. For a sealed row file (see ReadRowAt),
+    // whose bytes stay where they are.
+    bool PeekRecord(DWORD offset, const uint16_t* columns, int count, const BYTE** data,
+                    uint32_t* lengths) const;
+
   private:
     struct Slot {
         BYTE* buffer = nullptr; // the value being written (text grows), or a fixed value read

@@ -122,7 +122,7 @@ bool CDataSet::OpenDriver(CDataDriver* driver, int preload) {
     m_rowsLoaded = 0;
     m_rowsComplete = false;
     m_state = 1;
-    m_currentRow = -1;
+    ForgetCurrentRow();
     m_unsorted = true;
     m_recordCount = driver->GetRowCount();
     if (m_recordCount < -1) m_recordCount = -1;
@@ -202,7 +202,7 @@ bool CDataSet::WriteRow(int32_t n) {
     const DWORD offset = m_rowFile->GetPosition();
     if (offset > uint32_t(INT32_MAX)) return false;
     if (!m_rowCache.WriteRowRecord()) return false;
-    m_currentRow = -1;
+    ForgetCurrentRow();
     return m_origIndex.SetAtGrow(n, offset);
 }
 
@@ -344,7 +344,29 @@ bool CDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) {
     return CAbstractDataSet::GetRecordOffsets(first, count, out);
 }
 
+inline void CDataSet::PrefetchAhead(int32_t row) {
+    // Under a sort (one in force, or one the rows were written under) the rows' records lie in
+    // the row file each somewhere else, and a walk through the rows would wait for each: the
+    // record a few rows on is asked into the processor's cache meanwhile, so that it is there
+    // when the walk reaches it (far enough for the memory to answer while the rows between are
+    // read, near enough that it is still in the cache then). Rows in the order they were
+    // written have their records one after another, which the processor fetches by itself.
+    if (m_unsorted && !(m_origSort.IsValid() && m_origSort.GetKeyCount() > 0)) return;
+    constexpr int32_t kRowsAhead = 8;
+    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const uint32_t* offsets = index.Data();
+    const int32_t ahead = row + kRowsAhead;
+    if (offsets && ahead < index.GetCount()) {
+        if (const BYTE* record = m_rowFile->Contiguous(offsets[ahead], 1)) {
+            // A short record may lie across two cache lines: both are asked for.
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 32);
+        }
+    }
+}
+
 bool CDataSet::MoveToRow(int32_t row) {
+    m_pendingRow = -1; // this move replaces one not yet made
     if (!m_open) return false;
     if (row >= 0 && row == m_currentRow) return true;
     const int32_t offset = GetRecordOffset(row);
@@ -353,47 +375,75 @@ bool CDataSet::MoveToRow(int32_t row) {
     const bool read = m_rowCache.ReadRowAt(static_cast<DWORD>(offset), sealed);
     m_datumCache.ResetConverted();
     m_currentRow = read ? row : -1;
-    // Under a sort (one in force, or one the rows were written under) the rows' records lie in
-    // the row file each somewhere else, and a walk through the rows would wait for each: the
-    // record a few rows on is asked into the processor's cache meanwhile, so that it is there
-    // when the walk reaches it (far enough for the memory to answer while the rows between are
-    // read, near enough that it is still in the cache then). Rows in the order they were
-    // written have their records one after another, which the processor fetches by itself.
-    // The hint is given here: a function that only gives it would count as doing nothing, and
-    // its call be left out.
-    if (read && sealed && (!m_unsorted || (m_origSort.IsValid() && m_origSort.GetKeyCount() > 0))) {
-        constexpr int32_t kRowsAhead = 8;
-        const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
-        const uint32_t* offsets = index.Data();
-        const int32_t ahead = row + kRowsAhead;
-        if (offsets && ahead < index.GetCount()) {
-            if (const BYTE* record = m_rowFile->Contiguous(offsets[ahead], 1)) {
-                // A short record may lie across two cache lines: both are asked for.
-                __builtin_prefetch(record);
-                __builtin_prefetch(record + 32);
-            }
-        }
-    }
+    if (read && sealed) PrefetchAhead(row);
     return read;
 }
 
+void CDataSet::MoveToRowWhenRead(int32_t row) {
+    // Only a row whose record is known to lie in a sealed row file waits: its read cannot be
+    // told from a read made now.
+    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    if (!RowFileSealed() || row < 0 || row >= index.GetCount() || !index.Data()) {
+        MoveToRow(row);
+        return;
+    }
+    m_pendingRow = row == m_currentRow ? -1 : row;
+}
+
+void CDataSet::SettleRow() {
+    if (m_pendingRow >= 0) MoveToRow(m_pendingRow);
+}
+
+void CDataSet::ForgetCurrentRow() {
+    m_currentRow = -1;
+    m_pendingRow = -1;
+}
+
+bool CDataSet::PeekRow(int32_t row, const uint16_t* columns, int count, StoredValue* out) {
+    // Only a sealed row file's records stay where they lie while they are read.
+    if (!RowFileSealed() || row < 0 || count < 0) return false;
+    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const uint32_t* offsets = index.Data();
+    if (!offsets || row >= index.GetCount()) return false;
+    constexpr int kMostColumns = 16;
+    const BYTE* data[kMostColumns];
+    uint32_t lengths[kMostColumns];
+    if (count > kMostColumns || !m_rowCache.PeekRecord(offsets[row], columns, count, data, lengths))
+        return false;
+    for (int i = 0; i < count; ++i)
+        out[i] = {data[i], lengths[i], m_rowCache.Mode(columns[i]) == STORAGE_TEXT};
+    PrefetchAhead(row);
+    return true;
+}
+
+bool CDataSet::ConvertStored(uint16_t column, const StoredValue& stored, CDatum& out) {
+    const COLUMNDESC* c = m_columns.Column(column);
+    if (!c || column >= m_rowCache.GetColumnCount()) return false;
+    return CDatumRowCache::ConvertStored(c, m_rowCache.Mode(column), stored.data, stored.length,
+                                         out);
+}
+
 CDatum* CDataSet::GetValue(uint16_t column) {
+    SettleRow();
     if (m_currentRow == -1) return GetRowValue(0, column);
     return m_datumCache.GetDatum(column);
 }
 
 CDatum* CDataSet::GetRowValue(int32_t row, uint16_t column) {
+    SettleRow();
     if (row >= 0 && row == m_currentRow) return m_datumCache.GetDatum(column);
     if (!MoveToRow(row)) return m_datumCache.EmptyValue();
     return m_datumCache.GetDatum(column);
 }
 
 bool CDataSet::GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) {
+    SettleRow();
     return m_open && m_currentRow >= 0 && m_rowCache.GetTextBytes(column, data, length);
 }
 
 bool CDataSet::GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) {
     if (!value) return false;
+    SettleRow();
     if ((row != m_currentRow || row < 0) && !MoveToRow(row)) return false;
     return RawValueToVariant(m_rowCache, m_columns, column, value);
 }
@@ -459,7 +509,7 @@ bool CDataSet::InitNew(const CColumnInfo* columns, const CSortFilterInfo* arriva
     if (!m_origIndex.SetSize(0, true)) return false;
     if (!m_storage.CreateWorkFiles(m_columns.HasBlobColumns(), kNewHead) || !AttachCaches())
         return false;
-    m_currentRow = -1;
+    ForgetCurrentRow();
     m_open = true;
     m_state = 0;
     m_rowsLoaded = 0;
@@ -601,7 +651,7 @@ void CDataSet::ReturnToArrivalOrder() {
     m_unsorted = true;
     m_curIndex.FreeIndex();
     m_recordCount = m_origIndex.GetCount();
-    m_currentRow = -1;
+    ForgetCurrentRow();
     if (m_recordCount > 0) MoveToRow(0);
 }
 
@@ -668,7 +718,7 @@ bool CDataSet::ApplySortFilter(CSortFilterInfo* request, CString& errorText,
         }
         m_unsorted = false;
         m_recordCount = m_curIndex.GetCount();
-        m_currentRow = -1;
+        ForgetCurrentRow();
         if (m_recordCount > 0) MoveToRow(0);
         m_filterChanged = false;
     }
@@ -683,15 +733,15 @@ bool CDataSet::ApplySortFilter(CSortFilterInfo* request, CString& errorText,
             m_unsorted = false;
             m_recordCount = m_curIndex.GetCount();
         }
-        m_currentRow = -1;
+        ForgetCurrentRow();
         if (!SortRows(this, m_curIndex, *request, errorText, callback, callbackData)) {
             m_sortInfo.FreeKeys();
-            m_currentRow = -1;
+            ForgetCurrentRow();
             return false;
         }
         m_sortInfo.CopyKeysFrom(*request);
         m_sortPending = false;
-        m_currentRow = -1;
+        ForgetCurrentRow();
         if (m_recordCount > 0) MoveToRow(0);
     }
     return true;
@@ -744,7 +794,7 @@ bool CDataSet::OpenSaved(const char* fileName) {
     }
     m_countUnknown = false;
     m_rowsComplete = true;
-    m_currentRow = -1;
+    ForgetCurrentRow();
     m_open = true;
     return true;
 }

@@ -10,7 +10,9 @@
 // the continue callback every 401 rows), and the source is deleted once every row is in.
 // The current row becomes -1 after every write, sort, filter and open; the next value request
 // moves to row 0. Costs: moving to a row reads its record in one copy (from memory while the
-// row file fits there); each column converts to a CDatum at most once per row.
+// row file fits there; MoveToRowWhenRead leaves a sealed row file's record unread until a value
+// of the row is asked for); each column converts to a CDatum at most once per row. PeekRow reads
+// a sealed row file's values where they lie without moving.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,7 @@ class CDataSet : public CAbstractDataSet {
     int32_t GetOrigRecordCount() override;
     uint16_t GetColumnCount() override;
     bool MoveToRow(int32_t row) override;
+    void MoveToRowWhenRead(int32_t row) override;
     bool GetRowValueAsVariant(int32_t row, uint16_t column, VARIANT* value) override;
     CDatum* GetValue(uint16_t column) override;
     CDatum* GetRowValue(int32_t row, uint16_t column) override;
@@ -83,13 +86,15 @@ class CDataSet : public CAbstractDataSet {
     void GetRowFiles(CBufferedFile** rowFile, CBufferedFile** blobFile) override;
     bool RowFileSealed() override { return m_open && m_rowsComplete; }
     bool GetCurrentTextBytes(uint16_t column, const char** data, uint32_t* length) override;
+    bool PeekRow(int32_t row, const uint16_t* columns, int count, StoredValue* out) override;
+    bool ConvertStored(uint16_t column, const StoredValue& stored, CDatum& out) override;
 
     int State() const { return m_state; }
     bool IsOpen() const { return m_open; }
     bool IsUnsorted() const { return m_unsorted; }
     bool RowsComplete() const { return m_rowsComplete; }
     int32_t RowsLoaded() const { return m_rowsLoaded; }
-    int32_t CurrentRow() const { return m_currentRow; }
+    int32_t CurrentRow() const { return m_pendingRow >= 0 ? m_pendingRow : m_currentRow; }
     bool HasDriver() const { return m_driver != nullptr; }
     const CRowIdx& OriginalIndex() const { return m_origIndex; }
     const CRowIdx& CurrentIndex() const { return m_curIndex; }
@@ -102,6 +107,14 @@ class CDataSet : public CAbstractDataSet {
     void MarkDoubleColumns();
     bool AttachCaches();
     bool Loading() const { return m_state == 1 && !m_rowsComplete && m_driver; }
+    // Asks the record a few rows after `row` into the processor's cache (see MoveToRow). Always
+    // inlined: a function that only gives the hint counts as doing nothing to the compiler, and
+    // its calls would be left out.
+    [[gnu::always_inline]] inline void PrefetchAhead(int32_t row);
+    // Makes the row MoveToRowWhenRead named current, before anything of the current row is read.
+    void SettleRow();
+    // No row current, and none waiting to become current.
+    void ForgetCurrentRow();
     bool AppendDriverRow(int32_t n);
     bool StoreRawValue(uint16_t column, const void* data, uint32_t length);
     bool WriteRow(int32_t n);
@@ -134,6 +147,8 @@ class CDataSet : public CAbstractDataSet {
     CSortFilterInfo m_origSort;
     CSortFilterInfo m_sortInfo;
     int32_t m_currentRow = -1;
+    // The row MoveToRowWhenRead named, its record not yet read (-1: none).
+    int32_t m_pendingRow = -1;
     int32_t m_recordCount = 0;
     int32_t m_rowsLoaded = 0;
     std::vector<BYTE> m_storeAsDouble;

@@ -64,18 +64,14 @@ CDatum* CDatumRowCache::GetDatum(int column) {
 }
 
 void CDatumRowCache::Convert(int column, CDatum& value) {
-    const COLUMNDESC* c = m_columns->Column(column);
     const BYTE* data;
     uint32_t length;
     if (!m_rowCache->GetValueBytes(column, &data, &length)) {
         value.BecomeNull();
         return;
     }
-    switch (m_rowCache->Mode(column)) {
-    case STORAGE_TEXT:
-        value.SetText(reinterpret_cast<const char*>(data), static_cast<int>(length));
-        return;
-    case STORAGE_BLOB: {
+    const STORAGE_MODE mode = m_rowCache->Mode(column);
+    if (mode == STORAGE_BLOB) {
         CDatumBlobRecord* record = m_rowCache->GetBlobValue(column, nullptr);
         if (!record) {
             value.BecomeNull();
@@ -84,6 +80,21 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
         value.SetBlob(record, false);
         return;
     }
+    ConvertStored(m_columns->Column(column), mode, data, length, value);
+}
+
+bool CDatumRowCache::ConvertStored(const COLUMNDESC* c, STORAGE_MODE mode, const BYTE* data,
+                                   uint32_t length, CDatum& value) {
+    if (length == 0) {
+        value.BecomeNull();
+        return true;
+    }
+    switch (mode) {
+    case STORAGE_TEXT:
+        value.SetText(reinterpret_cast<const char*>(data), static_cast<int>(length));
+        return true;
+    case STORAGE_BLOB:
+        return false; // its bytes are a reference into the blob file
     default:
         break;
     }
@@ -91,7 +102,7 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
     const uint32_t width = FixedSizeOf(c->sourceType);
     if (length > width) {
         value.BecomeNull();
-        return;
+        return true;
     }
     // Values of their full width are decoded where they lie; a shorter one is zero-filled first.
     BYTE padded[16];
@@ -104,28 +115,28 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
     switch (c->sourceType) {
     case SQL_BIT:
         value.BecomeBoolean(fixed[0] != 0);
-        return;
+        return true;
     case SQL_TINYINT:
         value.BecomeShort(static_cast<int16_t>(static_cast<signed char>(fixed[0])));
-        return;
+        return true;
     case SQL_SMALLINT:
         value.BecomeShort(static_cast<int16_t>(Get16(fixed)));
-        return;
+        return true;
     case SQL_INTEGER:
         value.BecomeLong(static_cast<int32_t>(Get32(fixed)));
-        return;
+        return true;
     case SQL_FLOAT:
     case SQL_DOUBLE: {
         double d;
         std::memcpy(&d, fixed, 8);
         value.BecomeDouble(d, c->scale, c->money);
-        return;
+        return true;
     }
     case SQL_REAL: {
         float f;
         std::memcpy(&f, fixed, 4);
         value.BecomeDouble(double(f), c->scale, c->money);
-        return;
+        return true;
     }
     case SQL_DATE:
         value.BecomeNull();
@@ -147,7 +158,8 @@ void CDatumRowCache::Convert(int column, CDatum& value) {
         break;
     default:
         value.BecomeNull();
-        return;
+        return true;
     }
     if (!DatumHasValue(value)) value.BecomeNull();
+    return true;
 }

@@ -25,6 +25,10 @@ class CDatumRowCache : public CObject {
     CDatum* GetDatum(int column);
     void ResetConverted();
     CDatum* EmptyValue() { return &m_empty; }
+    // A value from its stored bytes (length 0: NULL), as GetDatum makes it for a column of that
+    // description and storage; false for a blob, whose bytes only refer to its value.
+    static bool ConvertStored(const COLUMNDESC* column, STORAGE_MODE mode, const BYTE* data,
+                              uint32_t length, CDatum& value);
 
   private:
     void Convert(int column, CDatum& value);

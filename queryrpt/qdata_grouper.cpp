@@ -331,14 +331,57 @@ bool CQDataGrouper::ReadAheadAll() {
         m_aheadUsable = false;
     });
     CGrouperEvalSite site(this, false);
+    // A row that continues every group is read where it lies, without becoming current, when
+    // every break reads a text column and every total a column or a constant: its breaks' bytes
+    // are those each break stored (a test would change nothing), and its totals take in the
+    // columns' values. Any other row is made current and tested.
+    CAbstractDataSet* storage = Storage();
+    std::vector<uint16_t> peekColumns;
+    std::vector<CAbstractDataSet::StoredValue> peeked;
+    bool peeking = true;
+    for (int32_t i = 0; peeking && i < breaks; ++i) {
+        uint16_t column = 0;
+        peeking = m_groupBreaks->BreakAt(i)->ColumnOf(&column);
+        peekColumns.push_back(column);
+    }
+    for (const Target& t : targets)
+        peeking = peeking && t.argument >= 0;
+    for (const SharedArgument& shared : arguments)
+        if (shared.column >= 0) peekColumns.push_back(static_cast<uint16_t>(shared.column));
+    peeked.resize(peekColumns.size());
+    auto quietWhereItLies = [&](int32_t row) {
+        if (!storage->PeekRow(row, peekColumns.data(), int(peekColumns.size()), peeked.data()))
+            return false;
+        for (int32_t i = 0; i < breaks; ++i) {
+            const auto& value = peeked[size_t(i)];
+            if (!value.text || value.length == 0 ||
+                !m_groupBreaks->BreakAt(i)->HoldsBytes(reinterpret_cast<const char*>(value.data),
+                                                       value.length))
+                return false;
+        }
+        size_t at = size_t(breaks);
+        for (SharedArgument& shared : arguments)
+            if (shared.column >= 0 && !storage->ConvertStored(static_cast<uint16_t>(shared.column),
+                                                              peeked[at++], shared.value))
+                return false;
+        return true;
+    };
     // On a break the row after the current one starts the groups of the break's level inwards,
     // and the breaks already hold its values (it was tested when the break fired).
     bool afterBreak = m_breakActive != 0;
     const int32_t last = LastRow(); // the rows are all there: their count stays as it is
     m_aheadFrom = m_currentRow + 1;
     if (last > m_currentRow) m_aheadQuiet.reserve(size_t(last - m_currentRow));
-    while (!m_nestedAhead && m_currentRow < last) {
-        MoveTo(m_currentRow + 1);
+    int32_t row = m_currentRow;
+    while (!m_nestedAhead && row < last) {
+        ++row;
+        if (peeking && !afterBreak && quietWhereItLies(row)) {
+            m_aheadQuiet.push_back(true);
+            for (Target& t : targets)
+                if (t.live) t.accumulator->TakeIn(arguments[size_t(t.argument)].value);
+            continue;
+        }
+        MoveTo(row);
         int32_t fired = -1;
         if (afterBreak) {
             fired = m_breakLevel;
@@ -361,8 +404,8 @@ bool CQDataGrouper::ReadAheadAll() {
             if (t.live) keep(t);
             t.accumulator->ResetLevel(level);
             t.live = true;
-            t.groupStart = m_currentRow;
-            t.firstCounted = m_currentRow;
+            t.groupStart = row;
+            t.firstCounted = row;
         }
         // Many small groups: the read stops at a group's start once enough totals are kept, and
         // goes on from where the walk is when it has passed this row.
@@ -383,7 +426,7 @@ bool CQDataGrouper::ReadAheadAll() {
     }
     m_readingAhead = false;
     const bool whole = !m_nestedAhead;
-    m_aheadEnd = m_currentRow;
+    m_aheadEnd = row;
     if (whole && !m_aheadCut)
         for (Target& t : targets)
             if (t.live) keep(t);

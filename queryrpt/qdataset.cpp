@@ -163,7 +163,7 @@ HRESULT CQDataset::SetCurrentRow(int32_t row) {
     if (FAILED(hr)) return hr;
     if (row != m_currentRow) m_fields->ClearCachedValues();
     m_currentRow = row;
-    m_storage->MoveToRow(row);
+    m_storage->MoveToRowWhenRead(row);
     return S_OK;
 }
 

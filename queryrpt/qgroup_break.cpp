@@ -125,15 +125,18 @@ bool CQGroupBreak::CurrentBytes(const char** data, uint32_t* length) const {
     return storage && storage->GetCurrentTextBytes(m_column, data, length);
 }
 
+bool CQGroupBreak::HoldsBytes(const char* data, uint32_t length) const {
+    return !m_firstRow && m_storedBytesKnown && length == m_storedBytes.size() &&
+           SameBytes(data, m_storedBytes.data(), length);
+}
+
 bool CQGroupBreak::TestBreak(bool store) {
     // A text column's bytes as stored: the same bytes as the stored value's are the same value
     // (whatever the comparison), so the row continues the group without a value being made.
     const char* bytes = nullptr;
     uint32_t length = 0;
     const bool haveBytes = CurrentBytes(&bytes, &length);
-    if (haveBytes && !m_firstRow && m_storedBytesKnown && length == m_storedBytes.size() &&
-        SameBytes(bytes, m_storedBytes.data(), length))
-        return false;
+    if (haveBytes && HoldsBytes(bytes, length)) return false;
     CDatum value;
     CurrentValue(value);
     if (value.IsError()) return true;

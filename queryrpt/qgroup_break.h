@@ -45,6 +45,15 @@ class CQGroupBreak : public CDispatchHelper {
     bool TestBreak(bool store);
     // No value tested yet this walk: the next test stores its value and does not fire.
     bool AtFirstRow() const { return m_firstRow != 0; }
+    // The dataset column a column break reads; false for a compiled formula.
+    bool ColumnOf(uint16_t* column) const {
+        if (!m_isColumn) return false;
+        *column = m_column;
+        return true;
+    }
+    // Whether a test at a row whose text column holds these bytes would find the stored value
+    // (and change nothing): a column break past its first row that stored the same bytes.
+    bool HoldsBytes(const char* data, uint32_t length) const;
     // Before a walk: no value stored yet.
     void StartWalk();
     void SaveBreakState();

@@ -1,5 +1,6 @@
 // The data grouper: banded walks, group subsets, totals read ahead, calculations and their
 // errors.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -13,6 +14,8 @@
 #include "queryrpt/qdata_grouper.h"
 #include "queryrpt/qgroup_break.h"
 #include "queryrpt/qgroup_breaks.h"
+#include "queryrpt/qsort_breaks.h"
+#include "queryrpt/qsort_break.h"
 
 namespace {
 
@@ -362,6 +365,140 @@ TEST_F(AutomationGrouper, AWalkAfterAReadAheadStopsWhereAWalkWithoutOneDoes) {
             });
         }
         EXPECT_EQ(walks[1], walks[0]);
+    }
+}
+
+// The totals a header reads come from a read ahead that passes most rows without making them
+// current; they must be, to the last bit, the totals the walk itself reaches at each group's
+// end, over rows whose order is not their stored order (a sort), texts in other letter cases,
+// missing texts and amounts, numbers of every width and a break over a number column. The
+// dataset's fields show the walk's row at every stop, though the walk reads no row it passes.
+TEST_F(AutomationGrouper, TotalsReadAheadEqualTheWalksOwnTotals) {
+    struct Case {
+        const char* name;
+        int amountType;
+        VARIANT_BOOL caseSensitive;
+        bool numberRegions;
+    };
+    const Case cases[] = {
+        {"whole amounts without case", FIELD_LONG, VARIANT_FALSE, false},
+        {"fractional amounts with case", FIELD_DOUBLE, VARIANT_TRUE, false},
+        {"short amounts", FIELD_SHORT, VARIANT_FALSE, false},
+        {"regions as numbers", FIELD_DOUBLE, VARIANT_FALSE, true},
+    };
+    const char* regions[] = {"North", "north", "South", "", nullptr};
+    const char* cities[] = {"Ash", "ash", "Birch", "Cedar", nullptr, "Dogwood"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<Variant>> rows;
+        for (int i = 0; i < 400; ++i) {
+            std::vector<Variant> row;
+            const int r = (i * 7 + i / 13) % 5;
+            if (c.numberRegions)
+                row.emplace_back(double(r % 3));
+            else if (regions[r])
+                row.emplace_back(std::string(regions[r]));
+            else
+                row.emplace_back();
+            const char* city = cities[(i * 11 + i / 7) % 6];
+            if (city)
+                row.emplace_back(std::string(city));
+            else
+                row.emplace_back();
+            const int amount = (i * 37) % 101;
+            if (i % 17 == 0)
+                row.emplace_back();
+            else if (c.amountType == FIELD_DOUBLE)
+                row.emplace_back(amount / 8.0 + 0.1);
+            else
+                row.emplace_back(LONG(amount));
+            rows.push_back(std::move(row));
+        }
+        EngineRef<CQDataset> dataset =
+            MakeDataset({{"Region", c.numberRegions ? FIELD_DOUBLE : FIELD_STRING},
+                         {"City", FIELD_STRING},
+                         {"Amount", c.amountType}},
+                        rows);
+        EngineRef<CQSortBreaks> sortBreaks;
+        ASSERT_EQ(dataset->get_SortBreaks(sortBreaks.Out()), S_OK);
+        for (const char* key : {"Region", "City"}) {
+            EngineRef<CQSortBreak> sortBreak;
+            ASSERT_EQ(dataset->CreateSortBreak(sortBreak.Out()), S_OK);
+            ASSERT_EQ(sortBreak->put_Formula(Bstr(key)), S_OK);
+            ASSERT_EQ(sortBreaks->Append(sortBreak.Get()), S_OK);
+        }
+        const std::vector<std::string> amounts = ColumnOf(dataset.Get(), 2);
+
+        // Each group's sum, average and count, outer groups first within a stop, and the
+        // report's sum and count.
+        using Totals = std::vector<double>;
+        Totals report[2];
+        std::vector<Totals> groups[2];
+        for (int inHeaders = 0; inHeaders < 2; ++inHeaders) {
+            EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+            CQGroupBreak* levels[] = {AddBreak(grouper.Get(), "Region", c.caseSensitive),
+                                      AddBreak(grouper.Get(), "City", c.caseSensitive)};
+            std::vector<CQCalculation*> calculations[2];
+            for (int level = 0; level < 2; ++level) {
+                EngineRef<CQCalculations> collection;
+                ASSERT_EQ(levels[level]->get_Calculations(collection.Out()), S_OK);
+                for (const char* formula : {"sum(Amount)", "avg(Amount)", "count()"})
+                    calculations[level].push_back(AddCalculation(collection.Get(), formula));
+            }
+            EngineRef<CQCalculations> totals;
+            ASSERT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+            CQCalculation* reportSum = AddCalculation(totals.Get(), "reportsum(Amount)");
+            CQCalculation* reportCount = AddCalculation(totals.Get(), "reportcount()");
+            EngineRef<CQFields> fields;
+            ASSERT_EQ(dataset->get_Fields(fields.Out()), S_OK);
+            const auto number = [](CQCalculation* calculation) {
+                Variant value, converted;
+                EXPECT_EQ(calculation->get_Value(value.Out()), S_OK);
+                EXPECT_EQ(VariantChangeType(converted.Out(), &value.Get(), 0, VT_R8), S_OK);
+                return converted.Get().dblVal;
+            };
+            const auto read = [&](int level) {
+                Totals group;
+                for (CQCalculation* calculation : calculations[level])
+                    group.push_back(number(calculation));
+                groups[inHeaders].push_back(group);
+            };
+            ASSERT_EQ(grouper->Reset(), S_OK);
+            int startsAt = 0; // the outermost level whose group starts at the next detail row
+            size_t detail = 0;
+            for (int guard = 0; guard < 2000 && !grouper->EndOfData(); ++guard) {
+                if (grouper->BreakActive()) {
+                    const int level = grouper->BreakLevel();
+                    if (!inHeaders)
+                        for (int closing = level; closing < 2; ++closing)
+                            read(closing);
+                    startsAt = level;
+                    ASSERT_EQ(grouper->ReleaseBreak(), S_OK);
+                    continue;
+                }
+                Variant amount;
+                ASSERT_EQ(fields->FieldAt(2)->get_Value(amount.Out()), S_OK);
+                ASSERT_LT(detail, amounts.size());
+                EXPECT_EQ(Show(amount.Get()), amounts[detail]) << "row " << detail;
+                ++detail;
+                if (inHeaders && startsAt >= 0) {
+                    if (report[1].empty()) report[1] = {number(reportSum), number(reportCount)};
+                    for (int level = startsAt; level < 2; ++level)
+                        read(level);
+                }
+                startsAt = -1;
+                ASSERT_EQ(grouper->NextRow(), S_OK);
+            }
+            EXPECT_EQ(detail, amounts.size());
+            if (!inHeaders) report[0] = {number(reportSum), number(reportCount)};
+        }
+        EXPECT_EQ(report[1], report[0]);
+        // The walk reads a closing group inner level first: the header's order, outer first,
+        // is the same groups in another order, so both are compared as sets of groups.
+        std::sort(groups[0].begin(), groups[0].end());
+        std::sort(groups[1].begin(), groups[1].end());
+        EXPECT_GT(groups[0].size(), 10u);
+        EXPECT_EQ(groups[1], groups[0]);
     }
 }
 

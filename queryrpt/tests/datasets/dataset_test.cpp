@@ -69,6 +69,47 @@ TEST_F(DatasetTest, ASourceThatAnnouncesMoreRowsThanItHas) {
     EXPECT_EQ(v.lVal, 2);
 }
 
+// A row made current "when read" is read at the first request for a value of the current row,
+// and a move or a read of another row in between goes first; a sealed row file's values can be
+// read where they lie without a move. Rows still coming from their source move at once.
+TEST_F(DatasetTest, AMoveWhenReadAndValuesReadWhereTheyLie) {
+    CDataSet dataset;
+    ASSERT_TRUE(dataset.OpenDriver(new MemoryDriver(NumberedColumns(), NumberedRows(6), -1), 0));
+    const uint16_t columns[] = {1, 0};
+    CAbstractDataSet::StoredValue stored[2];
+    EXPECT_FALSE(dataset.PeekRow(0, columns, 2, stored)); // the rows are still coming
+    dataset.MoveToRowWhenRead(2);
+    EXPECT_EQ(Show(*dataset.GetValue(1)), "row 2");
+    ASSERT_EQ(dataset.GetRecordCount(), 6);
+    ASSERT_TRUE(dataset.RowsComplete());
+
+    dataset.MoveToRowWhenRead(4);
+    EXPECT_EQ(dataset.CurrentRow(), 4);
+    ASSERT_TRUE(dataset.PeekRow(1, columns, 2, stored));
+    EXPECT_TRUE(stored[0].text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored[0].data), stored[0].length),
+              "row 1");
+    CDatum value;
+    ASSERT_TRUE(dataset.ConvertStored(0, stored[1], value));
+    EXPECT_EQ(Show(value), "1");
+    EXPECT_FALSE(dataset.PeekRow(6, columns, 2, stored));
+    const char* bytes = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(dataset.GetCurrentTextBytes(1, &bytes, &length)); // the peek moved nothing
+    EXPECT_EQ(std::string(bytes, length), "row 4");
+
+    dataset.MoveToRowWhenRead(1);
+    ASSERT_TRUE(dataset.MoveToRow(3)); // replaces the move not yet made
+    EXPECT_EQ(Show(*dataset.GetValue(1)), "row 3");
+    dataset.MoveToRowWhenRead(5);
+    EXPECT_EQ(Show(*dataset.GetRowValue(0, 1)), "row 0");
+    EXPECT_EQ(dataset.CurrentRow(), 0);
+    EXPECT_EQ(Show(*dataset.GetValue(0)), "0");
+    dataset.MoveToRowWhenRead(9); // no such row: no move, as MoveToRow makes none
+    EXPECT_EQ(dataset.CurrentRow(), 0);
+    EXPECT_EQ(Show(*dataset.GetValue(1)), "row 0");
+}
+
 TEST_F(DatasetTest, FullLoadsCallBackEvery401Rows) {
     struct Calls {
         int count = 0;
