@@ -88,6 +88,33 @@ void CAccumulator::RestoreState(const State& state) {
     frozen_ = state.frozen;
 }
 
+bool CAccumulator::BeginRun(NumberRun& run) const {
+    run = NumberRun{};
+    if (frozen_ || count_ == 0 || value_.GetType() != DATUM_DOUBLE) return false;
+    if (combine_ == CombineSum)
+        run.kind = NumberRun::kSum;
+    else if (combine_ == CombineCount)
+        run.kind = NumberRun::kCount;
+    else if (combine_ == CombineAvg)
+        run.kind = NumberRun::kAvg;
+    else
+        return false;
+    run.count = count_;
+    run.value = value_.RawDouble();
+    return true;
+}
+
+void CAccumulator::EndRun(const NumberRun& run) {
+    if (run.kind == NumberRun::kNone || run.steps == 0) return;
+    // After one step the value before is the total as it was, marks and all.
+    if (run.steps == 1)
+        previous_ = value_;
+    else
+        previous_.BecomeDouble(run.previous, 0, 0);
+    value_.BecomeDouble(run.value, 0, 0);
+    count_ = run.count;
+}
+
 void CAccumulator::CurrentValue(CDatum& out, CFormulaEvalSite* site) {
     if (!running_ && !frozen_ && site) site->CompleteAccumulator(level_, this);
     out = value_;
@@ -129,10 +156,27 @@ void CAccumulatorList::RemoveAll() {
 }
 
 void CAccumulatorList::AccumulateAll(CFormulaEvalSite* site) {
-    // A walk's totals are mostly complete (frozen) while their group is walked: those are
-    // passed over here without a call.
-    for (Cell* cell = head_; cell; cell = cell->next)
-        if (!cell->accumulator->frozen_) cell->accumulator->Accumulate(site);
+    // Every row of a walk comes here: the accumulators are read from an array of them, made
+    // again after the list changed (the list's cells would be followed one after another). A
+    // walk's totals are mostly complete (frozen) while their group is walked: those are passed
+    // over without a call.
+    if (arrayChanges_ != changes_) {
+        try {
+            array_.clear();
+            for (Cell* cell = head_; cell; cell = cell->next)
+                array_.push_back(cell->accumulator);
+            arrayChanges_ = changes_;
+        } catch (const std::bad_alloc&) {
+            array_.clear();
+        }
+    }
+    if (arrayChanges_ != changes_) { // no memory for the array: the list itself
+        for (Cell* cell = head_; cell; cell = cell->next)
+            if (!cell->accumulator->frozen_) cell->accumulator->Accumulate(site);
+        return;
+    }
+    for (CAccumulator* accumulator : array_)
+        if (!accumulator->frozen_) accumulator->Accumulate(site);
 }
 
 void CAccumulatorList::ResetAll(int32_t level) {

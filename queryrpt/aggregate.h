@@ -51,6 +51,28 @@ class CAccumulator {
     State SaveState() const { return {count_, value_, previous_, frozen_}; }
     void RestoreState(const State& state);
 
+    // The number a row's value counts as in a total: a Double as it is, a whole number as a
+    // Double, anything else (nulls, Errors, texts, dates, booleans) as 0.
+    static double NumberOf(const CDatum& value);
+    // Many rows of one total taken in one after another (a read ahead's rows that continue
+    // every group): the total's value, the one before it and its count in plain doubles between
+    // BeginRun and EndRun, with TakeIn's arithmetic step for step. Only a sum, a count or an
+    // average of a Double that has taken in a row and is not frozen runs so; no other change of
+    // the total may come between BeginRun and EndRun.
+    struct NumberRun {
+        enum Kind : uint8_t { kNone, kSum, kCount, kAvg };
+        Kind kind = kNone;
+        uint32_t count = 0;
+        uint32_t steps = 0;
+        double value = 0;
+        double previous = 0;
+    };
+    // Fills the run; false (kind kNone) when the total cannot run.
+    bool BeginRun(NumberRun& run) const;
+    static void StepRun(NumberRun& run, double number);
+    // Puts the run's value, previous value and count into the total.
+    void EndRun(const NumberRun& run);
+
     int32_t Level() const { return level_; }
     bool Running() const { return running_; }
     bool Frozen() const { return frozen_; }
@@ -71,6 +93,41 @@ class CAccumulator {
     CDatum previous_;
     bool frozen_ = false;
 };
+
+inline double CAccumulator::NumberOf(const CDatum& value) {
+    switch (value.GetType()) {
+    case DATUM_DOUBLE:
+        return value.RawDouble();
+    case DATUM_SHORT:
+    case DATUM_LONG:
+        return DatumAsDouble(value);
+    default:
+        return 0.0;
+    }
+}
+
+inline void CAccumulator::StepRun(NumberRun& run, double number) {
+    run.previous = run.value;
+    ++run.count;
+    ++run.steps;
+    switch (run.kind) {
+    case NumberRun::kSum:
+        run.value = run.previous + number;
+        return;
+    case NumberRun::kCount:
+        run.value = run.previous + 1.0;
+        return;
+    case NumberRun::kAvg: {
+        const double n = double(run.count);
+        double total = run.previous * (n - 1.0);
+        total = total + number;
+        run.value = total / n;
+        return;
+    }
+    case NumberRun::kNone:
+        return;
+    }
+}
 
 // Inline: a read ahead takes every row into every total.
 inline void CAccumulator::TakeIn(const CDatum& value) {
@@ -152,6 +209,10 @@ class CAccumulatorList {
     Cell* head_ = nullptr;
     Cell* tail_ = nullptr;
     uint64_t changes_ = 0;
+    // The accumulators in list order as AccumulateAll last made them, when the list had made
+    // arrayChanges_ changes.
+    std::vector<CAccumulator*> array_;
+    uint64_t arrayChanges_ = ~uint64_t(0);
 };
 
 // The process-wide list that the default compile site hands to new aggregates.

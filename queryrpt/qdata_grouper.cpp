@@ -372,15 +372,43 @@ bool CQDataGrouper::ReadAheadAll() {
     const int32_t last = LastRow(); // the rows are all there: their count stays as it is
     m_aheadFrom = m_currentRow + 1;
     if (last > m_currentRow) m_aheadQuiet.reserve(size_t(last - m_currentRow));
+    // Over rows that continue every group the totals run in plain numbers, and are written
+    // back before any other row is read.
+    std::vector<CAccumulator::NumberRun> runs(targets.size());
+    std::vector<double> numbers(arguments.size());
+    bool running = false;
+    auto endRuns = [&] {
+        if (!running) return;
+        for (size_t i = 0; i < targets.size(); ++i)
+            targets[i].accumulator->EndRun(runs[i]);
+        running = false;
+    };
     int32_t row = m_currentRow;
     while (!m_nestedAhead && row < last) {
         ++row;
         if (peeking && !afterBreak && quietWhereItLies(row)) {
             m_aheadQuiet.push_back(true);
-            for (Target& t : targets)
-                if (t.live) t.accumulator->TakeIn(arguments[size_t(t.argument)].value);
+            if (!running) {
+                for (size_t i = 0; i < targets.size(); ++i)
+                    if (!targets[i].live || !targets[i].accumulator->BeginRun(runs[i]))
+                        runs[i] = {};
+                running = true;
+            }
+            for (size_t i = 0; i < arguments.size(); ++i)
+                numbers[i] = CAccumulator::NumberOf(arguments[i].value);
+            for (size_t i = 0; i < targets.size(); ++i) {
+                Target& t = targets[i];
+                if (!t.live) continue;
+                if (runs[i].kind != CAccumulator::NumberRun::kNone) {
+                    CAccumulator::StepRun(runs[i], numbers[size_t(t.argument)]);
+                } else {
+                    t.accumulator->TakeIn(arguments[size_t(t.argument)].value);
+                    t.accumulator->BeginRun(runs[i]);
+                }
+            }
             continue;
         }
+        endRuns();
         MoveTo(row);
         int32_t fired = -1;
         if (afterBreak) {
@@ -424,6 +452,7 @@ bool CQDataGrouper::ReadAheadAll() {
                 t.accumulator->Accumulate(&site);
         }
     }
+    endRuns();
     m_readingAhead = false;
     const bool whole = !m_nestedAhead;
     m_aheadEnd = row;
