@@ -146,6 +146,22 @@ struct Servers {
         cluster.Stop();
         std::filesystem::remove_all(directory);
     }
+
+    // Before each repetition, untimed: what earlier repetitions left for the machine to write
+    // is written. PostgreSQL's dirty buffers go to its files (a checkpoint) and every file's
+    // dirty pages to the disk; otherwise a SQLite commit that follows a PostgreSQL repetition
+    // waits for that writing too, and whichever side runs after one pays for it.
+    void Settle() const {
+        if (pgReady) {
+            const std::string super = "host=127.0.0.1 port=" + std::to_string(cluster.Port()) +
+                                      " dbname=postgres user=" + cluster.Superuser() +
+                                      " password=" + cluster.Password();
+            PGconn* c = PQconnectdb(super.c_str());
+            PQclear(PQexec(c, "CHECKPOINT"));
+            PQfinish(c);
+        }
+        ::sync();
+    }
 };
 
 Servers& TheServers() {
@@ -234,6 +250,7 @@ void BM_BulkCopy_dbserver(benchmark::State& state, const char* typeName) {
         return;
     }
     Proc p(typeName);
+    TheServers().Settle();
     for (auto _ : state)
         BulkCopy(p.proc);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -249,6 +266,7 @@ void BM_Retrieve_dbserver(benchmark::State& state, const char* typeName) {
     }
     Proc p(typeName);
     BulkCopy(p.proc);
+    TheServers().Settle();
     for (auto _ : state)
         Retrieve(p.proc, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -293,6 +311,7 @@ void SqliteCopy(sqlite3* db) {
 
 void BM_BulkCopy_client_sqlite(benchmark::State& state) {
     sqlite3* db = OpenBare();
+    TheServers().Settle();
     for (auto _ : state)
         SqliteCopy(db);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -324,6 +343,7 @@ void SqliteRetrieve(sqlite3* db, Digest* digest) {
 void BM_Retrieve_client_sqlite(benchmark::State& state) {
     sqlite3* db = OpenBare();
     SqliteCopy(db);
+    TheServers().Settle();
     for (auto _ : state)
         SqliteRetrieve(db, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -369,6 +389,7 @@ void BM_BulkCopy_client_postgres(benchmark::State& state) {
         return;
     }
     PGconn* c = OpenPg();
+    TheServers().Settle();
     for (auto _ : state)
         PgCopy(c);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -405,6 +426,7 @@ void BM_Retrieve_client_postgres(benchmark::State& state) {
     }
     PGconn* c = OpenPg();
     PgCopy(c);
+    TheServers().Settle();
     for (auto _ : state)
         PgRetrieve(c, nullptr);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -414,9 +436,9 @@ void BM_Retrieve_client_postgres(benchmark::State& state) {
     CheckResult(state, "Retrieve/postgres", d);
 }
 
-// Each benchmark runs five times; its median is the figure to compare (see main for the order).
+// Each benchmark runs nine times; its median is the figure to compare (see main for the order).
 void Repeated(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
     bench::Short(b);
 }
 
