@@ -57,14 +57,17 @@ bool IsDirectory(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A file opened for reading that is not a directory, or -1 with the error set.
+// A file opened for reading, or -1 with the error set. It is opened without waiting and its
+// kind looked at on the open descriptor: a folder, pipe, socket or device is refused at once
+// (ERROR_ACCESS_DENIED) instead of being read, or waited on for a writer.
 int OpenFileForReading(const char* path) {
-    const int fd = OpenRetrying(path, O_RDONLY);
+    const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         FailErrno(path);
         return -1;
     }
-    if (IsDirectory(fd)) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         FailWith(ERROR_ACCESS_DENIED);
         return -1;
@@ -140,17 +143,20 @@ bool CopyFileImpl(const char* existing, const char* target, bool failIfExists) {
     if (from < 0) return false;
     struct stat source {};
     ::fstat(from, &source);
-    const int to = OpenRetrying(target, O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : 0),
-                                source.st_mode & 0777);
+    // Opened without waiting: a pipe in the target's place with nobody reading it fails at once.
+    const int to =
+        OpenRetrying(target, O_WRONLY | O_CREAT | O_NONBLOCK | (failIfExists ? O_EXCL : 0),
+                     source.st_mode & 0777);
     if (to < 0) {
         const int error = errno;
         ::close(from);
         return FailWith(error == EEXIST ? ERROR_FILE_EXISTS
                                         : platform::ErrorFromErrno(error, target));
     }
+    // Only a file is replaced: a folder, pipe or device in the target's place is neither
+    // written nor, should the copy fail, removed.
     struct stat dest {};
-    ::fstat(to, &dest);
-    if (S_ISDIR(dest.st_mode)) {
+    if (::fstat(to, &dest) != 0 || !S_ISREG(dest.st_mode)) {
         ::close(from);
         ::close(to);
         return FailWith(ERROR_ACCESS_DENIED);

@@ -198,6 +198,37 @@ TEST(FileCopy, CopiesReplacesOrRefuses) {
     EXPECT_FALSE(ScratchFolder::Exists(dir / "c"));
 }
 
+// A pipe where a copy's source or target should be is refused at once instead of waited on for
+// its other end, and a pipe in the target's place is left where it is: a copy removes only a
+// file it could not finish.
+TEST(FileCopy, RefusesPipesAtOnceAndLeavesThemInPlace) {
+    ScratchFolder dir;
+    const std::string file = dir / "a.bin";
+    ScratchFolder::Write(file, "rows");
+    FifoInPlace source(dir / "source.pipe"), target(dir / "target.pipe");
+    ASSERT_TRUE(source.Made() && target.Made());
+    struct Case {
+        const char* name;
+        FifoInPlace& fifo;
+        std::string from, to;
+    } cases[] = {{"from a pipe", source, source.Path(), dir / "copy.bin"},
+                 {"onto a pipe", target, file, target.Path()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BOOL copied = TRUE;
+        EXPECT_TRUE(
+            c.fifo.ReturnsByItself([&] { copied = CopyFileA(c.from.c_str(), c.to.c_str(), FALSE); },
+                                   std::chrono::seconds(20)))
+            << "the copy waited for the pipe's other end";
+        EXPECT_FALSE(copied);
+        struct stat st {};
+        EXPECT_EQ(::lstat(c.fifo.Path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    EXPECT_FALSE(ScratchFolder::Exists(dir / "copy.bin"));
+    EXPECT_EQ(ScratchFolder::Read(file), "rows");
+}
+
 TEST(FileCallFault, FailsTheNamedCallWithoutTouchingFiles) {
     ScratchFolder dir;
     const std::string a = dir / "a", b = dir / "b";
