@@ -80,7 +80,9 @@ UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name) {
         const std::string path = NameFor(folder, prefix, number);
         int fd;
         do {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            // The owner's alone, as a temporary file in a shared folder should be: what a
+            // program parks there (code, rows) is nobody else's to read.
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             ::close(fd);

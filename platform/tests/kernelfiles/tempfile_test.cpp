@@ -1,6 +1,7 @@
 #include "platform/win/tempfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,14 @@ TEST_F(TempFiles, ANewNameFollowsThePinnedClockAndSkipsTakenNames) {
     EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "zlx", 0, name), 0xFFFEu);
     EXPECT_EQ(std::string(name), dir / "zlxFFFE.TMP");
     EXPECT_TRUE(ScratchFolder::Exists(name));
+    // The file made is its owner's alone, whatever the umask lets through.
+    const mode_t umaskWas = ::umask(0);
+    char open[MAX_PATH];
+    EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "mod", 0, open), 0xFFFEu);
+    ::umask(umaskWas);
+    struct stat made {};
+    ASSERT_EQ(::stat(open, &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
     EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "zlx", 0, name), 0xFFFFu);
     // Past 0xFFFF the count wraps, and 0 is never used.
     EXPECT_EQ(GetTempFileNameA(dir.Path().c_str(), "zlx", 0, name), 1u);
