@@ -333,8 +333,9 @@ int CFormDesc::GenerateEntities() {
             } else {
                 entity->SetCtrlGroupPlaced();
                 const std::string declaration = "Dim s" + name + "_Select As String\r\n";
-                const std::string connect = "\t" + std::string(entity->GetDataCtrlName()) +
-                                            ".Connect = kdmDBConn.Connect\r\n";
+                const std::string connect = std::string("\t")
+                                                .append(entity->GetDataCtrlName())
+                                                .append(".Connect = kdmDBConn.Connect\r\n");
                 if (AddGlobalDeclaration(declaration.c_str()) != 0 ||
                     AddCode(GetEvent("Load"), connect, 0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) != 0)
                     status = 1;

@@ -65,8 +65,11 @@ UINT Picture(CCtrlDesc* control, VARIANT* value) {
     if (!path.isText || path.text.empty()) return 0;
     CFormDesc* form = control->GetFormDesc();
     formbuilder::AddCode(form ? form->GetEvent("Load") : nullptr,
-                         "\t" + formbuilder::ControlName(control) + ".Picture = LoadPicture(" +
-                             formbuilder::VbString(path.text) + ")\r\n",
+                         std::string("\t")
+                             .append(formbuilder::ControlName(control))
+                             .append(".Picture = LoadPicture(")
+                             .append(formbuilder::VbString(path.text))
+                             .append(")\r\n"),
                          0, 1, SUBEVENT_LAST, SUBEVENT_APPEND);
     return 0;
 }

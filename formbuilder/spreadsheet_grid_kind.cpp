@@ -97,8 +97,9 @@ int CFarPointGridVisualizer::CreateControls() try {
     if (AddCode(change, "\tb" + entityName + "Bind = True\r\n", 0, 1, SUBEVENT_LAST,
                 SUBEVENT_APPEND) == 1 ||
         change->AddDeclarations("\tDim nErr As Integer\r\n") != 0 ||
-        AddCode(addNew, "\t" + DataControlName(entity) + ".Recordset.AddNew\r\n", 0, 1,
-                SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
+        AddCode(addNew,
+                std::string("\t").append(DataControlName(entity)).append(".Recordset.AddNew\r\n"),
+                0, 1, SUBEVENT_LAST, SUBEVENT_APPEND) == 1)
         return 1;
 
     // The item and the grid are entered together: neither stays when the other cannot be.

@@ -167,7 +167,7 @@ int SetLibraryList(OrcaSession session, LPSTR* names, int count) {
 int WINAPI SessionSetLibraryList(OrcaSession session, LPSTR* names, int count) {
     std::string arguments = std::to_string(session) + ", ";
     for (int i = 0; names && i < count && i < 64; ++i)
-        arguments += (i ? ";" : "") + Text(names[i]);
+        arguments.append(i ? ";" : "").append(Text(names[i]));
     arguments += ", " + std::to_string(count);
     int forced = 0;
     if (Forced("PBORCA_SessionSetLibraryList", &forced))
