@@ -56,16 +56,29 @@ bool PutNamedProperty(CHNPropertySet* set, const FMTID& section, DWORD id, const
     if (!set || !name) return false;
     std::unique_ptr<CHNProperty> property(new (std::nothrow)
                                               CHNProperty(id, VariantSlot(value), value.vt, name));
-    if (!property || property->GetName() == nullptr) return false;
-    if (!set->GetSection(section)) return false;
-    set->RemovePropertyByName(section, name);
+    // A property whose name or value could not be copied is not entered (one without its value
+    // keeps no id).
+    if (!property || property->GetName() == nullptr || property->GetId() != id) return false;
+    CHNPropertySection* s = set->GetSection(section);
+    if (!s) return false;
+    // The property the name gives now leaves only once the new one is in: should the new one
+    // not go in for want of memory, the old one and its name stay as they were.
+    const CHNProperty* old = s->GetPropertyByName(name);
+    if (old && old->GetId() == id) { // the same id: it cannot be told from the new one once in
+        set->RemovePropertyByName(section, name);
+        old = nullptr;
+    }
     set->AddProperty(section, property.release(), 0);
     // The section deletes a property it cannot link; one linked whose name entry could not be
     // made cannot be found by its name and is taken out again. Either is a failure.
-    const CHNProperty* entered = set->GetProperty(section, id);
-    if (entered && set->GetPropertyByName(section, name) == entered) return true;
-    if (entered) set->RemoveProperty(section, id);
-    return false;
+    const CHNProperty* entered = s->GetProperty(id);
+    if (!entered || s->GetPropertyByName(name) != entered) {
+        if (entered) set->RemoveProperty(section, id);
+        return false;
+    }
+    if (old) s->RemoveProperty(old->GetId());
+    s->RemoveNameByTextExcept(name, id);
+    return true;
 }
 
 VARIANT* GetNamedProperty(const CHNPropertySet* set, const FMTID& section, const char* name) {

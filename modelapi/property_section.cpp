@@ -178,6 +178,13 @@ void CHNPropertySection::RemoveNameByText(const char* name) {
     });
 }
 
+void CHNPropertySection::RemoveNameByTextExcept(const char* name, DWORD keptId) {
+    if (!name) return;
+    RemoveNames([name, keptId](const CHNPropertyName* n) {
+        return n->GetId() != keptId && n->GetName() && std::strcmp(n->GetName(), name) == 0;
+    });
+}
+
 BOOL CHNPropertySection::WriteToBlock(void* destination) const {
     auto* start = static_cast<uint8_t*>(destination);
     uint8_t* at = modelapi::Put32(start, m_byteSize);

@@ -45,6 +45,8 @@ class SUITE_EXPORT CHNPropertySection {
     void SetPropertyName(DWORD id, const char* name);
     void RemoveName(DWORD id);
     void RemoveNameByText(const char* name);
+    // Removes the entries of the name but those of the property id.
+    void RemoveNameByTextExcept(const char* name, DWORD keptId);
     CHNPropertyName* FindName(DWORD id) const;
     CHNPropertyName* FindNameByText(const char* name) const;
 

@@ -1,7 +1,7 @@
 // The model classes' own rules, without a wizard: entities filed by id, valid-value lists kept by
 // name, relation properties and ids, attribute properties, groups and relation ids, entity links
 // and texts; the quoting of names in a query and the colour names; a property that cannot be
-// entered for want of memory is neither lost nor reported stored.
+// entered for want of memory is neither lost nor reported stored, nor lost when it replaces one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -133,6 +133,39 @@ TEST_F(AttributeModel, APropertyThatCannotBeEnteredIsNeitherLostNorReportedStore
         if (done) {
             EXPECT_EQ(status, 0u);
             EXPECT_EQ(section->GetPropertyCount(), 1u);
+        }
+    }
+    EXPECT_TRUE(done);
+}
+
+// Replacing a property whose new value cannot be entered for want of memory keeps the old value
+// under its name, with the name given once; the replacement that goes in leaves only the new.
+TEST(NamedProperties, APropertyThatCannotBeReplacedKeepsItsOldValue) {
+    bool done = false;
+    for (size_t n = 1; n < 1000 && !done; ++n) {
+        SCOPED_TRACE(n);
+        CHNPropertySet set;
+        CHNPropertySection* section = set.AddSection(FMTID_ATTRIB_INFO);
+        ASSERT_NE(section, nullptr);
+        ASSERT_TRUE(formbuilder::PutNamedProperty(&set, FMTID_ATTRIB_INFO, 3, Text("CUST"),
+                                                  "PHYSICAL_NAME"));
+        ASSERT_TRUE(formbuilder::PutNamedProperty(&set, FMTID_ATTRIB_INFO, 4, Long(7), "COUNT"));
+        formbuilder_test::FailAllocation(n);
+        const bool stored = formbuilder::PutNamedProperty(&set, FMTID_ATTRIB_INFO, 5,
+                                                          Text("CUSTOMER"), "PHYSICAL_NAME");
+        done = !formbuilder_test::StopFailing();
+        EXPECT_EQ(TextOf(formbuilder::GetNamedProperty(&set, FMTID_ATTRIB_INFO, "PHYSICAL_NAME")),
+                  stored ? "CUSTOMER" : "CUST");
+        EXPECT_EQ(NumberOf(formbuilder::GetNamedProperty(&set, FMTID_ATTRIB_INFO, "COUNT")), 7);
+        EXPECT_EQ(section->GetPropertyCount(), 2u);
+        int entries = 0;
+        for (HNPOSITION pos = section->Names().GetHeadPosition(); pos;) {
+            const auto* entry = static_cast<CHNPropertyName*>(section->Names().GetNext(pos));
+            if (entry->GetName() && std::string(entry->GetName()) == "PHYSICAL_NAME") ++entries;
+        }
+        EXPECT_EQ(entries, 1);
+        if (done) {
+            EXPECT_TRUE(stored);
         }
     }
     EXPECT_TRUE(done);
