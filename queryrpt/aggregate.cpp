@@ -91,14 +91,8 @@ void CAccumulator::RestoreState(const State& state) {
 bool CAccumulator::BeginRun(NumberRun& run) const {
     run = NumberRun{};
     if (frozen_ || count_ == 0 || value_.GetType() != DATUM_DOUBLE) return false;
-    if (combine_ == CombineSum)
-        run.kind = NumberRun::kSum;
-    else if (combine_ == CombineCount)
-        run.kind = NumberRun::kCount;
-    else if (combine_ == CombineAvg)
-        run.kind = NumberRun::kAvg;
-    else
-        return false;
+    run.kind = KindOf(combine_);
+    if (run.kind == NumberRun::kNone) return false;
     run.count = count_;
     run.value = value_.RawDouble();
     return true;

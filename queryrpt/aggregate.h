@@ -70,6 +70,11 @@ class CAccumulator {
     // Fills the run; false (kind kNone) when the total cannot run.
     bool BeginRun(NumberRun& run) const;
     static void StepRun(NumberRun& run, double number);
+    // The kind of a combine function that goes on in plain numbers (kNone for any other), and
+    // its one step: the running value combined with the row's number as the count-th row. TakeIn
+    // and StepRun both step with it, so a run gives the total TakeIn would, to the last bit.
+    static NumberRun::Kind KindOf(ACCUMULATE_COMBINE combine);
+    static double Step(NumberRun::Kind kind, double running, double number, uint32_t count);
     // Puts the run's value, previous value and count into the total.
     void EndRun(const NumberRun& run);
 
@@ -106,27 +111,38 @@ inline double CAccumulator::NumberOf(const CDatum& value) {
     }
 }
 
+inline CAccumulator::NumberRun::Kind CAccumulator::KindOf(ACCUMULATE_COMBINE combine) {
+    if (combine == CombineSum) return NumberRun::kSum;
+    if (combine == CombineCount) return NumberRun::kCount;
+    if (combine == CombineAvg) return NumberRun::kAvg;
+    return NumberRun::kNone;
+}
+
+inline double CAccumulator::Step(NumberRun::Kind kind, double running, double number,
+                                 uint32_t count) {
+    switch (kind) {
+    case NumberRun::kSum:
+        return running + number;
+    case NumberRun::kCount:
+        return running + 1.0;
+    case NumberRun::kAvg: {
+        const double n = double(count);
+        double total = running * (n - 1.0);
+        total = total + number;
+        return total / n;
+    }
+    case NumberRun::kNone:
+        break;
+    }
+    return running;
+}
+
 inline void CAccumulator::StepRun(NumberRun& run, double number) {
+    if (run.kind == NumberRun::kNone) return;
     run.previous = run.value;
     ++run.count;
     ++run.steps;
-    switch (run.kind) {
-    case NumberRun::kSum:
-        run.value = run.previous + number;
-        return;
-    case NumberRun::kCount:
-        run.value = run.previous + 1.0;
-        return;
-    case NumberRun::kAvg: {
-        const double n = double(run.count);
-        double total = run.previous * (n - 1.0);
-        total = total + number;
-        run.value = total / n;
-        return;
-    }
-    case NumberRun::kNone:
-        return;
-    }
+    run.value = Step(run.kind, run.previous, number, run.count);
 }
 
 // Inline: a read ahead takes every row into every total.
@@ -153,20 +169,8 @@ inline void CAccumulator::TakeIn(const CDatum& value) {
     // A sum, a count or an average going on from a Double: the combine function's arithmetic,
     // step for step, without its calls (every total takes in every row).
     if (count_ > 1 && previous_.GetType() == DATUM_DOUBLE) {
-        const double running = previous_.RawDouble();
-        if (combine_ == CombineSum) {
-            value_.BecomeDouble(running + v->RawDouble(), 0, 0);
-            return;
-        }
-        if (combine_ == CombineCount) {
-            value_.BecomeDouble(running + 1.0, 0, 0);
-            return;
-        }
-        if (combine_ == CombineAvg) {
-            const double n = double(count_);
-            double total = running * (n - 1.0);
-            total = total + v->RawDouble();
-            value_.BecomeDouble(total / n, 0, 0);
+        if (const NumberRun::Kind kind = KindOf(combine_); kind != NumberRun::kNone) {
+            value_.BecomeDouble(Step(kind, previous_.RawDouble(), v->RawDouble(), count_), 0, 0);
             return;
         }
     }

@@ -334,7 +334,7 @@ int32_t CDataSet::GetRecordOffset(int32_t row) {
 
 bool CDataSet::GetRecordOffsets(int32_t first, int32_t count, uint32_t* out) {
     // The rows are all there and the index in memory: the offsets in one copy.
-    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const CRowIdx& index = OrderIndex();
     if (!Loading() && first >= 0 && count >= 0 && index.Data() &&
         int64_t(first) + count <= index.GetCount() &&
         (m_unsorted ? int64_t(first) + count <= m_rowsLoaded || m_rowsComplete : true)) {
@@ -353,7 +353,7 @@ inline void CDataSet::PrefetchAhead(int32_t row) {
     // written have their records one after another, which the processor fetches by itself.
     if (m_unsorted && !(m_origSort.IsValid() && m_origSort.GetKeyCount() > 0)) return;
     constexpr int32_t kRowsAhead = 8;
-    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const CRowIdx& index = OrderIndex();
     const uint32_t* offsets = index.Data();
     const int32_t ahead = row + kRowsAhead;
     if (offsets && ahead < index.GetCount()) {
@@ -382,7 +382,7 @@ bool CDataSet::MoveToRow(int32_t row) {
 void CDataSet::MoveToRowWhenRead(int32_t row) {
     // Only a row whose record is known to lie in a sealed row file waits: its read cannot be
     // told from a read made now.
-    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const CRowIdx& index = OrderIndex();
     if (!RowFileSealed() || row < 0 || row >= index.GetCount() || !index.Data()) {
         MoveToRow(row);
         return;
@@ -402,7 +402,7 @@ void CDataSet::ForgetCurrentRow() {
 bool CDataSet::PeekRow(int32_t row, const uint16_t* columns, int count, StoredValue* out) {
     // Only a sealed row file's records stay where they lie while they are read.
     if (!RowFileSealed() || row < 0 || count < 0) return false;
-    const CRowIdx& index = m_unsorted ? m_origIndex : m_curIndex;
+    const CRowIdx& index = OrderIndex();
     const uint32_t* offsets = index.Data();
     if (!offsets || row >= index.GetCount()) return false;
     constexpr int kMostColumns = 16;

@@ -107,6 +107,8 @@ class CDataSet : public CAbstractDataSet {
     void MarkDoubleColumns();
     bool AttachCaches();
     bool Loading() const { return m_state == 1 && !m_rowsComplete && m_driver; }
+    // The index of the rows in their present order: the arrival order's while unsorted.
+    const CRowIdx& OrderIndex() const { return m_unsorted ? m_origIndex : m_curIndex; }
     // Asks the record a few rows after `row` into the processor's cache (see MoveToRow). Always
     // inlined: a function that only gives the hint counts as doing nothing to the compiler, and
     // its calls would be left out.
