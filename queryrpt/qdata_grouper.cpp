@@ -136,24 +136,27 @@ void CQDataGrouper::AdvanceRow(ROW_START start) {
         return;
     }
     MoveTo(m_currentRow + 1);
-    CGrouperEvalSite site(this, false);
-    m_accumulators.AccumulateAll(&site);
+    // The breaks are tested before the row's totals take it in: a calculation whose argument
+    // asks for a total not yet complete reads ahead from here, and the breaks must then hold
+    // this row's values. (A break's formula holds no total, so the order changes no test.)
     // The walk's first row ends no group (its break values are only stored), and the row after
     // a released break was tested when the break fired: testing it again would stop there once
     // more whenever a break's value is an Error, and the walk would never move on.
-    if (start == ROW_AFTER_BREAK) return;
-    if (start == ROW_NEXT && QuietFromReadAhead(m_currentRow)) {
-        m_breakLevel = -1;
+    int32_t fired = -1;
+    if (start == ROW_FIRST)
+        FindFiredBreak();
+    else if (start == ROW_NEXT && !QuietFromReadAhead(m_currentRow))
+        fired = FindFiredBreak();
+    m_breakLevel = fired;
+    if (fired == -1) {
+        CGrouperEvalSite site(this, false);
+        m_accumulators.AccumulateAll(&site);
         return;
     }
-    m_breakLevel = FindFiredBreak();
-    if (start == ROW_FIRST) m_breakLevel = -1;
-    if (m_breakLevel == -1) return;
     // The new row starts a group: stop on the last row of the ending one, with the closed
-    // groups' totals held.
+    // groups' totals held. The row is taken in once the break is released.
     m_breakActive = 1;
     MoveTo(m_currentRow - 1);
-    m_accumulators.UndoAll();
     for (int32_t level = GroupBreakCount() - 1; level >= m_breakLevel; --level)
         m_accumulators.FreezeAll(level + 1);
 }

@@ -368,6 +368,137 @@ TEST_F(AutomationGrouper, AWalkAfterAReadAheadStopsWhereAWalkWithoutOneDoes) {
     }
 }
 
+// A detail calculation that asks for a total at a row that starts a group: the read ahead it
+// starts must see that row's group, so the walk still breaks before and after row 1 and the
+// group totals are those of the groups the walk passes.
+TEST_F(AutomationGrouper, ATotalAskedAtARowThatStartsAGroupKeepsTheWalksBreaks) {
+    EngineRef<CQDataset> dataset = TextNumberDataset({{"A", 1}, {"B", 2}, {"A", 4}, {"A", 8}});
+    for (const bool asking : {false, true}) {
+        SCOPED_TRACE(asking ? "with the asking calculation" : "without it");
+        EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+        CQGroupBreak* groupBreak = AddBreak(grouper.Get(), "Grp");
+        EngineRef<CQCalculations> groupCalculations, details;
+        ASSERT_EQ(groupBreak->get_Calculations(groupCalculations.Out()), S_OK);
+        ASSERT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+        CQCalculation* groupSum = AddCalculation(groupCalculations.Get(), "sum(Amount)");
+        CQCalculation* running = AddCalculation(details.Get(), "sum(Amount)");
+        CQCalculation* ask =
+            asking
+                ? AddCalculation(details.Get(), "sum(if Amount = 2 then reportsum(Amount) else 0)")
+                : nullptr;
+        EXPECT_EQ(Walk(grouper.Get(),
+                       [&] {
+                           if (grouper->BreakActive()) return ValueOf(groupSum);
+                           return ValueOf(running) + (ask ? "/" + ValueOf(ask) : "");
+                       }),
+                  asking ? (std::vector<std::string>{"d0 1/0", "b0@0 1", "d1 2/15", "b0@1 2",
+                                                     "d2 4/0", "d3 12/0", "b0@3 12"})
+                         : (std::vector<std::string>{"d0 1", "b0@0 1", "d1 2", "b0@1 2", "d2 4",
+                                                     "d3 12", "b0@3 12"}));
+    }
+}
+
+// Calculations that ask for totals not yet complete change nothing of the walk. The rows are
+// generated with three break levels (texts with short runs, letter cases and missing values, a
+// number with missing values); the first such question of a walk starts its read ahead, so each
+// walk asks at one row only, a row where a run of values starts (a group often starts there, and
+// often the run before and the one after hold the same values). The stops, the group totals at
+// each break, the running totals at each row and the report total must be those of the walk
+// without the questions.
+TEST_F(AutomationGrouper, CalculationsThatAskForTotalsChangeNothingOfTheWalk) {
+    const char* regions[] = {"North", "north", "South", nullptr};
+    const char* cities[] = {"Ash", "birch", "Birch", nullptr};
+    for (unsigned seed : {1u, 7u, 42u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        unsigned state = seed;
+        const auto next = [&state](unsigned below) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % below;
+        };
+        std::vector<std::vector<Variant>> rows;
+        std::vector<size_t> runStarts;
+        while (rows.size() < 200) {
+            const char* region = regions[next(4)];
+            const int year = int(next(3));
+            const char* city = cities[next(4)];
+            runStarts.push_back(rows.size());
+            for (unsigned n = 1 + next(3); n > 0; --n) {
+                std::vector<Variant> row;
+                row.emplace_back(double(rows.size()));
+                region ? row.emplace_back(std::string(region)) : row.emplace_back();
+                year == 2 ? row.emplace_back() : row.emplace_back(double(2020 + year));
+                city ? row.emplace_back(std::string(city)) : row.emplace_back();
+                if (next(11) == 0)
+                    row.emplace_back();
+                else
+                    row.emplace_back(double(next(9)));
+                rows.push_back(std::move(row));
+            }
+        }
+        EngineRef<CQDataset> dataset = MakeDataset({{"Id", FIELD_DOUBLE},
+                                                    {"Region", FIELD_STRING},
+                                                    {"Year", FIELD_DOUBLE},
+                                                    {"City", FIELD_STRING},
+                                                    {"Amount", FIELD_DOUBLE}},
+                                                   rows);
+        // The walk with its totals; with questions at row `askAt` when it is not negative.
+        const auto walk = [&](int askAt) {
+            std::vector<std::string> steps;
+            EngineRef<CQDataGrouper> grouper = GrouperOver(dataset.Get());
+            std::vector<CQCalculation*> groupTotals;
+            for (const char* formula : {"Region", "Year", "City"}) {
+                CQGroupBreak* groupBreak = AddBreak(grouper.Get(), formula, VARIANT_FALSE);
+                EngineRef<CQCalculations> calculations;
+                EXPECT_EQ(groupBreak->get_Calculations(calculations.Out()), S_OK);
+                for (const char* total : {"sum(Amount)", "avg(Amount)", "count()"})
+                    groupTotals.push_back(AddCalculation(calculations.Get(), total));
+            }
+            EngineRef<CQCalculations> details, totals;
+            EXPECT_EQ(grouper->get_DetailCalculations(details.Out()), S_OK);
+            EXPECT_EQ(grouper->get_TotalCalculations(totals.Out()), S_OK);
+            std::vector<CQCalculation*> running;
+            for (const char* formula : {"sum(Amount)", "count()", "reportcumsum(Amount)"})
+                running.push_back(AddCalculation(details.Get(), formula));
+            CQCalculation* report = AddCalculation(totals.Get(), "reportsum(Amount)");
+            if (askAt >= 0) {
+                const std::string at = "if Id = " + std::to_string(askAt) + " then ";
+                for (const std::string asked :
+                     {"reportsum(Amount)", "groupsum(1, Amount)",
+                      "groupsum(2, Amount) + groupcount(3)", "groupavg(Amount)"})
+                    AddCalculation(details.Get(), "sum(" + at + asked + " else 0)");
+            }
+            EXPECT_EQ(grouper->Reset(), S_OK);
+            for (int guard = 0; guard < 2000 && !grouper->EndOfData(); ++guard) {
+                LONG row = 0;
+                EXPECT_EQ(grouper->get_CurrentRow(&row), S_OK);
+                std::string step;
+                if (grouper->BreakActive()) {
+                    const int level = grouper->BreakLevel();
+                    step = "b" + std::to_string(level) + "@" + std::to_string(row);
+                    for (size_t i = size_t(level) * 3; i < groupTotals.size(); ++i)
+                        step += " " + ValueOf(groupTotals[i]);
+                } else {
+                    step = "d" + std::to_string(row);
+                    for (CQCalculation* calculation : running)
+                        step += " " + ValueOf(calculation);
+                }
+                steps.push_back(step);
+                EXPECT_EQ(grouper->BreakActive() ? grouper->ReleaseBreak() : grouper->NextRow(),
+                          S_OK);
+            }
+            EXPECT_TRUE(grouper->EndOfData());
+            steps.push_back("report " + ValueOf(report));
+            return steps;
+        };
+        const std::vector<std::string> plain = walk(-1);
+        EXPECT_GT(plain.size(), rows.size() + 50); // many groups end on the way
+        for (size_t at : runStarts) {
+            if (at >= 60) break;
+            EXPECT_EQ(walk(int(at)), plain) << "asked at row " << at;
+        }
+    }
+}
+
 // The totals a header reads come from a read ahead that passes most rows without making them
 // current; they must be, to the last bit, the totals the walk itself reaches at each group's
 // end, over rows whose order is not their stored order (a sort), texts in other letter cases,
