@@ -1,15 +1,35 @@
 // Replacing a file's contents as a whole. The new bytes go to a temporary file of a fixed name
-// beside the target (the target's name followed by ".writing"), are flushed to the disk and then
-// renamed over the target, so that a reader finds either the old file or the new one, never a
-// part of one, and a failed write leaves an existing file as it was.
+// beside the file (its name followed by ".writing"), are flushed to the disk and then renamed
+// over the file, so that a reader finds either the old file or the new one, never a part of one,
+// and a failed write leaves an existing file as it was.
+//
+// A name that is a symbolic link (or a chain of them, at most kMaxLinksFollowed) is written
+// through: the link stays, and the file it names is replaced, the temporary file beside that file.
+// A link that names no file makes the write create the file it names. A hard link is not kept:
+// the rename gives the name written a new file, and the file's other names keep the old contents.
 //
 // A file that is replaced keeps its permission bits; a new file gets 0666 less the process's
-// umask, as a file created in place would. Because the temporary name is fixed, a write that was
-// interrupted (the process killed between creating and renaming) leaves a file that the next
-// write over the same target removes before it starts. Writers of files in one folder take
-// turns (a lock on the folder), so that two writes of one file at once never mix.
+// umask, as a file created in place would. Something that is not a file (a folder, pipe, socket
+// or device) in the place of the file is neither written nor replaced.
+//
+// Writers of one file take turns: each holds a lock on the temporary file itself (flock) from
+// before it reads the file until its rename is done, so that a change read, made and written by
+// one writer never loses what another wrote meanwhile. The temporary file is opened without
+// following a link and used only when it is a plain file of this user with no other name, still
+// under its name once locked; anything else under that name is removed and the file made anew.
+// The temporary file is made with the mode of the file it replaces, so that a writer of another
+// user who may read the file may also open it to wait for the lock (one who may not is refused
+// with EACCES while a write is under way). What an interrupted write left (the process killed
+// before its rename) is simply taken over by the next write. The folder is not locked: a folder
+// that may be written and searched but not listed is written as any other, and nobody else's lock
+// on the folder holds a write up.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,12 +38,56 @@
 
 namespace platform {
 
-// The name of the temporary file that ReplaceFileContents uses for `path`.
+// The most symbolic links a write follows from the name it is given to the file it writes.
+inline constexpr int kMaxLinksFollowed = 40;
+
+// The name of the temporary file that a write of `path` uses when `path` is no link.
 SUITE_EXPORT std::string ReplacementPath(const std::string& path);
 
+// The name a write of `path` replaces: `path` itself, or, when it is a symbolic link, the name at
+// the end of its chain of links (which need not exist yet). False with errno set when the chain
+// cannot be followed (ELOOP for one longer than kMaxLinksFollowed).
+SUITE_EXPORT bool WrittenPath(const std::string& path, std::string* written);
+
+// The permission bits for a file written anew in the place of `target`: those of the file there
+// now (through links), or 0666 less the process's umask when there is no file.
+SUITE_EXPORT mode_t ReplacementMode(const std::string& target);
+
+// Gives the finished file `temporary`, about to be renamed over `target` by a writer of its own,
+// the permission bits of ReplacementMode(target). False with errno set when they cannot be set.
+SUITE_EXPORT bool GiveReplacementMode(const std::string& temporary, const std::string& target);
+
 // Writes the pieces, one after another, as the whole new contents of `path`. False, with errno
-// set, when the file could not be written; `path` is then as it was.
+// set, when the file could not be written; it is then as it was.
 SUITE_EXPORT bool ReplaceFileContents(const std::string& path,
                                       std::initializer_list<std::string_view> pieces);
+
+// The file as an update finds it, under the update's lock.
+struct CurrentFile {
+    bool exists = false;   // false when there is no file (also where a link names none)
+    std::string contents;  // its bytes
+    struct stat status {}; // its status, when it exists
+};
+
+// What a change decides.
+enum class FileChange {
+    Write,  // the new contents replace the file
+    Keep,   // the file stays as it is, and the update succeeds
+    Refuse, // the file stays as it is, and the update fails
+};
+
+// Makes the whole new contents (`*contents`, empty when called) from the current file.
+using FileChanger = std::function<FileChange(const CurrentFile& current, std::string* contents)>;
+
+// Reads `path`, lets `change` decide its new contents and writes them, all under the lock of the
+// file's writers, so that no other writer's change comes in between. A file larger than
+// `largest` bytes is not read (EFBIG). When the lock cannot be had (a folder that may not be
+// written), the file is read without it: a change that keeps the file succeeds, one that would
+// write it fails. True when the file was written or kept; false, with errno set (ECANCELED when
+// the change refused), otherwise, the file then as it was. `result`, when given, receives the
+// status of the file as the update left it.
+SUITE_EXPORT bool UpdateFileContents(const std::string& path, const FileChanger& change,
+                                     size_t largest = static_cast<size_t>(-1),
+                                     struct stat* result = nullptr);
 
 } // namespace platform
