@@ -441,23 +441,26 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     // With all three null the call only asks to flush a cache, and there is none.
     if (!section) return !key && !value ? TRUE : FALSE;
     const std::string path = platform::ResolvePath(file);
-    std::string text;
-    struct stat st {};
-    const platform::ReadResult read = platform::ReadWhole(path, &text, &st);
-    if (read == platform::ReadResult::Failed) return FALSE;
-    const bool exists = read == platform::ReadResult::Ok;
     const std::string_view sectionName = platform::Trim(section);
-    std::string updated;
-    if (!key)
-        updated = platform::DeleteSection(text, sectionName);
-    else if (!value)
-        updated = platform::DeleteKey(text, sectionName, platform::Trim(key));
-    else
-        updated = platform::SetValue(text, sectionName, platform::Trim(key), value);
-    if (updated == text && (exists || updated.empty())) return TRUE;
-    // A file that nobody may write to is read-only, for its owner too.
-    if (exists && (st.st_mode & 0222) == 0) return FALSE;
-    return platform::ReplaceFileContents(path, {updated}) ? TRUE : FALSE;
+    // The file is read, changed and written under its writers' lock, so that a key another
+    // process writes meanwhile is not lost.
+    const bool done = platform::UpdateFileContents(
+        path, [&](const platform::CurrentFile& current, std::string* updated) {
+            const std::string& text = current.contents;
+            if (!key)
+                *updated = platform::DeleteSection(text, sectionName);
+            else if (!value)
+                *updated = platform::DeleteKey(text, sectionName, platform::Trim(key));
+            else
+                *updated = platform::SetValue(text, sectionName, platform::Trim(key), value);
+            if (*updated == text && (current.exists || updated->empty()))
+                return platform::FileChange::Keep;
+            // A file that nobody may write to is read-only, for its owner too.
+            if (current.exists && (current.status.st_mode & 0222) == 0)
+                return platform::FileChange::Refuse;
+            return platform::FileChange::Write;
+        });
+    return done ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR file) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -36,16 +37,20 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat st {};
+FileIdentity IdentityOf(const struct stat& st) {
     FileIdentity id;
-    if (::stat(path.c_str(), &st) != 0) return id;
     id.exists = true;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
     id.size = st.st_size;
     id.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return id;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileIdentity();
+    return IdentityOf(st);
 }
 
 std::vector<RegNode> EmptyTree() {
@@ -105,24 +110,59 @@ class Store {
         return ERROR_SUCCESS;
     }
 
-    // Writes the tree through a temporary file and a rename, keeping the file's mode. On failure
-    // the tree goes back to what the file holds.
-    LONG Save(std::vector<RegNode>&& before) {
-        const std::string path = loadedPath_;
-        const bool ok = platform::ReplaceFileContents(path, {WriteRegistryFile(tree_)});
-        if (!ok) {
-            tree_ = std::move(before);
-            return ERROR_CANTWRITE;
+    // Changes the tree as the file holds it at this moment: under the lock of the file's
+    // writers, the file is read again, `change` makes its change (setting `*changed` when it
+    // made one) and the tree is written back through a temporary file and a rename, keeping the
+    // file's mode. A change by another process since the last read is so kept, not overwritten.
+    // The status is the change's, or ERROR_BADDB when the file is damaged, ERROR_CANTWRITE when
+    // it cannot be written; the store then holds the tree as the file has it.
+    LONG Change(const std::function<LONG(std::vector<RegNode>& tree, bool* changed)>& change) {
+        const std::string path = File();
+        LONG status = ERROR_SUCCESS;
+        bool parsed = false, there = false;
+        std::vector<RegNode> tree;
+        struct stat written {};
+        const bool done = platform::UpdateFileContents(
+            path,
+            [&](const CurrentFile& current, std::string* contents) {
+                std::string why;
+                if (!current.exists) {
+                    tree = EmptyTree();
+                } else if (!ParseRegistryFile(current.contents, &tree, &why)) {
+                    error_ = path + ": " + why;
+                    std::fprintf(stderr, "registry: %s; the file is left as it is\n",
+                                 error_.c_str());
+                    status = ERROR_BADDB;
+                    return FileChange::Refuse;
+                }
+                parsed = true;
+                there = current.exists;
+                bool changed = false;
+                status = change(tree, &changed);
+                if (status != ERROR_SUCCESS || !changed) return FileChange::Keep;
+                *contents = WriteRegistryFile(tree);
+                there = true;
+                return FileChange::Write;
+            },
+            static_cast<size_t>(-1), &written);
+        if (!done && status == ERROR_SUCCESS) status = ERROR_CANTWRITE;
+        if (done && parsed) {
+            // The tree is what the file now holds, whether changed or not.
+            tree_ = std::move(tree);
+            loaded_ = true;
+            loadedPath_ = path;
+            identity_ = there ? IdentityOf(written) : FileIdentity();
+            error_.clear();
+        } else {
+            loaded_ = false; // read again at the next call
         }
-        identity_ = IdentityOf(path);
-        return ERROR_SUCCESS;
+        return status;
     }
 
-    std::vector<RegNode>& Tree() { return tree_; }
-
     // The node of an open key, or nullptr when it no longer exists.
-    RegNode* Find(const OpenKey& key) {
-        RegNode* node = &tree_[key.root];
+    RegNode* Find(const OpenKey& key) { return Find(tree_, key); }
+    static RegNode* Find(std::vector<RegNode>& tree, const OpenKey& key) {
+        RegNode* node = &tree[key.root];
         for (const std::string& name : key.path) {
             node = node->FindKey(name);
             if (!node) return nullptr;
@@ -276,20 +316,22 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LP
     if (call.status) return call.status;
     std::vector<std::string> levels;
     if (!platform::SplitPath(subKey, &levels)) return ERROR_INVALID_PARAMETER;
-    std::vector<RegNode> before = call.store.Tree();
-    RegNode* node = call.Node();
-    if (!node) return call.status;
     OpenKey opened = *call.key;
     bool createdAny = false;
-    for (std::string& level : levels) {
-        bool created = false;
-        node = &node->Key(level, &created);
-        createdAny = createdAny || created;
+    const LONG status = call.store.Change([&](std::vector<RegNode>& tree, bool* changed) -> LONG {
+        RegNode* node = platform::Store::Find(tree, *call.key);
+        if (!node) return ERROR_KEY_DELETED;
+        for (const std::string& level : levels) {
+            bool created = false;
+            node = &node->Key(level, &created);
+            createdAny = createdAny || created;
+        }
+        *changed = createdAny;
+        return ERROR_SUCCESS;
+    });
+    if (status) return status;
+    for (std::string& level : levels)
         opened.path.push_back(std::move(level));
-    }
-    if (createdAny) {
-        if (LONG status = call.store.Save(std::move(before))) return status;
-    }
     if (disposition) *disposition = createdAny ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = call.store.AddHandle(std::move(opened));
     return ERROR_SUCCESS;
@@ -322,23 +364,27 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!platform::SplitPath(subKey, &levels)) return ERROR_FILE_NOT_FOUND;
     OpenKey parentKey = *call.key;
     parentKey.path.insert(parentKey.path.end(), levels.begin(), levels.end() - 1);
-    std::vector<RegNode> before = call.store.Tree();
-    RegNode* parent = call.store.Find(parentKey);
-    RegNode* victim = parent ? parent->FindKey(levels.back()) : nullptr;
-    if (!victim) return ERROR_FILE_NOT_FOUND;
-    if (!victim->keys.empty()) return ERROR_ACCESS_DENIED;
-    parent->RemoveKey(levels.back());
-    return call.store.Save(std::move(before));
+    return call.store.Change([&](std::vector<RegNode>& tree, bool* changed) -> LONG {
+        RegNode* parent = platform::Store::Find(tree, parentKey);
+        RegNode* victim = parent ? parent->FindKey(levels.back()) : nullptr;
+        if (!victim) return ERROR_FILE_NOT_FOUND;
+        if (!victim->keys.empty()) return ERROR_ACCESS_DENIED;
+        parent->RemoveKey(levels.back());
+        *changed = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName) {
     Call call(key);
     if (call.status) return call.status;
-    std::vector<RegNode> before = call.store.Tree();
-    RegNode* node = call.Node();
-    if (!node) return call.status;
-    if (!node->RemoveValue(valueName ? valueName : "")) return ERROR_FILE_NOT_FOUND;
-    return call.store.Save(std::move(before));
+    return call.store.Change([&](std::vector<RegNode>& tree, bool* changed) -> LONG {
+        RegNode* node = platform::Store::Find(tree, *call.key);
+        if (!node) return ERROR_KEY_DELETED;
+        if (!node->RemoveValue(valueName ? valueName : "")) return ERROR_FILE_NOT_FOUND;
+        *changed = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data,
@@ -348,16 +394,18 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     if (name.size() > platform::kMaxRegistryValueName) return ERROR_INVALID_PARAMETER;
     Call call(key);
     if (call.status) return call.status;
-    std::vector<RegNode> before = call.store.Tree();
-    RegNode* node = call.Node();
-    if (!node) return call.status;
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     if ((type == REG_SZ || type == REG_EXPAND_SZ) && (bytes.empty() || bytes.back() != '\0'))
         bytes += '\0';
-    RegValue& value = node->Value(name);
-    value.type = type;
-    value.data = std::move(bytes);
-    return call.store.Save(std::move(before));
+    return call.store.Change([&](std::vector<RegNode>& tree, bool* changed) -> LONG {
+        RegNode* node = platform::Store::Find(tree, *call.key);
+        if (!node) return ERROR_KEY_DELETED;
+        RegValue& value = node->Value(name);
+        value.type = type;
+        value.data = bytes;
+        *changed = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,

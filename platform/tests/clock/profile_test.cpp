@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/tests/allocation_meter.h"
@@ -253,6 +255,74 @@ TEST_F(Profile, ARewriteKeepsTheModeAndClearsAnInterruptedWritesLeftover) {
     ASSERT_EQ(stat(PathOf("kept.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(Files(), std::vector<std::string>{"kept.ini"});
+}
+
+// Two processes write 200 keys each to one profile, every call answering TRUE: all 400 keys are
+// in the file afterwards, as each write reads the file under the lock it writes under.
+TEST_F(Profile, TwoProcessesWritingOneProfileKeepEveryKey) {
+    constexpr int kProcesses = 2, kKeys = 200;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
+                ok = WritePrivateProfileStringA("Shared", key.c_str(), key.c_str(), "shared.ini") &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write answered FALSE";
+    }
+    int missing = 0;
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
+            missing += Read("Shared", key.c_str(), "", "shared.ini") != key;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "keys written and answered TRUE are not in the file";
+    EXPECT_EQ(Files(), std::vector<std::string>{"shared.ini"});
+}
+
+// A profile that is a symbolic link is written through it: the link stays, the file it names is
+// changed (and made, when there is none yet).
+TEST_F(Profile, AProfileThatIsALinkIsWrittenThroughIt) {
+    fs::create_directory(dir_ / "real");
+    Put("real/linked.ini", "[A]\nx=1\n");
+    fs::create_symlink("real/linked.ini", dir_ / "linked.ini");
+    fs::create_symlink(dir_ / "real/made.ini", dir_ / "made.ini");
+    ASSERT_TRUE(WritePrivateProfileStringA("A", "y", "2", "linked.ini"));
+    ASSERT_TRUE(WritePrivateProfileStringA("B", "z", "3", "made.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "linked.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "made.ini"));
+    EXPECT_EQ(Get("real/linked.ini"), "[A]\nx=1\ny=2\r\n");
+    EXPECT_EQ(Get("real/made.ini"), "[B]\r\nz=3\r\n");
+    EXPECT_EQ(Read("A", "y", "", "linked.ini"), "2");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"linked.ini", "made.ini", "real"}));
+}
+
+// A folder that may be written and searched but not listed takes profile writes.
+TEST_F(Profile, AProfileInAFolderThatMayNotBeListedIsWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+    fs::create_directory(dir_ / "unlisted");
+    Put("unlisted/kept.ini", "[A]\nx=1\n");
+    ASSERT_EQ(chmod(PathOf("unlisted").c_str(), 0300), 0);
+    const BOOL changed =
+        WritePrivateProfileStringA("A", "x", "2", PathOf("unlisted/kept.ini").c_str());
+    const BOOL made = WritePrivateProfileStringA("A", "x", "1", PathOf("unlisted/new.ini").c_str());
+    ASSERT_EQ(chmod(PathOf("unlisted").c_str(), 0700), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Get("unlisted/kept.ini"), "[A]\nx=2\n");
+    EXPECT_EQ(Get("unlisted/new.ini"), "[A]\r\nx=1\r\n");
 }
 
 TEST_F(Profile, CreatesFilesInTheWindowsDirectory) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -166,6 +169,66 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(QueryText(HKEY_CLASSES_ROOT, key.c_str()), key);
         }
     }
+}
+
+// Two processes write 200 keys each to one registry file, every call answering ERROR_SUCCESS:
+// all 400 are in the file afterwards, as each change is made to the tree the file holds under
+// the lock its write is made under.
+TEST(Registry, TwoProcessesWritingOneFileKeepEveryKey) {
+    comtest::RegistryFile registry;
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Before", REG_SZ, "read by both", 0), ERROR_SUCCESS);
+    constexpr int kProcesses = 2, kKeys = 200;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kKeys; ++i) {
+                const std::string key = "P" + std::to_string(p) + "\\Key" + std::to_string(i);
+                ok = RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, key.c_str(), 0) ==
+                         ERROR_SUCCESS &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    Reread(registry);
+    int missing = 0;
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = "P" + std::to_string(p) + "\\Key" + std::to_string(i);
+            missing += QueryText(HKEY_CLASSES_ROOT, key.c_str()) != key;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "keys written and answered ERROR_SUCCESS are not in the file";
+    EXPECT_EQ(QueryText(HKEY_CLASSES_ROOT, "Before"), "read by both");
+}
+
+// A registry file that is a symbolic link is written through it: the link stays and the file it
+// names holds the keys.
+TEST(Registry, AFileThatIsALinkIsWrittenThroughIt) {
+    const std::string folder = ::testing::TempDir() + "registry_link_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder + "/real");
+    const std::string link = folder + "/registry.dat", real = folder + "/real/registry.dat";
+    std::filesystem::create_symlink("real/registry.dat", link);
+    platform::SetRegistryFile(link);
+    EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "First", REG_SZ, "1", 0), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Second", REG_SZ, "2", 0), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::vector<platform::RegNode> tree;
+    std::string error;
+    ASSERT_TRUE(platform::ParseRegistryFile(ReadFile(real), &tree, &error)) << error;
+    ASSERT_NE(tree[0].FindKey("First"), nullptr);
+    ASSERT_NE(tree[0].FindKey("Second"), nullptr);
+    platform::SetRegistryFile("");
+    std::filesystem::remove_all(folder);
 }
 
 // A file kept private by its owner stays so when the store writes it again.
