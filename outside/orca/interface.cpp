@@ -357,20 +357,32 @@ int CompileImport(OrcaSession session, LPCSTR name, LPCSTR entryName, int type, 
         }
         return ORCA_COMPILE_ERRORS;
     }
-    // The kept library is shared with other calls: the change is made on a copy.
-    orca::Library library = loaded->library;
-    orca::LibraryEntry* entry = library.Find(entryName, type);
-    if (!entry) {
-        library.entries.emplace_back();
-        entry = &library.entries.back();
-        entry->name = entryName;
-        entry->type = type;
+    // The entry is stored in the library as the file holds it when it is written, read again
+    // under the lock of its writers: an entry another process stored since is kept.
+    const orca::LibraryUpdate update = orca::UpdateLibraryFile(*path, [&](orca::Library& library) {
+        orca::LibraryEntry* entry = library.Find(entryName, type);
+        if (!entry) {
+            library.entries.emplace_back();
+            entry = &library.entries.back();
+            entry->name = entryName;
+            entry->type = type;
+        }
+        entry->created = static_cast<uint32_t>(platform::clock::Now() / 1000);
+        entry->comment = comment ? comment : "";
+        entry->source.assign(text);
+        entry->object = compiled.object;
+    });
+    switch (update) {
+    case orca::LibraryUpdate::Written:
+        return ORCA_OK;
+    case orca::LibraryUpdate::Missing:
+        return ORCA_NO_LIBRARY;
+    case orca::LibraryUpdate::Damaged:
+        return ORCA_BAD_LIBRARY;
+    case orca::LibraryUpdate::NotWritten:
+        break;
     }
-    entry->created = static_cast<uint32_t>(platform::clock::Now() / 1000);
-    entry->comment = comment ? comment : "";
-    entry->source.assign(text);
-    entry->object = compiled.object;
-    return orca::WriteLibraryFile(*path, library) ? ORCA_OK : ORCA_WRITE_FAILED;
+    return ORCA_WRITE_FAILED;
 }
 
 int WINAPI CompileEntryImport(OrcaSession session, LPCSTR library, LPCSTR entryName, int type,

@@ -245,4 +245,37 @@ bool WriteLibraryFile(const std::string& path, const Library& library) {
     return platform::ReplaceFileContents(path, {SerializeLibrary(library)});
 }
 
+LibraryUpdate UpdateLibraryFile(const std::string& path,
+                                const std::function<void(Library& library)>& change,
+                                std::string* reason) {
+    LibraryUpdate refused = LibraryUpdate::NotWritten;
+    const bool written = platform::UpdateFileContents(
+        path,
+        [&](const platform::CurrentFile& current, std::string* contents) {
+            if (!current.exists) {
+                refused = LibraryUpdate::Missing;
+                Refuse(reason, "the library cannot be opened");
+                return platform::FileChange::Refuse;
+            }
+            std::optional<Library> library = ParseLibrary(current.contents, reason);
+            if (!library) {
+                refused = LibraryUpdate::Damaged;
+                return platform::FileChange::Refuse;
+            }
+            change(*library);
+            *contents = SerializeLibrary(*library);
+            return platform::FileChange::Write;
+        },
+        kMaxFile);
+    if (written) return LibraryUpdate::Written;
+    if (refused == LibraryUpdate::NotWritten &&
+        (errno == EFBIG || errno == EEXIST || errno == EISDIR)) {
+        // Too large, or no file in the library's place (a folder, pipe or device).
+        refused = LibraryUpdate::Damaged;
+        Refuse(reason, errno == EFBIG ? "the file is larger than a library can be"
+                                      : "the library is not a file");
+    }
+    return refused;
+}
+
 } // namespace orca

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,17 @@ int OpenLibrary(const std::string& path, struct stat* st, std::string* reason,
 // Reads and parses the library open on `fd` (from OpenLibrary, whose status is `st`).
 std::optional<Library> ReadOpenLibrary(int fd, const struct stat& st, std::string* reason);
 // Writes it through a temporary file beside it that replaces the old file in one step, keeping
-// the old file's mode (platform/win/file_replace.h).
+// the old file's mode (platform/win/file_replace.h). A library that is a symbolic link is written
+// through the link.
 bool WriteLibraryFile(const std::string& path, const Library& library);
+
+enum class LibraryUpdate { Written, Missing, Damaged, NotWritten };
+// Reads the library, lets `change` change it and writes it back, all under the lock of the
+// file's writers (platform/win/file_replace.h): an entry that another process stores meanwhile
+// is kept, not overwritten by a copy read before it. Missing, Damaged (with the reason) or
+// NotWritten leave the file as it was.
+LibraryUpdate UpdateLibraryFile(const std::string& path,
+                                const std::function<void(Library& library)>& change,
+                                std::string* reason = nullptr);
 
 } // namespace orca

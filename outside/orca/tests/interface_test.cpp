@@ -2,6 +2,7 @@
 // holds the application library.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -209,6 +210,50 @@ TEST_F(OrcaInterface, AWrittenLibraryKeepsItsModeAndANewOneTakesTheUmask) {
         EXPECT_EQ(modeOf(target_), c.kept);
         api.close(s);
     }
+}
+
+// Two processes compile entries of their own into one library at once, every compile answering
+// ORCA_OK: the library holds all of them afterwards, as each compile stores its entry in the
+// library as the file holds it under the lock its write is made under.
+TEST_F(OrcaInterface, CompilesOfTwoProcessesAtOnceAreAllKept) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = Ready(api);
+    const std::string source = JoinLines(GoodSourceLines());
+    constexpr int kProcesses = 2, kEntries = 60;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < kEntries; ++i) {
+                const std::string name = "d_" + std::to_string(p) + "_" + std::to_string(i);
+                ok = api.compile(s, target_.c_str(), name.c_str(), ORCA_ENTRY_DATAWINDOW, "",
+                                 source.c_str(), static_cast<LONG>(source.size()), nullptr,
+                                 nullptr) == ORCA_OK &&
+                     ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a compile failed";
+    }
+    std::string reason;
+    const auto library = orca::ReadLibraryFile(target_, &reason);
+    ASSERT_TRUE(library) << reason;
+    EXPECT_EQ(library->entries.size(), size_t{kProcesses * kEntries});
+    for (int p = 0; p < kProcesses; ++p)
+        for (int i = 0; i < kEntries; ++i)
+            EXPECT_NE(library->Find("d_" + std::to_string(p) + "_" + std::to_string(i),
+                                    ORCA_ENTRY_DATAWINDOW),
+                      nullptr)
+                << p << " " << i;
+    api.close(s);
 }
 
 TEST_F(OrcaInterface, ReportsCompileErrorsAndKeepsNothing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,66 @@ TEST(LibraryFile, WritesThroughATemporaryFileAndReadsBack) {
         << "the reader waited for a writer of the FIFO";
     EXPECT_FALSE(read);
     EXPECT_FALSE(missing);
+    std::filesystem::remove_all(dir);
+}
+
+// A library that is a symbolic link is written through it, whole and changed in place: the link
+// stays and the file it names holds the library.
+TEST(LibraryFile, ALibraryThatIsALinkIsWrittenThroughIt) {
+    const std::string dir = ::testing::TempDir() + "orca_liblink_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/real");
+    const std::string link = dir + "/target.pbl", real = dir + "/real/target.pbl";
+    std::filesystem::create_symlink("real/target.pbl", link);
+    ASSERT_TRUE(orca::WriteLibraryFile(link, Sample()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ASSERT_EQ(orca::UpdateLibraryFile(
+                  link,
+                  [](orca::Library& library) {
+                      library.entries.push_back({"d_more", 1, 300, "", "release 6;\n", "obj"});
+                  }),
+              orca::LibraryUpdate::Written);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::string reason;
+    const auto library = orca::ReadLibraryFile(real, &reason);
+    ASSERT_TRUE(library) << reason;
+    EXPECT_EQ(library->entries.size(), 3u);
+    EXPECT_NE(library->Find("d_more", 1), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// An update changes nothing it cannot read as a library: no file, a damaged one, a FIFO.
+TEST(LibraryFile, AnUpdateLeavesWhatIsNoLibraryAlone) {
+    const std::string dir = ::testing::TempDir() + "orca_libupdate_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/damaged.pbl", std::ios::binary) << "KDLB";
+    FifoInPlace fifo(dir + "/fifo.pbl");
+    ASSERT_TRUE(fifo.Made());
+    struct Case {
+        const char* name;
+        orca::LibraryUpdate expected;
+    } cases[] = {
+        {"none.pbl", orca::LibraryUpdate::Missing},
+        {"damaged.pbl", orca::LibraryUpdate::Damaged},
+        {"fifo.pbl", orca::LibraryUpdate::Damaged},
+    };
+    for (const Case& c : cases) {
+        bool changed = false;
+        orca::LibraryUpdate result = orca::LibraryUpdate::Written;
+        EXPECT_TRUE(fifo.ReturnsByItself(
+            [&] {
+                result = orca::UpdateLibraryFile(dir + "/" + c.name,
+                                                 [&](orca::Library&) { changed = true; });
+            },
+            std::chrono::seconds(20)))
+            << c.name;
+        EXPECT_EQ(result, c.expected) << c.name;
+        EXPECT_FALSE(changed) << c.name;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"damaged.pbl", "fifo.pbl"}));
     std::filesystem::remove_all(dir);
 }
 
