@@ -255,6 +255,29 @@ TEST_F(FormTextTest, TheFormFileKeepsItsModeAndNoTemporaryFileStays) {
     }
 }
 
+// A form file that is a symbolic link is written through it: the link stays, and the file it
+// names (made, when there is none yet) holds the form, with its mode.
+TEST_F(FormTextTest, AFormFileThatIsALinkIsWrittenThroughIt) {
+    fs::create_directory(dir_ / "real");
+    std::ofstream(dir_ / "real" / "kept.frm", std::ios::binary) << "old";
+    fs::permissions(dir_ / "real" / "kept.frm", static_cast<fs::perms>(0640));
+    fs::create_symlink("real/kept.frm", dir_ / "kept.frm");
+    fs::create_symlink("real/made.frm", dir_ / "made.frm");
+    for (const char* name : {"kept.frm", "made.frm"}) {
+        CFormDesc form;
+        RecordingClient client(4, nullptr, 0);
+        BuildForm(&client, form);
+        form.SetFilespec((dir_ / name).string().c_str());
+        ASSERT_EQ(form.GenerateForm(1, 0), 0) << name;
+        EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+        EXPECT_EQ(ReadFile(dir_ / "real" / name).rfind("VERSION", 0), 0u) << name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "real" / "kept.frm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 2);
+}
+
 TEST_F(FormTextTest, ClientModeBuildsTheFormThroughTheClient) {
     RecordingClient client(4, nullptr, 1);
     BuildForm(&client);
