@@ -7,6 +7,7 @@
 
 #include "platform/mfc/file_exception.h"
 #include "platform/ole/olestreamfile.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/fileops.h"
 #include "queryrpt/temp_files.h"
 #include "queryrpt/work_memory.h"
@@ -210,9 +211,12 @@ bool CDataStorageFile::WriteStreams(IStorage* data, const DATASET_PARTS& parts) 
 bool CDataStorageFile::SaveFile(const char* fileName, const DATASET_PARTS& parts) {
     if (!fileName || !*fileName || !m_rowFile || !parts.columns || !parts.originalIndex)
         return false;
-    // The new file is written beside the target and replaces it only when it is complete.
+    // The new file is written beside the target and replaces it only when it is complete. A
+    // target that is a symbolic link is written through it: the file it names is replaced.
+    std::string target;
+    if (!platform::WrittenPath(fileName, &target)) return false;
     CString temporary;
-    if (!MakeTempFileIn(FolderOf(fileName).c_str(), temporary)) return false;
+    if (!MakeTempFileIn(FolderOf(target.c_str()).c_str(), temporary)) return false;
     bool ok = SUCCEEDED(StgCreateDocfile(Wide(temporary).c_str(), STGM_CREATE | kWriteMode, 0,
                                          &m_root)) &&
               SUCCEEDED(m_root->CreateStorage(u"DATA", kWriteMode, 0, 0, &m_data)) &&
@@ -220,7 +224,10 @@ bool CDataStorageFile::SaveFile(const char* fileName, const DATASET_PARTS& parts
     Release(m_data);
     if (ok) ok = SUCCEEDED(m_root->Commit(0));
     Release(m_root);
-    if (ok) ok = MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    // The temporary file was made for its owner alone; it takes the mode of the file it
+    // replaces, or a new file's (0666 less the umask).
+    if (ok) ok = platform::GiveReplacementMode(static_cast<const char*>(temporary), target);
+    if (ok) ok = MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
     if (!ok) {
         DeleteFileA(temporary);
         return false;

@@ -1,6 +1,7 @@
 // Saved dataset files: the streams byte for byte, what olefile and gsf see, reopening, rewriting
 // the sort streams in place, failed saves and damaged files.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -367,6 +368,59 @@ TEST_F(SavedFileTest, AnySignatureOpensAndAFailedSaveKeepsTheOldFile) {
     }
     EXPECT_EQ(FileBytes(file_), old);
     EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"saved.dat"}); // no temporary left
+}
+
+// A saved dataset is the user's file: a new one gets 0666 less the umask, and one saved over keeps
+// the mode it had, shared or private.
+TEST_F(SavedFileTest, ASavedFileKeepsItsModeAndANewOneTakesTheUmask) {
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+    };
+    const mode_t old = ::umask(022);
+    {
+        CDataSet dataset;
+        BuildNew(dataset, false);
+        EXPECT_TRUE(dataset.SaveDataSet(file_.c_str()));
+    }
+    EXPECT_EQ(modeOf(file_), 0644u);
+    for (const mode_t kept : {0644, 0664, 0600}) {
+        ASSERT_EQ(::chmod(file_.c_str(), kept), 0);
+        CDataSet dataset;
+        BuildNew(dataset, true);
+        EXPECT_TRUE(dataset.SaveDataSet(file_.c_str()));
+        EXPECT_EQ(modeOf(file_), kept) << std::oct << kept;
+    }
+    ::umask(old);
+    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"saved.dat"});
+}
+
+// A saved dataset that is a symbolic link is written through it: the link stays and the file it
+// names holds the dataset, with its mode.
+TEST_F(SavedFileTest, ASavedFileThatIsALinkIsWrittenThroughIt) {
+    const std::string real = scratch_.File("real.dat");
+    ASSERT_EQ(::symlink("real.dat", file_.c_str()), 0);
+    {
+        CDataSet dataset;
+        BuildNew(dataset, false);
+        ASSERT_TRUE(dataset.SaveDataSet(file_.c_str()));
+    }
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    {
+        CDataSet dataset;
+        BuildNew(dataset, true);
+        ASSERT_TRUE(dataset.SaveDataSet(file_.c_str()));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(file_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(Streams(real)["blobdata"].empty()); // the second save's
+    EXPECT_EQ(scratch_.Files(), (std::vector<std::string>{"real.dat", "saved.dat"}));
+    CDataSet reopened;
+    ASSERT_TRUE(reopened.OpenSaved(file_.c_str()));
+    EXPECT_EQ(reopened.GetRecordCount(), 3);
 }
 
 // Opening reads: a reader that keeps the file open does not stop another from opening it.
