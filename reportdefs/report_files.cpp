@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/mfc/archive.h"
 #include "platform/mfc/memfile.h"
 #include "platform/win/crtheap.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/msgbox.h"
 #include "reportdefs/report_classes.h"
 #include "reportdefs/report_lists.h"
@@ -134,22 +136,32 @@ CMapStringToPtr* LoadReports(CString path) {
 }
 
 int SaveReports(CString path, CMapStringToPtr* list) {
-    // A temporary file in the same folder, renamed over the report file at the end.
-    CString pattern = path + ".XXXXXX";
-    int fd = ::mkstemp(pattern.GetBuffer(pattern.GetLength()));
-    pattern.ReleaseBuffer();
     CString message;
     message.Format("Unable to write to report file:\n%s\nPlease save to a different file.",
                    static_cast<LPCTSTR>(path));
+    // A report file that is a symbolic link is written through it: the file it names is
+    // replaced, by a temporary file in that file's folder renamed over it at the end.
+    std::string written;
+    if (!platform::WrittenPath(static_cast<const char*>(path), &written)) {
+        Show(message);
+        return 0;
+    }
+    CString pattern = CString(written.c_str()) + ".XXXXXX";
+    int fd = ::mkstemp(pattern.GetBuffer(pattern.GetLength()));
+    pattern.ReleaseBuffer();
     if (fd < 0) {
         Show(message);
         return 0;
     }
-    // The new file gets the permissions a newly created report file would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A report file that is replaced keeps its permissions; a new one gets those a newly created
+    // file would have.
+    const bool moded = ::fchmod(fd, platform::ReplacementMode(written)) == 0;
     ::close(fd);
+    if (!moded) {
+        ::unlink(pattern);
+        Show(message);
+        return 0;
+    }
     CFile file;
     if (!file.Open(pattern, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
         ::unlink(pattern);
@@ -173,7 +185,7 @@ int SaveReports(CString path, CMapStringToPtr* list) {
         }
         file.Flush();
         file.Close();
-        CFile::Rename(pattern, path);
+        CFile::Rename(pattern, written.c_str());
     } catch (CException* e) {
         e->Delete();
         file.Abort();

@@ -1,6 +1,7 @@
 // Report files and blocks: writing and reading back, the files of versions 1, 2 and 3, damaged
 // and newer files, and a save that fails part way.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -243,6 +244,38 @@ TEST_F(ReportFiles, AFailedSaveLeavesTheOldFileAndSaysSo) {
     EXPECT_EQ(SaveReports(nowhere.c_str(), list), 0);
     EXPECT_EQ(Messages().size(), 1u);
     DeleteReportList(list);
+}
+
+// A report file saved over keeps its mode, shared or private; a new one takes the umask. One that
+// is a symbolic link is written through it: the link stays and the file it names is replaced.
+TEST_F(ReportFiles, ASavedFileKeepsItsModeAndIsWrittenThroughALink) {
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+    };
+    auto* list = new CMapStringToPtr(10);
+    (*list)["Entities"] = new CReport(ROCT_ENTITY);
+    const std::string path = Path("kept.rpt");
+    const mode_t old = ::umask(027);
+    EXPECT_EQ(SaveReports(path.c_str(), list), 1);
+    EXPECT_EQ(modeOf(path), 0640u);
+    for (const mode_t kept : {0600, 0664}) {
+        ASSERT_EQ(::chmod(path.c_str(), kept), 0);
+        EXPECT_EQ(SaveReports(path.c_str(), list), 1);
+        EXPECT_EQ(modeOf(path), kept) << std::oct << kept;
+    }
+    ::umask(old);
+
+    fs::create_directory(dir_ / "real");
+    fs::create_symlink("real/linked.rpt", dir_ / "linked.rpt");
+    const std::string link = Path("linked.rpt");
+    EXPECT_EQ(SaveReports(link.c_str(), list), 1);
+    EXPECT_EQ(SaveReports(link.c_str(), list), 1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(Path("real/linked.rpt")), Read(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
+    DeleteReportList(list);
+    EXPECT_TRUE(desk::MessageBoxes().empty());
 }
 
 TEST_F(ReportFiles, BlocksCarryOneReport) {
