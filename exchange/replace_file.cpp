@@ -5,6 +5,7 @@
 
 #include "exchange/message_ids.h"
 #include "exchange/messages.h"
+#include "platform/win/file_replace.h"
 #include "platform/win/fileops.h"
 #include "platform/win/msgbox.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr UINT kCopyBlock = 8192;
 
 bool Renamed(HWND owner, const char* temporary, const char* target) {
+    // The data takes the target's permission bits (a new target's: 0666 less the umask), taken
+    // before the target goes. Should they not be set, the data is put in place all the same.
+    platform::GiveReplacementMode(temporary, target);
     if (!DeleteFileA(target) && GetLastError() == ERROR_ACCESS_DENIED)
         ShowMessage(owner, IDS_CANNOT_DELETE, target);
     if (MoveFileA(temporary, target)) return true;

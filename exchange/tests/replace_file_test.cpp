@@ -1,6 +1,8 @@
 // Putting a temporary file in the place of its target, through proc2data's export: the rename
 // of the normal case, the copy when the temporary file cannot be opened as a file, and every
 // message on the way. Whatever fails, the temporary file keeps the data.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,31 @@ TEST_F(Replace, TheTemporaryFileTakesTheTargetsPlace) {
     std::filesystem::remove(target_);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ReadBytes(target_), Bytes{9});
+}
+
+// The data takes the target's place with the target's mode, shared or private; a new target gets
+// that of a new file.
+TEST_F(Replace, TheTargetKeepsItsMode) {
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : ~0u;
+    };
+    const mode_t old = ::umask(022);
+    for (const mode_t kept : {0600, 0664}) {
+        WriteBytes(target_, Bytes{1});
+        ASSERT_EQ(::chmod(target_.c_str(), kept), 0);
+        WriteBytes(temporary_, data_);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(modeOf(target_), kept) << std::oct << kept;
+    }
+    std::filesystem::remove(target_);
+    WriteBytes(temporary_, data_);
+    ASSERT_EQ(::chmod(temporary_.c_str(), 0600), 0);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(modeOf(target_), 0644u);
+    ::umask(old);
+    EXPECT_EQ(ReadBytes(target_), data_);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Replace, AFailedRenameNamesItsReasonAndTheTemporaryFile) {
