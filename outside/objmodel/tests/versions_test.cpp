@@ -3,6 +3,8 @@
 // keeps the target's own changes and follows the merge options, and the trace is written,
 // archived into a file checked byte for byte, refused when the file is short or damaged, and
 // purged; messages join the log and the trace.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -355,9 +357,13 @@ TEST_P(VersionsTest, TraceIsWrittenArchivedAndPurged) {
     ASSERT_EQ(QVArchiveStatus(repoHandle, path.c_str(), header), 0);
     EXPECT_EQ(std::string(header, 289), bytes.substr(0, 289));
 
-    // A second archive appends and keeps the first entry's time.
+    // A second archive appends and keeps the first entry's time, and the mode the file was given.
     ASSERT_EQ(QVNote(repoHandle, "second"), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     ASSERT_EQ(QVTraceArchive(repoHandle, path.c_str()), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     const std::string more = FileBytes(path);
     EXPECT_EQ(more.compare(289, bytes.size() - 289, bytes, 289, bytes.size() - 289), 0);
     EXPECT_EQ(Le32(more, 265), Le32(bytes, 265) + 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/win/file_replace.h"
 #include "store/trace.h"
 #include "trace/archive_file.h"
 
@@ -23,27 +24,6 @@ bool ReadFile(const std::string& path, std::string* bytes, bool* exists) {
     std::ostringstream text;
     text << in.rdbuf();
     *bytes = text.str();
-    return true;
-}
-
-// Writes the file through a temporary file in the same directory and a rename, so that a
-// failure leaves the old file whole.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -106,46 +86,56 @@ KDMRC TraceArchive(CQVRepository* repository, const std::string& path) {
     if (!S().sessionId) return QV_NOT_CONNECTED;
     KDMRC rc = UseRepository(repository);
     if (rc != 0) return rc;
-    std::string bytes;
-    bool exists = false;
-    ArchiveFile::Header header;
-    if (ReadFile(path, &bytes, &exists)) {
-        std::string reason;
-        if (!ArchiveFile::ReadArchive(bytes, &header, nullptr, &reason))
-            return Damaged(path, reason);
-        if (header.repository != repository->GetName())
-            return Damaged(path, "the file archives the repository '" + header.repository + "'");
-    } else if (exists) {
-        return Damaged(path, "the file cannot be read");
-    } else {
-        header.created = static_cast<int32_t>(NowSeconds());
-        header.repository = repository->GetName();
-        bytes = ArchiveFile::EncodeHeader(header);
-    }
     std::vector<TraceRows::Row> rows;
     rc = TraceRows::ReadAll(RepoDb(), &rows);
     if (rc != 0) return LogFailure(rc, "Trace archive");
-    if (rows.empty() && exists) return 0;
-    for (const TraceRows::Row& r : rows) {
-        ArchiveFile::Entry e;
-        e.time = static_cast<uint32_t>(r.at);
-        e.session = static_cast<uint32_t>(r.session);
-        e.objectId = static_cast<uint32_t>(r.objectId);
-        e.classId = static_cast<uint16_t>(r.classId);
-        e.rc = static_cast<int32_t>(r.rc);
-        e.operation = r.operation;
-        e.userName = r.userName;
-        e.detail = r.detail;
-        bytes += ArchiveFile::EncodeEntry(e);
-    }
-    if (!rows.empty()) {
-        if (header.entries == 0) header.firstTime = static_cast<int32_t>(rows.front().at);
-        header.lastTime = static_cast<int32_t>(rows.back().at);
-        header.entries += static_cast<int32_t>(rows.size());
-    }
-    header.size = static_cast<uint32_t>(bytes.size());
-    bytes.replace(0, ArchiveFile::kHeaderSize, ArchiveFile::EncodeHeader(header));
-    if (!ReplaceFile(path, bytes)) return Damaged(path, "the file cannot be written");
+    // The archive is read, checked, extended and written back under the lock of the file's
+    // writers (platform/win/file_replace.h): another archive into the same file meanwhile is
+    // kept, the file keeps its mode, and a file that is a link is written through it.
+    std::string damage;
+    const bool done = platform::UpdateFileContents(
+        path, [&](const platform::CurrentFile& current, std::string* bytes) {
+            ArchiveFile::Header header;
+            if (current.exists) {
+                std::string reason;
+                if (!ArchiveFile::ReadArchive(current.contents, &header, nullptr, &reason)) {
+                    damage = reason;
+                    return platform::FileChange::Refuse;
+                }
+                if (header.repository != repository->GetName()) {
+                    damage = "the file archives the repository '" + header.repository + "'";
+                    return platform::FileChange::Refuse;
+                }
+                if (rows.empty()) return platform::FileChange::Keep;
+                *bytes = current.contents;
+            } else {
+                header.created = static_cast<int32_t>(NowSeconds());
+                header.repository = repository->GetName();
+                *bytes = ArchiveFile::EncodeHeader(header);
+            }
+            for (const TraceRows::Row& r : rows) {
+                ArchiveFile::Entry e;
+                e.time = static_cast<uint32_t>(r.at);
+                e.session = static_cast<uint32_t>(r.session);
+                e.objectId = static_cast<uint32_t>(r.objectId);
+                e.classId = static_cast<uint16_t>(r.classId);
+                e.rc = static_cast<int32_t>(r.rc);
+                e.operation = r.operation;
+                e.userName = r.userName;
+                e.detail = r.detail;
+                *bytes += ArchiveFile::EncodeEntry(e);
+            }
+            if (!rows.empty()) {
+                if (header.entries == 0) header.firstTime = static_cast<int32_t>(rows.front().at);
+                header.lastTime = static_cast<int32_t>(rows.back().at);
+                header.entries += static_cast<int32_t>(rows.size());
+            }
+            header.size = static_cast<uint32_t>(bytes->size());
+            bytes->replace(0, ArchiveFile::kHeaderSize, ArchiveFile::EncodeHeader(header));
+            return platform::FileChange::Write;
+        });
+    if (!damage.empty()) return Damaged(path, damage);
+    if (!done) return Damaged(path, "the file cannot be written");
     if (!rows.empty()) rc = TraceRows::DeleteUpTo(RepoDb(), rows.back().id);
     return LogFailure(rc, "Trace archive");
 }
