@@ -99,8 +99,8 @@ class WriterLock {
                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
             if (fd < 0 && errno == EACCES) {
                 // Another user's file (of a writer at work, or left): a lock on it is still a
-                // lock, and once it is had the file is removed and made anew.
-                // When there is none, it is the folder that may not be written.
+                // lock, and once it is had the file is removed and made anew. When there is no
+                // file, it is the folder that may not be written.
                 fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
                 if (fd < 0 && errno != ELOOP) errno = EACCES;
             }
@@ -119,8 +119,8 @@ class WriterLock {
             }
             // Still the file under the name? A writer that held it before may have renamed it
             // over the file, or removed it after failing.
-            struct stat held {
-            }, named{};
+            struct stat held {};
+            struct stat named {};
             if (::fstat(fd, &held) != 0) {
                 KeptErrno kept;
                 ::close(fd);
