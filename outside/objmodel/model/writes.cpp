@@ -305,7 +305,7 @@ KDMRC DeleteObjectTree(uint32_t objectId) {
     rc = tx.Status();
     int64_t change = 0;
     if (rc == 0) rc = Counters::Change(db, &change);
-    if (rc == 0) rc = Deletes::MarkTree(db, change, ids, logged, units);
+    if (rc == 0) rc = Deletes::MarkTree(db, change, ids, logged, units, S().login);
     // A deleted user's sessions end with their locks and accesses.
     if (rc == 0) rc = EndSessionsOfUsers(users);
     if (rc == 0) rc = Deletes::RemoveTree(db, ids);

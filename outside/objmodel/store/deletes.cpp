@@ -12,8 +12,9 @@ namespace Deletes {
 namespace {
 
 // Runs sql once per list of ids: "%IN%" becomes the list's markers, after the leading params.
+// A statement that returns a column appends each row's value to returned (when given).
 KDMRC ExecForIds(Db& db, const std::string& sql, const Params& leading,
-                 const std::vector<int64_t>& ids) {
+                 const std::vector<int64_t>& ids, std::vector<int64_t>* returned = nullptr) {
     for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
         const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
         std::string text = sql;
@@ -21,7 +22,8 @@ KDMRC ExecForIds(Db& db, const std::string& sql, const Params& leading,
         Params params = leading;
         for (size_t i = 0; i < n; ++i)
             params.push_back(Param::Int(ids[at + i]));
-        const KDMRC rc = db.ExecKeepingFacts(text, params);
+        const KDMRC rc =
+            returned ? db.ExecReturning(text, params, returned) : db.ExecKeepingFacts(text, params);
         if (rc != 0) return rc;
     }
     return 0;
@@ -73,29 +75,37 @@ KDMRC Identify(Db& db, const std::vector<int64_t>& ids, std::vector<TreeObject>*
 // the transaction's change number leaves what a touch would, the log and the cleared references
 // change no object row, and RemoveTree forgets the removed rows.
 KDMRC MarkTree(Db& db, int64_t change, const std::vector<int64_t>& ids,
-               const std::vector<int64_t>& logged, const std::vector<int64_t>& units) {
+               const std::vector<int64_t>& logged, const std::vector<int64_t>& units,
+               const std::string& login) {
     // The rows' write locks first (see Rows::Touch).
     KDMRC rc = ExecForIds(db, "UPDATE qv_object SET change_seq = ? WHERE id IN (%IN%)",
                           {Param::Int(change)}, ids);
+    // The logged objects' units (which stay) and the referrers' units change: each statement
+    // returns the unit of every row it writes.
+    std::vector<int64_t> changedUnits;
     if (rc == 0)
         rc = ExecForIds(db,
                         "INSERT INTO qv_deletion (object_id, class_id, unit_id, container_id, "
                         "change_seq) SELECT id, class_id, unit_id, container_id, ? FROM qv_object "
-                        "WHERE id IN (%IN%)",
-                        {Param::Int(change)}, logged);
+                        "WHERE id IN (%IN%) RETURNING unit_id",
+                        {Param::Int(change)}, logged, &changedUnits);
     if (rc == 0) rc = ExecForIds(db, "DELETE FROM qv_deletion WHERE unit_id IN (%IN%)", {}, units);
     // Objects that keep a reference to the tree change: subject areas lose members, owners of
     // features lose the display's, and references to a deleted object read 0 from now on.
     static const char* const kReferrers[] = {
         "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT sa_id FROM qv_member WHERE "
-        "member_id IN (%IN%))",
+        "member_id IN (%IN%)) RETURNING unit_id",
         "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_feature WHERE "
-        "display_id IN (%IN%))",
+        "display_id IN (%IN%)) RETURNING unit_id",
         "UPDATE qv_object SET change_seq = ? WHERE id IN (SELECT object_id FROM qv_physprop WHERE "
-        "ref_id IN (%IN%))",
+        "ref_id IN (%IN%)) RETURNING unit_id",
     };
     for (const char* sql : kReferrers)
-        if (rc == 0) rc = ExecForIds(db, sql, {Param::Int(change)}, ids);
+        if (rc == 0) rc = ExecForIds(db, sql, {Param::Int(change)}, ids, &changedUnits);
+    // (A unit that goes with the tree leaves no row for its stamp.)
+    if (rc == 0)
+        for (int64_t unit : changedUnits)
+            db.WroteUnit(unit, login);
     if (rc == 0)
         rc = ExecForIds(db,
                         "UPDATE qv_physprop SET num_value = CASE WHEN num_value = ref_id THEN 0 "

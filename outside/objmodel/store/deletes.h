@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "store/store.h"
@@ -27,9 +28,12 @@ KDMRC Identify(Db& db, const std::vector<int64_t>& ids, std::vector<TreeObject>*
 // Marks the tree's rows with the change number (their write locks first), logs the objects of
 // logged in the deletion log, drops the log rows of the units going, marks what keeps a
 // reference to the tree (subject areas losing members, owners of features on a display of the
-// tree, owners of references to it) and clears references to it (a link reads 0).
+// tree, owners of references to it) and clears references to it (a link reads 0). The units of
+// the logged objects and of the objects marked for their references count as written by login
+// (Db::WroteUnit).
 KDMRC MarkTree(Db& db, int64_t change, const std::vector<int64_t>& ids,
-               const std::vector<int64_t>& logged, const std::vector<int64_t>& units);
+               const std::vector<int64_t>& logged, const std::vector<int64_t>& units,
+               const std::string& login);
 // Removes the tree's properties, memberships, features, locks, accesses, assignments, user,
 // profile and unit rows, then its object rows.
 KDMRC RemoveTree(Db& db, const std::vector<int64_t>& ids);

@@ -41,6 +41,11 @@ KDMRC Insert(Db& db, const ObjectRow& row) {
         described ? db.QueueInsert(kHead, std::move(values))
                   : db.ExecKeepingFacts(
                         std::string(kHead) + " VALUES (" + Sql::Marks(values.size()) + ")", values);
+    // A new unit keeps "never updated" at the commit; a new object of a unit updates it.
+    if (rc == 0 && row.unitId == row.id)
+        db.CreatedUnit(row.id);
+    else if (rc == 0)
+        db.WroteUnit(row.unitId, row.createdBy);
     // The new row: it exists, carries the transaction's change number, is held by it and has
     // no property rows yet.
     if (rc == 0 && described) {

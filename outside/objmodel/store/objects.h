@@ -42,6 +42,8 @@ struct ObjectName {
 
 namespace Objects {
 // --- Writes (inside the caller's transaction) ---
+// A new unit keeps "never updated"; a new object of a unit counts as a write of the unit by
+// row.createdBy (Db::WroteUnit, Db::CreatedUnit).
 KDMRC Insert(Db& db, const ObjectRow& row);
 // The unit row of a new unit (no server or client ids yet) / its server and client ids.
 KDMRC InsertUnit(Db& db, int64_t unitId);

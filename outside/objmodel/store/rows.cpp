@@ -88,12 +88,14 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
     // The row's write lock comes first, so a delete running at the same time either waits for
     // this write or has removed the row before it (then 36). A row this transaction created
     // (same change number) is not counted as updated. The rows the update returns tell whether
-    // they exist: no second statement asks.
+    // they exist: no second statement asks; each names its unit, which the commit stamps as
+    // updated (Db::WroteUnit; a unit's own row is stamped by its touch).
     static const char kTouchWhere[] =
         "UPDATE qv_object SET updated_at = CASE WHEN change_seq = ? THEN updated_at "
         "ELSE ? END, updated_by = CASE WHEN change_seq = ? THEN updated_by ELSE ? "
         "END, change_seq = ? WHERE id ";
-    static const std::string kTouchMany = std::string(kTouchWhere) + "IN (%IN%) RETURNING id";
+    static const std::string kTouchMany =
+        std::string(kTouchWhere) + "IN (%IN%) RETURNING id, unit_id";
     Params shared = {Param::Int(change), Param::Int(NowSeconds()), Param::Int(change),
                      Param::Text(login), Param::Int(change)};
     bool found = false;
@@ -105,12 +107,14 @@ KDMRC Touch(Db& db, const std::string& login, uint32_t objectId) {
             rc = db.TxFailure() ? db.TxFailure() : static_cast<KDMRC>(QV_NOT_FOUND);
         else
             rc = db.QueueRowUpdate("qv_object", kTouchMany.c_str(), std::move(shared), objectId,
-                                   QV_NOT_FOUND);
+                                   QV_NOT_FOUND, login);
     } else if (rc == 0) {
         shared.push_back(Param::Int(objectId));
-        rc = db.ExecFindingRow("qv_object", std::string(kTouchWhere) + "= ? RETURNING id", shared,
-                               &found);
+        int64_t unit = 0;
+        rc = db.ExecFindingRow("qv_object", std::string(kTouchWhere) + "= ? RETURNING id, unit_id",
+                               shared, &found, &unit);
         if (rc == 0 && !found) rc = QV_NOT_FOUND;
+        if (rc == 0 && unit != objectId) db.WroteUnit(unit, login);
     }
     if (rc == 0 && facts) facts->Hold(objectId);
     if (rc == 0) rc = tx.Commit();

@@ -31,7 +31,8 @@ struct FeatureValue {
 namespace Rows {
 // True when an object row of that id exists.
 bool Exists(Db& db, int64_t id);
-// Marks the row with the transaction's change number; login is the writer recorded as updater.
+// Marks the row with the transaction's change number; login is the writer recorded as updater,
+// of the row and, at the commit, of its unit (Db::WroteUnit).
 KDMRC Touch(Db& db, const std::string& login, uint32_t objectId);
 // Touch, then the write.
 KDMRC SetName(Db& db, const std::string& login, uint32_t objectId, const std::string& name);

@@ -141,6 +141,7 @@ void Db::Close() {
     DropQueued();
     m_counters.clear();
     m_facts.Clear();
+    m_units.clear();
     m_proc->Close();
     delete m_proc;
     m_proc = nullptr;
@@ -348,15 +349,17 @@ bool SameParams(const Params& a, const Params& b) {
 } // namespace
 
 KDMRC Db::QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
-                         KDMRC missing) {
+                         KDMRC missing, const std::string& writer) {
     QueuedRowUpdates& q = m_rowUpdates;
-    if (!q.ids.empty() && (std::strcmp(q.text, text) != 0 || !SameParams(q.shared, shared)))
+    if (!q.ids.empty() &&
+        (std::strcmp(q.text, text) != 0 || !SameParams(q.shared, shared) || q.writer != writer))
         if (const KDMRC rc = SendRowUpdates(); rc != 0) return rc;
     if (q.ids.empty()) {
         q.table = table;
         q.text = text;
         q.shared = std::move(shared);
         q.missing = missing;
+        q.writer = writer;
     }
     if (std::find(q.ids.begin(), q.ids.end(), id) == q.ids.end()) q.ids.push_back(id);
     if (m_depth <= 0 || q.ids.size() >= Sql::kIdsPerStatement) return SendRowUpdates();
@@ -385,6 +388,13 @@ KDMRC Db::SendRowUpdates(size_t first, size_t n) {
     HRTM rows = 0;
     KDMRC rc = QueryNow(sql, params, &rows, "QV Write", static_cast<UINT>(n));
     const size_t returned = rows ? static_cast<size_t>(rtm_get_nrows(rows)) : 0;
+    // The units of the rows, where the statement returns them.
+    if (rc == 0 && rows && rtm_get_ncols(rows) > 1)
+        for (size_t r = 0; r < returned; ++r) {
+            const HRTMROW row = rtm_nth_row(rows, static_cast<long>(r));
+            const int64_t unit = CellInt(rows, 1, row);
+            if (unit != CellInt(rows, 0, row)) WroteUnit(unit, q.writer);
+        }
     if (rows) rtm_delete(rows);
     if (rc == 0 && returned < n) {
         // A row was removed after the caller learnt that it exists.
@@ -513,8 +523,9 @@ KDMRC Db::ExecNow(const std::string& sql, const Params& params) {
 }
 
 KDMRC Db::ExecFindingRow(const char* table, const std::string& sql, const Params& params,
-                         bool* found) {
+                         bool* found, int64_t* second) {
     *found = false;
+    if (second) *second = 0;
     if (const KDMRC rc = FlushInsertsInto(table); rc != 0) return rc;
     if (!CountWrite()) {
         Doom(KDMRC_SERVER_CALL_FAILED);
@@ -524,8 +535,24 @@ KDMRC Db::ExecFindingRow(const char* table, const std::string& sql, const Params
     const KDMRC rc = QueryNow(sql, params, &rows, "QV Write", 16);
     if (rows) {
         *found = rtm_get_nrows(rows) > 0;
+        if (*found && second) *second = CellInt(rows, 1, rtm_nth_row(rows, 0));
         rtm_delete(rows);
     }
+    return rc;
+}
+
+KDMRC Db::ExecReturning(const std::string& sql, const Params& params,
+                        std::vector<int64_t>* values) {
+    if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
+    if (!CountWrite()) {
+        Doom(KDMRC_SERVER_CALL_FAILED);
+        return KDMRC_SERVER_CALL_FAILED;
+    }
+    HRTM rows = 0;
+    const KDMRC rc = QueryNow(sql, params, &rows, "QV Write", 16);
+    for (UINT r = 0; rc == 0 && rows && r < rtm_get_nrows(rows); ++r)
+        values->push_back(CellInt(rows, 0, rtm_nth_row(rows, r)));
+    if (rows) rtm_delete(rows);
     return rc;
 }
 
@@ -681,6 +708,7 @@ KDMRC Db::Begin() {
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
+    m_units.clear();
     DropQueued();
     // The core starts SQLite write transactions with BEGIN IMMEDIATE and waits on its busy
     // timeout, so two writers queue instead of failing half-way.
@@ -691,12 +719,16 @@ KDMRC Db::Begin() {
 
 KDMRC Db::Commit() {
     if (m_depth <= 0) return 0;
-    if (m_depth == 1 && !m_failed && (FlushInserts() != 0 || WriteCounters() != 0)) m_failed = true;
+    // The queued rows first: the touches among them name the units they wrote.
+    if (m_depth == 1 && !m_failed &&
+        (FlushInserts() != 0 || StampUnits() != 0 || WriteCounters() != 0))
+        m_failed = true;
     if (--m_depth > 0) return 0;
     DropQueued();
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
+    m_units.clear();
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
@@ -718,7 +750,39 @@ KDMRC Db::Rollback() {
     m_change = 0;
     m_counters.clear();
     m_facts.Clear();
+    m_units.clear();
     return m_proc->Rollback();
+}
+
+void Db::WroteUnit(int64_t unitId, const std::string& login) {
+    if (m_depth > 0 && unitId > 0) m_units.try_emplace(unitId, UnitWrite{login, false});
+}
+
+void Db::CreatedUnit(int64_t unitId) {
+    if (m_depth > 0 && unitId > 0) m_units[unitId].created = true;
+}
+
+KDMRC Db::StampUnits() {
+    // The units by the login that wrote them (as a rule one login a transaction).
+    std::map<std::string, std::vector<int64_t>> byLogin;
+    for (const auto& [unit, write] : m_units)
+        if (!write.created) byLogin[write.login].push_back(unit);
+    m_units.clear();
+    const int64_t now = NowSeconds();
+    for (const auto& [login, units] : byLogin)
+        for (size_t at = 0; at < units.size(); at += Sql::kIdsPerStatement) {
+            const size_t n = std::min(Sql::kIdsPerStatement, units.size() - at);
+            Params params = {Param::Int(now), Param::Text(login)};
+            for (size_t i = 0; i < n; ++i)
+                params.push_back(Param::Int(units[at + i]));
+            // Rows only: the transaction's facts stay true.
+            const KDMRC rc = ExecKeepingFacts(
+                "UPDATE qv_object SET updated_at = ?, updated_by = ? WHERE id IN (" +
+                    Sql::Marks(n) + ")",
+                params);
+            if (rc != 0) return rc;
+        }
+    return 0;
 }
 
 int64_t* Db::TxCounter(const std::string& name) {

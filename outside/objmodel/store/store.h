@@ -229,16 +229,22 @@ class Db {
     // rows queued for the table go (QueueInsert); a row the statement does not return (removed
     // in the meantime) fails the call that sends it and dooms the transaction with `missing`.
     // For a caller that knows the row exists and needs no answer of the server until its
-    // transaction reads or commits. Outside a transaction the row is updated at once.
+    // transaction reads or commits. Outside a transaction the row is updated at once. A text
+    // that returns a second column ("RETURNING id, unit_id") names there the unit of each row,
+    // written by `writer` (WroteUnit; 0 and the row's own id name none).
     KDMRC QueueRowUpdate(const char* table, const char* text, Params shared, int64_t id,
-                         KDMRC missing);
+                         KDMRC missing, const std::string& writer = std::string());
     // Sends the queued rows now (0 when none are queued).
     KDMRC FlushInserts();
     // Runs a write of one table that returns the rows it changed ("UPDATE t ... RETURNING id");
-    // found: whether it returned a row. The statement reads and writes that table alone, so only
-    // rows queued for that table are sent first; the facts stay (as ExecKeepingFacts).
+    // found: whether it returned a row; second (when given): the first row's second column (0
+    // when none). The statement reads and writes that table alone, so only rows queued for that
+    // table are sent first; the facts stay (as ExecKeepingFacts).
     KDMRC ExecFindingRow(const char* table, const std::string& sql, const Params& params,
-                         bool* found);
+                         bool* found, int64_t* second = nullptr);
+    // Runs a write that returns one column ("... RETURNING unit_id") and appends each returned
+    // row's value to values; the queued rows go first and the facts stay (as ExecKeepingFacts).
+    KDMRC ExecReturning(const std::string& sql, const Params& params, std::vector<int64_t>* values);
     // Runs a query with bound parameters into a new row table (0 when no rows).
     KDMRC Query(const std::string& sql, const Params& params, HRTM* table,
                 const char* name = "QV Query", UINT hint = 16);
@@ -277,6 +283,17 @@ class Db {
     // of a counter whose row this transaction holds locked, null when it has drawn none.
     int64_t* TxCounter(const std::string& name);
     void SetTxCounter(const std::string& name, int64_t next);
+
+    // Units (models and diagrams: rows whose unit is themselves) whose objects the open
+    // transaction created, changed or deleted. At the commit each takes the time of the commit
+    // and the login of the write that named it first as its last update (updated_at,
+    // updated_by), all of them in one statement (a few hundred units a statement), however many
+    // of their objects the transaction wrote; the unit's change number stays, as its own state
+    // did not change (a load of the objects changed since a version reads none of the unit's
+    // row). A unit this transaction created keeps "never updated", as every row it creates.
+    // Outside a transaction: nothing (a write outside one makes a transaction of its own).
+    void WroteUnit(int64_t unitId, const std::string& login);
+    void CreatedUnit(int64_t unitId);
 
     // The result of the first write that failed inside the open transaction (0: none). A failed
     // write dooms the transaction even when its caller goes on.
@@ -355,11 +372,21 @@ class Db {
         Params shared;
         std::vector<int64_t> ids;
         KDMRC missing = 0;
+        std::string writer; // who wrote the units the statement returns (see QueueRowUpdate)
     };
     QueuedRowUpdates m_rowUpdates;
     KDMRC SendRowUpdates();
     // Sends the statement of the ids [first, first + n) of the queued row updates.
     KDMRC SendRowUpdates(size_t first, size_t n);
+    // The open transaction's written units (WroteUnit): the login that wrote each, and whether
+    // the transaction created the unit itself.
+    struct UnitWrite {
+        std::string login;
+        bool created = false;
+    };
+    std::map<int64_t, UnitWrite> m_units;
+    // Stamps the written units that the transaction did not create (see WroteUnit).
+    KDMRC StampUnits();
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();

@@ -20,6 +20,7 @@
 #include "outside/modelcore/appserver.h"
 #include "pg_cluster.h"
 #include "platform/desk/desk.h"
+#include "platform/win/clock.h"
 #include "seed/builder.h"
 
 namespace omtest {
@@ -83,6 +84,15 @@ inline std::string Quote(const std::string& s) {
     }
     return out + "'";
 }
+
+// The platform clock pinned at an instant (milliseconds since 1970 UTC) for a scope: what the
+// library stores as a time then reads that instant's seconds.
+struct PinnedClock {
+    explicit PinnedClock(int64_t millis) { platform::clock::Pin(millis); }
+    ~PinnedClock() { platform::clock::Unpin(); }
+    PinnedClock(const PinnedClock&) = delete;
+    PinnedClock& operator=(const PinnedClock&) = delete;
+};
 
 // The kind of server a test's parameter names: the parameter itself, or (found by argument-
 // dependent lookup) a KindOf of the test's own parameter type.
@@ -272,6 +282,25 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
         return Shell("sqlite3 " + Quote(server + "/" + master + ".db") + " " + Quote(sql) +
                      " 2>&1");
     }
+    // From now on notes every statement that sets the update mark (updated_at) of the object row
+    // of that id, as an independent client's trigger does; StampsNoted() tells how many it noted.
+    void NoteStampsOf(uint32_t id) {
+        const std::string row = std::to_string(id);
+        if (kind == Kind::kPostgres)
+            Rows("CREATE TABLE noted_stamps (id BIGINT); GRANT INSERT ON noted_stamps TO PUBLIC; "
+                 "CREATE FUNCTION note_stamp() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                 "INSERT INTO " +
+                 repoSchema +
+                 ".noted_stamps VALUES (NEW.id); RETURN NULL; END$$; CREATE TRIGGER "
+                 "noted_stamp AFTER UPDATE OF updated_at ON qv_object FOR EACH ROW WHEN (NEW.id "
+                 "= " +
+                 row + ") EXECUTE FUNCTION note_stamp()");
+        else
+            Rows("CREATE TABLE noted_stamps (id INTEGER); CREATE TRIGGER noted_stamp AFTER UPDATE "
+                 "OF updated_at ON qv_object FOR EACH ROW WHEN NEW.id = " +
+                 row + " BEGIN INSERT INTO noted_stamps VALUES (NEW.id); END");
+    }
+    std::string StampsNoted() { return Rows("SELECT COUNT(*) FROM noted_stamps"); }
     virtual std::string RepoDatabase() { return "Main"; }
 
     Kind kind{};

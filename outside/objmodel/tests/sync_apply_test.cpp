@@ -324,17 +324,18 @@ TEST_P(SyncApplyTest, AKillAtAnyWriteLeavesBothUnitsAsTheyWere) {
 // The host's writes after the script, in the apply's transaction, ask the server only what it
 // does not know already: a link on an object the script created is its one property row (the
 // object is new and already carries the change number), while the flag on the target unit, which
-// the script did not write, touches the unit and replaces its row; the commit then writes the
-// counter the apply drew from. The fewest write points at which the apply goes through (the
+// the script did not write, touches the unit and replaces its row; the commit then records the
+// target unit's last update once for all the objects the script and the host wrote, and writes
+// the counter the apply drew from. The fewest write points at which the apply goes through (the
 // fault seam failing the n-th write after the script) count them.
 TEST_P(SyncApplyTest, TheHostsWritesOnCreatedObjectsAreOneRowEach) {
     ASSERT_TRUE(Begin());
     const long n = ApplyFailingEachHostWrite(100, [](long) {});
     ASSERT_NE(n, 0);
     EXPECT_EQ(g_hook.linksWritten, 3);
-    EXPECT_EQ(n - 1, 2 + 2 + 1)
+    EXPECT_EQ(n - 1, 2 + 2 + 1 + 1)
         << "the three links of the created rows in INSERTs of many rows (two rows, then one); "
-           "the flag: touch, then its row replaced in place; the counter";
+           "the flag: touch, then its row replaced in place; the unit's last update; the counter";
 }
 
 // Rows the host writes again and again in the apply's transaction, rows that exist and rows the

@@ -520,6 +520,46 @@ TEST_P(UpdateTest, ApplyDispatchesToTheOverriddenVirtualsInOneTransaction) {
     EXPECT_EQ(stock->GetStateWord() & QV_STATE_STALE, 0);
 }
 
+// An apply is one transaction that creates, changes and deletes objects of the target diagram:
+// the diagram's own row, never updated since the seed, then tells when and by whom it last
+// changed (the time of the apply and the login that ran it), set by one statement however many
+// of its objects the apply wrote, and keeps its change number, so that a load of what changed
+// since a version reads no more than before. The source, which the apply only reads, keeps its
+// marks.
+TEST_P(UpdateTest, TheApplyRecordsTheTargetsLastUpdateOnce) {
+    SeedSales();
+    QVShutdown();
+    const std::string stock = std::to_string(ids["stock"]), orders = std::to_string(ids["orders"]);
+    auto marks = [&](const std::string& unit) {
+        return Rows("SELECT COALESCE(updated_by, '-') || '|' || COALESCE(updated_at, 0) || '|' || "
+                    "change_seq FROM qv_object WHERE id = " +
+                    unit);
+    };
+    const std::string stockChange = Rows("SELECT change_seq FROM qv_object WHERE id = " + stock);
+    ASSERT_EQ(marks(stock), "-|0|" + stockChange) << "never updated since the seed";
+    const std::string ordersMarks = marks(orders);
+    NoteStampsOf(ids["stock"]);
+    Begin("alice", kAlicePassword);
+    CQVObject *source = nullptr, *target = nullptr;
+    ASSERT_TRUE(OpenOrdersIntoStock(&source, &target));
+    ShapeSource(source);
+    // Every update of the review is taken, deletions included.
+    QVDefaultClassFactory()->m_pfnUpdateCallback = ReviewCallback;
+    g_review = [](const Review&) -> KDMURC { return 0; };
+    {
+        const PinnedClock clock(2'000'000'000'000);
+        ASSERT_EQ(repository->Update(target, source, 1, 0, nullptr, nullptr), 0);
+    }
+    // What the apply wrote: objects created and changed, "Sku" deleted.
+    EXPECT_GT(std::stoi(Rows("SELECT COUNT(*) FROM qv_object WHERE unit_id = " + stock +
+                             " AND id <> " + stock + " AND change_seq > " + stockChange)),
+              5);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_deletion WHERE unit_id = " + stock), "1");
+    EXPECT_EQ(marks(stock), "alice|2000000000|" + stockChange);
+    EXPECT_EQ(StampsNoted(), "1") << "one statement set the diagram's update mark";
+    EXPECT_EQ(marks(orders), ordersMarks);
+}
+
 // A host's entity that keeps itself: its delete shows an update of its own and writes nothing,
 // and its text-property writes are silent.
 class KeepingEntity : public CQVEntity {

@@ -1,6 +1,7 @@
 // The write path on stored rows: the base Server* operations (where a create lands, what an
 // unknown or zero id gives, origin ids), change numbers on every write with deletions visible
 // to loads of modified objects, and deletes that leave no dangling reference.
+#include <functional>
 #include <set>
 
 #include "fixture.h"
@@ -264,6 +265,82 @@ TEST_P(WritesTest, EveryWriteChangesTheChangeNumberAndDeletionsAreLogged) {
     QVObjectDrop(hOrders);
     QVObjectDrop(hBilling);
     QVObjectDrop(hLine);
+}
+
+// A write of an object of a unit, each in a transaction of its own, records on the unit's own row
+// the time of the write and the login that made it, in a diagram and in a process model alike,
+// and leaves the unit's change number as it was (the unit's own state did not change).
+TEST_P(WritesTest, AWriteOfAUnitsObjectRecordsTheUnitsLastUpdate) {
+    SeedSales();
+    QVShutdown();
+    const HQVOBJ repo = Session("bob", kBobPassword);
+    const uint32_t model = static_cast<uint32_t>(
+        std::stoul(Rows("SELECT id FROM qv_object WHERE name = 'Order Handling'")));
+    // The write on the stored object of that id, through a handle of its own.
+    auto on = [&](uint32_t id, const std::function<KDMRC(HQVOBJ)>& write) {
+        HQVOBJ h = 0;
+        KDMRC rc = QVObjectAllocateClosed(id, repo, &h);
+        if (rc == 0) rc = write(h);
+        QVObjectDrop(h);
+        return rc;
+    };
+    auto describe = [](HQVOBJ h) {
+        KDMRC rc = QVObjectOpen(h, QV_OPEN_READWRITE);
+        if (rc == 0) rc = QVPropertySet(h, "Description", 2, 6, "mirror");
+        if (rc == 0) rc = QVPropertyUpdate(h, "Description");
+        QVObjectClose(h);
+        return rc;
+    };
+    struct Case {
+        const char* what;
+        uint32_t unit;
+        std::function<KDMRC()> write;
+    } cases[] = {
+        {"an entity created in a diagram", ids["orders"],
+         [&] {
+             return on(ids["orders"], [](HQVOBJ h) {
+                 return (new CQVObject(QV_CLASS_ENTITY, "Supplier", Object(h), 0))->ServerCreate();
+             });
+         }},
+        {"an attribute renamed", ids["orders"],
+         [&] {
+             return on(ids["cust.id"], [](HQVOBJ h) {
+                 Object(h)->SetName("Key");
+                 return Object(h)->ServerSetProperty("Name");
+             });
+         }},
+        {"a member added to a subject area", ids["orders"],
+         [&] {
+             return on(ids["line"], [&](HQVOBJ line) {
+                 return on(ids["billing"], [&](HQVOBJ area) {
+                     return Object(area)->ServerAddMember(Object(line));
+                 });
+             });
+         }},
+        {"an entity deleted", ids["orders"],
+         [&] { return on(ids["order"], [](HQVOBJ h) { return QVObjectDelete(h); }); }},
+        {"a mirror described", model, [&] { return on(ids["m.cust"], describe); }},
+        {"a mirror deleted", model,
+         [&] { return on(ids["m.cust"], [](HQVOBJ h) { return QVObjectDelete(h); }); }},
+    };
+    int64_t instant = 2'000'000'000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string unit = Id(c.unit);
+        const std::string change = Rows("SELECT change_seq FROM qv_object WHERE id = " + unit);
+        const std::string latest = Rows("SELECT MAX(change_seq) FROM qv_object");
+        instant += 1000;
+        {
+            const PinnedClock clock(instant * 1000);
+            ASSERT_EQ(c.write(), 0);
+        }
+        EXPECT_EQ(Rows("SELECT updated_by || '|' || updated_at || '|' || change_seq FROM "
+                       "qv_object WHERE id = " +
+                       unit),
+                  "bob|" + std::to_string(instant) + "|" + change);
+        EXPECT_GT(std::stoll(Rows("SELECT MAX(change_seq) FROM qv_object")), std::stoll(latest))
+            << "the write drew a change number";
+    }
 }
 
 // Every reference column points at a stored object (or session, user, profile).
