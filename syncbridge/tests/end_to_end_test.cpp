@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,6 +90,57 @@ TEST_P(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
               "");
     EXPECT_EQ(Prop(repo_, "Billing Process", "ZLModel", "Billing Process", "ZLQuorvantIdFlag"),
               "1");
+}
+
+// The local time now as the details show it: "YYYY-MM-DD HH:MM:SS".
+std::string LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// A synchronization into the diagram creates, changes and deletes its objects and writes links on
+// the process model: the diagram chooser's details of each ("Diagram Get Details", read by a
+// session of its own) then tell that the login updated it during the run, where both read "Never
+// Updated" after the seed.
+TEST_P(SyncBridgeEndToEnd, BothModelsShowWhoUpdatedThemAndWhen) {
+    const std::vector<std::string> units = {
+        repo_.Rows("SELECT id FROM qv_object WHERE name = 'Billing' AND id = unit_id;"),
+        repo_.Rows("SELECT id FROM qv_object WHERE name = 'Billing Process' AND id = unit_id;")};
+    std::string steps;
+    for (const std::string& unit : units) {
+        ASSERT_FALSE(unit.empty());
+        steps += "details " + unit + " ";
+    }
+    steps += "shutdown";
+    // What the details say of a unit ("" when the helper said nothing of it).
+    auto details = [&](const std::string& out, const std::string& unit) {
+        const std::string head = "details " + unit + ": ";
+        const size_t at = out.find(head);
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + head.size();
+        return out.substr(from, out.find('\n', from) - from);
+    };
+    std::string out = repo_.SessionHelper(steps);
+    for (const std::string& unit : units)
+        EXPECT_EQ(details(out, unit), "never") << out;
+
+    const std::string from = LocalNow();
+    const std::string sync = repo_.Sync(Script("zelmo-kadmo", true));
+    ASSERT_TRUE(Has(sync, kSynchronized)) << sync;
+    const std::string to = LocalNow();
+    out = repo_.SessionHelper(steps);
+    ASSERT_TRUE(Has(out, "exit: 0")) << out;
+    for (const std::string& unit : units) {
+        const std::string shown = details(out, unit);
+        SCOPED_TRACE(unit + ": " + shown);
+        ASSERT_EQ(shown.rfind("alice|", 0), 0u);
+        EXPECT_GE(shown.substr(6), from);
+        EXPECT_LE(shown.substr(6), to);
+    }
 }
 
 TEST_P(SyncBridgeEndToEnd, DiagramIntoProcessModelCreatesMirrorsWithDefinitions) {

@@ -3,8 +3,11 @@
 // (the session stays connected) or shuts down (detaching a session that holds locks).
 //
 //   objmodel_session_helper TYPE SERVER MASTER LOGIN PASSWORD_ENV
-//                           [lock ID] [open ID] [shutdown]
-// Prints the session id; exit status 0 when every step succeeded, else the failing result.
+//                           [lock ID] [open ID] [details ID] [shutdown]
+// Prints the session id, and for "details" the object's last update as the diagram chooser's
+// details show it ("Diagram Get Details"): "details ID: <Updated_By>|<Updated, local time
+// YYYY-MM-DD HH:MM:SS>", or "details ID: never" when it was never updated. Exit status 0 when
+// every step succeeded, else the failing result.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +16,34 @@
 
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
+#include "rowtable/rowtable.h"
+
+namespace {
+
+// The "details" step: the object's "Updated" and "Updated_By" of "Diagram Get Details".
+KDMRC PrintDetails(HQVOBJ repo, HQVOBJ object, uint32_t id) {
+    const HRTM t = QVQueryExecute(repo, "Diagram Get Details", object, nullptr, 1);
+    if (!t || rtm_get_nrows(t) != 1) return 36;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    const int updatedBy = rtm_col_index(t, "Updated_By");
+    const RTM_VAL cell = rtm_row_val(rtm_col_index(t, "Updated"), row);
+    const auto* updated = cell == -1 ? nullptr : reinterpret_cast<const RTMDATETIME*>(cell);
+    if (!updated || updated->year == 0) {
+        std::printf("details %u: never\n", id);
+    } else {
+        const char* by = rtm_is_null(updatedBy, row)
+                             ? ""
+                             : reinterpret_cast<const char*>(rtm_row_val(updatedBy, row));
+        std::printf("details %u: %s|%04d-%02d-%02d %02d:%02d:%02d\n", id, by ? by : "",
+                    updated->year + 1900, updated->month + 1, updated->day, updated->hour,
+                    updated->minute, updated->second);
+    }
+    std::fflush(stdout);
+    rtm_delete(t);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 6) return 2;
@@ -43,6 +74,7 @@ int main(int argc, char** argv) {
         rc = QVObjectAllocateClosed(id, repo, &h);
         if (rc == 0 && std::strcmp(argv[i], "lock") == 0) rc = QVObjectLock(h, 0, "Edit");
         if (rc == 0 && std::strcmp(argv[i], "open") == 0) rc = QVObjectOpen(h, QV_OPEN_READWRITE);
+        if (rc == 0 && std::strcmp(argv[i], "details") == 0) rc = PrintDetails(repo, h, id);
         if (rc != 0) _exit(static_cast<int>(rc));
         ++i;
     }
