@@ -162,7 +162,9 @@ APPSERVER_API int AppServerCreateLogin(HAPPCONN connection, const char* login,
 // A function asked before every file step and catalogue write of creating, renaming and dropping
 // a database of a SQLite directory server ("make file", "register", "commit", "move file",
 // ...): a nonzero answer makes the step fail, as an error of the command. Kill and fault tests
-// use it to stop between any two steps. NULL (the default): every step runs.
+// use it to stop between any two steps. It is also asked before each chunk of rows a PostgreSQL
+// bulk copy hands to the client library ("copy data"): a nonzero answer is taken as the library
+// refusing that chunk. NULL (the default): every step runs.
 typedef int (*APPSERVERSTEPHOOK)(const char* step);
 APPSERVER_API void AppServerSetStepHook(APPSERVERSTEPHOOK hook);
 // How many stored password hashes this process has checked (SQLite logins; a PostgreSQL server

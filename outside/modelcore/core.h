@@ -54,6 +54,10 @@ class Reporter {
     ~Reporter() = default;
 };
 
+// The step hook in force (AppServerSetStepHook); false, with an error reported, when it refuses
+// the step.
+bool AllowStep(const char* step, Reporter& reporter);
+
 // The results of one command: a sequence of statements, of which those with result columns are
 // visited in turn.
 class Batch {

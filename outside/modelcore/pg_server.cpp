@@ -413,6 +413,11 @@ class PgBulkWriter final : public BulkWriter {
     }
 
     int Send(const std::vector<Value>& row) override {
+        if (refused_) {
+            reporter_.Error(APPSERVER_ERR_SEQUENCE,
+                            "Rows of this bulk-copy batch were lost; the batch fails at its end");
+            return -1;
+        }
         if (!copying_ && Start() != 0) return -1;
         for (size_t i = 0; i < row.size(); ++i) {
             if (i) chunk_ += '\t';
@@ -424,9 +429,16 @@ class PgBulkWriter final : public BulkWriter {
 
     int EndBatch() override {
         if (!copying_) return 0;
-        if (!chunk_.empty() && SendChunk() != 0) {
+        if (refused_) // reported by the row whose chunk was refused; the batch fails here
+            reporter_.Error(APPSERVER_ERR_SEQUENCE,
+                            "The bulk-copy batch failed: a chunk of its rows was not sent");
+        else if (!chunk_.empty())
+            SendChunk();
+        if (refused_) {
+            // Rows the batch answered as sent are not in the COPY: none of the batch is kept.
             PQputCopyEnd(conn_, "bulk copy abandoned");
-            copying_ = false;
+            copying_ = refused_ = false;
+            chunk_.clear();
             DrainQuietly(conn_);
             return -1;
         }
@@ -451,11 +463,16 @@ class PgBulkWriter final : public BulkWriter {
     // message per row costs the server a message's handling per row.
     static constexpr size_t kChunkBytes = 65536;
 
+    // A chunk the client library refuses takes with it rows already answered as sent: the
+    // batch is marked refused, its later rows fail, and its end abandons the COPY.
     int SendChunk() {
-        const int sent = PQputCopyData(conn_, chunk_.data(), static_cast<int>(chunk_.size()));
+        const bool allowed = AllowStep("copy data", reporter_);
+        const int sent =
+            allowed ? PQputCopyData(conn_, chunk_.data(), static_cast<int>(chunk_.size())) : -1;
         chunk_.clear();
         if (sent == 1) return 0;
-        ReportConnection(reporter_, conn_);
+        if (allowed) ReportConnection(reporter_, conn_);
+        refused_ = true;
         return -1;
     }
 
@@ -513,6 +530,7 @@ class PgBulkWriter final : public BulkWriter {
     long firstError_;
     std::string chunk_; // rows not yet handed to libpq
     bool copying_ = false;
+    bool refused_ = false; // a chunk of this batch was not taken: the batch fails
 };
 
 class PgServer final : public Server {

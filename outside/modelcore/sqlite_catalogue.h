@@ -51,8 +51,4 @@ class SqliteCatalogue {
     Reporter& reporter_;
 };
 
-// The step hook in force (AppServerSetStepHook); false, with an error reported, when it refuses
-// the step.
-bool AllowStep(const char* step, Reporter& reporter);
-
 } // namespace modelcore
