@@ -1,8 +1,9 @@
 // Feeds arbitrary files to LoadTypeLib. A refused file must leave no library behind; an accepted
 // one must answer every question about every type (attributes, functions, constants, names,
 // documentation, references), find each member again by its name, and survive a late-bound call
-// of every function on a stand-in object whose every slot answers E_NOTIMPL, with no arguments
-// and with a few. Undefined behaviour stops the run as a crash does; a broken promise aborts.
+// of every function on a stand-in object whose every slot answers E_NOTIMPL (or zero) whatever
+// signature the library claims for it, with no arguments and with a few. Undefined behaviour stops
+// the run as a crash does; a broken promise aborts.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -18,11 +19,15 @@ void Check(bool ok, const char* what) {
     fuzz::Require(ok, "fuzz_typelib", what);
 }
 
-// Objects whose function tables answer IUnknown's slots as a real object that knows no
-// interface does, and every other slot with one result (extra arguments are the caller's to
-// clean up): E_NOTIMPL, for functions that return an HRESULT, or zero, which every declared
-// result type reads as nothing (S_OK, a null object or text, 0). The tables keep a real class's
-// header (offset and type), so the objects pass for real ones.
+// Objects whose function tables answer every slot with one result, whatever the call: E_NOTIMPL,
+// for functions that return an HRESULT, or zero, which every declared result type reads as
+// nothing (S_OK, a null object or text, 0). A library may claim any slot for a function of any
+// signature, IUnknown's three among them, so no slot reads or writes through its arguments (extra
+// arguments are the caller's to clean up), and none stays the real method it stands for. The code
+// under test asks an object for nothing but its slots' calls and, when a call failed, for its
+// error information through QueryInterface: the failing object's E_NOTIMPL is the refusal that
+// asking expects, and the quiet object's calls never fail. Nobody counts the objects' references.
+// The tables keep a real class's header (offset and type), so the objects pass for real ones.
 HRESULT NotImplemented() {
     return E_NOTIMPL;
 }
@@ -31,10 +36,7 @@ uint64_t Zero() {
 }
 class Nothing final : public IUnknown {
   public:
-    HRESULT QueryInterface(REFIID, void** object) override {
-        if (object) *object = nullptr;
-        return E_NOINTERFACE;
-    }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
 };
@@ -47,8 +49,6 @@ void** StandInTable(std::vector<void*>& t, void* answer) {
     t.assign(2 + 0x8000 / sizeof(void*), answer);
     t[0] = vptr[-2]; // offset to top
     t[1] = vptr[-1]; // type information
-    for (int i = 0; i < 3; ++i)
-        t[2 + i] = vptr[i];
     return t.data() + 2;
 }
 std::vector<void*> failingTable;
