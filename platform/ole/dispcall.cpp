@@ -127,7 +127,12 @@ void CallPrepared(const ffi_cif& cif, void* instance, ULONG_PTR vtableOffset, VA
     case VT_HRESULT:
         result->lVal = static_cast<LONG>(*reinterpret_cast<ffi_arg*>(raw));
         break;
-    default:
+    case VT_DECIMAL:
+        // A DECIMAL fills the whole VARIANT; its first word, reserved, is where the type goes.
+        std::memcpy(&result->decVal, raw, sizeof result->decVal);
+        result->vt = VT_DECIMAL;
+        break;
+    default: // a value of at most a word: a VARIANT is never a result
         std::memcpy(&result->llVal, raw, cif.rtype->size);
         break;
     }

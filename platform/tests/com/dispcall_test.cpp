@@ -12,6 +12,7 @@ struct ICalls : public IUnknown {
      LONG* out) = 0;
     STDMETHOD_(DOUBLE, Half)(LONG value) = 0;
     STDMETHOD_(SHORT, Negate)(SHORT value) = 0;
+    STDMETHOD_(DECIMAL, Exact)(LONG value) = 0;
 
   protected:
     ~ICalls() = default;
@@ -37,6 +38,14 @@ class Calls final : public ICalls {
     }
     DOUBLE Half(LONG value) override { return value / 2.0; }
     SHORT Negate(SHORT value) override { return static_cast<SHORT>(-value); }
+    DECIMAL Exact(LONG value) override {
+        DECIMAL d{};
+        d.scale = 2;
+        d.sign = value < 0 ? 0x80 : 0;
+        d.Hi32 = 0x01020304;
+        d.Lo64 = static_cast<ULONGLONG>(value < 0 ? -LONGLONG(value) : value);
+        return d;
+    }
 
     struct Seen {
         SHORT s;
@@ -109,6 +118,25 @@ TEST(DispCallFunc, EveryArgumentClassArrives) {
         S_OK);
     EXPECT_EQ(returned.vt, VT_I2);
     EXPECT_EQ(returned.iVal, -5);
+
+    // A DECIMAL result fills the VARIANT it comes back in, and nothing past it.
+    struct {
+        VARIANT value;
+        ULONGLONG after;
+    } exact{};
+    exact.after = 0x5A5A5A5A5A5A5A5AULL;
+    comtest::Var negative(-1234);
+    VARTYPE longType[] = {VT_I4};
+    VARIANTARG* longArg[] = {&negative};
+    ASSERT_EQ(DispCallFunc(object, 6 * sizeof(void*), CC_STDCALL, VT_DECIMAL, 1, longType, longArg,
+                           &exact.value),
+              S_OK);
+    EXPECT_EQ(exact.value.vt, VT_DECIMAL);
+    EXPECT_EQ(exact.value.decVal.scale, 2);
+    EXPECT_EQ(exact.value.decVal.sign, 0x80);
+    EXPECT_EQ(exact.value.decVal.Hi32, 0x01020304u);
+    EXPECT_EQ(exact.value.decVal.Lo64, 1234u);
+    EXPECT_EQ(exact.after, 0x5A5A5A5A5A5A5A5AULL);
 
     EXPECT_EQ(DispCallFunc(object, 3, CC_STDCALL, VT_HRESULT, 0, nullptr, nullptr, &returned),
               E_INVALIDARG);
