@@ -158,6 +158,44 @@ APPSERVER_API int CreateAppServer(void* server, const char* location, const char
 APPSERVER_API int AppServerCreateLogin(HAPPCONN connection, const char* login,
                                        const char* password);
 
+// --- Locks held for a connection's life ----------------------------------------------------------
+// A lock named by two 32-bit numbers in the connection's current database, which the connection
+// holds until it lets it go or closes, or its process ends however it ends: a program marks what it
+// is doing with one (a session of the repository), and another program asks whether it is still
+// held, and so whether its holder still runs. Never waited for. PostgreSQL: a session-level
+// advisory lock of the database (a change of database lets the connection's locks go). SQLite: a
+// byte of the file "<database file>-sessions" beside the database, locked through an open file
+// description of the connection's own, so that two connections of one process hold apart as two
+// programs do.
+// Takes the lock without waiting: *taken 1 when the connection holds it now (also when it held
+// it already), 0 when another connection holds it. 0 done, 1 failed (the error handler was called).
+APPSERVER_API int AppServerHoldLock(HAPPCONN connection, uint32_t key1, uint32_t key2, int* taken);
+// Lets a lock of the connection go (nothing when it holds none of that name). 0 done, 1 failed.
+APPSERVER_API int AppServerReleaseLock(HAPPCONN connection, uint32_t key1, uint32_t key2);
+// *held 1 when another connection (of any program) holds the lock in the current database.
+// 0 done, 1 failed.
+APPSERVER_API int AppServerLockHeldElsewhere(HAPPCONN connection, uint32_t key1, uint32_t key2,
+                                             int* held);
+
+// --- Waiting for a busy database
+// ------------------------------------------------------------------ How long a statement on a
+// SQLite database waits while another connection writes it (holds its write lock, or is committing)
+// before it fails with SQLITE_BUSY: 120 seconds unless set; 0 fails at once. A PostgreSQL statement
+// waits for the rows it needs as its server decides.
+APPSERVER_API void AppServerSetBusyWait(int seconds);
+APPSERVER_API int AppServerGetBusyWait(void);
+// Told about once a second while a statement waits so: the whole seconds waited and the most it
+// waits. Called on the waiting thread, amid the statement: it must not use any connection. NULL
+// (the default): nobody is told. One for the process.
+typedef void (*APPSERVERWAITHOOK)(int waited, int limit);
+APPSERVER_API void AppServerSetWaitHook(APPSERVERWAITHOOK hook);
+// What an error number reported to the error handler says: nonzero when the server stayed busy
+// (another connection held what the statement needed until the statement gave up: SQLite's BUSY
+// and LOCKED, PostgreSQL's lock_not_available), when the login lacks the rights for what it asked
+// (PostgreSQL's insufficient_privilege, SQLite's PERM, READONLY and AUTH).
+APPSERVER_API int AppServerErrorIsBusy(unsigned long number);
+APPSERVER_API int AppServerErrorIsDenied(unsigned long number);
+
 // --- Test seam -----------------------------------------------------------------------------------
 // A function asked before every file step and catalogue write of creating, renaming and dropping
 // a database of a SQLite directory server ("make file", "register", "commit", "move file",

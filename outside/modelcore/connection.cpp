@@ -265,6 +265,35 @@ int AppServerCreateLogin(HAPPCONN connection, const char* login, const char* pas
     return rc == 0 ? 0 : 1;
 }
 
+int AppServerHoldLock(HAPPCONN connection, uint32_t key1, uint32_t key2, int* taken) {
+    if (taken) *taken = 0;
+    Connection* c = FindConnection(connection);
+    if (!c || !c->Usable()) return 1;
+    c->Flush();
+    bool held = false;
+    if (c->server->HoldLock(key1, key2, &held) != 0) return 1;
+    if (taken) *taken = held ? 1 : 0;
+    return 0;
+}
+
+int AppServerReleaseLock(HAPPCONN connection, uint32_t key1, uint32_t key2) {
+    Connection* c = FindConnection(connection);
+    if (!c || !c->Usable()) return 1;
+    c->Flush();
+    return c->server->ReleaseLock(key1, key2) == 0 ? 0 : 1;
+}
+
+int AppServerLockHeldElsewhere(HAPPCONN connection, uint32_t key1, uint32_t key2, int* held) {
+    if (held) *held = 0;
+    Connection* c = FindConnection(connection);
+    if (!c || !c->Usable()) return 1;
+    c->Flush();
+    bool other = false;
+    if (c->server->LockHeldElsewhere(key1, key2, &other) != 0) return 1;
+    if (held) *held = other ? 1 : 0;
+    return 0;
+}
+
 int AppServerBeginTransaction(HAPPCONN connection) {
     Connection* c = FindConnection(connection);
     if (!c || !c->Usable()) return 1;

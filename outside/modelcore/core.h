@@ -154,6 +154,11 @@ class Server {
     StartBulkCopy(const std::string& table, const std::vector<std::string>& columns, int flag) = 0;
     virtual int CreateLogin(const std::string& login, const std::string& password) = 0;
     virtual int InstallProcedures() = 0;
+    // The locks of AppServerHoldLock: taken without waiting in the current database (taken is
+    // false when another connection holds it), let go, and whether another connection holds it.
+    virtual int HoldLock(uint32_t key1, uint32_t key2, bool* taken) = 0;
+    virtual int ReleaseLock(uint32_t key1, uint32_t key2) = 0;
+    virtual int LockHeldElsewhere(uint32_t key1, uint32_t key2, bool* held) = 0;
 };
 
 std::unique_ptr<Server> MakeSqliteServer(const ServerType& type, Reporter& reporter);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "outside/modelcore/core.h"
 #include "outside/modelcore/pg_client.h"
@@ -582,6 +584,7 @@ class PgServer final : public Server {
         statements_ = PgStatementCache();
         deallocatePending_ = false;
         pipeline_ = PgWritePipeline();
+        heldLocks_.clear();
         return 0;
     }
 
@@ -598,12 +601,14 @@ class PgServer final : public Server {
         PGconn* conn = Open(password, name);
         WipeString(password);
         if (!conn) return 1;
+        // The old connection's locks end with it.
         PQfinish(conn_);
         conn_ = conn;
         database_ = PQdb(conn_);
         statements_ = PgStatementCache();
         deallocatePending_ = false;
         pipeline_ = PgWritePipeline();
+        heldLocks_.clear();
         return 0;
     }
 
@@ -788,7 +793,67 @@ class PgServer final : public Server {
         return ok ? 0 : 1;
     }
 
+    // Session-level advisory locks of the database, two 32-bit keys each: the server lets them
+    // go when the connection ends, however its program ends. The server counts a lock taken
+    // twice as two, so each is taken once and remembered.
+    int HoldLock(uint32_t key1, uint32_t key2, bool* taken) override {
+        *taken = false;
+        if (heldLocks_.count({key1, key2})) {
+            *taken = true;
+            return 0;
+        }
+        if (!QueryFlag("SELECT pg_try_advisory_lock(" + KeyArguments(key1, key2) + ")", taken))
+            return 1;
+        if (*taken) heldLocks_.insert({key1, key2});
+        return 0;
+    }
+
+    int ReleaseLock(uint32_t key1, uint32_t key2) override {
+        if (!heldLocks_.erase({key1, key2})) return 0;
+        bool released = false;
+        return QueryFlag("SELECT pg_advisory_unlock(" + KeyArguments(key1, key2) + ")", &released)
+                   ? 0
+                   : 1;
+    }
+
+    // Read from the server's lock table, which takes nothing: a test that took the lock for a
+    // moment would make a holder that asks for it then find it held.
+    int LockHeldElsewhere(uint32_t key1, uint32_t key2, bool* held) override {
+        const std::string sql =
+            "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND "
+            "database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = "
+            "current_database()) AND classid = " +
+            std::to_string(key1) + " AND objid = " + std::to_string(key2) +
+            " AND objsubid = 2 AND granted AND pid <> pg_backend_pid())";
+        return QueryFlag(sql, held) ? 0 : 1;
+    }
+
   private:
+    // The two keys as the arguments of the two-key lock functions (the int4 of each number's
+    // bits, as the lock table shows them again as unsigned numbers).
+    static std::string KeyArguments(uint32_t key1, uint32_t key2) {
+        return std::to_string(static_cast<int32_t>(key1)) + ", " +
+               std::to_string(static_cast<int32_t>(key2));
+    }
+
+    // The boolean of a one-row, one-column query; false (reported) when it failed.
+    bool QueryFlag(const std::string& sql, bool* flag) {
+        *flag = false;
+        if (!SettleWrites()) return false;
+        PGresult* r = PQexec(conn_, sql.c_str());
+        if (!r) {
+            ReportConnection(reporter_, conn_);
+            return false;
+        }
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        if (ok)
+            *flag = !PQgetisnull(r, 0, 0) && PQgetvalue(r, 0, 0)[0] == 't';
+        else
+            ReportResult(reporter_, conn_, r, firstError_);
+        PQclear(r);
+        return ok;
+    }
+
     bool ParseLocation(const std::string& location) {
         std::string s = location;
         const size_t slash = s.find('/');
@@ -1045,6 +1110,8 @@ class PgServer final : public Server {
     PgStatementCache statements_;
     bool deallocatePending_ = false;
     PgWritePipeline pipeline_;
+    // The advisory locks this connection holds (a new connection holds none).
+    std::set<std::pair<uint32_t, uint32_t>> heldLocks_;
 };
 
 struct BuiltIns {

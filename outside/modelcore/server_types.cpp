@@ -145,3 +145,33 @@ short isRqxSqlError(void* server, long number) {
     if (!t) return 0;
     return number >= t->firstError && number < t->firstError + modelcore::kRqxErrorRange ? 1 : 0;
 }
+
+namespace {
+// The SQLite result code (its primary part) of an error number, -1 for another server's.
+int SqlitePrimary(unsigned long number) {
+    if (number < 10000 || number >= 1000000) return -1;
+    return static_cast<int>((number - 10000) & 0xFF);
+}
+
+// The error number of a PostgreSQL SQLSTATE (as pg_server.cpp numbers them).
+unsigned long PostgresNumber(const char* state) {
+    unsigned long n = 0;
+    for (int i = 0; i < 5; ++i) {
+        const char c = state[i];
+        n = n * 36 + static_cast<unsigned long>(c >= '0' && c <= '9' ? c - '0' : c - 'A' + 10);
+    }
+    return 1000000 + n;
+}
+} // namespace
+
+int AppServerErrorIsBusy(unsigned long number) {
+    const int primary = SqlitePrimary(number);
+    if (primary == 5 || primary == 6) return 1; // SQLITE_BUSY, SQLITE_LOCKED
+    return number == PostgresNumber("55P03") ? 1 : 0;
+}
+
+int AppServerErrorIsDenied(unsigned long number) {
+    const int primary = SqlitePrimary(number);
+    if (primary == 3 || primary == 8 || primary == 23) return 1; // PERM, READONLY, AUTH
+    return number == PostgresNumber("42501") ? 1 : 0;
+}

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "outside/modelcore/core.h"
 #include "outside/modelcore/sqlite_catalogue.h"
 #include "outside/modelcore/sqlite_statement_cache.h"
+#include "outside/modelcore/file_locks.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +29,40 @@ namespace {
 
 constexpr const char* kMaster = "master";
 constexpr int kDefaultSizeMb = 256;
-constexpr int kBusyTimeoutMs = 5000;
+
+// How long a statement waits for a database that another connection writes, and who hears of the
+// wait (AppServerSetBusyWait, AppServerSetWaitHook).
+std::atomic<int> g_busyWaitSeconds{120};
+std::atomic<APPSERVERWAITHOOK> g_waitHook{nullptr};
+
+// The wait of the current statement: its calls come from one thread at a time, and a wait starts
+// at SQLite's first call for it (count 0).
+struct BusyWait {
+    std::chrono::steady_clock::time_point start;
+    int shown = 0; // the whole seconds told to the hook so far
+};
+thread_local BusyWait t_wait;
+
+// SQLite's busy handler: sleeps a little longer each time, as SQLite's own timeout does, and
+// tells the hook once a second how long the statement has waited; 0 gives up (the statement
+// fails with SQLITE_BUSY) once the wait has lasted as long as set.
+int WaitWhileBusy(void*, int count) {
+    using namespace std::chrono;
+    static const int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSleeps = static_cast<int>(sizeof kSleepsMs / sizeof kSleepsMs[0]);
+    const steady_clock::time_point now = steady_clock::now();
+    if (count == 0) t_wait = {now, 0};
+    const int limit = g_busyWaitSeconds.load();
+    const auto waited = duration_cast<milliseconds>(now - t_wait.start).count();
+    if (waited >= int64_t{limit} * 1000) return 0;
+    const int seconds = static_cast<int>(waited / 1000);
+    if (seconds > t_wait.shown) {
+        t_wait.shown = seconds;
+        if (APPSERVERWAITHOOK hook = g_waitHook.load()) hook(seconds, limit);
+    }
+    sqlite3_sleep(kSleepsMs[count < kSleeps ? count : kSleeps - 1]);
+    return 1;
+}
 
 const char* const kLoginTable =
     "CREATE TABLE modelcore_logins (login_id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
@@ -88,7 +124,7 @@ Db OpenFile(const fs::path& path, int flags) {
                                    flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) return nullptr;
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_handler(raw, WaitWhileBusy, nullptr);
     sqlite3_extended_result_codes(raw, 1);
     const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(CacheKiB(path));
     sqlite3_exec(raw, cacheSize.c_str(), nullptr, nullptr, nullptr);
@@ -615,6 +651,29 @@ class SqliteServer final : public Server {
 
     int InstallProcedures() override { return 0; }
 
+    int HoldLock(uint32_t key1, uint32_t key2, bool* taken) override {
+        std::string error;
+        if (!db_ || !locks_.Hold(CurrentFile(), key1, key2, taken, &error)) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE, db_ ? error : "Not connected to a server");
+            return 1;
+        }
+        return 0;
+    }
+
+    int ReleaseLock(uint32_t key1, uint32_t key2) override {
+        locks_.Release(key1, key2);
+        return 0;
+    }
+
+    int LockHeldElsewhere(uint32_t key1, uint32_t key2, bool* held) override {
+        std::string error;
+        if (!db_ || !locks_.HeldElsewhere(CurrentFile(), key1, key2, held, &error)) {
+            reporter_.Error(APPSERVER_ERR_UNREACHABLE, db_ ? error : "Not connected to a server");
+            return 1;
+        }
+        return 0;
+    }
+
     // Used by the built-in procedures.
     const std::string& Location() const { return location_; }
     bool IsFile() const { return file_; }
@@ -870,6 +929,12 @@ class SqliteServer final : public Server {
         return nullptr;
     }
 
+    // The file of the current database, beside which its locks are kept.
+    std::string CurrentFile() const {
+        const char* name = sqlite3_db_filename(db_.get(), "main");
+        return name ? name : "";
+    }
+
     bool file_;
     Reporter& reporter_;
     std::string location_;
@@ -881,6 +946,8 @@ class SqliteServer final : public Server {
     // The statements of db_, shared with the batches that run them (declared after db_: they are
     // finalized first).
     std::shared_ptr<SqliteStatementCache> statements_;
+    // The locks this connection holds (AppServerHoldLock): let go when it closes.
+    FileLocks locks_;
 };
 
 // --- Built-in procedures -------------------------------------------------------------------------
@@ -1027,3 +1094,15 @@ int CreateSqliteServer(const ServerType& type, const std::string& location,
 }
 
 } // namespace modelcore
+
+void AppServerSetBusyWait(int seconds) {
+    modelcore::g_busyWaitSeconds = seconds < 0 ? 0 : seconds;
+}
+
+int AppServerGetBusyWait(void) {
+    return modelcore::g_busyWaitSeconds.load();
+}
+
+void AppServerSetWaitHook(APPSERVERWAITHOOK hook) {
+    modelcore::g_waitHook = hook;
+}
