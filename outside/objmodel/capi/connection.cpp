@@ -60,6 +60,7 @@ void ResetConnection() {
     S().loginId = 0;
     S().repoInUse = 0;
     S().sessionId = 0;
+    S().sessionLockRepo = 0;
     S().userId = 0;
     S().isAdmin = S().isDbo = S().timing = S().trace = 0;
     S().ForgetCatalogue();
@@ -85,6 +86,18 @@ KDMRC StartupFailed(KDMRC rc, const char* operation, std::string detail, const s
 
 } // namespace
 
+namespace {
+// A statement waits for a database another program is writing: the person hears of it through
+// the status callback.
+void TellWait(int waited, int limit) {
+    const std::string text = "Waiting for the repository's database, which another program is "
+                             "writing: " +
+                             std::to_string(waited) + " s (at most " + std::to_string(limit) +
+                             " s)";
+    Status(text.c_str());
+}
+} // namespace
+
 QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, const char* login,
                       const char* password, char* master, void* serverType,
                       QVMASTERDBPROC masterCb) {
@@ -92,6 +105,7 @@ QVAPI KDMRC QVStartup(HWND hwnd, QVSTATUSPROC statusCb, const char* server, cons
     if (!login || !server) return QV_BAD_HANDLE;
     S().hwnd = hwnd;
     S().status = statusCb;
+    AppServerSetWaitHook(TellWait);
     S().installing = S().installing || CQVObject::m_bInstalling;
     Status("Connecting to the Quorvant server...");
     const char* pwd = password ? password : "";
@@ -221,6 +235,29 @@ QVAPI void QVSetAppInstance(HINSTANCE instance) {
     g_appInstance = instance;
 }
 
+QVAPI void QVSetBusyWait(int seconds) {
+    AppServerSetBusyWait(seconds);
+}
+
+QVAPI int QVGetBusyWait(void) {
+    return AppServerGetBusyWait();
+}
+
+QVAPI unsigned long QVLastServerError(char* text, int size, int* kind) {
+    const unsigned long number = Db::LastErrorNumber();
+    if (text && size > 0) CopyOut(text, size, number ? Db::LastError() : std::string());
+    if (kind)
+        *kind = !number                          ? 0
+                : AppServerErrorIsBusy(number)   ? QV_SERVER_BUSY
+                : AppServerErrorIsDenied(number) ? QV_SERVER_DENIED
+                                                 : 0;
+    return number;
+}
+
+QVAPI void QVForgetServerError(void) {
+    Db::LastErrorNumber() = 0;
+}
+
 QVAPI void QVTestFailAfterWrites(long n) {
     Db::FailAfterWrites(n);
 }
@@ -296,6 +333,12 @@ QVAPI KDMRC QVEndAllSessions(HQVOBJ repository, uint32_t userId) {
     if (rc != 0) return LogFailure(rc, "End sessions");
     rc = EndAllSessions(repo, userId);
     return LogFailure(rc, "End sessions");
+}
+
+QVAPI int QVSessionIsAlive(HQVOBJ repository, uint32_t session) {
+    CQVRepository* repo = RepoOf(repository);
+    if (!repo || !S().connected || UseRepository(repo) != 0) return 0;
+    return SessionAlive(session) ? 1 : 0;
 }
 
 // --- Messages and settings ----------------------------------------------------------------------

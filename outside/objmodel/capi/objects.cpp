@@ -442,10 +442,32 @@ QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name) {
     HRTM t = 0;
     if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return 0;
     const HRTMROW row = rtm_nth_row(t, 0);
-    const uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
+    uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
+    // A lock mark whose session no longer exists is free (the next lock clears it).
+    if (session && CellNull(t, 2, row)) session = 0;
     if (session && name)
         CopyOut(name, 64, CellNull(t, 1, row) ? CellText(t, 2, row) : CellText(t, 1, row));
     rtm_delete(t);
+    return session;
+}
+
+QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* alive) {
+    if (login) login[0] = '\0';
+    if (since) *since = 0;
+    if (alive) *alive = 0;
+    if (!S().repoInUse) return 0;
+    HRTM t = 0;
+    if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return 0;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
+    // A lock mark whose session no longer exists is free (the next lock clears it).
+    if (session && CellNull(t, 2, row)) session = 0;
+    if (session) {
+        if (login) CopyOut(login, 64, CellText(t, 2, row));
+        if (since && !CellNull(t, 3, row)) *since = CellInt(t, 3, row);
+    }
+    rtm_delete(t);
+    if (session && alive) *alive = SessionAlive(session) ? 1 : 0;
     return session;
 }
 

@@ -167,6 +167,9 @@ struct State {
 
     // Session.
     uint32_t sessionId = 0;
+    // The repository whose lock of the session this process holds (0: none): the first key of
+    // that lock, the session id the second (see SessionAlive).
+    uint32_t sessionLockRepo = 0;
     uint32_t userId = 0;
     int isAdmin = 0;
     int isDbo = 0;
@@ -389,5 +392,16 @@ KDMRC EndSessions(const std::string& where, const Params& params);
 KDMRC EndSessionsOfUsers(const std::vector<int64_t>& users);
 // QVEndAllSessions in a repository the connection points at, with the caller's rights there.
 KDMRC EndAllSessions(CQVRepository* repository, uint32_t userId);
+// Whether a session of the repository the connection points at is alive: this process's own, or
+// one whose lock another connection holds (the program that started or resumed it still runs).
+// A session whose lock nobody holds was left by a program that ended without ending it. When
+// the lock cannot be asked about, the session counts as alive: nothing is ended that may be in
+// use.
+bool SessionAlive(uint32_t session);
+// Whether another program runs the session (its lock is held by a connection not this one's).
+bool SessionRunsElsewhere(uint32_t session);
+// Clears the locks, accesses and objects' lock marks whose session no longer exists; writes
+// nothing when there are none.
+KDMRC ClearOrphanLocks();
 
 } // namespace objmodel

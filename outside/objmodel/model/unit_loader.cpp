@@ -495,6 +495,18 @@ KDMRC CQVPersistenceUnit::RetrieveFromServer(int mode) {
     return rc != 0 ? rc : LoadPermissions();
 }
 
+KDMRC CQVPluginRepository::StoredUnitChangedSince(CQVObject* unit, int64_t version, int* changed) {
+    if (changed) *changed = 0;
+    if (!unit || !changed) return QV_BAD_HANDLE;
+    KDMRC rc = UseRepository(this);
+    if (rc != 0) return rc;
+    Db& db = RepoDb();
+    bool written = false;
+    rc = UnitRows::ChangedSince(db, StoredUnitId(unit), version, db.TxChange(), &written);
+    if (rc == 0) *changed = written ? 1 : 0;
+    return rc;
+}
+
 KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVFactoryContext* libraryContext,
                                                CQVFactoryContext* unitContext, int mode,
                                                CQVPersistenceUnit*& unit) {

@@ -11,6 +11,8 @@
 
 #include "objmodel/qvquery.h"
 #include "query/queries.h"
+#include "rowtable/row_cells.h"
+#include "store/cells.h"
 #include "store/named_queries.h"
 #include "dbserver/servertypes.h"
 
@@ -124,6 +126,44 @@ HRTM Statement(const QueryCall& call, const Args& args, const char* name) {
     return NamedQueries::Run(RepoDb(), *statement, values, call.hint, call.offset, call.pageKey);
 }
 
+// The rows of a sessions table whose session (the column named) no other program runs (this
+// process's own session stays): the sessions a start-up may offer to end or resume, and their
+// locks. With `drop` the column goes,
+// and of the rows then equal (they come together) one stays. Takes the table over.
+HRTM WithoutSessionsRunningElsewhere(HRTM table, const char* column, bool drop) {
+    if (!table) return 0;
+    const int sessionColumn = rtm_col_index(table, column);
+    if (sessionColumn < 0) return table;
+    const int columns = rtm_get_ncols(table);
+    std::vector<int> kept; // the columns that stay, in order
+    for (int c = 0; c < columns; ++c)
+        if (!drop || c != sessionColumn) kept.push_back(c);
+    const UINT rows = rtm_get_nrows(table);
+    HRTM out = rtm_create(rtm_name(table), rows ? rows : 1, columns);
+    for (int c = 0; out && c < columns; ++c)
+        rtm_col_add(out, rtm_col_type(table, c), rtm_col_name(table, c));
+    if (!out) return table;
+    HRTMROW last = 0;
+    for (UINT r = 0; r < rows; ++r) {
+        const HRTMROW row = rtm_nth_row(table, r);
+        if (SessionRunsElsewhere(static_cast<uint32_t>(CellInt(table, sessionColumn, row))))
+            continue;
+        bool same = drop && last;
+        for (size_t i = 0; same && i < kept.size(); ++i)
+            same = CellText(table, kept[i], row) == CellText(table, kept[i], last);
+        if (same) continue;
+        rtm_row_copy(out, table, row);
+        last = row;
+    }
+    rtm_delete(table);
+    if (drop) rtm::KeepColumns(out, kept.data(), static_cast<int>(kept.size()));
+    return out;
+}
+
+// A query of one statement whose rows name sessions: only those no other program runs.
+HRTM NotRunningElsewhere(const QueryCall& call, const Args& args, const char* name,
+                         const char* column, bool drop);
+
 typedef std::function<HRTM(const QueryCall&, const Args&, const char*)> Handler;
 
 struct Query {
@@ -160,22 +200,39 @@ HRTM FindDiagram(const QueryCall& call, const char* name) {
     return NamedQueries::Run(RepoDb(), *statement, values, call.hint);
 }
 
+HRTM NotRunningElsewhere(const QueryCall& call, const Args& args, const char* name,
+                         const char* column, bool drop) {
+    return WithoutSessionsRunningElsewhere(Statement(call, args, name), column, drop);
+}
+
+// The sessions of the login, and the units they hold locked: only what no other program runs.
+HRTM OwnSessionsNotRunning(const QueryCall& call, const Args& args, const char* name) {
+    return NotRunningElsewhere(call, args, name, "Id", false);
+}
+HRTM LockedByOwnSessionsNotRunning(const QueryCall& call, const Args& args, const char* name) {
+    return NotRunningElsewhere(call, args, name, "Session_Id", true);
+}
+
 const std::vector<Query>& Queries() {
     static const std::vector<Query> queries = {
         {QVQ_LIBRARY_TREES, Takes::kText,
          [](const QueryCall& call, const Args& args, const char*) {
              return BuildLibraryTrees(args.text, call.hint);
          }},
-        {"Plugin Get User Locked Models", Takes::kNothing, Statement},
-        {"Repository Get User Locked Diagrams", Takes::kNothing, Statement},
+        // The units the login's sessions hold locked, but those of its sessions that another
+        // program runs.
+        {"Plugin Get User Locked Models", Takes::kNothing, LockedByOwnSessionsNotRunning},
+        {"Repository Get User Locked Diagrams", Takes::kNothing, LockedByOwnSessionsNotRunning},
         {"Library Find Diagram", Takes::kNothing,
          [](const QueryCall& call, const Args&, const char* name) {
              return FindDiagram(call, name);
          }},
         {"Library Get Contents", Takes::kId, Statement},
         {"Session Get Accessed", Takes::kId, Statement},
-        {"Repository Get Open Sessions", Takes::kNothing, Statement},
-        {"Repository Get Current Sessions", Takes::kNothing, Statement},
+        // The login's other sessions that no program runs any more (a program that ended without
+        // ending its session), connected or detached.
+        {"Repository Get Open Sessions", Takes::kNothing, OwnSessionsNotRunning},
+        {"Repository Get Current Sessions", Takes::kNothing, OwnSessionsNotRunning},
         {"Object Get Active Sessions", Takes::kId, Statement},
         {"Repository Get Active Sessions", Takes::kNothing, Statement},
         {"User Get Accessed", Takes::kId, Statement},

@@ -95,8 +95,11 @@ KDMRC LoadRepositoryList(std::vector<CQVRepository*>* out) {
     // A master without control tables lists no repository.
     if (!TableExists(m, MasterSchema().c_str(), "qvm_repository")) return 0;
     HRTM t = 0;
-    KDMRC rc = m.Query("SELECT repo_id, name, location, owner_login, index_space, role_name "
-                       "FROM qvm_repository ORDER BY repo_id",
+    // On PostgreSQL by the schema's name: a login without the use of the schema is refused as
+    // such (the search path would pass over the schema and find no table).
+    KDMRC rc = m.Query(std::string("SELECT repo_id, name, location, owner_login, index_space, "
+                                   "role_name FROM ") +
+                           (m.IsPostgres() ? "qv_master." : "") + "qvm_repository ORDER BY repo_id",
                        {}, &t);
     if (rc != 0) return rc;
     for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
@@ -161,6 +164,17 @@ KDMRC UseRepository(CQVRepository* repo) {
         if (!S().installing) {
             S().repoInUse = 0;
             return QV_NEEDS_UPDATE;
+        }
+    } else if (PlacementOf(S().dbms) == Placement::kSchemas) {
+        // A login without the use of the repository's schema is refused as such here (the
+        // search path passes over such a schema, and every table would seem missing).
+        int64_t none = 0;
+        rc = db.QueryInt("SELECT COUNT(*) FROM " + Sql::Ident(d->X().location) +
+                             ".qv_meta WHERE 1 = 0",
+                         {}, &none);
+        if (rc != 0) {
+            S().repoInUse = 0;
+            return rc;
         }
     }
     rc = repo->ServerUpdate();

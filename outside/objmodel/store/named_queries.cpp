@@ -25,8 +25,11 @@ const char* const kSubjectAreas =
 const std::vector<Column> kSubjectAreaColumns = {
     {"Id", RTM_INT32}, {"Name", RTM_STRING}, {"Description", RTM_STRING}, {"Member_Id", RTM_INT32}};
 
+// With the session holding each lock, so that those of sessions another program runs can be
+// left out; the query layer drops the column.
 const char* const kLockedUnits =
-    "SELECT DISTINCT l.name AS Library_Name, u.name AS Diagram_Name FROM qv_object u JOIN "
+    "SELECT DISTINCT l.name AS Library_Name, u.name AS Diagram_Name, k.session_id AS Session_Id "
+    "FROM qv_object u JOIN "
     "qv_class c ON c.class_id = u.class_id JOIN qv_object l ON l.id = u.library_id JOIN qv_lock k "
     "ON k.object_id = u.id JOIN qv_session s ON s.session_id = k.session_id WHERE c.kind = 3 AND "
     "s.login_name = ? AND ";
@@ -120,18 +123,18 @@ std::vector<Statement> MarkPaged(std::vector<Statement> statements) {
 const std::vector<Statement>& Statements() {
     using V = Value;
     static const std::string pluginLocked =
-        std::string(kLockedUnits) + "c.is_plugin = 1 ORDER BY l.name, u.name";
+        std::string(kLockedUnits) + "c.is_plugin = 1 ORDER BY l.name, u.name, k.session_id";
     static const std::string diagramLocked =
-        std::string(kLockedUnits) + "u.class_id = 3 ORDER BY l.name, u.name";
+        std::string(kLockedUnits) + "u.class_id = 3 ORDER BY l.name, u.name, k.session_id";
     static const std::vector<Statement> statements = MarkPaged({
         {"Plugin Get User Locked Models",
          pluginLocked.c_str(),
          {V::kLogin},
-         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}}},
+         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}, {"Session_Id", RTM_INT32}}},
         {"Repository Get User Locked Diagrams",
          diagramLocked.c_str(),
          {V::kLogin},
-         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}}},
+         {{"Library_Name", RTM_STRING}, {"Diagram_Name", RTM_STRING}, {"Session_Id", RTM_INT32}}},
         {"Library Find Diagram",
          "SELECT o.id AS Id FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id WHERE "
          "c.kind = 3 AND o.library_id = ? AND o.name = ? AND (? = 0 OR o.parent_id = ?) "

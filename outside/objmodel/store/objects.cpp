@@ -181,8 +181,9 @@ KDMRC ClassAndParent(Db& db, int64_t id, HRTM* table) {
 }
 
 KDMRC LockHolder(Db& db, int64_t id, HRTM* table) {
-    return db.Query("SELECT o.lock_session, u.name, s.login_name FROM qv_object o "
-                    "LEFT JOIN qv_session s ON s.session_id = o.lock_session "
+    return db.Query("SELECT o.lock_session, u.name, s.login_name, (SELECT MIN(k.locked_at) FROM "
+                    "qv_lock k WHERE k.object_id = o.id AND k.session_id = o.lock_session) "
+                    "FROM qv_object o LEFT JOIN qv_session s ON s.session_id = o.lock_session "
                     "LEFT JOIN qv_object u ON u.id = s.user_id WHERE o.id = ?",
                     {Param::Int(id)}, table);
 }

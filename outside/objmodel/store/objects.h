@@ -68,7 +68,8 @@ KDMRC NameContainerClass(Db& db, int64_t id, HRTM* table);
 // class_id, parent_id.
 KDMRC ClassAndParent(Db& db, int64_t id, HRTM* table);
 // lock_session, the holder's user name (NULL when the session's user has no object), the
-// holder's login name.
+// holder's login name (NULL when its session no longer exists), when the holder's first lock of
+// the object was taken (NULL when none).
 KDMRC LockHolder(Db& db, int64_t id, HRTM* table);
 // name, value of the object's text properties.
 KDMRC TextProps(Db& db, int64_t id, HRTM* table);

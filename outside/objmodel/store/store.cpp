@@ -23,6 +23,7 @@ long g_readsSent = 0; // queries run since the process started
 void OnServerError(void*, char* text, unsigned long number, unsigned long) {
     CQVServerProc::m_nLastServerError = static_cast<long>(number);
     Db::LastError() = text ? text : "";
+    Db::LastErrorNumber() = number;
 }
 
 void OnServerMessage(void*, char*, unsigned long, unsigned long) {}
@@ -39,6 +40,11 @@ bool IsWrite(const std::string& sql) {
 std::string& Db::LastError() {
     static std::string text;
     return text;
+}
+
+unsigned long& Db::LastErrorNumber() {
+    static unsigned long number = 0;
+    return number;
 }
 
 void Db::FailAfterWrites(long n) {
@@ -153,6 +159,30 @@ bool Db::IsConnected() const {
 
 uint32_t Db::Connection() const {
     return m_proc ? m_proc->GetConnection() : 0;
+}
+
+KDMRC Db::HoldLock(uint32_t key1, uint32_t key2, bool* taken) {
+    *taken = false;
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
+    int held = 0;
+    if (AppServerHoldLock(Connection(), key1, key2, &held) != 0) return KDMRC_SERVER_CALL_FAILED;
+    *taken = held != 0;
+    return 0;
+}
+
+KDMRC Db::ReleaseLock(uint32_t key1, uint32_t key2) {
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
+    return AppServerReleaseLock(Connection(), key1, key2) == 0 ? 0 : KDMRC_SERVER_CALL_FAILED;
+}
+
+KDMRC Db::LockHeldElsewhere(uint32_t key1, uint32_t key2, bool* held) {
+    *held = false;
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
+    int other = 0;
+    if (AppServerLockHeldElsewhere(Connection(), key1, key2, &other) != 0)
+        return KDMRC_SERVER_CALL_FAILED;
+    *held = other != 0;
+    return 0;
 }
 
 void Db::Doom(KDMRC rc) {

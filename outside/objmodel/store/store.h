@@ -266,6 +266,14 @@ class Db {
     // Runs a server command text (a template of the server type) into a row table.
     KDMRC Command(const char* text, HRTM* table, UINT hint = 16);
 
+    // Locks the connection holds for its life in its current database, never waited for
+    // (AppServerHoldLock): a session marks itself alive with one, and another program tells from
+    // it whether the session's program still runs. taken: false when another connection holds it;
+    // held: whether a connection other than this one holds it.
+    KDMRC HoldLock(uint32_t key1, uint32_t key2, bool* taken);
+    KDMRC ReleaseLock(uint32_t key1, uint32_t key2);
+    KDMRC LockHeldElsewhere(uint32_t key1, uint32_t key2, bool* held);
+
     // Transactions; nested Begin calls join the outer one.
     KDMRC Begin();
     KDMRC Commit();
@@ -301,6 +309,9 @@ class Db {
 
     // The last server error text seen on this connection.
     static std::string& LastError();
+    // The number the server gave that error (the core's numbering: AppServerErrorIsBusy and
+    // AppServerErrorIsDenied tell what it says); 0 before the first.
+    static unsigned long& LastErrorNumber();
 
     // Test seams: the n-th write from now fails, or ends the process with _exit(99) before it
     // reaches the server (0 = off). Kill tests use the second to stop at every write in turn.

@@ -81,6 +81,26 @@ KDMRC CommittedChange(Db& db, int64_t* version) {
     return db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'", {}, version);
 }
 
+KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed) {
+    *changed = false;
+    int64_t id = 0;
+    KDMRC rc = 0;
+    if (db.IsPostgres() && db.InTransaction())
+        rc = db.QueryInt("SELECT id FROM qv_object WHERE id = ? FOR UPDATE", {Param::Int(unitId)},
+                         &id);
+    int64_t written = 0;
+    if (rc == 0)
+        rc = db.QueryInt(
+            "SELECT COUNT(*) FROM (SELECT 1 FROM qv_object WHERE (unit_id = ? OR id = ?) AND "
+            "change_seq > ? AND change_seq <> ? UNION ALL SELECT 1 FROM qv_deletion WHERE "
+            "unit_id = ? AND change_seq > ? AND change_seq <> ?) writes",
+            {Param::Int(unitId), Param::Int(unitId), Param::Int(version), Param::Int(ownChange),
+             Param::Int(unitId), Param::Int(version), Param::Int(ownChange)},
+            &written);
+    if (rc == 0) *changed = written > 0;
+    return rc;
+}
+
 KDMRC UnitById(Db& db, uint32_t unitId, uint32_t libraryId, HRTM* table) {
     return db.Query("SELECT id, class_id, name FROM qv_object WHERE id = ? AND container_id = ?",
                     {Param::Int(unitId), Param::Int(libraryId)}, table);

@@ -52,6 +52,14 @@ KDMRC EachFeature(Db& db, int64_t first, int64_t last, const Db::RowFunction& ea
 // that commits after this read carries a greater one. Reads without a lock.
 KDMRC CommittedChange(Db& db, int64_t* version);
 
+// Whether a transaction other than the caller's open one (whose change number is ownChange, 0 for
+// none) has committed a write of the unit since the change number `version`: of its own row, of
+// its objects' rows and of what hangs on them (each such write marks its object), or a deletion
+// of one of its objects. On PostgreSQL the unit's row is locked first, until the caller's
+// transaction ends (a writer of the unit waits for it there). Costs a pass over the unit's
+// object rows and a range of the deletion log.
+KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed);
+
 // class_id, name of an object.
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table);
 // The id of the object of that class and name (0 when none).

@@ -230,6 +230,125 @@ TEST_P(ConnectTest, EndAllSessionsEndsOnlyTheCallersOtherSessions) {
     EXPECT_EQ(Rows("SELECT lock_session FROM qv_object WHERE id = " + std::to_string(sales)), "");
 }
 
+// Ids of a sessions query's "Id" column, in order.
+std::vector<uint32_t> SessionIds(HQVOBJ repo, const char* query) {
+    std::vector<uint32_t> out;
+    HRTM t = QVQueryExecute(repo, query, 0, nullptr, 20);
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r)
+        out.push_back(
+            static_cast<uint32_t>(rtm_row_val(rtm_col_index(t, "Id"), rtm_nth_row(t, r))));
+    if (t) rtm_delete(t);
+    return out;
+}
+
+// "Library..Unit" lines of the login's locked diagrams.
+std::string LockedDiagrams(HQVOBJ repo) {
+    std::string out;
+    HRTM t = QVQueryExecute(repo, "Repository Get User Locked Diagrams", 0, nullptr, 20);
+    for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+        const HRTMROW row = rtm_nth_row(t, r);
+        out += reinterpret_cast<const char*>(rtm_row_val(rtm_col_index(t, "Library_Name"), row));
+        out += "..";
+        out += reinterpret_cast<const char*>(rtm_row_val(rtm_col_index(t, "Diagram_Name"), row));
+        out += "\n";
+    }
+    if (t) {
+        EXPECT_EQ(rtm_get_ncols(t), 2);
+        rtm_delete(t);
+    }
+    return out;
+}
+
+// A second run of the same login finds the first one's session alive: the start-up's questions
+// leave it out, ending the login's other sessions ends only those no program runs, and its lock
+// is told as held by a running program. Once its program is gone the session is offered and
+// ended like any other left behind.
+TEST_P(ConnectTest, SessionsThatAProgramStillRunsAreNeitherOfferedNorEnded) {
+    SeedSales();
+    QVShutdown();
+    const uint32_t orders = ids["orders"], stock = ids["stock"];
+    uint32_t gone = 0;
+    ASSERT_EQ(Helper("alice", "lock " + std::to_string(stock), &gone), 0);
+    Background running;
+    const uint32_t live = StartHelper("alice", "lock " + std::to_string(orders), &running);
+    ASSERT_NE(live, 0u) << running.output;
+
+    ASSERT_EQ(Start("alice", kAlicePassword), 0);
+    const HQVOBJ repo = Repo();
+    ASSERT_EQ(QVUseRepositoryDB(repo), 0);
+    // A program's server connection goes with it, on PostgreSQL a moment after the process.
+    const auto gonePast = [&](uint32_t session) {
+        for (int i = 0; i < 3000 && QVSessionIsAlive(repo, session); ++i)
+            usleep(10000);
+        return QVSessionIsAlive(repo, session) == 0;
+    };
+    EXPECT_EQ(QVSessionIsAlive(repo, live), 1);
+    EXPECT_TRUE(gonePast(gone));
+    EXPECT_EQ(SessionIds(repo, "Repository Get Open Sessions"), std::vector<uint32_t>{gone});
+    EXPECT_EQ(LockedDiagrams(repo), "Sales..Stock\n") << "the running session's Orders is not";
+    char login[64] = {};
+    int64_t since = 0;
+    int alive = 0;
+    EXPECT_EQ(QVObjectLockInfo(orders, login, &since, &alive), live);
+    EXPECT_STREQ(login, "alice");
+    EXPECT_GT(since, 0);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(QVObjectLockInfo(stock, login, &since, &alive), gone);
+    EXPECT_EQ(alive, 0);
+
+    EXPECT_EQ(QVEndAllSessions(repo, 0), 0);
+    EXPECT_EQ(Rows("SELECT session_id FROM qv_session ORDER BY session_id"), std::to_string(live));
+    EXPECT_EQ(Rows("SELECT object_id || ' ' || session_id FROM qv_lock"),
+              std::to_string(orders) + " " + std::to_string(live));
+    EXPECT_EQ(Rows("SELECT id FROM qv_object WHERE lock_session IS NOT NULL"),
+              std::to_string(orders));
+
+    // The program ends without ending its session.
+    ASSERT_EQ(FinishHelper(&running), 0) << running.output;
+    EXPECT_TRUE(gonePast(live));
+    EXPECT_EQ(SessionIds(repo, "Repository Get Open Sessions"), std::vector<uint32_t>{live});
+    EXPECT_EQ(LockedDiagrams(repo), "Sales..Orders\n");
+    EXPECT_EQ(QVEndAllSessions(repo, 0), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_session"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_lock"), "0");
+}
+
+// A lock or an object's lock mark whose session no longer exists (its rows were deleted while
+// the session locked) holds nothing: the next lock takes the object, the readers of lock state
+// call it free, and the next session's start clears what is left.
+TEST_P(ConnectTest, LocksOfSessionsThatNoLongerExistAreFree) {
+    SeedSales();
+    QVShutdown();
+    const std::string orders = std::to_string(ids["orders"]), stock = std::to_string(ids["stock"]);
+    for (const std::string& id : {orders, stock})
+        Rows(
+            "INSERT INTO qv_lock (object_id, kind, session_id, uses, locked_at) VALUES (" + id +
+            ", 'Edit', 987654, 1, 1); UPDATE qv_object SET lock_session = 987654 WHERE id = " + id);
+    Rows("INSERT INTO qv_access (object_id, session_id, access_mode, opened_at) VALUES (" + orders +
+         ", 987654, 3, 1)");
+
+    const HQVOBJ repo = Session("bob", kBobPassword);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_lock WHERE session_id = 987654"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_access WHERE session_id = 987654"), "0");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE lock_session = 987654"), "0");
+
+    // Left again while the session runs: taken at once, and free to every reader meanwhile.
+    Rows("INSERT INTO qv_lock (object_id, kind, session_id, uses, locked_at) VALUES (" + orders +
+         ", 'Design', 987654, 1, 1); UPDATE qv_object SET lock_session = 987654 WHERE id = " +
+         orders);
+    char name[64] = {};
+    EXPECT_EQ(QVObjectLockedBy(ids["orders"], name), 0u);
+    HQVOBJ h = 0;
+    ASSERT_EQ(QVObjectAllocateClosed(ids["orders"], repo, &h), 0);
+    EXPECT_EQ(QVObjectLock(h, 0, "Design"), 0);
+    EXPECT_EQ(Rows("SELECT kind || ' ' || session_id FROM qv_lock"),
+              "Design " + std::to_string(QVSessionId(repo)));
+    EXPECT_EQ(QVObjectLockedBy(ids["orders"], name), QVSessionId(repo));
+    EXPECT_EQ(QVObjectUnlock(h, 0, "Design"), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object WHERE lock_session IS NOT NULL"), "0");
+    QVObjectDrop(h);
+}
+
 TEST_P(ConnectTest, DetachedSessionResumesAndOthersDoNot) {
     SeedSales();
     QVShutdown();

@@ -216,6 +216,55 @@ template <class Param> class ServerTest : public ::testing::TestWithParam<Param>
         return rc == std::string::npos ? -1 : std::atoi(out.c_str() + rc + 3);
     }
 
+    // The helper program run in the background: it keeps its session running after its steps
+    // until FinishHelper, as another program working meanwhile. The session id once it runs (0:
+    // it failed, its output in run->output).
+    struct Background {
+        std::string directory, output;
+    };
+    uint32_t StartHelper(const char* login, const std::string& steps, Background* run) {
+        char dir[] = "/tmp/omhelper.XXXXXX";
+        if (!mkdtemp(dir)) return 0;
+        run->directory = dir;
+        const std::string env = std::string(login) == "alice" ? "OMTEST_ALICE" : "OMTEST_BOB";
+        const std::string out = run->directory + "/out";
+        Shell("(" + std::string(OBJMODEL_BIN_DIR) + "/objmodel_session_helper " + Quote(typeName) +
+              " " + Quote(server) + " " + Quote(master.empty() ? "-" : master) + " " + login + " " +
+              env + " " + steps + " wait " + Quote(run->directory + "/go") + " > " + Quote(out) +
+              " 2>&1; echo \"rc=$?\" >> " + Quote(out) + ") > /dev/null 2>&1 &");
+        // Its first line is the session id; "waiting" follows once its steps are done. It may
+        // take a busy machine a while.
+        for (int waited = 0; waited < 12000; ++waited) {
+            std::ifstream in(out);
+            std::stringstream text;
+            text << in.rdbuf();
+            run->output = text.str();
+            if (run->output.find("rc=") != std::string::npos) return 0;
+            if (run->output.find("\nwaiting\n") != std::string::npos)
+                return static_cast<uint32_t>(std::strtoul(run->output.c_str(), nullptr, 10));
+            usleep(10000);
+        }
+        return 0;
+    }
+    // Lets the helper go on: it exits as a killed program does (its session stays, and no
+    // program runs it any more). Its exit status.
+    int FinishHelper(Background* run) {
+        if (run->directory.empty()) return -1;
+        std::ofstream(run->directory + "/go") << "go";
+        size_t rc = std::string::npos;
+        for (int waited = 0; waited < 12000 && rc == std::string::npos; ++waited) {
+            std::ifstream in(run->directory + "/out");
+            std::stringstream text;
+            text << in.rdbuf();
+            run->output = text.str();
+            rc = run->output.rfind("rc=");
+            if (rc == std::string::npos) usleep(10000);
+        }
+        std::filesystem::remove_all(run->directory);
+        run->directory.clear();
+        return rc == std::string::npos ? -1 : std::atoi(run->output.c_str() + rc + 3);
+    }
+
     // Rows of a query as an independent client sees them: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) {
         if (kind == Kind::kPostgres)

@@ -1,13 +1,17 @@
 // A second process for the library's tests: connects as a login, starts a session in the first
 // repository and optionally locks or opens objects, then either exits as a killed process would
-// (the session stays connected) or shuts down (detaching a session that holds locks).
+// (the session stays connected) or shuts down (detaching a session that holds locks). With "wait
+// FILE" it stays, running its session, until the file exists (then prints "done"), so that a
+// test can see what another program finds while it runs (it prints "waiting" once its steps
+// are done).
 //
 //   objmodel_session_helper TYPE SERVER MASTER LOGIN PASSWORD_ENV
-//                           [lock ID] [open ID] [details ID] [shutdown]
+//                           [lock ID] [open ID] [details ID] [wait FILE] [shutdown]
 // Prints the session id, and for "details" the object's last update as the diagram chooser's
 // details show it ("Diagram Get Details"): "details ID: <Updated_By>|<Updated, local time
 // YYYY-MM-DD HH:MM:SS>", or "details ID: never" when it was never updated. Exit status 0 when
 // every step succeeded, else the failing result.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,6 +73,18 @@ int main(int argc, char** argv) {
             continue;
         }
         if (i + 1 >= argc) return 2;
+        if (std::strcmp(argv[i], "wait") == 0) {
+            std::printf("waiting\n");
+            std::fflush(stdout);
+            // At most as long as a test may last.
+            struct stat st;
+            for (int waited = 0; stat(argv[i + 1], &st) != 0 && waited < 600 * 100; ++waited)
+                usleep(10000);
+            std::printf("done\n");
+            std::fflush(stdout);
+            ++i;
+            continue;
+        }
         const uint32_t id = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         HQVOBJ h = 0;
         rc = QVObjectAllocateClosed(id, repo, &h);

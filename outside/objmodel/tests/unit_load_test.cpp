@@ -3,6 +3,7 @@
 // text properties, modified-only reloads) holds what the generic load holds; the generic load
 // makes its objects through the factory's unit object callback.
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <set>
@@ -369,6 +370,50 @@ TEST_P(UnitLoadTest, AModifiedOnlyReloadTakesThePresentObjectsAgain) {
     EXPECT_EQ(billing->GetMemberCount(), 1) << "the stored members only";
     EXPECT_TRUE(billing->HasMember(Find(orders, "Customer")));
     EXPECT_EQ(dynamic_cast<CQVSubjectArea*>(main)->GetMemberCount(), 3) << "not reloaded";
+}
+
+// After its load a unit tells whether another transaction has written it since: a rename or a
+// property of one of its objects, a deletion of one; not a write of another unit.
+TEST_P(UnitLoadTest, AUnitTellsWhetherItWasWrittenSinceItsLoad) {
+    SeedSales();
+    QVShutdown();
+    CQVObject* orders = Open("orders");
+    ASSERT_NE(orders, nullptr) << lastRc;
+    int changed = -1;
+    ASSERT_EQ(repository->StoredUnitChangedSince(orders, orders->GetVersion(), &changed), 0);
+    EXPECT_EQ(changed, 0);
+    const auto idIn = [&](const char* unit, const char* name) {
+        return static_cast<uint32_t>(
+            std::stoul(Rows(std::string("SELECT o.id FROM qv_object o JOIN qv_object u ON u.id = "
+                                        "o.unit_id WHERE u.name = '") +
+                            unit + "' AND o.name = '" + name + "'")));
+    };
+    struct Case {
+        const char* what;
+        std::function<KDMRC(HQVOBJ)> write;
+        uint32_t object;
+        int changed;
+    } cases[] = {
+        {"a rename in another unit", [](HQVOBJ h) { return QVObjectRename(h, "Article"); },
+         idIn("Stock", "Item"), 0},
+        {"a rename of an object", [](HQVOBJ h) { return QVObjectRename(h, "Client"); },
+         idIn("Orders", "Customer"), 1},
+        {"a deletion of an object", [](HQVOBJ h) { return QVObjectDelete(h); },
+         idIn("Orders", "Quantity"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before =
+            std::stoll(Rows("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'"));
+        HQVOBJ h = 0;
+        ASSERT_EQ(QVObjectAllocateClosed(c.object, repoHandle, &h), 0);
+        ASSERT_EQ(c.write(h), 0);
+        QVObjectDrop(h);
+        ASSERT_EQ(repository->StoredUnitChangedSince(orders, before, &changed), 0);
+        EXPECT_EQ(changed, c.changed);
+    }
+    ASSERT_EQ(repository->StoredUnitChangedSince(orders, orders->GetVersion(), &changed), 0);
+    EXPECT_EQ(changed, 1);
 }
 
 TEST_P(UnitLoadTest, TheGenericLoadMakesItsObjectsThroughTheFactorysCallback) {

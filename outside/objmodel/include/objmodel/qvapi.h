@@ -50,6 +50,18 @@ QVAPI KDMRC QVSetLoginAdministrator(const char* login, int on);
 QVAPI KDMRC QVCreateLogin(const char* login, const char* password);
 // The module instance of the host, once before it starts.
 QVAPI void QVSetAppInstance(HINSTANCE instance);
+// How long a statement waits for a database that another program is writing before it fails (a
+// SQLite server; seconds, 120 unless set, 0: not at all). While it waits, the status callback
+// given to QVStartup hears about it once a second ("Waiting for the repository's database, which
+// another program is writing: 12 s (at most 120 s)").
+QVAPI void QVSetBusyWait(int seconds);
+QVAPI int QVGetBusyWait(void);
+// The last error a server reported to this process (0: none since the start or the last
+// QVForgetServerError): its number, its text in text (size bytes, may be NULL) and in *kind what
+// it says (QV_SERVER_BUSY: the server stayed busy, another program held what was needed until the
+// statement gave up; QV_SERVER_DENIED: the login lacks the rights; 0 anything else).
+QVAPI unsigned long QVLastServerError(char* text, int size, int* kind);
+QVAPI void QVForgetServerError(void);
 // Fault and kill tests: the n-th write to the server from now fails (it returns the server-call
 // failure and dooms the open transaction), or ends the process with _exit(99) before it is sent.
 // 0 turns the seam off.
@@ -74,9 +86,14 @@ QVAPI uint32_t QVSessionLoginId(HQVOBJ repository);
 QVAPI int QVSessionTimings(HQVOBJ repository);
 // Adds a note to the trace.
 QVAPI KDMRC QVNote(HQVOBJ repository, const char* text);
-// userId 0: ends the other sessions of the caller's login; otherwise that user's sessions (needs
-// an administrator or that user: 38). The caller's own session is never ended.
+// userId 0: ends the other sessions of the caller's login that no program runs any more (their
+// program ended without ending them); a session that another run of the program still works in
+// stays. Otherwise every session of that user (needs an administrator or that user: 38). The
+// caller's own session is never ended.
 QVAPI KDMRC QVEndAllSessions(HQVOBJ repository, uint32_t userId);
+// 1 when a program runs the session of the repository (this one, or another that started or
+// resumed it and has not ended: it holds the session's lock on the server), else 0.
+QVAPI int QVSessionIsAlive(HQVOBJ repository, uint32_t session);
 
 // --- Objects ----------------------------------------------------------------------------------
 // A list object of class listClass ("Repositories", "Users", "Libraries", ...) whose elements are
@@ -102,6 +119,11 @@ QVAPI KDMRC QVObjectLock(HQVOBJ handle, int via, const char* kind);
 QVAPI KDMRC QVObjectUnlock(HQVOBJ handle, int via, const char* kind);
 // The session id holding a lock of the object (0 = none) and its user name in name (64 bytes).
 QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name);
+// The same with more of the lock: the holder's login in login (64 bytes, may be NULL), when its
+// first lock of the object was taken (seconds since 1970) in *since, and in *alive whether a
+// program still runs the holding session (0: it ended without ending its session, whose next
+// start-up of the same login offers to end it). 0 when the object is not locked.
+QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* alive);
 QVAPI int QVObjectIsOpen(HQVOBJ handle);
 // A handle this process already owns for the object, else 0.
 QVAPI HQVOBJ QVObjectFind(const char* className, uint32_t id, HQVOBJ repository);

@@ -75,6 +75,14 @@ class SUITE_EXPORT CQVPluginRepository : public CQVRepository {
                                     KDMRC& result);
     virtual KDMRC ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target, CQVObject* source,
                                     int options, int reserved, KDMRC& result);
+
+    // Whether another transaction has written the stored unit since the change number `version`
+    // (the one a load leaves on the unit: its GetVersion after OpenPersistenceUnit): its own
+    // row, its objects and what hangs on them, deletions of its objects. Writes of the
+    // transaction open on the repository's connection do not count. Inside that transaction on
+    // PostgreSQL the unit's row stays locked until it ends, so that what the answer says holds for
+    // the transaction's writes (writers of the unit mark its row). *changed 1 when written.
+    KDMRC StoredUnitChangedSince(CQVObject* unit, int64_t version, int* changed);
 };
 
 // Text properties of a unit's objects, keyed by object pointer and property id.

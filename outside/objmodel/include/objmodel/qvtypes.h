@@ -36,6 +36,10 @@ enum QvResult {
     QV_CANNOT_CONNECT = 70,  // cannot initialise or connect (dbserver)
 };
 
+// What a server's error says (QVLastServerError).
+#define QV_SERVER_BUSY 1   // the server stayed busy: another program held what was needed
+#define QV_SERVER_DENIED 2 // the login lacks the rights
+
 // A C API handle: 0x80000000 | generation << 20 | index. Never 0, never an object id.
 typedef uint32_t HQVOBJ;
 typedef uint32_t HQVSCRIPT; // an update script
