@@ -7,6 +7,7 @@
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/qvobject.h"
+#include "objmodel/terminal_text.h"
 #include "platform/mfc/waitcursor.h"
 #include "repoui/connect_map_ids.h"
 #include "repoui/master_db_dialog.h"
@@ -31,6 +32,21 @@ HRTM SessionQuery(HQVOBJ repository, const char* name) {
         return 0;
     }
     return table;
+}
+
+// When the server last refused the login for want of rights, tells the person (the login and
+// the server's words) and answers true.
+bool ToldNoRights(const char* login) {
+    char reason[512] = {};
+    int kind = 0;
+    if (!QVLastServerError(reason, sizeof reason, &kind) || kind != QV_SERVER_DENIED) return false;
+    // The login and the server's words go out with their control characters escaped, as the
+    // box may be printed to a terminal.
+    CString text;
+    AfxFormatString2(text, IDS_QV_NO_RIGHTS, ForTerminal(login ? login : "").c_str(),
+                     ForTerminal(reason).c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 } // namespace
@@ -71,6 +87,8 @@ KDMRC CQVBaseApp::ConnectToQV(char* server, const char* login, const char* passw
     loading.LoadString(IDS_QV_LOADING_SYSTEM);
     DisplayStatus(loading);
     DisplayUser(login ? login : "");
+    // What the server refuses from here on is told apart (a login without rights).
+    QVForgetServerError();
     m_strServer = server ? server : "";
     m_strLogin = login ? login : "";
     // The password was needed only to log in: the server keeps no copy after that and nothing
@@ -85,12 +103,15 @@ KDMRC CQVBaseApp::ConnectToQV(char* server, const char* login, const char* passw
 
     const HQVOBJ repository = GetRepositoryAt(0);
     if (!repository) {
-        AfxMessageBox(IDS_QV_NO_REPOSITORY, MB_OK | MB_ICONEXCLAMATION);
+        // A login the server lets in but not into the master's registry is told so: the master
+        // database is right, the rights are missing.
+        if (!ToldNoRights(login)) AfxMessageBox(IDS_QV_NO_REPOSITORY, MB_OK | MB_ICONEXCLAMATION);
         return 8;
     }
     if (m_pQVApplication)
         m_pQVApplication->BindRepository(CQVObject::Deref(repository, QVDEREF_ANY_CLASS));
-    QVUseRepositoryDB(repository);
+    // The same for a login without rights on the repository itself: it has no repository to use.
+    if (QVUseRepositoryDB(repository) != 0 && ToldNoRights(login)) return 8;
 
     // Sessions of this login that are still connected: an improperly closed connection.
     uint32_t resume = 0;
