@@ -26,6 +26,7 @@ struct Script {
     std::string chooseLibrary, chooseModel; // the model the next chooser picks
     bool reviewAccept = true;
     std::string reviewPicture;
+    bool installed = false;
 };
 
 Script& TheScript() {
@@ -130,6 +131,10 @@ void RunMain(HWND hwnd) {
 
 } // namespace
 
+bool SYDeskScriptRuns() {
+    return TheScript().installed;
+}
+
 bool SYInstallDeskScript(const char* path) {
     std::ifstream in(path);
     if (!in) {
@@ -137,6 +142,7 @@ bool SYInstallDeskScript(const char* path) {
         return false;
     }
     Script& s = TheScript();
+    s.installed = true;
     std::string line;
     while (std::getline(in, line)) {
         line = Rest(line, 0);

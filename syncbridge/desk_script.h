@@ -18,3 +18,5 @@
 // Installs the desk handlers for the script file; false (with a message on standard error) when
 // the file cannot be read.
 bool SYInstallDeskScript(const char* path);
+// Whether a desk script plays the user in this run.
+bool SYDeskScriptRuns();

@@ -105,6 +105,9 @@ class SUITE_EXPORT CSYGenericPersistenceUnit : public CSYPluginObject,
     unsigned short m_nSavedOpenMode = 0;
     unsigned short m_nSavedStateWord = 0;
     int m_bStateSaved = 0;
+    // The change number the unit's load carries (set by the driver once the unit is open): a
+    // stored change of the unit since then is one the synchronization has not seen.
+    int64_t m_nLoadedChange = 0;
 
   private:
     // The loaded ids back: of every synchronized object (in the order of a model walk), or of

@@ -1,6 +1,7 @@
 // CZLSyncKDApp: start-up, the repository start-up, the session hook and the host answers.
 #include "syncbridge/sync_app.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -13,6 +14,7 @@
 #include "repoui/update_callback.h"
 #include "syncbridge/class_factory.h"
 #include "syncbridge/connect_args.h"
+#include "syncbridge/desk_script.h"
 #include "syncbridge/main_dialog.h"
 #include "syncbridge/resource_ids.h"
 
@@ -260,3 +262,17 @@ CQVAbstractAppCallback* CZLSyncKDApp::GetAppCallback() {
     return nullptr;
 }
 void CZLSyncKDApp::SaveModelLocally() {}
+
+void CZLSyncKDApp::DisplayStatus(const char* text) {
+    const std::string shown = ForTerminal(text ? text : "");
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) {
+        if (CWnd* line = m_pMainWnd->GetDlgItem(IDC_SY_STATUS)) {
+            line->SetWindowText(shown.c_str());
+            line->UpdateWindow();
+        }
+    }
+    if (SYDeskScriptRuns() && !shown.empty()) {
+        fprintf(stderr, "status: %s\n", shown.c_str());
+        fflush(stderr);
+    }
+}

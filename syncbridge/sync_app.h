@@ -77,6 +77,10 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     int IsReadOnlyApp() override;
     CQVAbstractAppCallback* GetAppCallback() override;
     void SaveModelLocally() override;
+    // The library's status texts (a wait for a busy database among them) in the main dialog's
+    // status line, drawn at once since they come amid the work; in a scripted run also on
+    // standard error ("status: <text>"), where a script's log keeps them.
+    void DisplayStatus(const char* text) override;
 
     CBitmap m_bmpModel;
     CBitmap m_bmpModelFolder;

@@ -1,6 +1,12 @@
 // CSYSyncDriver, CSYAbstractAppCallback, CSYPluginRepository, CSYSingleScript.
 #include "syncbridge/sync_driver.h"
 
+#include <time.h>
+
+#include <string>
+
+#include "objmodel/qvapi.h"
+#include "objmodel/terminal_text.h"
 #include "platform/mfc/messagebox.h"
 #include "repoui/qv_base_app.h"
 #include "syncbridge/resource_ids.h"
@@ -11,6 +17,84 @@ const char kDesignLock[] = "Design";
 
 CSYGenericPersistenceUnit* AsUnit(CQVObject* object) {
     return dynamic_cast<CSYGenericPersistenceUnit*>(object);
+}
+
+// Why the running synchronization is being cancelled, for the person (empty: nothing to add,
+// as when the person cancelled the review); the first reason found stays.
+std::string& CancelReason() {
+    static std::string reason;
+    return reason;
+}
+
+void NoteReason(const std::string& reason) {
+    if (CancelReason().empty()) CancelReason() = reason;
+}
+
+// "Library\Model" as the person chose it (each name with its control characters escaped).
+std::string ModelName(CQVFactoryContext* library, CQVFactoryContext* model) {
+    return ForTerminal(static_cast<const char*>(library->m_strName)) + "\\" +
+           ForTerminal(static_cast<const char*>(model->m_strName));
+}
+
+// A moment as the person reads it: local date and time.
+std::string LocalTime(int64_t seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm local;
+    char text[32] = {};
+    if (!localtime_r(&t, &local) || !strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local))
+        return "an unknown time";
+    return text;
+}
+
+// What the server last refused, when it says why: the database stayed busy, or the login lacks
+// the rights. Empty otherwise.
+std::string ServerReason() {
+    char text[512] = {};
+    int kind = 0;
+    if (!QVLastServerError(text, sizeof text, &kind)) return "";
+    if (kind == QV_SERVER_BUSY)
+        return "The repository's database stayed busy: another program was writing it for "
+               "longer than this program waits (" +
+               std::to_string(QVGetBusyWait()) + " s). Synchronize again when it is done.";
+    if (kind == QV_SERVER_DENIED)
+        return "The server refused the login the rights it needed: " + ForTerminal(text);
+    return "";
+}
+
+// Why a model could not be opened and locked (rc: the library's result).
+std::string OpenFailure(KDMRC rc, CQVFactoryContext* library, CQVFactoryContext* model) {
+    const std::string name = ModelName(library, model);
+    const std::string server = ServerReason();
+    if (!server.empty()) return server;
+    switch (rc) {
+    case QV_LOCKED: {
+        char login[64] = {};
+        int64_t since = 0;
+        int alive = 0;
+        if (!QVObjectLockInfo(model->m_nId, login, &since, &alive))
+            return "The model " + name +
+                   " was locked by another session while it was being opened. Synchronize again.";
+        std::string text = "The model " + name + " is locked by " + ForTerminal(login) + " since " +
+                           LocalTime(since) + ".";
+        if (!alive)
+            text += " The program that locked it ended without releasing it: the next "
+                    "connection of " +
+                    ForTerminal(login) +
+                    " offers to release it, and an administrator can end that session.";
+        return text;
+    }
+    case QV_NOT_FOUND:
+        return "The model " + name +
+               " is no longer in the repository: it was deleted or renamed after it was chosen.";
+    case QV_NOT_CONNECTED:
+        return "This program's session was ended by another program (an administrator, or "
+               "another start of the same login). Connect again.";
+    case 80:            // the person declined the warning about the exchange files
+    case QV_UNREADABLE: // the unit has told why it could not read the model
+        return "";
+    default:
+        return "The model " + name + " could not be opened (result " + std::to_string(rc) + ").";
+    }
 }
 } // namespace
 
@@ -46,6 +130,23 @@ KDMRC CSYPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject*
                                              CQVObject* source, KDMRC& result) {
     CSYGenericPersistenceUnit* targetUnit = AsUnit(target);
     CSYGenericPersistenceUnit* sourceUnit = AsUnit(source);
+    SYTestPause("apply");
+    // Nothing is written over a change the synchronization has not seen: a model that another
+    // program changed since it was read (one that writes without taking the model's lock) is
+    // not written, and the run is cancelled.
+    for (CSYGenericPersistenceUnit* unit : {targetUnit, sourceUnit}) {
+        if (!unit) continue;
+        int changed = 0;
+        const KDMRC rc = StoredUnitChangedSince(unit, unit->m_nLoadedChange, &changed);
+        if (rc != 0 || changed) {
+            if (changed)
+                NoteReason("The model " + ForTerminal(unit->GetName()) +
+                           " was changed by another program after this synchronization read "
+                           "it; nothing was written. Synchronize again.");
+            result = rc != 0 ? rc : static_cast<KDMRC>(QV_STALE);
+            return result;
+        }
+    }
     if (sourceUnit) sourceUnit->BeforeScript(script);
     CPtrList& list = script->GetUpdateList();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
@@ -89,8 +190,11 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
     KDMRC result = SY_RC_NOT_OPENED;
     CSYGenericPersistenceUnit* source = nullptr;
     CSYGenericPersistenceUnit* target = nullptr;
+    CancelReason().clear();
+    QVForgetServerError();
     {
         const CSYWriteSeams seams;
+        m_nOpened = 0;
         source = OpenSyncUnit(fromLibrary, fromModel);
         target = source ? OpenSyncUnit(toLibrary, toModel) : nullptr;
         if (source && target) {
@@ -98,12 +202,18 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
             source->PrepareAsSource(target);
             if (CSYPluginRepository* repository = SYCurrentRepository())
                 result = repository->Update(target, source, 1, 0, &callback, 0);
+            // A failure of the server says why itself (the person's own cancel says nothing).
+            if (result != 0 && result != QV_CANCELLED_REVIEW) NoteReason(ServerReason());
         }
     }
     if (target) CloseSyncUnit(target);
     if (source) CloseSyncUnit(source);
+    // A wait the status line showed is over.
+    if (CQVBaseApp* app = QVGetBaseApp()) app->DisplayStatus("");
     CString text;
     text.LoadString(result == 0 ? IDS_SY_SYNCHRONIZED : IDS_SY_CANCELLED);
+    // The cancellation's first line stays the same; why follows it.
+    if (result != 0 && !CancelReason().empty()) text += ("\n\n" + CancelReason()).c_str();
     AfxMessageBox(text, MB_OK | (result == 0 ? MB_ICONINFORMATION : MB_ICONSTOP));
     return result;
 }
@@ -116,10 +226,20 @@ CSYGenericPersistenceUnit* CSYSyncDriver::OpenSyncUnit(CQVFactoryContext* librar
     CSYPluginRepository* repository = SYCurrentRepository();
     if (!repository) return nullptr;
     CQVPersistenceUnit* unit = nullptr;
-    KDMRC rc = repository->OpenPersistenceUnit(library, model, QV_OPEN_READWRITE, unit);
+    // The model is locked before it is read (the open's own lock, taken before its contents
+    // load, and let go when it closes), so that what is read stays as read until the run ends:
+    // a model another session holds is not read at all.
+    KDMRC rc =
+        repository->OpenPersistenceUnit(library, model, QV_OPEN_READWRITE | QV_OPEN_LOCK, unit);
     CQVObject* object = unit ? unit->GetUnitObject() : nullptr;
+    if (rc == 0 && object) SYTestPause(++m_nOpened == 1 ? "open1" : "open2");
     if (rc == 0 && object) rc = object->Lock(nullptr, kDesignLock);
-    if (rc == 0) return AsUnit(object);
+    if (rc == 0 && object) {
+        CSYGenericPersistenceUnit* opened = AsUnit(object);
+        if (opened) opened->m_nLoadedChange = object->GetVersion();
+        return opened;
+    }
+    NoteReason(OpenFailure(rc, library, model));
     if (object) {
         CQVObject* lib = object->GetLibrary();
         object->Close(0);

@@ -60,6 +60,9 @@ class SUITE_EXPORT CSYSyncDriver {
     CSYGenericPersistenceUnit* OpenSyncUnit(CQVFactoryContext* library, CQVFactoryContext* model);
     // Restores, unlocks, closes and drops the unit and its library; null when the unit went.
     void CloseSyncUnit(CSYGenericPersistenceUnit*& unit);
+
+  private:
+    int m_nOpened = 0; // the models read so far in this synchronization (the test pauses' steps)
 };
 
 // The current repository of the application as the synchronizer's repository class.

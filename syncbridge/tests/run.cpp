@@ -1,6 +1,7 @@
 // The end-to-end tests' repositories, runs of the program and of sqlite3 and psql.
 #include "run.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "outside/modelcore/appserver.h"
 #include "pg_cluster.h"
@@ -202,6 +205,156 @@ std::string Repository::SyncWith(const ConnectItems& items, const std::string& s
                                   " 2>&1; echo \"exit: $?\"");
     unlink(file);
     return out;
+}
+
+std::string Repository::SyncAs(const std::string& login, const std::string& password,
+                               const std::string& script) const {
+    ConnectItems items = Items();
+    items.login = login;
+    char file[] = "/tmp/syncbridge-desk.XXXXXX";
+    const int fd = mkstemp(file);
+    if (fd < 0) return "mkstemp failed";
+    close(fd);
+    std::ofstream(file) << script;
+    // The other login's password goes in the environment the program inherits, as alice's does.
+    setenv("SYNCBRIDGE_PASSWORD", password.c_str(), 1);
+    const std::string out =
+        Shell("SYNCBRIDGE_DESK_SCRIPT=" + Quote(file) + " " + kBin + "/syncbridge " +
+              Quote("-m" + items.server + "," + items.master + "," + items.type + "," +
+                    items.login + ",") +
+              " 2>&1; echo \"exit: $?\"");
+    ExportPassword();
+    unlink(file);
+    return out;
+}
+
+namespace {
+// A bound on a wait for a background program: as long as a test may last.
+constexpr int kWaitSteps = 30000; // of 10 ms
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `command` in the background, its output into the directory's "out": the shell that
+// execs it writes its pid (the program's) to "pid" first.
+void StartInBackground(const std::string& directory, const std::string& command) {
+    const std::string out = Quote(directory + "/out");
+    Shell("(sh -c " + Quote("echo $$ > " + Quote(directory + "/pid") + "; exec " + command) +
+          " > " + out + " 2>&1; echo \"exit: $?\" >> " + out + ") > /dev/null 2>&1 &");
+}
+} // namespace
+
+Running::~Running() {
+    if (directory_.empty()) return;
+    if (Output().find("exit: ") == std::string::npos) Kill();
+    std::filesystem::remove_all(directory_);
+}
+
+Running::Running(Running&& other) noexcept : directory_(std::move(other.directory_)) {
+    other.directory_.clear();
+}
+
+std::string Running::Output() const {
+    return directory_.empty() ? "" : ReadFile(directory_ + "/out");
+}
+
+bool Running::WaitFor(const std::vector<std::string>& texts) const {
+    for (int step = 0; step < kWaitSteps; ++step) {
+        const std::string out = Output();
+        for (const std::string& text : texts)
+            if (out.find(text) != std::string::npos) return true;
+        if (out.find("exit: ") != std::string::npos) return false;
+        usleep(10000);
+    }
+    return false;
+}
+
+bool Running::WaitForTimes(const std::string& text, int times) const {
+    for (int step = 0; step < kWaitSteps; ++step) {
+        const std::string out = Output();
+        int found = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++found;
+        if (found >= times) return true;
+        if (out.find("exit: ") != std::string::npos) return false;
+        usleep(10000);
+    }
+    return false;
+}
+
+void Running::Go() const {
+    std::ofstream(directory_ + "/go") << "go";
+}
+
+std::string Running::Finish() {
+    WaitFor("exit: ");
+    std::string out = Output();
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::string Running::Kill() {
+    // The pid is written before the program starts; it may take a busy machine a moment.
+    std::string pid;
+    for (int step = 0; step < kWaitSteps && pid.empty(); ++step) {
+        pid = ReadFile(directory_ + "/pid");
+        if (pid.empty()) usleep(10000);
+    }
+    if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+    return Finish();
+}
+
+Running Repository::Start(const std::string& script, const std::string& pause,
+                          const std::string& environment) const {
+    Running run;
+    char dir[] = "/tmp/syncbridge-run.XXXXXX";
+    if (!mkdtemp(dir)) return run;
+    run.directory_ = dir;
+    std::ofstream(run.directory_ + "/desk") << script;
+    ExportPassword();
+    const ConnectItems items = Items();
+    const std::string command =
+        "env SYNCBRIDGE_DESK_SCRIPT=" + Quote(run.directory_ + "/desk") +
+        (pause.empty() ? ""
+                       : " SYNCBRIDGE_TEST_PAUSE=" + Quote(pause + ":" + run.directory_ + "/go")) +
+        " " + environment + " " + kBin + "/syncbridge " +
+        Quote("-m" + items.server + "," + items.master + "," + items.type + "," + items.login +
+              "," + items.password);
+    StartInBackground(run.directory_, command);
+    return run;
+}
+
+Running Repository::StartSessionHelper(const std::string& steps) const {
+    Running run;
+    char dir[] = "/tmp/syncbridge-helper.XXXXXX";
+    if (!mkdtemp(dir)) return run;
+    run.directory_ = dir;
+    ExportPassword();
+    const std::string command =
+        kBin + "/objmodel_session_helper " + Quote(BackendName(backend_)) + " " + Quote(server_) +
+        " " + Quote(master_.empty() ? "-" : master_) + " alice SYNCBRIDGE_PASSWORD " + steps +
+        " wait " + Quote(run.directory_ + "/go");
+    StartInBackground(run.directory_, command);
+    return run;
+}
+
+std::string Repository::AddLoginWithoutRights(const std::string& login) const {
+    std::string ignored;
+    const HAPPCONN admin = backend_ == Backend::kPostgres ? PgAdmin(&ignored) : 0;
+    if (!admin) return "";
+    // Made once for the program, whose cluster it is.
+    static std::map<std::string, std::string> made;
+    auto known = made.find(login);
+    if (known != made.end()) return known->second;
+    const std::string password = RandomPassword();
+    if (AppServerCreateLogin(admin, login.c_str(), password.c_str()) != 0) return "";
+    made[login] = password;
+    return password;
 }
 
 std::string Repository::SyncOnScreen(const std::string& display, const std::string& input) const {

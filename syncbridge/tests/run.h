@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,36 @@ inline void PrintTo(Backend backend, std::ostream* out) {
 // The five items of the "-m" switch.
 struct ConnectItems {
     std::string server, master, type, login, password;
+};
+
+// A run of the program in the background: its output (standard output and error) read while it
+// runs, a pause it stops at let go, the process ended at once.
+class Running {
+  public:
+    Running() = default;
+    ~Running();
+    Running(Running&& other) noexcept;
+    Running& operator=(Running&&) = delete;
+    Running(const Running&) = delete;
+
+    // The output so far.
+    std::string Output() const;
+    // Waits until the output holds one of the texts or the run has ended ("exit: " in it);
+    // true when a text came (a bound as long as a test may last keeps a lost run from hanging).
+    bool WaitFor(const std::vector<std::string>& texts) const;
+    bool WaitFor(const std::string& text) const { return WaitFor(std::vector<std::string>{text}); }
+    // Waits until the output holds the text `times` times (or the run has ended).
+    bool WaitForTimes(const std::string& text, int times) const;
+    // Lets a run go on that stopped at its pause (SYNCBRIDGE_TEST_PAUSE).
+    void Go() const;
+    // Waits for the end: the whole output, then "exit: <status>".
+    std::string Finish();
+    // Ends the program at once, as a killed program ends (SIGKILL), and waits for it.
+    std::string Kill();
+
+  private:
+    friend class Repository;
+    std::string directory_; // the output, the program's pid and the pause's file
 };
 
 class Repository {
@@ -55,9 +86,24 @@ class Repository {
     // Sync with other items; `environment` may also be a command such as "env -u NAME".
     std::string SyncWith(const ConnectItems& items, const std::string& script,
                          const std::string& environment = "") const;
+    // Sync as another login of the server, with its password in the environment.
+    std::string SyncAs(const std::string& login, const std::string& password,
+                       const std::string& script) const;
+    // Sync in the background; with a pause (a step of SYNCBRIDGE_TEST_PAUSE: "open1", "open2",
+    // "apply") the run stops there until Go.
+    Running Start(const std::string& script, const std::string& pause = "",
+                  const std::string& environment = "") const;
+    // PostgreSQL: a login of the cluster with no rights on the repository (its password; empty
+    // when it cannot be made).
+    std::string AddLoginWithoutRights(const std::string& login) const;
+    // SQLite: the repository's database file.
+    const std::string& DatabaseFile() const { return database_; }
     // Runs the object-model library's session helper as the login of the "-m" switch with the
     // given steps (see outside/objmodel/tests/session_helper.cpp); its output and exit status.
     std::string SessionHelper(const std::string& steps) const;
+    // The same in the background, with "wait" on the run's pause file as its last step: it runs
+    // its session until Go, then exits as a killed program does.
+    Running StartSessionHelper(const std::string& steps) const;
     // The client's answer to the statements: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) const;
     // Every row of the model tables (objects, properties, members, features), for comparing a

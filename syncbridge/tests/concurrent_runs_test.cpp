@@ -1,0 +1,279 @@
+// Runs of the program at the same time on one pair of models, on SQLite and on PostgreSQL: two
+// runs in opposite directions, the first stopped at a known step while the second runs (the same
+// login twice), a run killed while it holds its models, locks left by sessions that no longer
+// exist, and what a cancelled run tells the person (who holds a model since when, a model gone,
+// a database that stayed busy, a login without rights).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+using sbtest::Backend;
+using sbtest::Repository;
+using sbtest::Running;
+using sbtest::Script;
+
+const char kSynchronized[] = "message: Models successfully synchronized";
+const char kCancelled[] = "message: Synchronization attempt cancelled.";
+const char kWaiting[] = "status: Waiting for the repository's database";
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Mirrors whose link names an object that is not there: a run that wrote over what another run
+// changed leaves them.
+std::string DanglingLinks(const Repository& r) {
+    return r.Rows("SELECT COUNT(*) FROM qv_physprop p JOIN qv_property d ON d.prop_id = p.prop_id "
+                  "WHERE d.name IN ('ZLKDEntityId','ZLKDAttributeId') AND p.num_value > 0 AND "
+                  "p.num_value NOT IN (SELECT id FROM qv_object);");
+}
+
+// Waits until the PostgreSQL server has ended the connections of the programs that ended (it
+// ends a connection a moment after its process; a SQLite lock goes with the process).
+void ProgramsGone(const Repository& r, Backend backend) {
+    if (backend != Backend::kPostgres) return;
+    for (int i = 0; i < 3000 && r.Rows("SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE locktype "
+                                       "= 'advisory';") != "0";
+         ++i)
+        usleep(10000);
+}
+
+std::string Unit(const Repository& r, const std::string& name) {
+    return r.Rows("SELECT id FROM qv_object WHERE name = '" + name + "' AND id = unit_id;");
+}
+
+// Whether the repository holds what the runs that reported success store when they run one
+// after the other, in either order.
+bool AsInASerialOrder(Backend backend, const Repository& repo,
+                      const std::vector<std::string>& succeeded) {
+    std::vector<std::vector<std::string>> orders = {succeeded};
+    if (succeeded.size() == 2) orders.push_back({succeeded[1], succeeded[0]});
+    const std::string rows = repo.ModelRows();
+    for (const auto& order : orders) {
+        Repository serial(backend);
+        if (!serial.ready) return false;
+        for (const std::string& direction : order)
+            if (!Has(serial.Sync(Script(direction, true)), kSynchronized)) return false;
+        if (serial.ModelRows() == rows) return true;
+    }
+    return false;
+}
+
+class SyncBridgeConcurrentRuns : public ::testing::TestWithParam<std::tuple<Backend, std::string>> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Backend backend_ = std::get<0>(GetParam());
+    std::string pause_ = std::get<1>(GetParam());
+    Repository repo_{backend_};
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SyncBridgeConcurrentRuns,
+    ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                       ::testing::Values(std::string("open1"), std::string("open2"),
+                                         std::string("apply"))),
+    [](const ::testing::TestParamInfo<std::tuple<Backend, std::string>>& info) {
+        return std::string(sbtest::BackendName(std::get<0>(info.param))) + "_" +
+               std::get<1>(info.param);
+    });
+
+// Zelmo->Kadmo stops once it has read its first model, both models, or inside its apply's
+// transaction; Kadmo->Zelmo runs meanwhile with the same login. The repository ends as some
+// serial order of the runs that reported success leaves it, no link dangles, the second run
+// found the first one's session running (no question about an earlier connection), and no lock
+// is left.
+TEST_P(SyncBridgeConcurrentRuns, OppositeRunsOnOnePairEndAsInASerialOrder) {
+    Running first = repo_.Start(Script("zelmo-kadmo", true), pause_);
+    ASSERT_TRUE(first.WaitFor("desk: paused at " + pause_)) << first.Output();
+    Running second = repo_.Start(Script("kadmo-zelmo", true));
+    // The second run ends, or (SQLite, the first one inside its apply) waits for the database.
+    second.WaitFor(kWaiting);
+    first.Go();
+    const std::string one = first.Finish();
+    const std::string two = second.Finish();
+    SCOPED_TRACE("first:\n" + one + "\nsecond:\n" + two);
+    EXPECT_TRUE(Has(one, kSynchronized));
+    EXPECT_FALSE(Has(two, "You are already logged in")) << "the first run's session runs";
+    EXPECT_FALSE(Has(two, "improperly closed connection"));
+    std::vector<std::string> succeeded;
+    for (const auto& [out, direction] : {std::pair{one, "zelmo-kadmo"}, {two, "kadmo-zelmo"}}) {
+        if (Has(out, kSynchronized))
+            succeeded.push_back(direction);
+        else
+            EXPECT_TRUE(Has(out, kCancelled));
+    }
+    // A run that found a model held says by whom.
+    if (!Has(two, kSynchronized)) {
+        EXPECT_TRUE(Has(two, "is locked by alice since "));
+    }
+    EXPECT_EQ(DanglingLinks(repo_), "0");
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    EXPECT_TRUE(AsInASerialOrder(backend_, repo_, succeeded));
+}
+
+class SyncBridgeSessions : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Repository repo_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeSessions,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         sbtest::ParamName);
+
+// A run killed while it holds both models leaves its session and locks; the next start of the
+// login offers to end them, and the run goes through. Nothing of the killed run is left.
+TEST_P(SyncBridgeSessions, AKilledRunsLocksGoWithTheNextStart) {
+    const std::string before = repo_.ModelRows();
+    Running killed = repo_.Start(Script("zelmo-kadmo", true), "open2");
+    ASSERT_TRUE(killed.WaitFor("desk: paused at open2")) << killed.Output();
+    killed.Kill();
+    ProgramsGone(repo_, GetParam());
+    ASSERT_EQ(repo_.ModelRows(), before);
+    ASSERT_EQ(repo_.Rows("SELECT COUNT(DISTINCT object_id) FROM qv_lock;"), "2");
+
+    const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
+    EXPECT_TRUE(Has(out, "You have the following diagrams open from an improperly closed "
+                         "connection"))
+        << out;
+    EXPECT_TRUE(Has(out, kSynchronized)) << out;
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+}
+
+// Lock rows and lock marks of a session that no longer exists (left by a session whose rows
+// went while it worked) hold nothing: the next run, of any login, goes through and clears them.
+TEST_P(SyncBridgeSessions, LocksOfNoSessionHoldNothing) {
+    for (const char* model : {"Billing Process", "Billing"}) {
+        const std::string id = Unit(repo_, model);
+        repo_.Rows("INSERT INTO qv_lock (object_id, kind, session_id, uses, locked_at) VALUES (" +
+                   id +
+                   ", 'Design', 424242, 1, 1); UPDATE qv_object SET lock_session = 424242 "
+                   "WHERE id = " +
+                   id + ";");
+    }
+    const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
+    EXPECT_TRUE(Has(out, kSynchronized)) << out;
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_object WHERE lock_session IS NOT NULL;"), "0");
+}
+
+// A model another program holds: the cancellation says which model, whose lock and since when;
+// once that program has gone without releasing it, the next start of the login offers to end its
+// session and the run goes through.
+TEST_P(SyncBridgeSessions, AModelHeldByAnotherProgramIsNamedWithItsHolder) {
+    Running holder = repo_.StartSessionHelper("lock " + Unit(repo_, "Billing Process"));
+    ASSERT_TRUE(holder.WaitFor("waiting\n")) << holder.Output();
+    const std::string before = repo_.ModelRows();
+    const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
+    EXPECT_TRUE(Has(out, std::string(kCancelled) +
+                             "  The model Design\\Billing Process is locked by alice since 20"))
+        << out;
+    EXPECT_FALSE(Has(out, "ended without releasing")) << out;
+    EXPECT_FALSE(Has(out, "You are already logged in")) << out;
+    EXPECT_EQ(repo_.ModelRows(), before);
+
+    holder.Go();
+    holder.Finish();
+    ProgramsGone(repo_, GetParam());
+    const std::string again = repo_.Sync(Script("zelmo-kadmo", true));
+    EXPECT_TRUE(Has(again, "You are already logged in") ||
+                Has(again, "improperly closed connection"))
+        << again;
+    EXPECT_TRUE(Has(again, kSynchronized)) << again;
+}
+
+// The model to update is deleted after it was chosen, while the run reads the other one: the
+// cancellation says it is gone.
+TEST_P(SyncBridgeSessions, AModelDeletedAfterItWasChosenIsNamed) {
+    Running run = repo_.Start(Script("zelmo-kadmo", true), "open1");
+    ASSERT_TRUE(run.WaitFor("desk: paused at open1")) << run.Output();
+    const std::string diagram = Unit(repo_, "Billing");
+    repo_.Rows("DELETE FROM qv_object WHERE unit_id = " + diagram + " AND id <> " + diagram +
+               "; DELETE FROM qv_object WHERE id = " + diagram + ";");
+    run.Go();
+    const std::string out = run.Finish();
+    EXPECT_TRUE(Has(out, std::string(kCancelled) +
+                             "  The model Design\\Billing is no longer in the repository"))
+        << out;
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+}
+
+// A login the server lets in but that has no rights on the repositories' registry, or on the
+// repository itself, is told so, not that no repository was found.
+TEST_P(SyncBridgeSessions, ALoginWithoutRightsIsToldSo) {
+    if (GetParam() != Backend::kPostgres) GTEST_SKIP() << "SQLite logins have no rights";
+    struct Case {
+        const char* login;
+        std::string grant; // what the login may use
+    } cases[] = {
+        {"carol", ""},
+        {"dave", "GRANT USAGE ON SCHEMA qv_master TO dave; GRANT SELECT ON ALL TABLES IN SCHEMA "
+                 "qv_master TO dave;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        const std::string password = repo_.AddLoginWithoutRights(c.login);
+        ASSERT_FALSE(password.empty());
+        if (!c.grant.empty()) repo_.Rows(c.grant);
+        const std::string out = repo_.SyncAs(c.login, password, "exit\n");
+        EXPECT_TRUE(Has(out, std::string("message: The login ") + c.login +
+                                 " lacks the rights to use the Quorvant on this server"))
+            << out;
+        EXPECT_FALSE(Has(out, "Unable to locate a Quorvant")) << out;
+    }
+}
+
+// SQLite: a run whose apply finds the database written by another program waits, showing the
+// wait on its standard error, and goes on when the writer is done; one whose writer keeps the
+// database longer than the run waits is cancelled, saying the database stayed busy.
+TEST(SyncBridgeBusyDatabase, ARunWaitsForAWriterAndSaysWhenItGaveUp) {
+    struct Case {
+        const char* what;
+        std::string environment;
+        bool writerLetsGo; // once the run shows its wait
+        bool synchronized;
+    } cases[] = {
+        {"the writer is done in time", "", true, true},
+        {"the writer keeps the database", "SYNCBRIDGE_TEST_BUSY_WAIT=2", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Repository repo(Backend::kSqlite);
+        ASSERT_TRUE(repo.ready) << repo.error;
+        const std::string before = repo.ModelRows();
+        Running run = repo.Start(Script("zelmo-kadmo", true), "open2", c.environment);
+        ASSERT_TRUE(run.WaitFor("desk: paused at open2")) << run.Output();
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(repo.DatabaseFile().c_str(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        run.Go();
+        EXPECT_TRUE(run.WaitFor(kWaiting)) << run.Output();
+        // One that gives up waits again for the database as it lets its models go: the writer
+        // is done then.
+        if (!c.writerLetsGo) {
+            EXPECT_TRUE(run.WaitForTimes("is writing: 1 s", 2)) << run.Output();
+        }
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        const std::string out = run.Finish();
+        sqlite3_close(writer);
+        EXPECT_EQ(Has(out, kSynchronized), c.synchronized) << out;
+        if (!c.synchronized) {
+            EXPECT_TRUE(
+                Has(out, std::string(kCancelled) + "  The repository's database stayed busy"))
+                << out;
+            EXPECT_EQ(repo.ModelRows(), before);
+        }
+        EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    }
+}
+
+} // namespace
