@@ -90,12 +90,15 @@ KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, 
                          &id);
     int64_t written = 0;
     if (rc == 0)
+        // Each part through its own index: the unit's objects, the unit's row, its deletions.
         rc = db.QueryInt(
-            "SELECT COUNT(*) FROM (SELECT 1 FROM qv_object WHERE (unit_id = ? OR id = ?) AND "
-            "change_seq > ? AND change_seq <> ? UNION ALL SELECT 1 FROM qv_deletion WHERE "
-            "unit_id = ? AND change_seq > ? AND change_seq <> ?) writes",
-            {Param::Int(unitId), Param::Int(unitId), Param::Int(version), Param::Int(ownChange),
-             Param::Int(unitId), Param::Int(version), Param::Int(ownChange)},
+            "SELECT COUNT(*) FROM (SELECT 1 FROM qv_object WHERE unit_id = ? AND change_seq > ? "
+            "AND change_seq <> ? UNION ALL SELECT 1 FROM qv_object WHERE id = ? AND change_seq > "
+            "? AND change_seq <> ? UNION ALL SELECT 1 FROM qv_deletion WHERE unit_id = ? AND "
+            "change_seq > ? AND change_seq <> ?) writes",
+            {Param::Int(unitId), Param::Int(version), Param::Int(ownChange), Param::Int(unitId),
+             Param::Int(version), Param::Int(ownChange), Param::Int(unitId), Param::Int(version),
+             Param::Int(ownChange)},
             &written);
     if (rc == 0) *changed = written > 0;
     return rc;
