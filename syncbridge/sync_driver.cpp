@@ -57,7 +57,7 @@ std::string ServerReason() {
                "longer than this program waits (" +
                std::to_string(QVGetBusyWait()) + " s). Synchronize again when it is done.";
     if (kind == QV_SERVER_DENIED)
-        return "The server refused the login the rights it needed: " + ForTerminal(text);
+        return "The login lacks the rights for this on the server: " + ForTerminal(text);
     return "";
 }
 
@@ -87,8 +87,8 @@ std::string OpenFailure(KDMRC rc, CQVFactoryContext* library, CQVFactoryContext*
         return "The model " + name +
                " is no longer in the repository: it was deleted or renamed after it was chosen.";
     case QV_NOT_CONNECTED:
-        return "This program's session was ended by another program (an administrator, or "
-               "another start of the same login). Connect again.";
+        return "This program's session was ended by another program (an administrator ended "
+               "the login's sessions). Connect again.";
     case 80:            // the person declined the warning about the exchange files
     case QV_UNREADABLE: // the unit has told why it could not read the model
         return "";
