@@ -138,18 +138,7 @@ LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             if (focus && !IsDescendant(hwnd, focus)) focus = nullptr;
             target = GetNextDlgTabItem(hwnd, focus, wParam != 0);
             // Into a group of radio buttons: to the one that is checked.
-            if (target && (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) {
-                HWND probe = target;
-                for (int guard = 0; guard < 1000; ++guard) {
-                    if ((SendMessageA(probe, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
-                        SendMessageA(probe, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-                        target = probe;
-                        break;
-                    }
-                    probe = GetNextDlgGroupItem(hwnd, probe, FALSE);
-                    if (!probe || probe == target) break;
-                }
-            }
+            if (target) target = CheckedRadioOfGroup(hwnd, target);
         }
         if (target) DialogSetFocus(hwnd, target);
         return 0;

@@ -159,8 +159,24 @@ void RestoreDialogFocus(HWND dialog) {
     if (target && (!Find(target) || !IsDescendant(dialog, target) || target == dialog ||
                    !Reachable(dialog, target)))
         target = nullptr;
-    if (!target) target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (!target) {
+        target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (target) target = CheckedRadioOfGroup(dialog, target);
+    }
     if (target && target != dialog) DialogSetFocus(dialog, target);
+}
+
+HWND CheckedRadioOfGroup(HWND dialog, HWND item) {
+    if (!(DlgCode(item) & DLGC_RADIOBUTTON)) return item;
+    HWND probe = item;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if ((DlgCode(probe) & DLGC_RADIOBUTTON) &&
+            SendMessageA(probe, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return probe;
+        probe = GetNextDlgGroupItem(dialog, probe, FALSE);
+        if (!probe || probe == item) break;
+    }
+    return Find(item) ? item : nullptr;
 }
 
 } // namespace platform::win

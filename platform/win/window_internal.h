@@ -297,8 +297,12 @@ void DialogSetFocus(HWND dialog, HWND control);
 // The focus went to `focus`: the push button that looks like the default one follows it.
 void DialogFocusChanged(HWND focus);
 void UpdateDefaultButton(HWND dialog, HWND focus);
-// Focus back to the control that had it when the dialog was left, or to the first tab stop.
+// Focus back to the control that had it when the dialog was left, or to the first tab stop (the
+// checked button of a group of radio buttons there).
 void RestoreDialogFocus(HWND dialog);
+// The radio button of `item`'s group that is checked, when `item` is a radio button and one of
+// its group is checked; `item` otherwise.
+HWND CheckedRadioOfGroup(HWND dialog, HWND item);
 DialogData* DialogDataOf(HWND dialog);
 // The dialog a message's window belongs to (its nearest dialog ancestor-or-self, climbing out of
 // nested control-parent dialogs); null when none.

@@ -1,4 +1,5 @@
 // Dialogs from templates, the modal loop driven through the desk, the dialog manager's keys.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,82 @@ TEST_F(Dialogs, NestedModalDialogs) {
     EXPECT_EQ(DialogBoxParamA(Self(), MAKEINTRESOURCE(IDD_LOGIN), nullptr, outerProc, 0), 101);
     ASSERT_EQ(desk::Dialogs().size(), 2u);
     EXPECT_EQ(desk::Dialogs()[1].result, IDOK);
+}
+
+// A dialog that opens a modal dialog over itself gets the focus back where it was: on the push
+// button that opened it, however the modal dialog was opened (by DialogBox, or as the class
+// library opens one, its owner disabled first) and however it ends. Without a control to go back
+// to, the focus goes to the first tab stop, and in a group of radio buttons to the checked one.
+bool g_disableOwnerFirst = false;
+
+TEST_F(Dialogs, TheFocusComesBackToTheButtonThatOpenedAModalDialog) {
+    auto opener = [](HWND dlg, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) return TRUE;
+        if (message == WM_COMMAND && LOWORD(wParam) == IDC_APPLY) {
+            if (g_disableOwnerFirst) EnableWindow(dlg, FALSE);
+            DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDD_PLAIN), dlg,
+                            TestDialogProc, 0);
+            if (g_disableOwnerFirst) {
+                EnableWindow(dlg, TRUE);
+                SetActiveWindow(dlg);
+            }
+            return TRUE;
+        }
+        return FALSE;
+    };
+    const struct {
+        const char* how;
+        bool disableOwnerFirst;
+        std::function<void(HWND)> end;
+    } cases[] = {
+        {"Return", false, [](HWND) { desk::PressKey(VK_RETURN); }},
+        {"Escape", false, [](HWND) { desk::PressKey(VK_ESCAPE); }},
+        {"close box", false, [](HWND inner) { desk::Close(inner); }},
+        {"owner disabled first, Return", true, [](HWND) { desk::PressKey(VK_RETURN); }},
+        {"owner disabled first, Escape", true, [](HWND) { desk::PressKey(VK_ESCAPE); }},
+    };
+    const HWND dlg = CreateDialogParamA(Self(), MAKEINTRESOURCE(IDD_LOGIN), nullptr, opener, 0);
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    const HWND apply = GetDlgItem(dlg, IDC_APPLY);
+    const HWND other = MakeLogger(WS_POPUP | WS_VISIBLE, 500, 0, 50, 50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        g_disableOwnerFirst = c.disableOwnerFirst;
+        // The dialog was last left with the focus in the edit.
+        SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, IDC_NAME)), TRUE);
+        SetActiveWindow(other);
+        SetActiveWindow(dlg);
+        ASSERT_EQ(GetFocus(), GetDlgItem(dlg, IDC_NAME));
+        desk::QueueDialogHandler([&](const desk::DialogEvent& inner) {
+            EXPECT_EQ(inner.templateId, IDD_PLAIN);
+            EXPECT_NE(GetFocus(), apply);
+            c.end(inner.hwnd);
+        });
+        SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(apply), TRUE);
+        desk::PressKey(VK_RETURN);
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(GetFocus(), apply);
+        // A second Return opens it again from there.
+        desk::QueueDialogHandler([](const desk::DialogEvent&) { desk::PressKey(VK_ESCAPE); });
+        const size_t opened = desk::Dialogs().size();
+        desk::PressKey(VK_RETURN);
+        EXPECT_EQ(desk::Dialogs().size(), opened + 1);
+        EXPECT_EQ(GetFocus(), apply);
+    }
+    g_disableOwnerFirst = false;
+    DestroyWindow(dlg);
+
+    // No control had the focus: the checked radio button of the first group gets it.
+    auto quiet = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) CheckRadioButton(d, IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+        return FALSE; // no focus set
+    };
+    const HWND radios = CreateDialogParamA(Self(), MAKEINTRESOURCE(IDD_RADIOS), nullptr, quiet, 0);
+    ASSERT_NE(radios, nullptr);
+    ShowWindow(radios, SW_SHOW);
+    EXPECT_EQ(GetFocus(), GetDlgItem(radios, IDC_RADIO2));
+    DestroyWindow(radios);
 }
 
 TEST_F(Dialogs, ADialogFromATemplateInMemory) {

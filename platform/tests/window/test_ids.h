@@ -5,6 +5,7 @@
 #define IDD_NOCLASS 103
 #define IDD_DAMAGED 104
 #define IDD_PLAIN 105
+#define IDD_RADIOS 106
 
 #define IDR_MENU 200
 #define IDR_MENUEX 201
