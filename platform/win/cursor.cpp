@@ -2,8 +2,9 @@
 // RT_GROUP_ICON resources. A cursor or icon is its hot spot and size, shared by every load of the
 // same resource, as LoadCursor and LoadIcon share them; with a display open, the pointer takes the
 // shape of the standard cursor the program sets (screen::PointerChanged).
-// An icon from a resource also keeps its image (colours and mask), which DrawIcon paints; a
-// standard icon is drawn as a framed square.
+// An icon from a resource also keeps its image (colours and mask), which DrawIcon paints; so do
+// the standard icons of message boxes (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK,
+// drawn in standard_icons.cpp); the others are drawn as a framed square.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -145,6 +146,7 @@ HCURSOR Standard(WORD id, bool icon) {
         }
     }
     const HCURSOR c = Add(hot, {32, 32});
+    if (icon) FindCursor(c)->image = StandardIconImage(id);
     loaded[{nullptr, key}] = c;
     return c;
 }

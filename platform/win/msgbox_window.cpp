@@ -1,7 +1,10 @@
-// The message box as a window, for a person at the screen: a modal dialog with the text, the
-// buttons of the box's type (the default one as MB_DEFBUTTONn says) and the caption, centred on the
-// screen, its owner disabled while it is up. Escape and the close box cancel it when it has a
-// Cancel button, and give OK when OK is its only button; otherwise they do nothing.
+// The message box as a window, for a person at the screen: a modal dialog with the icon its type
+// names (MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK: the standard icon at
+// the left margin, the text to its right, centred on the icon when it is lower than the icon),
+// the text, the buttons of the box's type (the default one as MB_DEFBUTTONn says) and the caption,
+// the box wide enough to show its caption whole, centred on the screen, its owner disabled while
+// it is up. Escape and the close box cancel it when it has a Cancel button, and give OK when OK
+// is its only button; otherwise they do nothing.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,15 +19,35 @@ namespace platform::win {
 namespace {
 
 constexpr int kTextId = 0xFFFF;
+constexpr int kIconId = 20;
+constexpr int kIconSize = 32;
 constexpr int kMargin = 12;
+constexpr int kCaptionRoom = 8; // between the caption's text and the close box
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 
 struct Box {
     std::string text;
+    std::string caption;
     UINT type = 0;
 };
+
+// The standard icon that the box's type names; null for none.
+LPCSTR IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return IDI_HAND;
+    case MB_ICONQUESTION:
+        return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+        return IDI_ASTERISK;
+    default:
+        return nullptr;
+    }
+}
 
 struct ButtonSpec {
     int id;
@@ -101,11 +124,35 @@ void Layout(HWND dialog, const Box& box) {
         ReleaseDC(dialog, dc);
     }
     const int textWidth = std::max<int>(text.right, 1), textHeight = std::max<int>(text.bottom, 13);
-    const int clientWidth = std::max(textWidth, buttonsWidth) + 2 * kMargin;
-    const int clientHeight = kMargin + textHeight + 2 * kMargin - 4 + kButtonHeight + kMargin;
+    const HICON icon = IconOf(box.type) ? LoadIconA(nullptr, IconOf(box.type)) : nullptr;
+    const int textLeft = icon ? kMargin + kIconSize + kMargin : kMargin;
+    int textTop = kMargin, contentBottom = kMargin + textHeight;
+    if (icon) {
+        if (textHeight < kIconSize) textTop = kMargin + (kIconSize - textHeight) / 2;
+        contentBottom = std::max(kMargin + kIconSize, textTop + textHeight);
+    }
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE));
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const int frameWidth = frame.right - frame.left;
+    // Wide enough for the text, the buttons and the caption (with some room before the close
+    // box), within the screen.
+    const int captionWidth = CaptionWidthFor(dialog, box.caption) - frameWidth + kCaptionRoom;
+    const int clientWidth = std::min(
+        std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin, captionWidth}),
+        std::max(platform::ScreenWidth() - frameWidth, buttonsWidth + 2 * kMargin));
+    const int clientHeight = contentBottom + 2 * kMargin - 4 + kButtonHeight + kMargin;
+    if (icon) {
+        HWND picture = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin,
+                                       kMargin, kIconSize, kIconSize, dialog,
+                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIconId)),
+                                       nullptr, nullptr);
+        if (picture) SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    }
     HWND label = CreateWindowExA(
-        0, "Static", box.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin,
-        kMargin, textWidth, textHeight, dialog,
+        0, "Static", box.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft,
+        textTop, textWidth, textHeight, dialog,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), nullptr, nullptr);
     if (label && font) SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const unsigned defIndex = (box.type & MB_DEFMASK) >> 8;
@@ -114,11 +161,11 @@ void Layout(HWND dialog, const Box& box) {
     const int y = clientHeight - kMargin - kButtonHeight;
     HWND first = nullptr, chosen = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                            (i == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
-                            (i == 0 ? WS_GROUP : 0);
+        const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                                  (i == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                                  (i == 0 ? WS_GROUP : 0);
         HWND b = CreateWindowExA(
-            0, "Button", buttons[i].text, style, x, y, kButtonWidth, kButtonHeight, dialog,
+            0, "Button", buttons[i].text, buttonStyle, x, y, kButtonWidth, kButtonHeight, dialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(buttons[i].id)), nullptr, nullptr);
         if (b && font) SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (!first) first = b;
@@ -126,10 +173,9 @@ void Layout(HWND dialog, const Box& box) {
         x += kButtonWidth + kButtonGap;
     }
     SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(buttons[defaultButton].id), 0);
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     SetWindowPos(dialog, nullptr, std::max(0, (platform::ScreenWidth() - width) / 2),
                  std::max(0, (platform::ScreenHeight() - height) / 2), width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -166,8 +212,9 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 int RunMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT type) {
     Box box;
     box.text = text ? text : "";
+    box.caption = caption ? caption : "Error";
     box.type = type;
-    const std::vector<BYTE> t = BoxTemplate(caption ? caption : "Error");
+    const std::vector<BYTE> t = BoxTemplate(box.caption);
     if (owner && !IsWindow(owner)) owner = nullptr;
     if (!owner) owner = GetActiveWindow();
     const INT_PTR result =

@@ -250,6 +250,9 @@ void ResizeSurfaceOf(Window* w);
 LRESULT DefaultEraseBackground(HWND hwnd, HDC dc);
 LRESULT DefaultCtlColor(UINT message, HDC dc);
 void DefaultNcPaint(HWND hwnd);
+// The narrowest window width (frame included) at which the window's caption shows `text` whole,
+// without an ellipsis.
+int CaptionWidthFor(HWND hwnd, const std::string& text);
 // The items of a top-level window's menu bar, in screen coordinates, as the frame draws them.
 std::vector<RECT> MenuBarItemRects(HWND hwnd);
 
@@ -286,6 +289,10 @@ UINT TrackMenuBarOnScreen(HWND top, int index);
 UINT TrackPopupOnScreen(HMENU menu, POINT at);
 // The menu bar item whose mnemonic is `ch` (case folded), -1 for none.
 int MenuBarItemOfMnemonic(HWND top, unsigned char ch);
+
+// The image of a standard icon (32513 IDI_HAND ... 32516 IDI_ASTERISK) as an icon resource holds
+// one: a BITMAPINFOHEADER, 32-bit colours with alpha, the AND mask; empty for the others.
+std::vector<BYTE> StandardIconImage(WORD id);
 
 // ---- Dialogs (dialog*.cpp) ------------------------------------------------------------------
 void DialogWindowGone(HWND hwnd);

@@ -419,6 +419,25 @@ void DefaultNcPaint(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
+int CaptionWidthFor(HWND hwnd, const std::string& text) {
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    // Room taken beside the text as DefaultNcPaint lays the caption out: 3 pixels before it, the
+    // close box (16 pixels with 2 on its right) and 2 pixels between the text and the box.
+    const int decorations = 3 + ((w->style & WS_SYSMENU) ? 16 + 2 + 2 : 0);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, w->style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), FALSE,
+                       w->exStyle);
+    SIZE extent{0, 0};
+    if (const HDC dc = CreateCompatibleDC(nullptr)) {
+        const HGDIOBJ old = SelectObject(dc, CaptionFont());
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    return static_cast<int>(extent.cx) + decorations + (frame.right - frame.left);
+}
+
 } // namespace platform::win
 
 using namespace platform::win;

@@ -1,8 +1,12 @@
 // DrawIcon paints an icon's colours where its mask is clear and XORs them where it is set; an
-// icon static (SS_ICON) shows its icon so.
+// icon static (SS_ICON) shows its icon so. The standard icons of message boxes are pictures of
+// their own: a white cross on a red disc, a question mark or an "i" on a blue disc, an
+// exclamation mark on a yellow triangle.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+#include <vector>
 
 #include "test_window.h"
 
@@ -70,6 +74,101 @@ TEST(Icons, AnIconStaticPaintsItsIcon) {
         ReleaseDC(hwnd, dc);
     }
     DestroyWindow(top);
+}
+
+// What a person sees at a point of a standard icon.
+enum class Looks { Background, White, Black, Red, Blue, Yellow };
+
+const char* Name(Looks l) {
+    static const char* names[] = {"background", "white", "black", "red", "blue", "yellow"};
+    return names[static_cast<int>(l)];
+}
+
+Looks Classify(COLORREF c, COLORREF background) {
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    if (c == background) return Looks::Background;
+    if (r > 220 && g > 220 && b > 220) return Looks::White;
+    if (r < 40 && g < 40 && b < 40) return Looks::Black;
+    if (r > 180 && g < 60 && b < 60) return Looks::Red;
+    if (b > 180 && r < 60 && g < 120) return Looks::Blue;
+    if (r > 220 && g > 180 && b < 60) return Looks::Yellow;
+    return Looks::Background; // anything else is no part of these pictures
+}
+
+TEST(Icons, TheStandardIconsOfMessageBoxesArePictures) {
+    struct Point {
+        int x, y;
+        Looks looks;
+    };
+    const struct {
+        const char* name;
+        LPCSTR icon;
+        std::vector<Point> points;
+    } cases[] = {
+        // A white cross over the centre of a red disc; the corners are clear.
+        {"hand",
+         IDI_HAND,
+         {{10, 10, Looks::White},
+          {21, 21, Looks::White},
+          {21, 10, Looks::White},
+          {16, 16, Looks::White},
+          {16, 9, Looks::Red},
+          {9, 16, Looks::Red},
+          {16, 4, Looks::Red},
+          {0, 0, Looks::Background},
+          {31, 31, Looks::Background}}},
+        // A white "i" on a blue disc: the dot, a gap, the stem.
+        {"asterisk",
+         IDI_ASTERISK,
+         {{15, 9, Looks::White},
+          {15, 12, Looks::Blue},
+          {15, 17, Looks::White},
+          {8, 16, Looks::Blue},
+          {24, 16, Looks::Blue},
+          {0, 0, Looks::Background}}},
+        // A white question mark on a blue disc: its hook reaches right, its dot below a gap.
+        {"question",
+         IDI_QUESTION,
+         {{17, 8, Looks::White},
+          {19, 12, Looks::White},
+          {16, 16, Looks::White},
+          {16, 19, Looks::Blue},
+          {16, 21, Looks::White},
+          {6, 16, Looks::Blue},
+          {0, 0, Looks::Background}}},
+        // A black exclamation mark on a yellow triangle with a black edge; clear beside it.
+        {"exclamation",
+         IDI_EXCLAMATION,
+         {{15, 14, Looks::Black},
+          {15, 21, Looks::Yellow},
+          {15, 23, Looks::Black},
+          {16, 27, Looks::Yellow},
+          {16, 29, Looks::Black},
+          {8, 26, Looks::Yellow},
+          {2, 5, Looks::Background},
+          {29, 5, Looks::Background}}},
+    };
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateBitmap(32, 32, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const COLORREF background = RGB(10, 200, 30);
+    const HBRUSH back = CreateSolidBrush(background);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HICON icon = LoadIconA(nullptr, c.icon);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(LoadIconA(nullptr, c.icon), icon); // shared
+        const RECT all{0, 0, 32, 32};
+        FillRect(dc, &all, back);
+        ASSERT_TRUE(DrawIcon(dc, 0, 0, icon));
+        for (const Point& p : c.points)
+            EXPECT_STREQ(Name(Classify(GetPixel(dc, p.x, p.y), background)), Name(p.looks))
+                << "at " << p.x << "," << p.y;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteObject(back);
+    DeleteDC(dc);
 }
 
 } // namespace

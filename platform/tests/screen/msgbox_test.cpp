@@ -1,0 +1,184 @@
+// Message boxes on the X screen: the icon that the box's type names (information, stop,
+// exclamation, question) is drawn at the left margin with the text to its right, the box is wide
+// enough to show its caption whole, the X screen (xwd) shows the box as the platform painted it,
+// and Return (real X input from xdotool) gives the default button.
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "on_screen.h"
+#include "platform/desk/desk.h"
+
+namespace {
+
+using screentest::Num;
+
+const char kCaption[] = "Quorvant Update Script Editor";
+constexpr int kIconSize = 32;
+
+struct BoxCase {
+    const char* name;
+    UINT type;
+    LPCSTR icon; // the standard icon the type names; null for none
+};
+
+// What the box showed once the screen showed it as the platform painted it.
+struct BoxLook {
+    bool seen = false;
+    RECT window{};
+    bool hasIcon = false;
+    RECT icon{}, text{}; // in the box's client coordinates
+    int iconPixelsDifferent = -1;
+    xtest::PictureComparison screen;
+    std::string error;
+};
+
+struct BoxRun {
+    const BoxCase* c = nullptr;
+    std::string display, flag;
+    BoxLook look;
+    int tries = 0;
+    int answer = 0;
+};
+BoxRun* g_box = nullptr;
+
+RECT ClientRectIn(HWND parent, HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// How many pixels of the icon control differ from the icon drawn on the box's background.
+int IconPixelsDifferent(HWND control, LPCSTR icon) {
+    const HDC seen = GetDC(control);
+    const HDC drawn = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateBitmap(kIconSize, kIconSize, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(drawn, bitmap);
+    RECT all{0, 0, kIconSize, kIconSize};
+    FillRect(drawn, &all, GetSysColorBrush(COLOR_3DFACE));
+    DrawIcon(drawn, 0, 0, LoadIconA(nullptr, icon));
+    int different = 0;
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x)
+            if (GetPixel(seen, x, y) != GetPixel(drawn, x, y)) ++different;
+    SelectObject(drawn, old);
+    DeleteObject(bitmap);
+    DeleteDC(drawn);
+    ReleaseDC(control, seen);
+    return different;
+}
+
+// Looks at the box every tick until the X screen shows what the platform painted, then lets the
+// person's input go on.
+void CALLBACK Look(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!g_box || g_box->look.seen) return;
+    const HWND box = GetActiveWindow();
+    if (!box || !IsWindowVisible(box) || desk::TextOf(box) != kCaption) return;
+    BoxLook& look = g_box->look;
+    xtest::ScreenPicture picture;
+    if (!xtest::TakeScreenPicture(g_box->display, &picture, &look.error)) return;
+    look.screen = xtest::CompareWithScreen(picture, box);
+    if (look.screen.different > 0 && ++g_box->tries < 50) return; // not presented yet
+    look.seen = true;
+    GetWindowRect(box, &look.window);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (std::string(cls) != "Static") continue;
+        if ((GetWindowLongA(child, GWL_STYLE) & 0x1F) == SS_ICON) {
+            look.hasIcon = true;
+            look.icon = ClientRectIn(box, child);
+            if (g_box->c->icon)
+                look.iconPixelsDifferent = IconPixelsDifferent(child, g_box->c->icon);
+        } else {
+            look.text = ClientRectIn(box, child);
+        }
+    }
+    KillTimer(nullptr, id);
+    if (FILE* f = fopen(g_box->flag.c_str(), "w")) fclose(f);
+}
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP && g_box) {
+        SetTimer(nullptr, 0, 100, Look);
+        g_box->answer = MessageBoxA(hwnd, "Done.", kCaption, g_box->c->type);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The width the caption's text takes in the caption's font (bold MS Sans Serif, 11 pixels).
+int CaptionTextWidth() {
+    const HFONT font =
+        CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, kCaption, static_cast<int>(sizeof kCaption - 1), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+class ScreenMessageBoxes : public screentest::OnScreen,
+                           public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(ScreenMessageBoxes, ShowTheirIconAndTheirWholeCaption) {
+    BoxRun run;
+    run.c = &GetParam();
+    run.display = server_.display();
+    run.flag = "/tmp/msgbox-test-shown." + Num(getpid());
+    unlink(run.flag.c_str());
+    g_box = &run;
+    const HWND owner = CreateWindowExA(0, screentest::TestClass("MessageBoxOwner", OwnerProc),
+                                       "Box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
+                                       200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    PostMessageA(owner, WM_APP, 0, 0);
+    const int input = RunLoop(std::string("xdotool search --sync --onlyvisible --name '^") +
+                              kCaption + "$' > /dev/null\n" + "while [ ! -e " + run.flag +
+                              " ]; do sleep 0.1; done\nxdotool key Return\n");
+    DestroyWindow(owner);
+    g_box = nullptr;
+    unlink(run.flag.c_str());
+    EXPECT_EQ(input, 0);
+    EXPECT_EQ(run.answer, IDOK);
+    const BoxLook& look = run.look;
+    ASSERT_TRUE(look.seen) << look.error;
+    EXPECT_EQ(look.screen.different, 0) << look.screen.first;
+
+    // The caption's text fits between the caption's left edge (3 pixels in) and the close box
+    // (20 pixels with its margins), inside the dialog frame of 3 pixels a side.
+    EXPECT_GE(look.window.right - look.window.left, CaptionTextWidth() + 3 + 20 + 2 * 3);
+
+    if (!run.c->icon) {
+        EXPECT_FALSE(look.hasIcon);
+        EXPECT_EQ(look.text.left, 12); // the text at the left margin
+        return;
+    }
+    ASSERT_TRUE(look.hasIcon);
+    // The icon at the left margin, 32 pixels square, showing the standard icon of the type.
+    EXPECT_EQ(look.icon.left, 12);
+    EXPECT_EQ(look.icon.top, 12);
+    EXPECT_EQ(look.icon.right - look.icon.left, kIconSize);
+    EXPECT_EQ(look.icon.bottom - look.icon.top, kIconSize);
+    EXPECT_EQ(look.iconPixelsDifferent, 0);
+    // The text to the icon's right, its one line centred on the icon.
+    EXPECT_GE(look.text.left, look.icon.right + 8);
+    EXPECT_NEAR((look.text.top + look.text.bottom) / 2.0, (look.icon.top + look.icon.bottom) / 2.0,
+                1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ScreenMessageBoxes,
+    ::testing::Values(BoxCase{"Information", MB_OK | MB_ICONINFORMATION, IDI_ASTERISK},
+                      BoxCase{"Stop", MB_OK | MB_ICONSTOP, IDI_HAND},
+                      BoxCase{"Exclamation", MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION},
+                      BoxCase{"Question", MB_OK | MB_ICONQUESTION, IDI_QUESTION},
+                      BoxCase{"NoIcon", MB_OK, nullptr}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+} // namespace
