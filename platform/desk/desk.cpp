@@ -262,6 +262,7 @@ int ShowMessageBox(const char* text, const char* caption, UINT type, HWND owner)
     box.text = text ? text : "";
     box.caption = caption ? caption : "Error"; // a box without a caption is titled "Error"
     box.type = type;
+    box.owner = owner;
 
     std::function<int(const MessageBoxEvent&)> handler;
     bool answered = false;

@@ -25,8 +25,9 @@ namespace desk {
 struct MessageBoxEvent {
     std::string text;
     std::string caption;
-    UINT type = 0;  // MB_* flags as passed
-    int answer = 0; // IDOK, IDCANCEL, ... as returned
+    UINT type = 0;        // MB_* flags as passed
+    int answer = 0;       // IDOK, IDCANCEL, ... as returned
+    HWND owner = nullptr; // the window given as the box's owner
 };
 
 // Answers the next message boxes in order with the given button ids (one each).

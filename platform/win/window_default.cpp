@@ -1,5 +1,4 @@
-// DefWindowProc: what a window does with a message its procedure leaves alone. And WinHelp,
-// whose requests go to the desk.
+// DefWindowProc: what a window does with a message its procedure leaves alone.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -355,17 +354,5 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return 0;
     }
-}
-
-BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
-    desk::HelpRequest request;
-    request.hwnd = hwnd;
-    request.file = helpFile ? helpFile : "";
-    request.command = command;
-    request.data = data;
-    if ((command == HELP_KEY || command == HELP_PARTIALKEY || command == HELP_COMMAND) && data)
-        request.key = reinterpret_cast<const char*>(data);
-    desk::RecordHelp(request);
-    return TRUE;
 }
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "test_windows.h"
 
@@ -510,6 +512,63 @@ TEST_F(Windows, CursorsAndHelpRequests) {
     EXPECT_EQ(desk::HelpRequests()[0].file, "suite.hlp");
     EXPECT_EQ(desk::HelpRequests()[0].command, static_cast<UINT>(HELP_CONTEXT));
     EXPECT_EQ(desk::HelpRequests()[0].data, 12u);
+}
+
+// Help whose file cannot be found says so in one message box naming the file, owned by the
+// window that asked (or by the dialog open over it); a file that is there, and requests that
+// show nothing of the file, give no box. Every request still reaches the desk.
+TEST_F(Windows, HelpWithoutItsFileSaysSoInOneBox) {
+    char folder[] = "/tmp/help-test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string present = std::string(folder) + "/present.hlp";
+    const std::string missing = std::string(folder) + "/missing.hlp";
+    std::fclose(std::fopen(present.c_str(), "w"));
+    const HWND top = MakeLogger(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    const struct {
+        const char* what;
+        std::string file;
+        UINT command;
+        std::string named; // in the box; empty: no box
+    } cases[] = {
+        {"a missing file", missing, HELP_CONTENTS, missing},
+        {"a missing file's topic", missing, HELP_CONTEXT, missing},
+        {"a missing file's window", missing + ">main", HELP_CONTEXT, missing},
+        {"a bare name found nowhere", "no-such-help-file.hlp", HELP_CONTENTS,
+         "no-such-help-file.hlp"},
+        {"a file that is there", present, HELP_CONTENTS, ""},
+        {"a window of a file that is there", present + ">main", HELP_CONTEXT, ""},
+        {"closing the viewer", missing, HELP_QUIT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desk::Reset();
+        desk::SetQuiet(true);
+        EXPECT_TRUE(WinHelpA(top, c.file.c_str(), c.command, 7));
+        ASSERT_EQ(desk::HelpRequests().size(), 1u);
+        EXPECT_EQ(desk::HelpRequests()[0].file, c.file);
+        if (c.named.empty()) {
+            EXPECT_TRUE(desk::MessageBoxes().empty());
+            continue;
+        }
+        ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+        const desk::MessageBoxEvent& box = desk::MessageBoxes()[0];
+        EXPECT_EQ(box.text, "Cannot find the help file \"" + c.named + "\".");
+        EXPECT_EQ(box.owner, top);
+        EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
+    }
+
+    // The window that asked waits under a dialog: the dialog owns the box.
+    const HWND dialog = MakeLogger(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 50, 50, top);
+    SetActiveWindow(dialog);
+    EnableWindow(top, FALSE);
+    desk::Reset();
+    desk::SetQuiet(true);
+    WinHelpA(top, missing.c_str(), HELP_CONTEXT, 7);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].owner, dialog);
+    EnableWindow(top, TRUE);
+    std::remove(present.c_str());
+    rmdir(folder);
 }
 
 TEST_F(Windows, HooksSeeCreationAndSentMessages) {
