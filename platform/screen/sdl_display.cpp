@@ -11,6 +11,7 @@
 // windows, the platform activates it (or, for a window that a modal dialog disabled, that
 // dialog); when the program activates a window, it is raised and given the keyboard.
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,13 +75,33 @@ bool Named(const char* variable) {
     return value && *value;
 }
 
-// SDL's drivers for the displays the environment names, X11 first as SDL itself prefers it. A
-// Wayland driver asked without WAYLAND_DISPLAY would look for the compositor's default socket
-// (and its library print to standard error when there is none).
+// The compositor's socket that WAYLAND_DISPLAY names: the variable itself when it is a path,
+// else that name in XDG_RUNTIME_DIR; empty when XDG_RUNTIME_DIR is needed and not set.
+std::string WaylandSocket() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) return {};
+    if (name[0] == '/') return name;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return {};
+    return std::string(runtime) + "/" + name;
+}
+
+bool WaylandSocketThere() {
+    const std::string socket = WaylandSocket();
+    struct stat st {};
+    return !socket.empty() && stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// SDL's drivers for the displays the environment names, X11 first as SDL itself prefers it. The
+// Wayland driver is asked for only when the compositor's socket is there: without it the Wayland
+// library prints a line of its own to standard error (when XDG_RUNTIME_DIR is not set) before the
+// program says in its one line that no display answers. Asked without WAYLAND_DISPLAY, it would
+// look for the compositor's default socket.
 std::string ScreenDrivers() {
     std::string list;
     if (Named("DISPLAY")) list = "x11";
-    if (Named("WAYLAND_DISPLAY")) list += list.empty() ? "wayland" : ",wayland";
+    if (Named("WAYLAND_DISPLAY") && WaylandSocketThere())
+        list += list.empty() ? "wayland" : ",wayland";
     return list;
 }
 
@@ -94,7 +115,10 @@ std::string NoScreenAnswers() {
     if (x11 && wayland)
         return "neither the X server that DISPLAY names nor the Wayland compositor that "
                "WAYLAND_DISPLAY names answers";
-    if (wayland) return "no Wayland compositor answers at WAYLAND_DISPLAY";
+    if (wayland)
+        return WaylandSocket().empty() ? "no Wayland compositor answers at WAYLAND_DISPLAY "
+                                         "(XDG_RUNTIME_DIR is not set)"
+                                       : "no Wayland compositor answers at WAYLAND_DISPLAY";
     return "no X server answers at the display that DISPLAY names";
 }
 
@@ -127,6 +151,11 @@ class SdlDisplay final : public Display {
         // neither answers, SDL would go on to drivers that show nothing to anyone (offscreen,
         // dummy, the console's), and the program would wait for a person who cannot see it.
         const std::string drivers = ScreenDrivers();
+        if (drivers.empty() && !Named("SDL_VIDEODRIVER")) {
+            // An empty hint would let SDL try every driver.
+            *reason = "cannot open the display: " + NoScreenAnswers();
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *reason = "cannot open the display: " + NoScreenAnswers();

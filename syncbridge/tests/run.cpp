@@ -357,7 +357,8 @@ std::string Repository::AddLoginWithoutRights(const std::string& login) const {
     return password;
 }
 
-std::string Repository::SyncOnScreen(const std::string& display, const std::string& input) const {
+std::string Repository::SyncOnScreen(const std::string& display, const std::string& input,
+                                     const std::string& environment) const {
     char dir[] = "/tmp/syncbridge-screen.XXXXXX";
     if (!mkdtemp(dir)) return "mkdtemp failed";
     const std::string passwordFile = std::string(dir) + "/password";
@@ -374,9 +375,9 @@ std::string Repository::SyncOnScreen(const std::string& display, const std::stri
         Quote(dir) + " XDG_CONFIG_HOME=" + Quote(std::string(dir) + "/config") +
         " SUITE_REGISTRY_FILE=" + Quote(std::string(dir) + "/registry") +
         " DISPLAY=" + Quote(display) +
-        " LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quote(SB_DISPLAY_LEAKS) +
-        " timeout -k 5 " + std::to_string(kScreenProgramSeconds) + " " + kBin + "/syncbridge > " +
-        Quote(std::string(dir) + "/out") + " 2>&1; echo \"exit: $?\" >> " +
+        " LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quote(SB_DISPLAY_LEAKS) + " " +
+        environment + " timeout -k 5 " + std::to_string(kScreenProgramSeconds) + " " + kBin +
+        "/syncbridge > " + Quote(std::string(dir) + "/out") + " 2>&1; echo \"exit: $?\" >> " +
         Quote(std::string(dir) + "/out");
     const std::string person = "SB_SERVER=" + Quote(server_) + " SB_MASTER=" + Quote(master_) +
                                " SB_PASSWORD_FILE=" + Quote(passwordFile) +

@@ -78,8 +78,10 @@ class Repository {
     // synchronizes. In the script, SB_SERVER and SB_MASTER hold the items to connect with and
     // SB_PASSWORD_FILE names a file holding the login's password (for `xdotool type --file`, so
     // that it shows in no command line). The program's output, "input: <status>" of the script
-    // and "exit: <status>" of the program.
-    std::string SyncOnScreen(const std::string& display, const std::string& input) const;
+    // and "exit: <status>" of the program. `environment` is put before the program's command, as
+    // a command ("env -u NAME NAME2=value") that runs it.
+    std::string SyncOnScreen(const std::string& display, const std::string& input,
+                             const std::string& environment = "") const;
     // The items Sync connects with: this repository's server, the login alice and an empty
     // password item (the password comes from SYNCBRIDGE_PASSWORD).
     ConnectItems Items() const;

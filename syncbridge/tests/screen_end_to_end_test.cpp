@@ -160,27 +160,33 @@ TEST(SyncBridgeOnScreen, TheXServerGoingAwayEndsAConnectedProgramCleanly) {
     EXPECT_FALSE(Has(out, "runtime error")) << out;
 }
 
-// Without a display, or with one that names no X server, the program says so in one line and
-// exits with status 2 instead of waiting for a person no one can see.
+// Without a display, with one that names no X server, or with a Wayland display and no
+// XDG_RUNTIME_DIR to find its compositor in, the program says so in one line (and no library
+// adds one of its own) and exits with status 2 instead of waiting for a person no one can see.
 TEST(SyncBridgeOnScreen, WithoutADisplayToOpenItSaysSoInOneLine) {
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
     const struct {
         std::string display;
+        const char* environment;
         const char* said;
     } cases[] = {
-        {"", "syncbridge: no display to show windows on"},
-        {xtest::UnservedDisplay(), "syncbridge: cannot open the display: no X server answers"},
+        {"", "", "syncbridge: no display to show windows on"},
+        {xtest::UnservedDisplay(), "", "syncbridge: cannot open the display: no X server answers"},
+        {"", "env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0",
+         "syncbridge: cannot open the display: no Wayland compositor answers"},
     };
     for (const auto& c : cases) {
-        const std::string out = repo.SyncOnScreen(c.display, "true\n");
-        SCOPED_TRACE("DISPLAY=" + c.display + "\n" + out);
+        const std::string out = repo.SyncOnScreen(c.display, "true\n", c.environment);
+        SCOPED_TRACE("DISPLAY=" + c.display + " " + c.environment + "\n" + out);
         EXPECT_TRUE(Has(out, "exit: 2"));
         EXPECT_TRUE(Has(out, c.said));
-        // One line from the program, then the statuses.
+        // One line from the program, then the statuses; nothing before it but the input's.
         const size_t line = out.find("syncbridge: ");
         ASSERT_NE(line, std::string::npos);
         EXPECT_EQ(out.find('\n', line), out.find("exit: 2") - 1);
+        const std::string input = "input: 0\n";
+        EXPECT_EQ(line, out.find(input) + input.size());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,8 +153,32 @@ TEST(ScreenWithoutDisplay, OpeningSaysWhyInOneLine) {
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }
 
+// What a call writes to standard error (the libraries' own lines).
+std::string StandardErrorOf(const std::function<void()>& call) {
+    char name[] = "/tmp/screen-stderr.XXXXXX";
+    const int file = mkstemp(name);
+    if (file < 0) return "(no file for standard error)";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(file, 2);
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    char buffer[512];
+    lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(file);
+    unlink(name);
+    return text;
+}
+
 // A display that is named but cannot be opened is refused, in one line that says why: SDL's
-// other drivers (offscreen, dummy, the console's) would show the windows to no one.
+// other drivers (offscreen, dummy, the console's) would show the windows to no one. Nothing
+// else is written: no library adds a line of its own (the Wayland library does when it is asked
+// to connect without XDG_RUNTIME_DIR).
 TEST(ScreenWithoutDisplay, ADisplayNobodySeesIsRefused) {
     xtest::XServer server;
     ASSERT_TRUE(server.ok()) << server.error();
@@ -163,14 +189,26 @@ TEST(ScreenWithoutDisplay, ADisplayNobodySeesIsRefused) {
         const char* what;
         std::string x11, wayland, driver; // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER ("": unset)
         const char* said;                 // in the reason
+        bool runtimeDir = true;           // XDG_RUNTIME_DIR set
     } cases[] = {
         {"no X server at DISPLAY", unserved, "", "", "no X server answers"},
         {"no compositor at WAYLAND_DISPLAY", "", "screen-test-no-such-socket", "",
          "no Wayland compositor answers"},
         {"neither", unserved, "screen-test-no-such-socket", "", "neither the X server"},
         {"a driver that shows nothing", server.display(), "", "offscreen", "'offscreen'"},
+        {"WAYLAND_DISPLAY without XDG_RUNTIME_DIR", "", "wayland-0", "",
+         "no Wayland compositor answers at WAYLAND_DISPLAY (XDG_RUNTIME_DIR is not set)", false},
+        {"both, without XDG_RUNTIME_DIR", unserved, "wayland-0", "", "neither the X server", false},
+        {"a socket nobody listens at", "", "screen-test-deaf-socket", "",
+         "no Wayland compositor answers at WAYLAND_DISPLAY", true},
     };
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // A socket that was bound and is not listened at: connecting is refused.
+    const int deaf = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string deafPath = std::string(runtime) + "/screen-test-deaf-socket";
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", deafPath.c_str());
+    ASSERT_EQ(bind(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     unsetenv("SUITE_SCREEN_SIZE");
     auto set = [](const char* name, const std::string& value) {
         if (value.empty())
@@ -183,8 +221,11 @@ TEST(ScreenWithoutDisplay, ADisplayNobodySeesIsRefused) {
         set("DISPLAY", c.x11);
         set("WAYLAND_DISPLAY", c.wayland);
         set("SDL_VIDEODRIVER", c.driver);
+        set("XDG_RUNTIME_DIR", c.runtimeDir ? runtime : "");
         std::string reason;
-        EXPECT_FALSE(platform::screen::Open(&reason));
+        bool opened = true;
+        EXPECT_EQ(StandardErrorOf([&] { opened = platform::screen::Open(&reason); }), "");
+        EXPECT_FALSE(opened);
         EXPECT_FALSE(platform::screen::IsOpen());
         platform::screen::Close();
         EXPECT_NE(reason.find("cannot open the display: "), std::string::npos) << reason;
@@ -200,6 +241,8 @@ TEST(ScreenWithoutDisplay, ADisplayNobodySeesIsRefused) {
     platform::screen::Close();
     unsetenv("DISPLAY");
     unsetenv("XDG_RUNTIME_DIR");
+    close(deaf);
+    unlink(deafPath.c_str());
     rmdir(runtime);
 }
 
