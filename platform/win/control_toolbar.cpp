@@ -116,7 +116,16 @@ void Changed(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-// Draws a disabled button's image as an etched outline of its dark pixels.
+// Whether a pixel of a button's image belongs to the shape that a disabled button shows
+// embossed: every pixel but white and the light greys of the button face (all three components
+// at least 192), whatever its colour, so that a magenta frame or a yellow mark shows as well as a
+// black one.
+bool InShape(COLORREF c) {
+    return GetRValue(c) < 192 || GetGValue(c) < 192 || GetBValue(c) < 192;
+}
+
+// Draws a disabled button's image embossed: its shape in the highlight colour one pixel down and
+// to the right, then in the shadow colour over it.
 void DrawDisabledImage(HDC dc, HIMAGELIST list, int index, int x, int y) {
     IMAGEINFO info{};
     if (!ImageList_GetImageInfo(list, index, &info)) return;
@@ -133,8 +142,7 @@ void DrawDisabledImage(HDC dc, HIMAGELIST list, int index, int x, int y) {
             for (int px = 0; px < width; ++px) {
                 const int sx = info.rcImage.left + px;
                 if (maskDc && GetPixel(maskDc, sx, py) != RGB(0, 0, 0)) continue;
-                const COLORREF c = GetPixel(source, sx, py);
-                if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128) continue;
+                if (!InShape(GetPixel(source, sx, py))) continue;
                 if (pass == 0)
                     SetPixelV(dc, x + px + 1, y + py + 1, light);
                 else

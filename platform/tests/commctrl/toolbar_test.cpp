@@ -1,6 +1,6 @@
 // The toolbar control and tool tips: layout of buttons and separators, clicks that send
-// commands, check and group buttons, tool tips asked of the parent and shown after the initial
-// delay, and a tool tip control fed by its owner.
+// commands, check and group buttons, a disabled button's embossed image, tool tips asked of the
+// parent and shown after the initial delay, and a tool tip control fed by its owner, framed.
 #include <cstdio>
 #include <string>
 
@@ -129,6 +129,62 @@ TEST_F(Toolbars, ButtonsStandInARowAndClicksSendTheirCommands) {
     EXPECT_TRUE(desk::ClickToolbarButton(w, 107));
     EXPECT_EQ(CommandsFrom(toolbar), 1u);
     DeleteObject(strip);
+}
+
+// A disabled button shows its image's shape embossed (in the highlight colour one pixel down and
+// to the right, in the shadow colour over it), whatever the colours of the image: a bright
+// magenta or yellow mark as well as a black one. White is no part of the shape.
+TEST_F(Toolbars, ADisabledButtonShowsItsImageEmbossed) {
+    const struct {
+        const char* name;
+        COLORREF colour;
+        bool shown;
+    } cases[] = {
+        {"black", RGB(0, 0, 0), true},        {"magenta", RGB(255, 0, 255), true},
+        {"yellow", RGB(255, 255, 0), true},   {"navy", RGB(0, 0, 128), true},
+        {"white", RGB(255, 255, 255), false},
+    };
+    const HWND w = MakeLogger(WS_POPUP | WS_VISIBLE, 0, 0, 300, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One image: a square of the colour at 4..9 on the grey that shows the button face.
+        const HBITMAP strip = CreateBitmap(16, 15, 1, 32, nullptr);
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, strip);
+        const HBRUSH grey = CreateSolidBrush(kGrey), mark = CreateSolidBrush(c.colour);
+        const RECT all{0, 0, 16, 15}, square{4, 4, 10, 10};
+        FillRect(dc, &all, grey);
+        FillRect(dc, &square, mark);
+        DeleteObject(grey);
+        DeleteObject(mark);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        const HWND toolbar =
+            CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, w,
+                            reinterpret_cast<HMENU>(0xE800), nullptr, nullptr);
+        SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(strip)};
+        SendMessageA(toolbar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&add));
+        const TBBUTTON button = Button(0, 101, 0, TBSTYLE_BUTTON);
+        SendMessageA(toolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
+        SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
+        UpdateWindow(toolbar);
+        const RECT r = RectOf(toolbar, 101);
+        // Where the image lies: centred on the button.
+        const int x = r.left + (r.right - r.left - 16) / 2, y = r.top + (r.bottom - r.top - 15) / 2;
+        const HDC seen = GetDC(toolbar);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const COLORREF shadow = c.shown ? GetSysColor(COLOR_BTNSHADOW) : face;
+        const COLORREF light = c.shown ? GetSysColor(COLOR_BTNHIGHLIGHT) : face;
+        EXPECT_EQ(GetPixel(seen, x + 4, y + 4), shadow);
+        EXPECT_EQ(GetPixel(seen, x + 9, y + 9), shadow);
+        EXPECT_EQ(GetPixel(seen, x + 10, y + 10), light); // the shape's edge, one pixel on
+        EXPECT_EQ(GetPixel(seen, x + 10, y + 5), light);
+        EXPECT_EQ(GetPixel(seen, x + 2, y + 2), face);
+        ReleaseDC(toolbar, seen);
+        DestroyWindow(toolbar);
+        DeleteObject(strip);
+    }
 }
 
 TEST_F(Toolbars, CheckButtonsToggleAndGroupsKeepOneChecked) {
