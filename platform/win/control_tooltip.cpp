@@ -238,6 +238,9 @@ void Paint(HWND hwnd, HDC dc) {
     const HBRUSH brush = CreateSolidBrush(back);
     FillRect(dc, &rc, brush);
     DeleteObject(brush);
+    // The one-pixel frame in the window frame colour (black), inside which the text lies.
+    FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&rc, -1, -1);
     const std::string text = WindowText(hwnd);
     if (!(s = StateOf<TipState>(hwnd))) return;
     const HGDIOBJ old = SelectObject(dc, EffectiveFont(s->font));

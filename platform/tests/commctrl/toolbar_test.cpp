@@ -293,6 +293,18 @@ TEST_F(Toolbars, AToolTipControlShowsTheTextOfTheToolItIsFedWith) {
     tool.lpszText = text;
     SendMessageA(tips, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(text, "Child tip");
+    // The tip is framed by one black pixel all round, the tip's colour inside.
+    UpdateWindow(tips);
+    RECT box;
+    GetClientRect(tips, &box);
+    const HDC dc = GetDC(tips);
+    for (const POINT p :
+         {POINT{0, 0}, POINT{box.right - 1, box.bottom - 1}, POINT{box.right / 2, 0},
+          POINT{0, box.bottom / 2}, POINT{box.right / 2, box.bottom - 1}, POINT{box.right - 1, 1}})
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    for (const POINT p : {POINT{1, 1}, POINT{box.right - 2, box.bottom - 2}})
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), GetSysColor(COLOR_INFOBK)) << p.x << "," << p.y;
+    ReleaseDC(tips, dc);
     SendMessageA(tips, TTM_POP, 0, 0);
     EXPECT_EQ(desk::VisibleToolTip(), "");
 
