@@ -46,6 +46,7 @@ struct ListState {
     int selected = -1; // single-selection lists
     int horzExtent = 0;
     int horzPos = 0;
+    bool horzBar = false;      // created with WS_HSCROLL: the bar shows when the extent needs it
     std::vector<int> tabStops; // dialog units; empty: every 32
     bool focused = false;
     bool tracking = false; // the left button is down on the list
@@ -284,6 +285,19 @@ void FitIntegralHeight(HWND hwnd) {
     SetWindowPos(hwnd, nullptr, 0, 0, wr.right - wr.left, wanted,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if ((s = StateOf<ListState>(hwnd))) s->fitting = false;
+}
+
+// The horizontal scroll bar of a list created with WS_HSCROLL shows only while the horizontal
+// extent is wider than the list; with LBS_DISABLENOSCROLL it stays, its arrows disabled.
+void UpdateHorizontalBar(HWND hwnd) {
+    ListState* s = StateOf<ListState>(hwnd);
+    if (!s || !s->horzBar) return;
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    const bool needed = s->horzExtent > rc.right;
+    const bool keep = (StyleOf(hwnd) & LBS_DISABLENOSCROLL) != 0;
+    ShowScrollBar(hwnd, SB_HORZ, needed || keep);
+    if (IsWindow(hwnd)) EnableScrollBar(hwnd, SB_HORZ, needed ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------
@@ -819,6 +833,8 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->itemHeight = height;
         }
         s->requestedHeight = cs ? cs->cy : -1;
+        s->horzBar = (style & WS_HSCROLL) != 0;
+        UpdateHorizontalBar(hwnd);
         FitIntegralHeight(hwnd);
         return 0;
     }
@@ -840,6 +856,7 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(hwnd, &wr);
         if (!s->fitting && wr.bottom - wr.top != s->fittedHeight)
             s->requestedHeight = wr.bottom - wr.top;
+        UpdateHorizontalBar(hwnd);
         FitIntegralHeight(hwnd);
         if ((s = StateOf<ListState>(hwnd))) s->top = std::clamp(s->top, 0, MaxTop(hwnd, *s));
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -1067,6 +1084,7 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         s->horzPos = std::clamp(s->horzPos, 0, std::max<int>(0, s->horzExtent - rc.right));
+        UpdateHorizontalBar(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }

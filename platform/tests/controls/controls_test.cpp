@@ -695,6 +695,83 @@ TEST_F(Controls, ListBoxesScrollByTopIndexKeysAndTheScrollBar) {
     EXPECT_EQ(Send(IDC_MULTI, LB_GETTOPINDEX), 20 - visible);
 }
 
+// Whether the left arrow of a window's horizontal scroll bar is drawn as a disabled one (true),
+// an enabled one (false); `neither` tells when it looks like neither.
+bool LeftArrowDisabled(HWND hwnd, bool* neither) {
+    RECT window, client;
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int size = platform::kScrollBarSize;
+    const int x = origin.x - window.left, y = origin.y - window.top + client.bottom;
+    const HDC seen = GetWindowDC(hwnd);
+    const HDC drawn = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateBitmap(size, size, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(drawn, bitmap);
+    auto same = [&](UINT state) {
+        RECT r{0, 0, size, size};
+        DrawFrameControl(drawn, &r, DFC_SCROLL, DFCS_SCROLLLEFT | state);
+        for (int py = 0; py < size; ++py)
+            for (int px = 0; px < size; ++px)
+                if (GetPixel(drawn, px, py) != GetPixel(seen, x + px, y + py)) return false;
+        return true;
+    };
+    const bool disabled = same(DFCS_INACTIVE), enabled = same(0);
+    SelectObject(drawn, old);
+    DeleteObject(bitmap);
+    DeleteDC(drawn);
+    ReleaseDC(hwnd, seen);
+    *neither = disabled == enabled;
+    return disabled;
+}
+
+// A list box with WS_HSCROLL shows its horizontal scroll bar only while its horizontal extent is
+// wider than the list, with live arrows; with LBS_DISABLENOSCROLL the bar stays, its arrows
+// disabled while nothing needs scrolling.
+TEST_F(Controls, AListBoxShowsItsHorizontalBarOnlyWhenItsExtentIsWider) {
+    const struct {
+        const char* name;
+        DWORD style;
+    } kinds[] = {{"plain", 0}, {"disable no scroll", LBS_DISABLENOSCROLL}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const HWND list = CreateWindowExA(0, "ListBox", "",
+                                          WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL |
+                                              WS_HSCROLL | LBS_NOINTEGRALHEIGHT | k.style,
+                                          10, 150, 120, 80, dialog, nullptr, nullptr, nullptr);
+        ASSERT_NE(list, nullptr);
+        for (const char* name : {"Customer", "Invoice"})
+            SendMessageA(list, LB_ADDSTRING, 0, Text(name));
+        RECT client;
+        GetClientRect(list, &client);
+        const int width = client.right, fullHeight = 80 - 2; // inside the border
+        const bool keep = k.style & LBS_DISABLENOSCROLL;
+        const struct {
+            int extent;
+            bool shown, live;
+        } steps[] = {
+            {0, keep, false},        {width, keep, false}, // everything fits
+            {width + 1, true, true}, {400, true, true},    {0, keep, false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.extent);
+            SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(step.extent), 0);
+            desk::Pump();
+            RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ((GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL) != 0, step.shown);
+            GetClientRect(list, &client);
+            EXPECT_EQ(client.right, width);
+            EXPECT_EQ(client.bottom, fullHeight - (step.shown ? platform::kScrollBarSize : 0));
+            if (!step.shown) continue;
+            bool neither = false;
+            EXPECT_EQ(LeftArrowDisabled(list, &neither), !step.live);
+            EXPECT_FALSE(neither);
+        }
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(Controls, ListBoxesFindStringsAndLetTheOwnerTakeKeys) {
     const HWND fruit = CreateWindowExA(
         0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_SORT | LBS_NOTIFY,

@@ -580,9 +580,10 @@ TEST_F(TreeTest, ScrollingReportsTheNewTopLineAndTipsStartAtTheLabel) {
     tree.events.clear();
     tree.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(tree.events, (Names{"scrolled 1 node 1"}));
-    // To the child's level-1 ancestor, line 19: as far as the list scrolls (ten lines show).
+    // To the child's level-1 ancestor, line 19: as far as the list scrolls (eleven lines show:
+    // every line fits across, so the list shows no horizontal scroll bar).
     tree.ScrollToNode(tree.Find("child", nullptr, TRUE), 1);
-    EXPECT_EQ(tree.GetTopIndex(), 11);
+    EXPECT_EQ(tree.GetTopIndex(), 10);
     tree.ScrollToNode(tree.Find("node 3", nullptr, TRUE), 0);
     EXPECT_EQ(tree.GetTopIndex(), 3);
     EXPECT_EQ(tree.YToLine(kLine * 2 + 1), tree.GetTopIndex() + 2);
