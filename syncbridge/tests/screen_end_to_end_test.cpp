@@ -2,10 +2,11 @@
 // "-m" on a virtual X server of the test's own (Xvfb), and real X input (xdotool) that connects
 // through the Connect... dialog (typed), chooses the direction and both models through the
 // pickers, synchronizes, accepts the review with a click on its toolbar, closes the message box
-// with Return and exits. The repository is read back with sqlite3 and compared with the same
-// synchronization driven by a desk script on a twin repository. And without a display or a
-// script, or with a display that cannot be opened, the program says so in one line and exits
-// non-zero.
+// with Return and exits; and that goes through the main dialog with the keyboard, where the focus
+// comes back to the button that opened a dialog or a message box. The repository is read back with
+// sqlite3 and compared with the same synchronization driven by a desk script on a twin repository.
+// And without a display or a script, or with a display that cannot be opened, the program says so
+// in one line and exits non-zero.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -133,6 +134,67 @@ at "$main" 278 153
     EXPECT_TRUE(Has(out, "exit: 0")) << out;
     EXPECT_FALSE(Has(out, "Not-the-password")) << out;
     EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+}
+
+// The keyboard in the main dialog: Options... reached with Tab and opened with Return, then ended
+// with Escape or OK, leaves the focus on Options..., so that Return opens it again (and no arrow
+// key can change the direction, no Return reach another button). Help... says in a message box
+// that the help file cannot be found; Return closes the box, and the focus is back on Help... for
+// the next Return.
+TEST(SyncBridgeOnScreen, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) {
+    xtest::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    Repository repo(Backend::kSqlite);
+    ASSERT_TRUE(repo.ready) << repo.error;
+    const std::string out = repo.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
+# Waits up to 20 s for a window of the title to show (or, with "gone", to go).
+until_shown() {
+    for i in $(seq 200); do
+        if xdotool search --onlyvisible --name "^$1\$" > /dev/null; then return 0; fi
+        sleep 0.1
+    done
+    echo "never shown: $1"
+    return 1
+}
+until_gone() {
+    for i in $(seq 200); do
+        if ! xdotool search --onlyvisible --name "^$1\$" > /dev/null; then return 0; fi
+        sleep 0.1
+    done
+    echo "never gone: $1"
+    return 1
+}
+options='Synchronizer Options'
+xdotool search --sync --onlyvisible --name "^$main\$" windowfocus --sync > /dev/null
+sleep 0.5
+# From the first radio button, which has the focus at the start: the two model fields,
+# Connect..., then Options...
+xdotool key Tab Tab Tab Tab Return
+until_shown "$options"
+xdotool key Escape
+until_gone "$options"
+xdotool key Return
+until_shown "$options"
+xdotool key Return
+until_gone "$options"
+xdotool key Return
+until_shown "$options"
+xdotool key Escape
+until_gone "$options"
+
+# Help... is the next tab stop (Sync Now! is disabled).
+xdotool key Tab Return
+until_shown Help
+xdotool key Return
+until_gone Help
+xdotool key Return
+until_shown Help
+xdotool key Return
+until_gone Help
+at "$main" 278 153
+)sh");
+    EXPECT_TRUE(Has(out, "input: 0")) << out;
+    EXPECT_TRUE(Has(out, "exit: 0")) << out;
 }
 
 // The X server going away under a program that is connected to a repository ends the program at
