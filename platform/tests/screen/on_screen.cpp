@@ -25,6 +25,7 @@ struct LoopRun {
     int status = -1;
     int quietTicks = 0;
     bool timedOut = false;
+    std::function<bool()> done;
 };
 LoopRun* g_loop = nullptr;
 
@@ -33,7 +34,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     int status = 0;
     if (g_loop->status < 0 && waitpid(g_loop->input, &status, WNOHANG) == g_loop->input)
         g_loop->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    if (g_loop->status >= 0 && ++g_loop->quietTicks == kQuietTicks) PostQuitMessage(0);
+    if (g_loop->status >= 0 && (!g_loop->done || g_loop->done()) &&
+        ++g_loop->quietTicks == kQuietTicks)
+        PostQuitMessage(0);
 }
 
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
@@ -46,6 +49,13 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
 
 void OnScreen::SetUp() {
     ASSERT_TRUE(server_.ok()) << server_.error();
+    if (withManager_) {
+        if (!xtest::WindowManager::Installed())
+            GTEST_SKIP() << "openbox is not installed (Debian package openbox; scripts/setup "
+                            "installs it)";
+        manager_ = std::make_unique<xtest::WindowManager>(server_.display());
+        ASSERT_TRUE(manager_->ok()) << manager_->error();
+    }
     setenv("DISPLAY", server_.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SUITE_SCREEN_SIZE");
@@ -56,11 +66,14 @@ void OnScreen::SetUp() {
 
 void OnScreen::TearDown() {
     platform::screen::Close();
+    manager_.reset();
     unsetenv("DISPLAY");
 }
 
-int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate) {
+int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate,
+                      const std::function<bool()>& done) {
     LoopRun run;
+    run.done = done;
     run.input = xtest::StartInputScript(server_.display(), "export LC_ALL=C.UTF-8\n" + script);
     g_loop = &run;
     const UINT_PTR tick = SetTimer(nullptr, 0, kTickMillis, Tick);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/win/windows.h"
+#include "window_manager.h"
 #include "window_picture.h"
 #include "x_server.h"
 
@@ -15,21 +17,28 @@ namespace screentest {
 
 class OnScreen : public ::testing::Test {
   protected:
+    // `withManager`: a window manager (openbox) runs on the X server before the display opens;
+    // the test is skipped when the manager is not installed.
+    explicit OnScreen(bool withManager = false) : withManager_(withManager) {}
     void SetUp() override;
     void TearDown() override;
 
     // Runs the message loop while the input script runs, until the script has ended and the
     // input it sent has arrived. `script` is shell text (xdotool and sleep commands) run with
     // DISPLAY set. Each message goes to `preTranslate` first (an accelerator table, ...), which
-    // takes it by returning true; the others are translated and dispatched. The script's exit
-    // status; -2 when the watchdog ended the loop first.
-    int RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate = {});
+    // takes it by returning true; the others are translated and dispatched. With `done`, the
+    // loop also waits until it says that what the script caused has come about. The script's
+    // exit status; -2 when the watchdog ended the loop first.
+    int RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate = {},
+                const std::function<bool()>& done = {});
 
     // Moves the real pointer to a point of the X screen and takes the input until the platform
     // has seen it there; false when it never arrives.
     bool PointTo(POINT screen);
 
     xtest::XServer server_;
+    bool withManager_;
+    std::unique_ptr<xtest::WindowManager> manager_;
 };
 
 // A class of top-level or child windows whose procedure the test gives; registered once for the
