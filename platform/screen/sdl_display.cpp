@@ -10,6 +10,10 @@
 // when TranslateMessage translates that key. When the window manager activates one of the
 // windows, the platform activates it (or, for a window that a modal dialog disabled, that
 // dialog); when the program activates a window, it is raised and given the keyboard.
+//
+// The window manager of the desktop: Alt pressed alone opens no menu when the manager took the
+// keyboard (a grab, as its Alt+Tab does) or the keyboard left the window meanwhile; a menu
+// closes when the keyboard leaves the program.
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
@@ -19,11 +23,13 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/screen/display.h"
 #include "platform/screen/sdl_keys.h"
 #include "platform/screen/sdl_library.h"
+#include "platform/screen/x11_manager.h"
 #include "platform/screen/x11_pointer.h"
 #include "platform/screen/x11_popup.h"
 #include "platform/screen/x11_wait.h"
@@ -127,9 +133,15 @@ bool IsBarePopup(const Window* w) {
     return (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
 }
 
+// The events the display keeps: every one of SDL's own, and the X events it looks at.
+int KeepEvent(void*, SDL_Event* e) {
+    return e->type != SDL_SYSWMEVENT || X11EventWanted(e->syswm.msg);
+}
+
 class SdlDisplay final : public Display {
   public:
     ~SdlDisplay() override {
+        SDL_SetEventFilter(nullptr, nullptr);
         for (auto& [hwnd, shown] : shown_)
             SDL_DestroyWindow(shown.sdl);
         for (SDL_Cursor* c : cursors_)
@@ -169,6 +181,13 @@ class SdlDisplay final : public Display {
                       "wayland do)";
             return false;
         }
+        x11_ = std::strcmp(driver, "x11") == 0;
+        // The X events of the window manager's grabs and of the keyboard's coming and going,
+        // in order with SDL's own.
+        if (x11_) {
+            SDL_SetEventFilter(KeepEvent, nullptr);
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
         SDL_StartTextInput();
         return true;
     }
@@ -191,8 +210,11 @@ class SdlDisplay final : public Display {
             const Window* w = Find(it->first);
             if (!w || !Showable(w)) {
                 // The keyboard that a popup (a drop-down list) may have taken goes back to the
-                // active window.
-                if (it->second.popup || SDL_GetKeyboardFocus() == it->second.sdl) raised_ = nullptr;
+                // active window; not when another application has it (a menu that closed as it
+                // went there leaves it there).
+                if ((it->second.popup && !keyboardAway_) ||
+                    SDL_GetKeyboardFocus() == it->second.sdl)
+                    raised_ = nullptr;
                 byId_.erase(SDL_GetWindowID(it->second.sdl));
                 SDL_DestroyWindow(it->second.sdl);
                 it = shown_.erase(it);
@@ -546,6 +568,10 @@ class SdlDisplay final : public Display {
     }
 
     void Key(const SDL_KeyboardEvent& k, bool down) {
+        // Whether the server reported the press: as the keyboard comes to one of the windows,
+        // SDL presses the modifiers that are held down of its own, which the person pressed
+        // elsewhere (a release of Alt after that opens no menu).
+        const bool reported = !down || !x11_ || std::exchange(keyPressReported_, false);
         const UINT vk = VirtualKeyOf(k.keysym);
         if (!vk) return;
         // A popup never has the keyboard under a window manager; without one, SDL gives it the
@@ -556,6 +582,25 @@ class SdlDisplay final : public Display {
         if (!down && !(GetAsyncKeyState(static_cast<int>(vk)) & 0x8000)) return;
         win::CloseKeyText();
         win::PostScreenKey(vk, down);
+        if (!reported) win::CancelAltAlone();
+    }
+
+    // An X event of the window manager's or of the keyboard's.
+    void XEventReported(const SDL_SysWMmsg* message) {
+        switch (X11EventKind(message)) {
+        case X11Event::KeyDown:
+            keyPressReported_ = true;
+            break;
+        case X11Event::FocusChange: // also a grab of the keyboard by the manager
+            keyPressReported_ = false;
+            win::CancelAltAlone();
+            break;
+        case X11Event::PointerGrab:
+            win::CancelAltAlone();
+            break;
+        default:
+            break;
+        }
     }
 
     void Handle(const SDL_Event& e) {
@@ -574,7 +619,18 @@ class SdlDisplay final : public Display {
                 Moved(hwnd, e.window.data1, e.window.data2);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                keyboardAway_ = false;
+                win::CancelAltAlone();
                 Activated(hwnd);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Another window of the program may have the keyboard already.
+                if (SDL_GetKeyboardFocus()) {
+                    win::CancelAltAlone();
+                } else {
+                    keyboardAway_ = true;
+                    win::KeyboardLeftProgram();
+                }
                 break;
             default:
                 break;
@@ -607,6 +663,9 @@ class SdlDisplay final : public Display {
             break;
         case SDL_TEXTINPUT:
             win::AttachKeyText(TextAs1252(e.text.text));
+            break;
+        case SDL_SYSWMEVENT:
+            XEventReported(e.syswm.msg);
             break;
         default:
             break;
@@ -656,6 +715,9 @@ class SdlDisplay final : public Display {
     std::map<HWND, Shown> shown_;
     std::map<Uint32, HWND> byId_;
     HWND raised_ = nullptr;
+    bool x11_ = false;
+    bool keyPressReported_ = false; // the server reported the press SDL reports next
+    bool keyboardAway_ = false;     // another application has the keyboard
     bool captured_ = false;
     HCURSOR cursor_ = nullptr;
     std::vector<SDL_Cursor*> cursors_;

@@ -27,6 +27,7 @@ namespace {
     X(SDL_Window*, SDL_CreateWindow,                                                               \
       (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))   \
     X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                    \
+    X(Uint8, SDL_EventState, (Uint32 type, int state), (type, state))                              \
     X(void, SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))                                       \
     X(SDL_Cursor*, SDL_GetCursor, (void), ())                                                      \
     X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))         \
@@ -48,6 +49,7 @@ namespace {
     X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                            \
     X(void, SDL_RaiseWindow, (SDL_Window * window), (window))                                      \
     X(void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))                                        \
+    X(void, SDL_SetEventFilter, (SDL_EventFilter filter, void* userdata), (filter, userdata))      \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                 \
     X(int, SDL_SetWindowInputFocus, (SDL_Window * window), (window))                               \
     X(int, SDL_SetWindowModalFor, (SDL_Window * modal_window, SDL_Window * parent_window),         \

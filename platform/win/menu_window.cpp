@@ -244,7 +244,21 @@ Ending Run(MenuLoop& loop, HMENU menu, POINT at, bool inBar, int* chosen) {
     };
     if (inBar) highlight(Step(menu, -1, 1)); // a menu opened from the bar shows its first item
     SetCapture(window);
-    for (bool running = true; running && IsWindow(window) && loop.IsOpen();) {
+    // The menu closes when its window loses the activation or is minimized, or the keyboard
+    // leaves the program: it would stay over another application, taking keys it never sees.
+    const HWND active = GetActiveWindow();
+    const unsigned losses = KeyboardLosses();
+    const auto minimized = [&] {
+        Window* owner = Find(loop.owner());
+        const Window* top = owner ? TopLevelOf(owner) : nullptr;
+        return top && (top->style & WS_MINIMIZE);
+    };
+    const bool minimizedAtStart = minimized(); // the system menu of a minimized window
+    const auto ownerLeft = [&] {
+        return GetActiveWindow() != active || KeyboardLosses() != losses ||
+               (!minimizedAtStart && minimized());
+    };
+    for (bool running = true; running && IsWindow(window) && loop.IsOpen() && !ownerLeft();) {
         MSG m;
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
             loop.Idle();

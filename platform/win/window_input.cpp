@@ -138,7 +138,69 @@ UINT NonClientMessage(UINT m) {
     return m - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
 }
 
+// Alt alone as the keys are handed over (see CancelAltAlone), and the releases of Alt that came
+// after something cancelled it, until the program takes them.
+struct AltAlone {
+    bool alone = false;
+    std::deque<MSG> cancelledReleases;
+    unsigned keyboardLosses = 0;
+};
+constexpr size_t kMaxCancelledReleases = 16; // releases the program never took
+
+AltAlone& Alt() {
+    static auto* alt = new AltAlone; // lives for the whole process
+    return *alt;
+}
+
+bool SameMessage(const MSG& a, const MSG& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
+           a.lParam == b.lParam && a.time == b.time;
+}
+
+// Follows Alt and the other keys as they are posted.
+void TrackPostedKey(const MSG& m, bool down, bool wasDown) {
+    AltAlone& alt = Alt();
+    if (m.wParam != VK_MENU) {
+        if (down) alt.alone = false;
+        return;
+    }
+    if (down) {
+        if (!wasDown) alt.alone = true;
+        return;
+    }
+    if (!alt.alone) {
+        if (alt.cancelledReleases.size() >= kMaxCancelledReleases)
+            alt.cancelledReleases.pop_front();
+        alt.cancelledReleases.push_back(m);
+    }
+    alt.alone = false;
+}
+
+// Whether a release of Alt that the program takes came after something cancelled Alt alone.
+bool TakeCancelledRelease(const MSG& m) {
+    auto& releases = Alt().cancelledReleases;
+    for (auto it = releases.begin(); it != releases.end(); ++it)
+        if (SameMessage(*it, m)) {
+            releases.erase(releases.begin(), it + 1); // older ones were never taken
+            return true;
+        }
+    return false;
+}
+
 } // namespace
+
+void CancelAltAlone() {
+    Alt().alone = false;
+}
+
+void KeyboardLeftProgram() {
+    CancelAltAlone();
+    ++Alt().keyboardLosses;
+}
+
+unsigned KeyboardLosses() {
+    return Alt().keyboardLosses;
+}
 
 InputState& Input() {
     static auto* state = new InputState; // lives for the whole process
@@ -205,6 +267,7 @@ void TrackRetrievedInput(const MSG& msg) {
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+        if (msg.wParam == VK_MENU && TakeCancelledRelease(msg)) in.altAlone = false;
         keys[msg.wParam & 0xFF] &= static_cast<BYTE>(~0x80);
         break;
     default:
@@ -244,6 +307,7 @@ bool PostKeyMessage(UINT vk, bool down, MSG* posted) {
     m.lParam = KeyLParam(vk, down, alt, wasDown);
     m.time = GetTickCount();
     m.pt = in.cursor;
+    TrackPostedKey(m, down, wasDown);
     PostInput(m);
     *posted = m;
     return true;
@@ -393,10 +457,12 @@ void PostMouse(UINT message, POINT screen, HWND target) {
     InputState& in = Input();
     in.cursor = screen;
     if (const int k = ButtonKey(message)) {
-        if (IsButtonDown(message))
+        if (IsButtonDown(message)) {
+            CancelAltAlone(); // a button between Alt's press and release
             in.asyncKeys[k] |= 0x80;
-        else
+        } else {
             in.asyncKeys[k] &= static_cast<BYTE>(~0x80);
+        }
     }
     // Which window it goes to is decided when the program takes it (AimPointerInput): a
     // window procedure that the messages before it called may have set or released the capture,

@@ -323,4 +323,16 @@ inline int MulDivRound(int a, int b, int c) {
     return static_cast<int>((p + (p >= 0 ? half : -half)) / c);
 }
 
+// ---- The desktop around the windows (window_input.cpp) ---------------------------------------
+// Alt pressed alone, as the display hands the keys over: the display cancels it when something
+// comes between the press and the release that the queue does not show (a grab of the keyboard by
+// the desktop's window manager, the keyboard leaving the window, a press that the display made up
+// to match the keyboard after a change of focus). Alt's release then opens no menu.
+void CancelAltAlone();
+// None of the program's windows has the keyboard any more (another application has it): Alt
+// pressed meanwhile opens no menu, and a menu that is open closes.
+void KeyboardLeftProgram();
+// How often the keyboard left the program: a menu closes when this changes while it is open.
+unsigned KeyboardLosses();
+
 } // namespace platform::win

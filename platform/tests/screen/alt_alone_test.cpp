@@ -1,0 +1,184 @@
+// Alt and the menu bar under a window manager of the desktop (openbox on the test's X server):
+// the Alt of the manager's own shortcuts (Alt+Tab, Alt+Space, Alt with a drag) reaches the
+// program first, and its release, after the manager let the keyboard go, opens no menu; Alt
+// pressed and released alone still does. An open menu closes when another application takes
+// the keyboard.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "on_screen.h"
+#include "screen_ids.h"
+
+namespace {
+
+using screentest::Num;
+
+// What the window with the menu bar saw.
+struct MenuWindowRun {
+    int menusOpened = 0;   // WM_INITMENUPOPUP
+    int menuLoopsLeft = 0; // WM_EXITMENULOOP
+    std::vector<UINT> commands;
+    std::string typed;      // WM_CHAR
+    std::string openedMark; // a file made when a menu opens, for the input script to wait on
+};
+MenuWindowRun* g_run = nullptr;
+
+LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITMENUPOPUP:
+        ++g_run->menusOpened;
+        if (!g_run->openedMark.empty()) std::ofstream(g_run->openedMark) << "opened\n";
+        return 0;
+    case WM_EXITMENULOOP:
+        ++g_run->menuLoopsLeft;
+        return 0;
+    case WM_COMMAND:
+        g_run->commands.push_back(LOWORD(wParam));
+        return 0;
+    case WM_CHAR:
+        g_run->typed += static_cast<char>(wParam);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+// The window with a menu bar ("File", "Edit") and, shown before it, a window of another client
+// (another application) that the manager may switch to.
+class AltAloneUnderManager : public screentest::OnScreen {
+  protected:
+    AltAloneUnderManager() : OnScreen(true) {}
+
+    void SetUp() override {
+        OnScreen::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        other_ = std::make_unique<xtest::XClient>(server_.display());
+        ASSERT_TRUE(other_->ok());
+        otherWindow_ = other_->ShowOwnWindow("Other application", 600, 400, 300, 200);
+        run_.openedMark = "/tmp/alt_alone_menu_" + Num(getpid());
+        std::remove(run_.openedMark.c_str());
+        g_run = &run_;
+        window_ =
+            CreateWindowExA(0, screentest::TestClass("AltAloneMenuWindow", MenuWindowProc),
+                            "Menu test", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
+                            LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_EDITOR_MENU)),
+                            nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        ShowWindow(window_, SW_SHOW);
+        UpdateWindow(window_);
+    }
+
+    void TearDown() override {
+        if (IsWindow(window_)) DestroyWindow(window_);
+        std::remove(run_.openedMark.c_str());
+        g_run = nullptr;
+        other_.reset();
+        OnScreen::TearDown();
+    }
+
+    // Shell text: variables for the other application's window and a point of the menu
+    // window's client area, and a wait until the menu window has the keyboard.
+    std::string Start() const {
+        RECT r;
+        GetWindowRect(window_, &r);
+        return "OTHER=" + Num(static_cast<long>(otherWindow_)) +
+               " X=" + Num((r.left + r.right) / 2) + " Y=" + Num((r.top + r.bottom) / 2) +
+               " OPENED=" + run_.openedMark + "\n" + screentest::WaitForWindow("Menu test");
+    }
+
+    MenuWindowRun run_;
+    HWND window_ = nullptr;
+    std::unique_ptr<xtest::XClient> other_;
+    unsigned long otherWindow_ = 0;
+};
+
+// Shell text that waits (a minute at most) until the window whose id is in the variable has
+// the keyboard.
+std::string WaitForFocusOn(const std::string& variable) {
+    return "i=0; until [ \"$(xdotool getwindowfocus)\" = \"$" + variable +
+           "\" ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+}
+
+// Alt+Tab goes to the other application: the program saw Alt go down, then the manager took
+// the keyboard, and Alt's release opens no menu. Back in the window, "x" is typed into it
+// rather than into a menu.
+TEST_F(AltAloneUnderManager, AltTabOpensNoMenu) {
+    const std::string script = Start() + "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") +
+                               "xdotool windowactivate --sync $(xdotool search --onlyvisible "
+                               "--name '^Menu test$')\n" +
+                               "xdotool key x\n";
+    EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "x"; }), 0);
+    EXPECT_EQ(run_.menusOpened, 0);
+    EXPECT_EQ(run_.typed, "x");
+}
+
+// Alt+Space opens the manager's menu of the window, which Escape closes: Alt's release, given
+// back with the keyboard, opens none of the program's menus.
+TEST_F(AltAloneUnderManager, AltSpaceOpensNoMenu) {
+    EXPECT_EQ(RunLoop(Start()), 0);
+    const int shown = other_->ShownOnRoot();
+    EXPECT_EQ(RunLoop("xdotool key alt+space\n", {}, [&] { return other_->ShownOnRoot() > shown; }),
+              0);
+    EXPECT_EQ(RunLoop("xdotool key Escape\n", {}, [&] { return other_->ShownOnRoot() == shown; }),
+              0);
+    EXPECT_EQ(RunLoop("xdotool key x\n", {}, [&] { return run_.typed == "x"; }), 0);
+    EXPECT_EQ(run_.menusOpened, 0);
+    EXPECT_EQ(run_.typed, "x");
+}
+
+// Alt held with the left button drags the window (the manager moves it): the release of Alt
+// after the drag opens no menu.
+TEST_F(AltAloneUnderManager, AltWithADragOpensNoMenu) {
+    RECT before;
+    GetWindowRect(window_, &before);
+    const std::string script = Start() + "xdotool mousemove $X $Y\n"
+                                         "xdotool keydown alt\n"
+                                         "xdotool mousedown 1\n"
+                                         "xdotool mousemove $((X + 20)) $((Y + 10))\n"
+                                         "xdotool mousemove $((X + 40)) $((Y + 30))\n"
+                                         "xdotool mouseup 1\n"
+                                         "xdotool keyup alt\n"
+                                         "xdotool key x\n";
+    const auto moved = [&] {
+        RECT r;
+        GetWindowRect(window_, &r);
+        return r.left != before.left || r.top != before.top;
+    };
+    EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "x" && moved(); }), 0);
+    EXPECT_TRUE(moved()) << "the manager did not drag the window";
+    EXPECT_EQ(run_.menusOpened, 0);
+    EXPECT_EQ(run_.typed, "x");
+}
+
+// Alt pressed and released alone still opens the first menu; Right goes on to Edit and Return
+// chooses its item.
+TEST_F(AltAloneUnderManager, AltAloneOpensTheMenu) {
+    EXPECT_EQ(RunLoop(Start() + "xdotool key alt Right Return\n", {},
+                      [&] { return !run_.commands.empty(); }),
+              0);
+    ASSERT_EQ(run_.commands.size(), 1u);
+    EXPECT_EQ(run_.commands[0], static_cast<UINT>(IDM_EDIT_COPY));
+}
+
+// Shell text that waits (a minute at most) until a menu of the window has opened.
+const char kWaitForTheMenu[] =
+    "i=0; until [ -e \"$OPENED\" ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; sleep 0.1; done\n";
+
+// F10 opens the first menu; the menu closes as soon as the other application takes the
+// keyboard, without a command, and leaves the keyboard there.
+TEST_F(AltAloneUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
+    EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
+                          "xdotool windowactivate --sync $OTHER\n",
+                      {}, [&] { return run_.menuLoopsLeft > 0; }),
+              0);
+    EXPECT_EQ(run_.menuLoopsLeft, 1);
+    EXPECT_TRUE(run_.commands.empty());
+    // The keyboard stays with the other application.
+    EXPECT_EQ(other_->Focus(), otherWindow_);
+}
+
+} // namespace
