@@ -11,9 +11,12 @@
 // windows, the platform activates it (or, for a window that a modal dialog disabled, that
 // dialog); when the program activates a window, it is raised and given the keyboard.
 //
-// The window manager of the desktop: Alt pressed alone opens no menu when the manager took the
-// keyboard (a grab, as its Alt+Tab does) or the keyboard left the window meanwhile; a menu
-// closes when the keyboard leaves the program.
+// The window manager of the desktop: an owned dialog or message box is a dialog to it, modal
+// while its owner is disabled, transient for its owner, and every window belongs to one group
+// whose leader exists and has the program's icon. A close request to a window that a modal
+// window disabled brings that window back and goes no further. Alt pressed alone opens no menu
+// when the manager took the keyboard (a grab, as its Alt+Tab does) or the keyboard left the
+// window meanwhile; a menu closes when the keyboard leaves the program.
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
@@ -131,6 +134,18 @@ std::string NoScreenAnswers() {
 // A popup without a caption: shown as a popup window that the window manager leaves alone.
 bool IsBarePopup(const Window* w) {
     return (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION;
+}
+
+// A window of the dialog manager (a dialog, a property sheet, a message box) with an owner: a
+// dialog to the window manager.
+bool IsOwnedDialog(const Window* w) {
+    return Find(w->owner) && (w->dialog || (w->cls && win::EqualNoCase(w->cls->name, "#32770")));
+}
+
+// A window whose owner is disabled while it is not: modal to the window manager.
+bool IsModal(const Window* w) {
+    const Window* owner = Find(w->owner);
+    return owner && (owner->style & WS_DISABLED) && !(w->style & WS_DISABLED);
 }
 
 // The events the display keeps: every one of SDL's own, and the X events it looks at.
@@ -361,6 +376,8 @@ class SdlDisplay final : public Display {
         std::string title;
         uint64_t generation = ~0ull;
         bool popup = false;
+        bool modal = false; // as the window manager was told last
+        HICON icon = nullptr;
         // Positions the window was given and the display has not yet reported back: a report of
         // one of them is the echo of our own move, late, and not a move by the window manager.
         std::deque<POINT> placed;
@@ -369,6 +386,40 @@ class SdlDisplay final : public Display {
     static bool Showable(const Window* w) {
         return !w->messageOnly && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) &&
                w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
+    }
+
+    // What the window is to the window manager, before it is first shown: its type, modal
+    // state and group.
+    void Prepare(HWND hwnd, Shown* s) {
+        if (x11_) {
+            manager_ = X11ManagerRuns(s->sdl);
+            if (!leader_) leader_ = X11MakeGroupLeader(s->sdl);
+        } else {
+            manager_ = true;
+        }
+        Window* w = Find(hwnd);
+        if (!w) return;
+        X11Role role;
+        role.dialog = IsOwnedDialog(w);
+        role.modal = s->modal = IsModal(w);
+        role.leader = leader_;
+        X11PrepareWindow(s->sdl, role);
+        ShowIcon(hwnd, s);
+    }
+
+    // The program's icon on the window (_NET_WM_ICON on X11), again when it changes.
+    static void ShowIcon(HWND hwnd, Shown* s) {
+        const HICON icon = win::DesktopIconOf(hwnd);
+        if (icon == s->icon) return;
+        s->icon = icon;
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        if (!icon || !win::IconPixels(icon, &width, &height, &pixels)) return;
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+            SDL_SetWindowIcon(s->sdl, surface);
+            SDL_FreeSurface(surface);
+        }
     }
 
     void Show(Window* w) {
@@ -393,6 +444,7 @@ class SdlDisplay final : public Display {
             byId_[SDL_GetWindowID(sdl)] = hwnd;
             if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
                 SDL_SetWindowModalFor(sdl, owner->second.sdl);
+            if (!s.popup) Prepare(hwnd, &found->second);
             // Shown before its pixels go up: an unmapped window keeps none. A bare popup leaves
             // the keyboard with the window that has it, so that keys typed while it opens and
             // closes go on reaching the program in order.
@@ -404,6 +456,13 @@ class SdlDisplay final : public Display {
             if (!w) return;
         }
         Shown& s = found->second;
+        if (!s.popup) {
+            if (const bool modal = IsModal(w); modal != s.modal) {
+                X11SetModal(s.sdl, modal, manager_);
+                s.modal = modal;
+            }
+            ShowIcon(hwnd, &s);
+        }
         if (s.rect.left != w->rect.left || s.rect.top != w->rect.top) {
             SDL_SetWindowPosition(s.sdl, w->rect.left, w->rect.top);
             if (s.placed.size() >= kMaxPlaced) s.placed.pop_front();
@@ -457,16 +516,28 @@ class SdlDisplay final : public Display {
     void Activated(HWND hwnd) {
         Window* w = Find(hwnd);
         if (!w || IsBarePopup(w)) return;
-        // A window that a modal dialog disabled passes the activation on to that dialog.
+        // A window that a modal dialog disabled passes the activation on to that dialog, which
+        // comes back when it was minimized.
         if (w->style & WS_DISABLED) {
-            const HWND popup = w->lastActivePopup;
-            if (Window* p = Find(popup); p && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED))
-                hwnd = popup;
-            else
-                return;
+            if (!win::BringBackModalPopup(hwnd)) return;
+        } else if (Input().active != hwnd) {
+            win::ActivateWindow(hwnd, true);
         }
-        if (Input().active != hwnd) win::ActivateWindow(hwnd, true);
         raised_ = nullptr; // raised and focused again when it is not the window asked for
+    }
+
+    // The window manager asks to close a window. One that a modal window disabled brings that
+    // window back instead, and the request goes no further: kept, it would close the window
+    // as soon as the modal one ends.
+    void CloseAsked(HWND hwnd) {
+        Window* w = Find(hwnd);
+        if (!w) return;
+        if (w->style & WS_DISABLED) {
+            win::BringBackModalPopup(hwnd);
+            raised_ = nullptr;
+            return;
+        }
+        PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
     void Moved(HWND hwnd, int x, int y) {
@@ -610,7 +681,7 @@ class SdlDisplay final : public Display {
             if (!hwnd) break;
             switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
-                PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                CloseAsked(hwnd);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 if (auto it = shown_.find(hwnd); it != shown_.end()) it->second.generation = ~0ull;
@@ -716,6 +787,8 @@ class SdlDisplay final : public Display {
     std::map<Uint32, HWND> byId_;
     HWND raised_ = nullptr;
     bool x11_ = false;
+    bool manager_ = false;          // a window manager runs, as last seen
+    unsigned long leader_ = 0;      // the X window that leads the program's group
     bool keyPressReported_ = false; // the server reported the press SDL reports next
     bool keyboardAway_ = false;     // another application has the keyboard
     bool captured_ = false;

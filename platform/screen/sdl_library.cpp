@@ -24,11 +24,15 @@ namespace {
        Uint32 dst_format, void* dst, int dst_pitch),                                               \
       (width, height, src_format, src, src_pitch, dst_format, dst, dst_pitch))                     \
     X(SDL_Cursor*, SDL_CreateSystemCursor, (SDL_SystemCursor id), (id))                            \
+    X(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,                                            \
+      (void* pixels, int width, int height, int depth, int pitch, Uint32 format),                  \
+      (pixels, width, height, depth, pitch, format))                                               \
     X(SDL_Window*, SDL_CreateWindow,                                                               \
       (const char* title, int x, int y, int w, int h, Uint32 flags), (title, x, y, w, h, flags))   \
     X(void, SDL_DestroyWindow, (SDL_Window * window), (window))                                    \
     X(Uint8, SDL_EventState, (Uint32 type, int state), (type, state))                              \
     X(void, SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))                                       \
+    X(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))                                   \
     X(SDL_Cursor*, SDL_GetCursor, (void), ())                                                      \
     X(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))         \
     X(const char*, SDL_GetCurrentVideoDriver, (void), ())                                          \
@@ -51,6 +55,7 @@ namespace {
     X(void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))                                        \
     X(void, SDL_SetEventFilter, (SDL_EventFilter filter, void* userdata), (filter, userdata))      \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                 \
+    X(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface * icon), (window, icon))          \
     X(int, SDL_SetWindowInputFocus, (SDL_Window * window), (window))                               \
     X(int, SDL_SetWindowModalFor, (SDL_Window * modal_window, SDL_Window * parent_window),         \
       (modal_window, parent_window))                                                               \

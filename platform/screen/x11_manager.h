@@ -1,12 +1,34 @@
-// What the display learns from the X events of the window manager of an X desktop (internal to
-// the display back end): its grabs of the keyboard and the pointer, and the keyboard's coming and
-// going, which SDL leaves out.
+// What the display tells the window manager of an X desktop about its windows, and what it
+// learns from the X events of the manager (internal to the display back end). SDL makes every
+// window a normal one in a group whose leader does not exist; the manager's switching and
+// listing need dialogs marked as dialogs, modal ones as modal, and one group that exists.
 #pragma once
 
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_video.h>
 
 namespace platform::screen {
+
+// Whether a window manager runs on the X display of the window: one names itself on the root
+// window (_NET_SUPPORTING_WM_CHECK) with a window that exists and names itself in turn. False
+// when the window is not on an X display.
+bool X11ManagerRuns(SDL_Window* window);
+
+// A window that stands for the program's group (WM_HINTS window_group, WM_CLIENT_LEADER): never
+// shown, made on the X display of `window`; 0 when the window is not on an X display.
+unsigned long X11MakeGroupLeader(SDL_Window* window);
+
+// What a window is to the manager. Set before the window is first shown.
+struct X11Role {
+    bool dialog = false;      // _NET_WM_WINDOW_TYPE_DIALOG (else normal)
+    bool modal = false;       // _NET_WM_STATE_MODAL
+    unsigned long leader = 0; // the group's leader (X11MakeGroupLeader)
+};
+void X11PrepareWindow(SDL_Window* window, const X11Role& role);
+
+// Changes the modal state of a window that is shown: the manager is asked when one runs, the
+// property set when none does.
+void X11SetModal(SDL_Window* window, bool modal, bool managed);
 
 // What an X event that SDL passes on (SDL_SYSWMEVENT) means to the display.
 enum class X11Event {

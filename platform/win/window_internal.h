@@ -323,7 +323,7 @@ inline int MulDivRound(int a, int b, int c) {
     return static_cast<int>((p + (p >= 0 ? half : -half)) / c);
 }
 
-// ---- The desktop around the windows (window_input.cpp) ---------------------------------------
+// ---- The desktop around the windows (window_input.cpp, window_state.cpp) ---------------------
 // Alt pressed alone, as the display hands the keys over: the display cancels it when something
 // comes between the press and the release that the queue does not show (a grab of the keyboard by
 // the desktop's window manager, the keyboard leaving the window, a press that the display made up
@@ -334,5 +334,15 @@ void CancelAltAlone();
 void KeyboardLeftProgram();
 // How often the keyboard left the program: a menu closes when this changes while it is open.
 unsigned KeyboardLosses();
+// The person reached for a window that a modal window disabled (a click, the window manager's
+// activation or close request): the modal window comes back (restored when minimized) and is
+// activated. False when the window is enabled or has no such window.
+bool BringBackModalPopup(HWND hwnd);
+// The icon that stands for a top-level window on the desktop: its own, its class's, its owner's,
+// or else the first one a top-level window of the program has; null for none.
+HICON DesktopIconOf(HWND hwnd);
+// An icon's pixels as 0xAARRGGBB, top row first (transparent where its mask lets the background
+// through); false for a handle that names no icon.
+bool IconPixels(HICON icon, int* width, int* height, std::vector<uint32_t>* argb);
 
 } // namespace platform::win
