@@ -141,12 +141,16 @@ void Drop(HWND hwnd, bool user) {
     const int needed = std::max(1, count) * item + border;
     const int height = std::max(item + border, std::min(s->droppedHeight, needed));
     const int width = std::max<int>(s->droppedWidth, combo.right - combo.left);
+    // The list stays whole on the screen: below the box, above it where there is no room
+    // below, and moved in from the screen's edges.
     int top = combo.bottom;
-    if (top + height > platform::ScreenHeight() && combo.top - height >= 0)
-        top = combo.top - height;
+    if (top + height > platform::ScreenHeight())
+        top = combo.top - height >= 0 ? combo.top - height
+                                      : std::max(0, platform::ScreenHeight() - height);
+    const int left =
+        std::clamp(static_cast<int>(combo.left), 0, std::max(0, platform::ScreenWidth() - width));
     s->dropped = true;
-    SetWindowPos(s->list, HWND_TOP, combo.left, top, width, height,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(s->list, HWND_TOP, left, top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     const int current = CurrentSelection(hwnd);
     if (current >= 0) ToList(hwnd, LB_SETTOPINDEX, static_cast<WPARAM>(current), 0);
     InvalidateRect(hwnd, nullptr, FALSE);

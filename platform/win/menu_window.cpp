@@ -214,8 +214,11 @@ enum class Ending { Chosen, Closed, Left, Right };
 Ending Run(MenuLoop& loop, HMENU menu, POINT at, bool inBar, int* chosen) {
     RegisterMenuClass();
     const SIZE size = MeasureMenu(menu);
+    // The menu stays whole on the screen: one that would reach below it opens above its point,
+    // and none starts above or left of the screen.
     at.x = std::clamp<LONG>(at.x, 0, std::max<LONG>(0, platform::ScreenWidth() - size.cx));
-    if (at.y + size.cy > platform::ScreenHeight()) at.y = std::max<LONG>(0, at.y - size.cy);
+    if (at.y + size.cy > platform::ScreenHeight()) at.y = at.y - size.cy;
+    at.y = std::clamp<LONG>(at.y, 0, std::max<LONG>(0, platform::ScreenHeight() - size.cy));
     OpenMenu open{menu, -1};
     OpenMenu* outer = std::exchange(Shown(), &open);
     const HWND window =

@@ -1170,3 +1170,32 @@ TEST_F(Controls, APictureOfTheDialogShowsEveryControl) {
 }
 
 } // namespace
+
+// The list of a drop-down combo box stays whole on the screen: its window is moved in from the
+// left edge, and a list that fits neither below nor above the box ends at the screen's bottom.
+TEST(ComboBoxList, StaysWholeOnTheScreen) {
+    desk::Reset();
+    const HWND top = CreateWindowExA(0, "#32770", "Off the edge", WS_POPUP | WS_VISIBLE, -60, 300,
+                                     300, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    const HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                       10, 10, 150, 700, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "Line %d", i);
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    }
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = nullptr;
+    while ((list = FindWindowExA(nullptr, list, "ComboLBox", nullptr)) && !IsWindowVisible(list)) {
+    }
+    ASSERT_NE(list, nullptr);
+    RECT r;
+    GetWindowRect(list, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_EQ(r.bottom, platform::ScreenHeight());
+    EXPECT_GT(r.bottom - r.top, 300); // the whole list of 30 lines
+    DestroyWindow(top);
+}
