@@ -29,6 +29,10 @@ class Display {
     // The standard cursor whose shape the display's pointer has now (IDC_ARROW, IDC_IBEAM, ...),
     // as the display itself reports it; nullptr while the pointer is hidden.
     virtual LPCSTR PointerShape() = 0;
+    // Whether a window manager of the desktop runs (on X11 one that names itself on the root
+    // window; a Wayland compositor always is one): it keeps minimized windows and may maximize,
+    // minimize and restore them itself.
+    virtual bool ManagerRuns() = 0;
 };
 
 // The display that is open, or nullptr.

@@ -13,10 +13,13 @@
 //
 // The window manager of the desktop: an owned dialog or message box is a dialog to it, modal
 // while its owner is disabled, transient for its owner, and every window belongs to one group
-// whose leader exists and has the program's icon. A close request to a window that a modal
-// window disabled brings that window back and goes no further. Alt pressed alone opens no menu
-// when the manager took the keyboard (a grab, as its Alt+Tab does) or the keyboard left the
-// window meanwhile; a menu closes when the keyboard leaves the program.
+// whose leader exists and has the program's icon. A window with a sizing frame is resizable, with
+// the smallest size it takes. Where a manager runs it keeps minimized windows, and the display
+// asks it to minimize, maximize and restore windows as the program does and follows it when it
+// does so itself. A close request to a window that a modal window disabled brings that window
+// back and goes no further. Alt pressed alone opens no menu when the manager took the keyboard
+// (a grab, as its Alt+Tab does) or the keyboard left the window meanwhile; a menu closes when the
+// keyboard leaves the program.
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
@@ -217,6 +220,12 @@ class SdlDisplay final : public Display {
 
     void Beep() override {}
 
+    bool ManagerRuns() override {
+        if (!x11_) return true; // a Wayland compositor
+        if (!shown_.empty()) manager_ = X11ManagerRuns(shown_.begin()->second.sdl);
+        return manager_;
+    }
+
     void Present() override {
         std::vector<HWND> tops;
         if (Window* desktop = Find(win::Desktop())) tops = desktop->children; // topmost first
@@ -376,20 +385,28 @@ class SdlDisplay final : public Display {
         std::string title;
         uint64_t generation = ~0ull;
         bool popup = false;
-        bool modal = false; // as the window manager was told last
+        bool resizable = false;
+        // The state the window manager was asked for or reported last.
+        bool minimized = false;
+        bool maximized = false;
+        bool modal = false;
         HICON icon = nullptr;
-        // Positions the window was given and the display has not yet reported back: a report of
-        // one of them is the echo of our own move, late, and not a move by the window manager.
+        // Positions and sizes the window was given and the display has not yet reported back: a
+        // report of one of them is the echo of our own move or size, late, and not a move or
+        // size by the window manager.
         std::deque<POINT> placed;
+        std::deque<SIZE> sized;
     };
 
+    // A minimized window stays: a window manager keeps it, and without one it is a small
+    // caption at the bottom of the screen.
     static bool Showable(const Window* w) {
-        return !w->messageOnly && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) &&
-               w->rect.right > w->rect.left && w->rect.bottom > w->rect.top;
+        return !w->messageOnly && (w->style & WS_VISIBLE) && w->rect.right > w->rect.left &&
+               w->rect.bottom > w->rect.top;
     }
 
     // What the window is to the window manager, before it is first shown: its type, modal
-    // state and group.
+    // state and group, and with a manager its smallest size when it can be sized.
     void Prepare(HWND hwnd, Shown* s) {
         if (x11_) {
             manager_ = X11ManagerRuns(s->sdl);
@@ -405,6 +422,14 @@ class SdlDisplay final : public Display {
         role.leader = leader_;
         X11PrepareWindow(s->sdl, role);
         ShowIcon(hwnd, s);
+        if (manager_ && s->resizable) {
+            MINMAXINFO limits = win::DefaultMinMax();
+            SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            if (!(w = Find(hwnd))) return;
+            const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+            SDL_SetWindowMinimumSize(s->sdl, std::clamp<int>(limits.ptMinTrackSize.x, 1, width),
+                                     std::clamp<int>(limits.ptMinTrackSize.y, 1, height));
+        }
     }
 
     // The program's icon on the window (_NET_WM_ICON on X11), again when it changes.
@@ -422,6 +447,31 @@ class SdlDisplay final : public Display {
         }
     }
 
+    // Asks the window manager for the state the program gave the window: minimized, maximized
+    // (a window with a sizing frame; the manager then places it) or neither.
+    void FollowState(const Window* w, Shown* s) {
+        if (!manager_ || s->popup) return;
+        const bool minimized = (w->style & WS_MINIMIZE) != 0;
+        const bool maximized = (w->style & WS_MAXIMIZE) != 0 && s->resizable;
+        if (minimized && !s->minimized) {
+            SDL_MinimizeWindow(s->sdl);
+        } else if (!minimized && (s->minimized || s->maximized != maximized)) {
+            if (maximized)
+                SDL_MaximizeWindow(s->sdl);
+            else
+                SDL_RestoreWindow(s->sdl);
+        }
+        s->minimized = minimized;
+        if (!minimized) s->maximized = maximized;
+    }
+
+    // Whether the window manager places the window now rather than the program: minimized, or
+    // maximized by the manager.
+    bool ManagerPlaces(const Window* w, const Shown& s) const {
+        return manager_ && !s.popup &&
+               ((w->style & WS_MINIMIZE) || ((w->style & WS_MAXIMIZE) && s.resizable));
+    }
+
     void Show(Window* w) {
         const HWND hwnd = w->hwnd;
         auto found = shown_.find(hwnd);
@@ -432,6 +482,9 @@ class SdlDisplay final : public Display {
             // the keys from the queue of the focus window, as on Windows): shown as SDL shows a
             // tool tip, which the window manager leaves alone and never focuses.
             if (IsBarePopup(w)) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_TOOLTIP;
+            // A window with a sizing frame can be sized and maximized by the window manager too.
+            const bool resizable = !IsBarePopup(w) && (w->style & WS_THICKFRAME);
+            if (resizable) flags |= SDL_WINDOW_RESIZABLE;
             SDL_Window* sdl = SDL_CreateWindow(TextAsUtf8(w->text).c_str(), w->rect.left,
                                                w->rect.top, width, height, flags);
             if (!sdl) return;
@@ -440,6 +493,7 @@ class SdlDisplay final : public Display {
             s.rect = w->rect;
             s.title = w->text;
             s.popup = IsBarePopup(w);
+            s.resizable = resizable;
             found = shown_.emplace(hwnd, s).first;
             byId_[SDL_GetWindowID(sdl)] = hwnd;
             if (auto owner = shown_.find(w->owner); owner != shown_.end() && !IsBarePopup(w))
@@ -456,6 +510,7 @@ class SdlDisplay final : public Display {
             if (!w) return;
         }
         Shown& s = found->second;
+        FollowState(w, &s);
         if (!s.popup) {
             if (const bool modal = IsModal(w); modal != s.modal) {
                 X11SetModal(s.sdl, modal, manager_);
@@ -463,16 +518,22 @@ class SdlDisplay final : public Display {
             }
             ShowIcon(hwnd, &s);
         }
-        if (s.rect.left != w->rect.left || s.rect.top != w->rect.top) {
-            SDL_SetWindowPosition(s.sdl, w->rect.left, w->rect.top);
-            if (s.placed.size() >= kMaxPlaced) s.placed.pop_front();
-            s.placed.push_back({w->rect.left, w->rect.top});
+        if (ManagerPlaces(w, s)) {
+            // The manager gives the place; the program's rectangle follows its reports.
+        } else {
+            if (s.rect.left != w->rect.left || s.rect.top != w->rect.top) {
+                SDL_SetWindowPosition(s.sdl, w->rect.left, w->rect.top);
+                if (s.placed.size() >= kMaxPlaced) s.placed.pop_front();
+                s.placed.push_back({w->rect.left, w->rect.top});
+            }
+            if (s.rect.right - s.rect.left != width || s.rect.bottom - s.rect.top != height) {
+                if (s.sized.size() >= kMaxPlaced) s.sized.pop_front();
+                s.sized.push_back({width, height});
+                SDL_SetWindowSize(s.sdl, width, height);
+                s.generation = ~0ull;
+            }
+            s.rect = w->rect;
         }
-        if (s.rect.right - s.rect.left != width || s.rect.bottom - s.rect.top != height) {
-            SDL_SetWindowSize(s.sdl, width, height);
-            s.generation = ~0ull;
-        }
-        s.rect = w->rect;
         if (s.title != w->text) {
             SDL_SetWindowTitle(s.sdl, TextAsUtf8(w->text).c_str());
             s.title = w->text;
@@ -540,6 +601,53 @@ class SdlDisplay final : public Display {
         PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
+    // The window manager minimized, maximized or restored a window: the program's window takes
+    // that state (its place follows the manager's moves and sizes).
+    void StateReported(HWND hwnd, Uint8 event) {
+        auto it = shown_.find(hwnd);
+        Window* w = Find(hwnd);
+        if (it == shown_.end() || !w) return;
+        Shown& s = it->second;
+        s.placed.clear();
+        s.sized.clear();
+        if (event == SDL_WINDOWEVENT_MINIMIZED) {
+            s.minimized = true;
+            win::FollowManagerState(hwnd, SIZE_MINIMIZED);
+            return;
+        }
+        s.minimized = false;
+        if (!s.resizable) {
+            // The manager neither maximizes nor restores a window it cannot size: the program
+            // keeps the rectangle it gave it, and a minimized one comes back.
+            if (w->style & WS_MINIMIZE) win::FollowManagerState(hwnd, SIZE_RESTORED);
+            return;
+        }
+        s.maximized = event == SDL_WINDOWEVENT_MAXIMIZED ||
+                      (SDL_GetWindowFlags(s.sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+        win::FollowManagerState(hwnd, s.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    }
+
+    // The window manager sized a window.
+    void Resized(HWND hwnd, int width, int height) {
+        auto it = shown_.find(hwnd);
+        Window* w = Find(hwnd);
+        if (it == shown_.end() || !w || width <= 0 || height <= 0) return;
+        auto& sized = it->second.sized;
+        if (auto echo =
+                std::find_if(sized.begin(), sized.end(),
+                             [&](const SIZE& z) { return z.cx == width && z.cy == height; });
+            echo != sized.end()) {
+            sized.erase(sized.begin(), echo + 1);
+            return;
+        }
+        sized.clear();
+        if (w->rect.right - w->rect.left == width && w->rect.bottom - w->rect.top == height) return;
+        it->second.rect = {w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height};
+        it->second.generation = ~0ull;
+        SetWindowPos(hwnd, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     void Moved(HWND hwnd, int x, int y) {
         auto it = shown_.find(hwnd);
         Window* w = Find(hwnd);
@@ -551,6 +659,7 @@ class SdlDisplay final : public Display {
             placed.erase(placed.begin(), echo + 1);
             return;
         }
+        placed.clear();
         if (w->rect.left == x && w->rect.top == y) return;
         it->second.rect = {x, y, x + (w->rect.right - w->rect.left),
                            y + (w->rect.bottom - w->rect.top)};
@@ -702,6 +811,14 @@ class SdlDisplay final : public Display {
                     keyboardAway_ = true;
                     win::KeyboardLeftProgram();
                 }
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                StateReported(hwnd, e.window.event);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Resized(hwnd, e.window.data1, e.window.data2);
                 break;
             default:
                 break;

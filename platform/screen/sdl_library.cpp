@@ -44,6 +44,8 @@ namespace {
     X(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))                         \
     X(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo * info), (window, info))  \
     X(int, SDL_InitSubSystem, (Uint32 flags), (flags))                                             \
+    X(void, SDL_MaximizeWindow, (SDL_Window * window), (window))                                   \
+    X(void, SDL_MinimizeWindow, (SDL_Window * window), (window))                                   \
     X(int, SDL_PeepEvents,                                                                         \
       (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType), \
       (events, numevents, action, minType, maxType))                                               \
@@ -52,11 +54,14 @@ namespace {
     X(void, SDL_Quit, (void), ())                                                                  \
     X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                            \
     X(void, SDL_RaiseWindow, (SDL_Window * window), (window))                                      \
+    X(void, SDL_RestoreWindow, (SDL_Window * window), (window))                                    \
     X(void, SDL_SetCursor, (SDL_Cursor * cursor), (cursor))                                        \
     X(void, SDL_SetEventFilter, (SDL_EventFilter filter, void* userdata), (filter, userdata))      \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))                 \
     X(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface * icon), (window, icon))          \
     X(int, SDL_SetWindowInputFocus, (SDL_Window * window), (window))                               \
+    X(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h),                 \
+      (window, min_w, min_h))                                                                      \
     X(int, SDL_SetWindowModalFor, (SDL_Window * modal_window, SDL_Window * parent_window),         \
       (modal_window, parent_window))                                                               \
     X(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))            \

@@ -103,10 +103,55 @@ void MenuFromScreen(HWND hwnd, WPARAM command, LPARAM key) {
     if (id && IsWindow(top)) PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
-// The window whose close box the left button went down on.
-HWND& ClosePressed() {
-    static HWND pressed = nullptr;
+// The window and the box of its caption (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) that the left
+// button went down on.
+struct BoxPress {
+    HWND hwnd = nullptr;
+    WPARAM hit = 0;
+};
+BoxPress& BoxPressed() {
+    static BoxPress pressed;
     return pressed;
+}
+
+bool IsCaptionBox(WPARAM hit) {
+    return hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON;
+}
+
+// The command of a caption's box: its minimize box restores a minimized window, its maximize
+// box a maximized one; a box without its style does nothing.
+WPARAM BoxCommand(const Window* w, WPARAM hit) {
+    if (hit == HTCLOSE) return SC_CLOSE;
+    if (hit == HTMINBUTTON)
+        return !(w->style & WS_MINIMIZEBOX) ? 0
+               : (w->style & WS_MINIMIZE)   ? SC_RESTORE
+                                            : SC_MINIMIZE;
+    if (hit == HTMAXBUTTON)
+        return !(w->style & WS_MAXIMIZEBOX) ? 0
+               : (w->style & WS_MAXIMIZE)   ? SC_RESTORE
+                                            : SC_MAXIMIZE;
+    return 0;
+}
+
+// A double click on the caption maximizes a window that has the maximize box and restores a
+// maximized or minimized one.
+WPARAM CaptionDoubleClickCommand(const Window* w) {
+    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) return SC_RESTORE;
+    return (w->style & WS_MAXIMIZEBOX) ? SC_MAXIMIZE : 0;
+}
+
+// The system menu of a top-level window, opened at a screen point (a right click on its
+// caption); the command chosen is posted.
+void SystemMenuAt(HWND hwnd, POINT at) {
+    if (!platform::screen::Current()) return;
+    Window* w = Find(hwnd);
+    if (!w) return;
+    const HWND top = TopLevelOf(w)->hwnd;
+    HMENU system = GetSystemMenu(top, FALSE);
+    if (!system) return;
+    const UINT id =
+        static_cast<UINT>(TrackPopupMenu(system, TPM_RETURNCMD, at.x, at.y, 0, top, nullptr));
+    if (id && IsWindow(top)) PostMessageA(top, WM_SYSCOMMAND, id, MAKELPARAM(at.x, at.y));
 }
 
 } // namespace
@@ -134,13 +179,28 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NCHITTEST:
         return DefaultHitTest(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCLBUTTONUP:
-        // The close box acts when the button that was pressed on it is released on it.
-        if (wParam == HTCLOSE && std::exchange(ClosePressed(), nullptr) == hwnd)
-            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+    case WM_NCLBUTTONUP: {
+        // A box of the caption acts when the button that was pressed on it is released on it.
+        const BoxPress pressed = std::exchange(BoxPressed(), BoxPress{});
+        if (IsCaptionBox(wParam) && pressed.hwnd == hwnd && pressed.hit == wParam)
+            if (const WPARAM command = BoxCommand(w, wParam))
+                SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
+        return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && !(w->style & WS_CHILD))
+            if (const WPARAM command = CaptionDoubleClickCommand(w))
+                SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
+        return 0;
+    case WM_NCRBUTTONUP:
+        // A right click on the caption or its boxes opens the system menu there (the window
+        // managers of the desktop take Alt+Space for their own).
+        if ((wParam == HTCAPTION || wParam == HTSYSMENU || IsCaptionBox(wParam)) &&
+            (w->style & WS_SYSMENU))
+            SystemMenuAt(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_NCLBUTTONDOWN:
-        ClosePressed() = wParam == HTCLOSE ? hwnd : nullptr;
+        BoxPressed() = IsCaptionBox(wParam) ? BoxPress{hwnd, wParam} : BoxPress{};
         if (wParam == HTMENU) {
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
             return 0;

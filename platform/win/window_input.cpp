@@ -358,6 +358,7 @@ PointerAim AimPointerInput(const MSG& raw, HWND aimedAt, MSG* routed) {
         if (!d || aim.dest == Desktop()) return {};
         if (!ReallyEnabled(d)) {
             aim.refused = true; // a disabled window takes no mouse input
+            aim.refusedAt = aim.dest;
             aim.dest = nullptr;
             return aim;
         }
@@ -394,7 +395,11 @@ PointerAim AimPointerInput(const MSG& raw, HWND aimedAt, MSG* routed) {
 bool CommitPointerInput(const MSG& raw, const PointerAim& aim) {
     const UINT message = raw.message;
     if (aim.refused) {
-        if (IsButtonDown(message)) MessageBeep(0);
+        if (IsButtonDown(message)) {
+            MessageBeep(0);
+            // A press on a window that a modal window disabled brings that window back.
+            BringBackModalPopup(aim.refusedAt);
+        }
         return false;
     }
     if (!Find(aim.dest)) return false;

@@ -190,6 +190,7 @@ struct PointerAim {
     LRESULT hit = HTCLIENT;
     bool captured = false;
     bool refused = false;
+    HWND refusedAt = nullptr; // the disabled window that refused it
 };
 // Aims a mouse message as the display or the desk gave it (`raw`: the client message, its key
 // flags, the screen point) and gives the message the window gets (client or non-client).
@@ -334,6 +335,28 @@ void CancelAltAlone();
 void KeyboardLeftProgram();
 // How often the keyboard left the program: a menu closes when this changes while it is open.
 unsigned KeyboardLosses();
+// Whether a window manager of the desktop keeps minimized windows (a display with one is open);
+// without one the platform shows a minimized top-level window as a small caption at the bottom
+// of the screen.
+bool ManagerKeepsMinimized();
+// Where a top-level window goes when it is minimized without a window manager: the first place
+// along the bottom of the screen, from the left, that no other minimized window takes.
+RECT MinimizedPlace(HWND hwnd);
+// The boxes of a window's caption (in window coordinates, from its top-left corner): the close
+// box, and the maximize (or restore) and minimize (or restore) boxes when the window has either
+// style. A box that is absent is empty.
+struct CaptionBoxes {
+    RECT close{};
+    RECT maximize{};
+    RECT minimize{};
+};
+CaptionBoxes CaptionBoxesOf(const Window* w);
+// The outer frame of a window with these styles (without client or static edges).
+int OuterFrameWidth(DWORD style, DWORD exStyle);
+// The window manager of the desktop minimized, maximized or restored a top-level window
+// (SIZE_MINIMIZED, SIZE_MAXIMIZED, SIZE_RESTORED): the window takes that state where it is,
+// the manager placing it.
+void FollowManagerState(HWND hwnd, WPARAM state);
 // The person reached for a window that a modal window disabled (a click, the window manager's
 // activation or close request): the modal window comes back (restored when minimized) and is
 // activated. False when the window is enabled or has no such window.

@@ -350,10 +350,23 @@ void DefaultNcPaint(HWND hwnd) {
         FillColor(dc, cap, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         RECT text = cap;
         text.left += 3;
-        if (w->style & WS_SYSMENU) {
-            RECT button{cap.right - 18, cap.top + 2, cap.right - 2, cap.bottom - 2};
-            DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE);
-            text.right = button.left - 2;
+        // The close box, and the minimize and maximize boxes of a window with either style
+        // (restore in place of the one whose state the window is in; grayed without its style).
+        CaptionBoxes boxes = CaptionBoxesOf(w);
+        if (!IsRectEmpty(&boxes.close)) {
+            DrawFrameControl(dc, &boxes.close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+            text.right = boxes.close.left - 2;
+        }
+        if (!IsRectEmpty(&boxes.maximize)) {
+            const bool minimized = (w->style & WS_MINIMIZE) != 0;
+            const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+            DrawFrameControl(dc, &boxes.maximize, DFC_CAPTION,
+                             (maximized ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
+                                 ((w->style & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE));
+            DrawFrameControl(dc, &boxes.minimize, DFC_CAPTION,
+                             (minimized ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN) |
+                                 ((w->style & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE));
+            text.right = boxes.minimize.left - 2;
         }
         const HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
@@ -364,6 +377,11 @@ void DefaultNcPaint(HWND hwnd) {
         RECT line{r.left, cap.bottom, r.right, cap.bottom + 1};
         FillColor(dc, line, COLOR_3DFACE);
         r.top += kCaptionHeight;
+    }
+    // A minimized window is its caption alone.
+    if ((w->style & WS_MINIMIZE) && IsTopLevel(w)) {
+        ReleaseDC(hwnd, dc);
+        return;
     }
     // The menu bar: the items' texts side by side.
     if (!(w->style & WS_CHILD) && w->menu && IsMenu(w->menu)) {

@@ -125,6 +125,8 @@ RECT ScreenClientRect(const Window* w) {
 }
 
 RECT DefaultClientRect(const Window* w, const RECT& windowRect) {
+    // A minimized top-level window is its caption alone.
+    if ((w->style & WS_MINIMIZE) && IsTopLevel(w)) return {0, 0, 0, 0};
     const Frame f = FrameOf(w->style, w->exStyle, HasMenuBar(w));
     const int width = windowRect.right - windowRect.left;
     const int height = windowRect.bottom - windowRect.top;
@@ -139,6 +141,13 @@ RECT DefaultClientRect(const Window* w, const RECT& windowRect) {
 LRESULT DefaultHitTest(Window* w, POINT pt) {
     const RECT wr = ScreenRect(w);
     if (!PtInRect(&wr, pt)) return HTNOWHERE;
+    // The boxes of the caption, then a minimized window's caption everywhere else.
+    const CaptionBoxes boxes = CaptionBoxesOf(w);
+    const POINT in{pt.x - wr.left, pt.y - wr.top};
+    if (PtInRect(&boxes.close, in)) return HTCLOSE;
+    if (PtInRect(&boxes.maximize, in)) return HTMAXBUTTON;
+    if (PtInRect(&boxes.minimize, in)) return HTMINBUTTON;
+    if ((w->style & WS_MINIMIZE) && IsTopLevel(w)) return HTCAPTION;
     const RECT cr = ScreenClientRect(w);
     if (PtInRect(&cr, pt)) return HTCLIENT;
     if ((w->style & WS_VSCROLL) && pt.x >= cr.right && pt.x < cr.right + kScrollBarSize &&
@@ -158,13 +167,8 @@ LRESULT DefaultHitTest(Window* w, POINT pt) {
         if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
         return left ? HTLEFT : HTRIGHT;
     }
-    if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < wr.top + f + kCaptionHeight) {
-        // The close box that the frame draws at the right end of the caption.
-        const bool inCloseBox = (w->style & WS_SYSMENU) && pt.x >= wr.right - f - 18 &&
-                                pt.x < wr.right - f - 2 && pt.y >= wr.top + f + 2 &&
-                                pt.y < wr.top + f + kCaptionHeight - 3;
-        return inCloseBox ? HTCLOSE : HTCAPTION;
-    }
+    if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < wr.top + f + kCaptionHeight)
+        return HTCAPTION;
     if (HasMenuBar(w)) return HTMENU;
     return HTBORDER;
 }
@@ -447,28 +451,53 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
+    case SW_FORCEMINIMIZE: {
         if (!wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = Find(hwnd))) return wasVisible;
         if (!(w->style & WS_MINIMIZE)) {
             if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
             w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
         }
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED |
-                         activate);
-        if (Find(hwnd)) SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        // A window manager of the desktop keeps a minimized top-level window where the person
+        // finds it again; without one it becomes a small caption at the bottom of the screen,
+        // which a double click or its system menu restores.
+        const SIZE before{w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        if (topLevel && !ManagerKeepsMinimized()) {
+            const RECT r = MinimizedPlace(hwnd);
+            SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | activate);
+        } else {
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                             SWP_FRAMECHANGED | activate);
+        }
+        // A window whose size changed was told so (WM_SIZE with SIZE_MINIMIZED) already.
+        if ((w = Find(hwnd)) && w->rect.right - w->rect.left == before.cx &&
+            w->rect.bottom - w->rect.top == before.cy)
+            SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         return wasVisible;
+    }
     case SW_SHOWMAXIMIZED: {
         if (!wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = Find(hwnd))) return wasVisible;
         if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = w->rect;
         w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
         RECT r{0, 0, platform::ScreenWidth(), platform::ScreenHeight()};
-        if (topLevel)
-            AdjustWindowRectEx(&r, w->style, HasMenuBar(w), w->exStyle);
-        else if (Window* p = Find(w->parent))
+        if (topLevel) {
+            // The screen with only the outer frame beyond it: the caption and the menu bar stay
+            // on the screen. The window may say otherwise (WM_GETMINMAXINFO).
+            const int f = OuterFrameWidth(w->style, w->exStyle);
+            MINMAXINFO limits = DefaultMinMax();
+            limits.ptMaxPosition = {-f, -f};
+            limits.ptMaxSize = {platform::ScreenWidth() + 2 * f, platform::ScreenHeight() + 2 * f};
+            SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            if (!(w = Find(hwnd))) return wasVisible;
+            r = {limits.ptMaxPosition.x, limits.ptMaxPosition.y,
+                 limits.ptMaxPosition.x + limits.ptMaxSize.x,
+                 limits.ptMaxPosition.y + limits.ptMaxSize.y};
+        } else if (Window* p = Find(w->parent)) {
             r = {0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
+        }
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | activate);
         return wasVisible;
@@ -481,12 +510,14 @@ BOOL ShowWindow(HWND hwnd, int command) {
             if (!(w = Find(hwnd))) return wasVisible;
             const RECT r = w->normalRect;
             const bool wasMinimized = (w->style & WS_MINIMIZE) != 0;
+            const SIZE before{w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
             w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
             SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | activate);
-            // A minimised window keeps its rectangle here, so restoring it changes no size:
-            // tell it anyway that it is back to normal.
-            if (wasMinimized && (w = Find(hwnd)))
+            // A window that a window manager minimized keeps its rectangle, so restoring it
+            // changes no size: tell it anyway that it is back to normal.
+            if (wasMinimized && (w = Find(hwnd)) && w->rect.right - w->rect.left == before.cx &&
+                w->rect.bottom - w->rect.top == before.cy)
                 SendMessageA(
                     hwnd, WM_SIZE, SIZE_RESTORED,
                     MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));

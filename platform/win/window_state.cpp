@@ -1,12 +1,29 @@
-// What stands for a top-level window on the desktop around it: the modal window that a disabled
-// window brings back, and the icon of the program.
+// What a top-level window is to the desktop around it: minimized (with a window manager of the
+// desktop, kept by the manager; without one, a small caption at the bottom of the screen),
+// maximized or restored, also when the manager changes it; the boxes of its caption; the modal
+// window that a disabled window brings back; the icon that stands for it.
 #include <algorithm>
 
+#include "platform/screen/display.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_internal.h"
 
 namespace platform::win {
 namespace {
+
+// A minimized window without a window manager: a caption this wide with its frame.
+constexpr int kMinimizedWidth = 160;
+// The boxes of a caption: this wide, with a gap before the close box.
+constexpr int kBoxWidth = 16;
+constexpr int kCloseGap = 2;
+
+int MinimizedHeight(const Window* w) {
+    return kCaptionHeight + 2 * OuterFrameWidth(w->style, w->exStyle);
+}
+
+bool Intersect(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 bool HasIcon(const Window* w, HICON* icon) {
     for (HICON i : {w->iconBig, w->iconSmall, w->cls ? w->cls->icon : nullptr,
@@ -19,6 +36,71 @@ bool HasIcon(const Window* w, HICON* icon) {
 }
 
 } // namespace
+
+int OuterFrameWidth(DWORD style, DWORD exStyle) {
+    if (style & WS_THICKFRAME) return kSizeFrameWidth;
+    if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) return kDialogFrameWidth;
+    if (style & WS_BORDER) return kBorderWidth;
+    return 0;
+}
+
+bool ManagerKeepsMinimized() {
+    screen::Display* display = screen::Current();
+    return display && display->ManagerRuns();
+}
+
+RECT MinimizedPlace(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return {};
+    const int height = MinimizedHeight(w);
+    const int perRow = std::max(1, platform::ScreenWidth() / kMinimizedWidth);
+    std::vector<RECT> taken;
+    for (HWND t : Find(Desktop())->children) {
+        const Window* o = Find(t);
+        if (o && t != hwnd && (o->style & WS_VISIBLE) && (o->style & WS_MINIMIZE))
+            taken.push_back(o->rect);
+    }
+    for (int slot = 0;; ++slot) {
+        const int x = (slot % perRow) * kMinimizedWidth;
+        const int y = platform::ScreenHeight() - (slot / perRow + 1) * height;
+        const RECT r{x, y, x + kMinimizedWidth, y + height};
+        if (y < 0 || std::none_of(taken.begin(), taken.end(),
+                                  [&](const RECT& t) { return Intersect(r, t); }))
+            return r;
+    }
+}
+
+CaptionBoxes CaptionBoxesOf(const Window* w) {
+    CaptionBoxes boxes;
+    if ((w->style & WS_CAPTION) != WS_CAPTION || !(w->style & WS_SYSMENU)) return boxes;
+    const int f = OuterFrameWidth(w->style, w->exStyle);
+    const int right = (w->rect.right - w->rect.left) - f;
+    const int top = f + 2, bottom = f + kCaptionHeight - 3;
+    boxes.close = {right - 2 - kBoxWidth, top, right - 2, bottom};
+    if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+        const LONG maxRight = boxes.close.left - kCloseGap;
+        boxes.maximize = {maxRight - kBoxWidth, top, maxRight, bottom};
+        boxes.minimize = {maxRight - 2 * kBoxWidth, top, maxRight - kBoxWidth, bottom};
+    }
+    return boxes;
+}
+
+void FollowManagerState(HWND hwnd, WPARAM state) {
+    Window* w = Find(hwnd);
+    if (!w || !IsTopLevel(w)) return;
+    const DWORD want = state == SIZE_MINIMIZED   ? WS_MINIMIZE
+                       : state == SIZE_MAXIMIZED ? WS_MAXIMIZE
+                                                 : 0;
+    if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == want) return;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
+    w->style = (w->style & ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE)) | want;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if ((w = Find(hwnd)))
+        SendMessageA(
+            hwnd, WM_SIZE, state,
+            MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+}
 
 bool BringBackModalPopup(HWND hwnd) {
     Window* w = Find(hwnd);

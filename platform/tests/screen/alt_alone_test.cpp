@@ -2,7 +2,7 @@
 // the Alt of the manager's own shortcuts (Alt+Tab, Alt+Space, Alt with a drag) reaches the
 // program first, and its release, after the manager let the keyboard go, opens no menu; Alt
 // pressed and released alone still does. An open menu closes when another application takes
-// the keyboard.
+// the keyboard or the manager minimizes its window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -179,6 +179,18 @@ TEST_F(AltAloneUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
     EXPECT_TRUE(run_.commands.empty());
     // The keyboard stays with the other application.
     EXPECT_EQ(other_->Focus(), otherWindow_);
+}
+
+// F10 opens the first menu; the menu closes as soon as the manager minimizes its window.
+TEST_F(AltAloneUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
+    EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
+                          "xdotool windowminimize $(xdotool search --onlyvisible --name "
+                          "'^Menu test$')\n",
+                      {}, [&] { return run_.menuLoopsLeft > 0; }),
+              0);
+    EXPECT_EQ(run_.menuLoopsLeft, 1);
+    EXPECT_TRUE(IsIconic(window_));
+    EXPECT_TRUE(run_.commands.empty());
 }
 
 } // namespace
