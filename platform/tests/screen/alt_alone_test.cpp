@@ -49,9 +49,9 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 // The window with a menu bar ("File", "Edit") and, shown before it, a window of another client
 // (another application) that the manager may switch to.
-class AltAloneUnderManager : public screentest::OnScreen {
+class AltOnScreenUnderManager : public screentest::OnScreen {
   protected:
-    AltAloneUnderManager() : OnScreen(true) {}
+    AltOnScreenUnderManager() : OnScreen(true) {}
 
     void SetUp() override {
         OnScreen::SetUp();
@@ -106,7 +106,7 @@ std::string WaitForFocusOn(const std::string& variable) {
 // Alt+Tab goes to the other application: the program saw Alt go down, then the manager took
 // the keyboard, and Alt's release opens no menu. Back in the window, "x" is typed into it
 // rather than into a menu.
-TEST_F(AltAloneUnderManager, AltTabOpensNoMenu) {
+TEST_F(AltOnScreenUnderManager, AltTabOpensNoMenu) {
     const std::string script = Start() + "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") +
                                "xdotool windowactivate --sync $(xdotool search --onlyvisible "
                                "--name '^Menu test$')\n" +
@@ -118,7 +118,7 @@ TEST_F(AltAloneUnderManager, AltTabOpensNoMenu) {
 
 // Alt+Space opens the manager's menu of the window, which Escape closes: Alt's release, given
 // back with the keyboard, opens none of the program's menus.
-TEST_F(AltAloneUnderManager, AltSpaceOpensNoMenu) {
+TEST_F(AltOnScreenUnderManager, AltSpaceOpensNoMenu) {
     EXPECT_EQ(RunLoop(Start()), 0);
     const int shown = other_->ShownOnRoot();
     EXPECT_EQ(RunLoop("xdotool key alt+space\n", {}, [&] { return other_->ShownOnRoot() > shown; }),
@@ -131,18 +131,25 @@ TEST_F(AltAloneUnderManager, AltSpaceOpensNoMenu) {
 }
 
 // Alt held with the left button drags the window (the manager moves it): the release of Alt
-// after the drag opens no menu.
-TEST_F(AltAloneUnderManager, AltWithADragOpensNoMenu) {
+// after the drag opens no menu. The pointer moves on a step at a time until the window follows
+// (the manager takes the motions that come together as one).
+TEST_F(AltOnScreenUnderManager, AltWithADragOpensNoMenu) {
     RECT before;
     GetWindowRect(window_, &before);
-    const std::string script = Start() + "xdotool mousemove $X $Y\n"
-                                         "xdotool keydown alt\n"
-                                         "xdotool mousedown 1\n"
-                                         "xdotool mousemove $((X + 20)) $((Y + 10))\n"
-                                         "xdotool mousemove $((X + 40)) $((Y + 30))\n"
-                                         "xdotool mouseup 1\n"
-                                         "xdotool keyup alt\n"
-                                         "xdotool key x\n";
+    const std::string script =
+        Start() +
+        "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n"
+        "START=$(xdotool getwindowgeometry $W | grep Position)\n"
+        "xdotool mousemove $X $Y\n"
+        "xdotool keydown alt\n"
+        "xdotool mousedown 1\n"
+        "i=0; until [ \"$(xdotool getwindowgeometry $W | grep Position)\" != \"$START\" ]; do\n"
+        "    i=$((i + 1)); [ $i -lt 300 ] || break\n"
+        "    xdotool mousemove $((X + 2 * i)) $((Y + i))\n"
+        "done\n"
+        "xdotool mouseup 1\n"
+        "xdotool keyup alt\n"
+        "xdotool key x\n";
     const auto moved = [&] {
         RECT r;
         GetWindowRect(window_, &r);
@@ -156,7 +163,7 @@ TEST_F(AltAloneUnderManager, AltWithADragOpensNoMenu) {
 
 // Alt pressed and released alone still opens the first menu; Right goes on to Edit and Return
 // chooses its item.
-TEST_F(AltAloneUnderManager, AltAloneOpensTheMenu) {
+TEST_F(AltOnScreenUnderManager, AltAloneOpensTheMenu) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key alt Right Return\n", {},
                       [&] { return !run_.commands.empty(); }),
               0);
@@ -170,7 +177,7 @@ const char kWaitForTheMenu[] =
 
 // F10 opens the first menu; the menu closes as soon as the other application takes the
 // keyboard, without a command, and leaves the keyboard there.
-TEST_F(AltAloneUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
+TEST_F(AltOnScreenUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
                           "xdotool windowactivate --sync $OTHER\n",
                       {}, [&] { return run_.menuLoopsLeft > 0; }),
@@ -182,7 +189,7 @@ TEST_F(AltAloneUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
 }
 
 // F10 opens the first menu; the menu closes as soon as the manager minimizes its window.
-TEST_F(AltAloneUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
+TEST_F(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
                           "xdotool windowminimize $(xdotool search --onlyvisible --name "
                           "'^Menu test$')\n",

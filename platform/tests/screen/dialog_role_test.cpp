@@ -237,14 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DialogRoleOnScreen, ::testing::Values(false, t
                              return std::string(info.param ? "UnderManager" : "WithoutManager");
                          });
 
-class DialogRoleUnderManager : public DialogRole {
+class DialogRoleOnScreenUnderManager : public DialogRole {
   protected:
-    DialogRoleUnderManager() : DialogRole(true) {}
+    DialogRoleOnScreenUnderManager() : DialogRole(true) {}
 };
 
 // Alt+Tab from a modal dialog goes to the other application, not to the dialog's disabled
 // owner (which would only hand the keyboard back to the dialog), and the keyboard stays there.
-TEST_F(DialogRoleUnderManager, AltTabFromAModalDialogGoesToAnotherApplication) {
+TEST_F(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplication) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test") + "xdotool key alt+Tab\n", {},

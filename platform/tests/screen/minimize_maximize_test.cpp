@@ -162,9 +162,9 @@ std::string WaitForGeometry(const std::string& title, const std::string& positio
 
 // ---- Without a window manager ----------------------------------------------------------------
 
-class WindowsWithoutManager : public Windows {
+class WindowsOnScreenWithoutManager : public Windows {
   protected:
-    WindowsWithoutManager() : Windows(false) {}
+    WindowsOnScreenWithoutManager() : Windows(false) {}
 };
 
 // The minimized window's caption at the bottom left of the screen: 160 pixels wide, the caption
@@ -177,12 +177,12 @@ struct RestoreCase {
     const char* restore;  // once the minimized caption is on the screen
 };
 
-class MinimizedWithoutManager : public WindowsWithoutManager,
-                                public ::testing::WithParamInterface<RestoreCase> {};
+class MinimizedOnScreenWithoutManager : public WindowsOnScreenWithoutManager,
+                                        public ::testing::WithParamInterface<RestoreCase> {};
 
 // The window becomes the small caption at the bottom of the screen (the X screen shows it
 // there), and comes back where it was.
-TEST_P(MinimizedWithoutManager, TheCaptionAtTheBottomRestoresTheWindow) {
+TEST_P(MinimizedOnScreenWithoutManager, TheCaptionAtTheBottomRestoresTheWindow) {
     const RestoreCase& c = GetParam();
     const std::string script =
         Start() + c.minimize + "\n" +
@@ -199,7 +199,7 @@ TEST_P(MinimizedWithoutManager, TheCaptionAtTheBottomRestoresTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MinimizedWithoutManager,
+    Cases, MinimizedOnScreenWithoutManager,
     ::testing::Values(
         // Minimize of the system menu; a double click on the caption restores.
         RestoreCase{"AltSpaceNThenDoubleClick", "xdotool key alt+space\nxdotool key n",
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Maximize of the system menu (Alt+Space, X) puts the window over the screen with only its
 // sizing frame beyond it: the caption, its close box and the menu bar stay on the screen, and
 // a menu of the bar opens on it. A double click on the caption restores the window.
-TEST_F(WindowsWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen) {
+TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen) {
     const RECT maximized{-kSizeFrameWidth, -kSizeFrameWidth, 1024 + kSizeFrameWidth,
                          768 + kSizeFrameWidth};
     EXPECT_EQ(RunLoop(Start() + "xdotool key alt+space\nxdotool key x\n", {},
@@ -248,7 +248,7 @@ TEST_F(WindowsWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen) {
 }
 
 // A menu opened at a point beyond the screen's edges is moved onto the screen, whole.
-TEST_F(WindowsWithoutManager, APopupMenuStaysWholeOnTheScreen) {
+TEST_F(WindowsOnScreenWithoutManager, APopupMenuStaysWholeOnTheScreen) {
     const HMENU bar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_EDITOR_MENU));
     const HMENU file = GetSubMenu(bar, 0);
     for (POINT at : {POINT{-40, -30}, POINT{1020, 760}}) {
@@ -270,7 +270,7 @@ TEST_F(WindowsWithoutManager, APopupMenuStaysWholeOnTheScreen) {
 
 // A modal dialog minimized by the program is a caption at the bottom too; a click on its
 // disabled owner brings it back.
-TEST_F(WindowsWithoutManager, AClickOnTheOwnerBringsBackAMinimizedModalDialog) {
+TEST_F(WindowsOnScreenWithoutManager, AClickOnTheOwnerBringsBackAMinimizedModalDialog) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const RECT before = Rect(dialog_);
@@ -284,14 +284,14 @@ TEST_F(WindowsWithoutManager, AClickOnTheOwnerBringsBackAMinimizedModalDialog) {
 
 // ---- Under a window manager ----------------------------------------------------------------
 
-class WindowsUnderManager : public Windows {
+class WindowsOnScreenUnderManager : public Windows {
   protected:
-    WindowsUnderManager() : Windows(true) {}
+    WindowsOnScreenUnderManager() : Windows(true) {}
 };
 
 // The window with a sizing frame gives its smallest size (WM_GETMINMAXINFO) and no largest; a
 // dialog of a fixed size gives that size as both.
-TEST_F(WindowsUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLargest) {
+TEST_F(WindowsOnScreenUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLargest) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const auto main = x_->NormalHints(x_->FindByTitle("Main window"));
@@ -310,7 +310,7 @@ TEST_F(WindowsUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLargest) {
 
 // The manager's maximize (asked as the desktop asks it) maximizes the window over the screen,
 // and its restore puts it back.
-TEST_F(WindowsUnderManager, TheManagersMaximizeMaximizesAResizableWindow) {
+TEST_F(WindowsOnScreenUnderManager, TheManagersMaximizeMaximizesAResizableWindow) {
     EXPECT_EQ(RunLoop(Start()), 0);
     const unsigned long window = x_->FindByTitle("Main window");
     x_->AskMaximized(window, true);
@@ -328,12 +328,12 @@ struct ManagedCase {
     const char* restore;  // once it is maximized: X Y is a point of its caption
 };
 
-class MaximizedUnderManager : public WindowsUnderManager,
-                              public ::testing::WithParamInterface<ManagedCase> {};
+class MaximizedOnScreenUnderManager : public WindowsOnScreenUnderManager,
+                                      public ::testing::WithParamInterface<ManagedCase> {};
 
 // The program's own maximize asks the manager, which puts the window over the screen; the
 // program's restore puts it back.
-TEST_P(MaximizedUnderManager, TheProgramsMaximizeAsksTheManager) {
+TEST_P(MaximizedOnScreenUnderManager, TheProgramsMaximizeAsksTheManager) {
     const ManagedCase& c = GetParam();
     const RECT screen{0, 0, 1024, 768};
     EXPECT_EQ(RunLoop(Start() + c.maximize + "\n", {},
@@ -347,7 +347,7 @@ TEST_P(MaximizedUnderManager, TheProgramsMaximizeAsksTheManager) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MaximizedUnderManager,
+    Cases, MaximizedOnScreenUnderManager,
     ::testing::Values(
         // The maximize box, then a double click on the caption.
         ManagedCase{"MaximizeBoxThenDoubleClick", "xdotool mousemove $MX $MY click 1",
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The manager minimizes the window (as its own button or a taskbar does): the program's window
 // is minimized too; the manager's activation restores both.
-TEST_F(WindowsUnderManager, TheProgramFollowsTheManagersMinimize) {
+TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagersMinimize) {
     EXPECT_EQ(RunLoop(Start() + "xdotool windowminimize $(xdotool search --onlyvisible --name "
                                 "'^Main window$')\n",
                       {}, [&] { return IsIconic(main_) != FALSE; }),
@@ -376,7 +376,7 @@ TEST_F(WindowsUnderManager, TheProgramFollowsTheManagersMinimize) {
 // The manager minimizes a modal dialog (and, as openbox does, its owner with it): the program
 // knows, and when the manager activates the disabled owner, the dialog is back on the screen
 // and active.
-TEST_F(WindowsUnderManager, TheProgramFollowsTheManagerMinimizingAModalDialog) {
+TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagerMinimizingAModalDialog) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const unsigned long owner = x_->FindByTitle("Main window");
