@@ -15,6 +15,7 @@
 #include "outside/orca/library_file.h"
 #include "outside/orca/orca.h"
 #include "outside/orca/orca_control.h"
+#include "platform/tests/processes_at_once.h"
 #include "platform/tests/fifo_in_place.h"
 #include "platform/win/filesearch.h"
 #include "platform/win/module.h"
@@ -221,28 +222,17 @@ TEST_F(OrcaInterface, CompilesOfTwoProcessesAtOnceAreAllKept) {
     const OrcaSession s = Ready(api);
     const std::string source = JoinLines(GoodSourceLines());
     constexpr int kProcesses = 2, kEntries = 60;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int i = 0; i < kEntries; ++i) {
-                const std::string name = "d_" + std::to_string(p) + "_" + std::to_string(i);
-                ok = api.compile(s, target_.c_str(), name.c_str(), ORCA_ENTRY_DATAWINDOW, "",
-                                 source.c_str(), static_cast<LONG>(source.size()), nullptr,
-                                 nullptr) == ORCA_OK &&
-                     ok;
-            }
-            ::_exit(ok ? 0 : 1);
+    EXPECT_TRUE(platform_test::EachProcessSucceeds(kProcesses, [&](int p) {
+        bool ok = true;
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string name = "d_" + std::to_string(p) + "_" + std::to_string(i);
+            ok = api.compile(s, target_.c_str(), name.c_str(), ORCA_ENTRY_DATAWINDOW, "",
+                             source.c_str(), static_cast<LONG>(source.size()), nullptr,
+                             nullptr) == ORCA_OK &&
+                 ok;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a compile failed";
-    }
+        return ok;
+    })) << "a compile failed";
     std::string reason;
     const auto library = orca::ReadLibraryFile(target_, &reason);
     ASSERT_TRUE(library) << reason;

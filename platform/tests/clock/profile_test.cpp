@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/tests/allocation_meter.h"
+#include "platform/tests/processes_at_once.h"
 #include "platform/tests/fifo_in_place.h"
 
 namespace {
@@ -261,26 +262,14 @@ TEST_F(Profile, ARewriteKeepsTheModeAndClearsAnInterruptedWritesLeftover) {
 // in the file afterwards, as each write reads the file under the lock it writes under.
 TEST_F(Profile, TwoProcessesWritingOneProfileKeepEveryKey) {
     constexpr int kProcesses = 2, kKeys = 200;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int i = 0; i < kKeys; ++i) {
-                const std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
-                ok = WritePrivateProfileStringA("Shared", key.c_str(), key.c_str(), "shared.ini") &&
-                     ok;
-            }
-            ::_exit(ok ? 0 : 1);
+    EXPECT_TRUE(platform_test::EachProcessSucceeds(kProcesses, [&](int p) {
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = "k" + std::to_string(p) + "_" + std::to_string(i);
+            ok = WritePrivateProfileStringA("Shared", key.c_str(), key.c_str(), "shared.ini") && ok;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write answered FALSE";
-    }
+        return ok;
+    })) << "a write answered FALSE";
     int missing = 0;
     for (int p = 0; p < kProcesses; ++p) {
         for (int i = 0; i < kKeys; ++i) {

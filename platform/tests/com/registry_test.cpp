@@ -13,6 +13,7 @@
 
 #include "com_fixture.h"
 #include "platform/win/registry_file.h"
+#include "platform/tests/processes_at_once.h"
 
 namespace {
 
@@ -178,27 +179,16 @@ TEST(Registry, TwoProcessesWritingOneFileKeepEveryKey) {
     comtest::RegistryFile registry;
     ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Before", REG_SZ, "read by both", 0), ERROR_SUCCESS);
     constexpr int kProcesses = 2, kKeys = 200;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int i = 0; i < kKeys; ++i) {
-                const std::string key = "P" + std::to_string(p) + "\\Key" + std::to_string(i);
-                ok = RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, key.c_str(), 0) ==
-                         ERROR_SUCCESS &&
-                     ok;
-            }
-            ::_exit(ok ? 0 : 1);
+    EXPECT_TRUE(platform_test::EachProcessSucceeds(kProcesses, [&](int p) {
+        bool ok = true;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = "P" + std::to_string(p) + "\\Key" + std::to_string(i);
+            ok = RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, key.c_str(), 0) ==
+                     ERROR_SUCCESS &&
+                 ok;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
-    }
+        return ok;
+    })) << "a write failed";
     Reread(registry);
     int missing = 0;
     for (int p = 0; p < kProcesses; ++p) {

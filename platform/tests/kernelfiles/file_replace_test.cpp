@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/processes_at_once.h"
 #include "platform/tests/fifo_in_place.h"
 #include "scratch_folder.h"
 
@@ -119,23 +120,12 @@ TEST(FileReplace, ChangesOfProcessesAtOnceAreAllKept) {
     ScratchFolder folder;
     const std::string path = folder / "log.txt";
     constexpr int kProcesses = 2, kLines = 200;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            bool ok = true;
-            for (int i = 0; i < kLines; ++i)
-                ok = AppendLine(path, std::to_string(p) + "." + std::to_string(i)) && ok;
-            ::_exit(ok ? 0 : 1);
-        }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a change answered false";
-    }
+    EXPECT_TRUE(platform_test::EachProcessSucceeds(kProcesses, [&](int p) {
+        bool ok = true;
+        for (int i = 0; i < kLines; ++i)
+            ok = AppendLine(path, std::to_string(p) + "." + std::to_string(i)) && ok;
+        return ok;
+    })) << "a change answered false";
     std::set<std::string> lines;
     std::istringstream text(ScratchFolder::Read(path));
     for (std::string line; std::getline(text, line);)
