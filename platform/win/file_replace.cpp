@@ -343,23 +343,10 @@ bool UpdateFileContents(const std::string& path, const FileChanger& change, size
     CurrentFile current;
     std::string contents;
     WriterLock lock(ReplacementPath(target));
-    if (!lock.Take(CreationMode(target))) {
-        // Nothing can be written here; a change that writes nothing needs no lock.
-        const int lockError = errno;
-        if (ReadCurrent(target, largest, &current) == Read::Failed) return false;
-        switch (change(current, &contents)) {
-        case FileChange::Keep:
-            if (result) *result = current.status;
-            return true;
-        case FileChange::Refuse:
-            errno = ECANCELED;
-            return false;
-        case FileChange::Write:
-            break;
-        }
-        errno = lockError;
-        return false;
-    }
+    // Where the lock cannot be had nothing can be written; a change that writes nothing needs no
+    // lock, so the file is read and the change asked all the same.
+    const bool locked = lock.Take(CreationMode(target));
+    const int lockError = errno;
     if (ReadCurrent(target, largest, &current) == Read::Failed) return false;
     switch (change(current, &contents)) {
     case FileChange::Keep:
@@ -370,6 +357,10 @@ bool UpdateFileContents(const std::string& path, const FileChanger& change, size
         return false;
     case FileChange::Write:
         break;
+    }
+    if (!locked) {
+        errno = lockError;
+        return false;
     }
     const mode_t mode = current.exists ? current.status.st_mode & 07777 : NewFileMode();
     // The old contents are let go before the new ones are written, so that a write holds no more
