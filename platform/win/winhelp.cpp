@@ -21,8 +21,8 @@ bool ShowsTheFile(UINT command) {
 }
 
 // "file>window" names a window of the help file; the file is what comes before the '>'.
-std::string FileOf(const std::string& spec) {
-    return spec.substr(0, spec.find('>'));
+std::string FileOf(const std::string& name) {
+    return name.substr(0, name.find('>'));
 }
 
 // A bare name is looked for as OpenFile looks for one; a path must name a file.
