@@ -395,6 +395,47 @@ TEST_P(UpdateTest, TogglesCascadeAndProhibitedUpdatesStay) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+// UserMayChange answers what the update's permissions decide for each kind of change: the owner
+// may do everything; Bob, whose profile on the library grants updates and deletes but not
+// creates, may update and delete but not create; and a profile assigned on the unit itself
+// decides over the library's (Designer: creates and updates, no deletes).
+TEST_P(UpdateTest, UserMayChangeAnswersAsTheUpdatesPermissions) {
+    SeedSales();
+    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
+         std::to_string(ids["Reader"]) + ", 4, 1)");
+    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
+         std::to_string(ids["Reader"]) + ", 6, 1)");
+    QVShutdown();
+    struct Case {
+        const char* login;
+        const char* password;
+        const char* unitProfile; // assigned to the login on "Stock" itself (null: none)
+        int create, remove, update, all;
+    } cases[] = {
+        {"alice", kAlicePassword, nullptr, 1, 1, 1, 1},
+        {"bob", kBobPassword, nullptr, 0, 1, 1, 0},
+        {"bob", kBobPassword, "Designer", 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + (c.unitProfile ? " with a profile on the unit" : ""));
+        if (c.unitProfile)
+            Rows("INSERT INTO qv_assignment (object_id, user_id, profile_id) VALUES (" +
+                 std::to_string(ids["stock"]) + ", " + std::to_string(ids["Bob"]) + ", " +
+                 std::to_string(ids[c.unitProfile]) + ")");
+        Begin(c.login, c.password);
+        CQVObject *orders = nullptr, *stock = nullptr;
+        ASSERT_TRUE(OpenOrdersIntoStock(&orders, &stock));
+        EXPECT_EQ(repository->UserMayChange(stock, QV_MAY_CREATE), c.create);
+        EXPECT_EQ(repository->UserMayChange(stock, QV_MAY_DELETE), c.remove);
+        EXPECT_EQ(repository->UserMayChange(stock, QV_MAY_UPDATE), c.update);
+        EXPECT_EQ(repository->UserMayChange(stock, QV_MAY_CREATE | QV_MAY_DELETE | QV_MAY_UPDATE),
+                  c.all);
+        EXPECT_EQ(repository->UserMayChange(nullptr, QV_MAY_UPDATE), 0);
+        CloseAll();
+        QVShutdown();
+    }
+}
+
 // --- The apply ----------------------------------------------------------------------------------
 std::vector<std::string> g_calls;
 

@@ -6,6 +6,8 @@
 // prohibited. Prohibited updates get 0x04 and what they cause 0x10.
 //
 // Cost: up to four look-ups for the profile, one for its grants, then a walk of the list.
+// CQVPluginRepository::UserMayChange answers the same question for kinds of changes in a unit, for
+// a host that writes into a unit beside a script.
 #include <set>
 
 #include "model/unit_loader.h"
@@ -54,6 +56,17 @@ bool LoadRights(CQVObject* target, Rights* rights) {
     return true;
 }
 
+// The permission name a kind of update needs.
+const char* NeededFor(int kind) {
+    return kind == CQVRepository::m_nDoCreate   ? "Create"
+           : kind == CQVRepository::m_nDoDelete ? "Delete"
+                                                : "Update";
+}
+
+bool Allows(const Rights& rights, const char* needed) {
+    return rights.library.count(needed) && (!rights.pluginUnit || rights.pluginUpdate);
+}
+
 } // namespace
 
 int ApplyPermissions(CQVUpdateScript* script, CQVObject* target, bool adminOnly) {
@@ -68,10 +81,7 @@ int ApplyPermissions(CQVUpdateScript* script, CQVObject* target, bool adminOnly)
         CQVUpdate* u = static_cast<CQVUpdate*>(list.GetNext(p));
         const bool create = u->m_nKind == CQVRepository::m_nDoCreate;
         const bool remove = u->m_nKind == CQVRepository::m_nDoDelete;
-        const char* needed = create ? "Create" : remove ? "Delete" : "Update";
-        const bool allowed = !adminOnly && rights.library.count(needed) &&
-                             (!rights.pluginUnit || rights.pluginUpdate);
-        if (allowed) continue;
+        if (!adminOnly && Allows(rights, NeededFor(u->m_nKind))) continue;
         u->m_wStatus |= QV_UPDATE_PROHIBITED;
         state->cancelFlags |= create ? 0x01 : remove ? 0x02 : 0x04;
         ++prohibited;
@@ -81,3 +91,18 @@ int ApplyPermissions(CQVUpdateScript* script, CQVObject* target, bool adminOnly)
 }
 
 } // namespace objmodel
+
+using namespace objmodel;
+
+int CQVPluginRepository::UserMayChange(CQVObject* unit, int kinds) {
+    if (!unit || UseRepository(this) != 0) return 0;
+    if (S().isDbo || S().isAdmin) return 1;
+    Rights rights;
+    if (!LoadRights(unit, &rights)) return 1; // no permission data: nothing is prohibited
+    const std::pair<int, int> needs[] = {{QV_MAY_CREATE, CQVRepository::m_nDoCreate},
+                                         {QV_MAY_DELETE, CQVRepository::m_nDoDelete},
+                                         {QV_MAY_UPDATE, CQVRepository::m_nDoSetProperty}};
+    for (const auto& [bit, kind] : needs)
+        if ((kinds & bit) && !Allows(rights, NeededFor(kind))) return 0;
+    return 1;
+}

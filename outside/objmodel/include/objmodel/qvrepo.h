@@ -83,7 +83,18 @@ class SUITE_EXPORT CQVPluginRepository : public CQVRepository {
     // PostgreSQL the unit's row stays locked until it ends, so that what the answer says holds for
     // the transaction's writes (writers of the unit mark its row). *changed 1 when written.
     KDMRC StoredUnitChangedSince(CQVObject* unit, int64_t version, int* changed);
+
+    // Whether the session's user may make changes of the kinds given (QV_MAY_CREATE,
+    // QV_MAY_DELETE, QV_MAY_UPDATE) in the stored unit, by the rules that Update and Merge apply
+    // to the updates of their target: 1 when every kind is allowed, else 0 (also for no unit or a
+    // repository that cannot be used). For a host that writes into a unit beside a script.
+    int UserMayChange(CQVObject* unit, int kinds);
 };
+
+// Kinds of changes asked of CQVPluginRepository::UserMayChange.
+#define QV_MAY_CREATE 0x01
+#define QV_MAY_DELETE 0x02
+#define QV_MAY_UPDATE 0x04
 
 // Text properties of a unit's objects, keyed by object pointer and property id.
 class SUITE_EXPORT CQVTextPropHandler {
