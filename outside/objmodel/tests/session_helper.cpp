@@ -6,17 +6,20 @@
 // are done).
 //
 //   objmodel_session_helper TYPE SERVER MASTER LOGIN PASSWORD_ENV
-//                           [lock ID] [open ID] [details ID] [wait FILE] [shutdown]
+//                           [lock ID] [open ID] [details ID] [wait FILE] [hold] [shutdown]
 // Prints the session id, and for "details" the object's last update as the diagram chooser's
 // details show it ("Diagram Get Details"): "details ID: <Updated_By>|<Updated, local time
 // YYYY-MM-DD HH:MM:SS>", or "details ID: never" when it was never updated. Exit status 0 when
-// every step succeeded, else the failing result.
+// every step succeeded, else the failing result. With "hold" the helper prints "held" once its
+// steps succeeded and keeps its session, its connection and what it locked or opened until its
+// standard input ends; then it unlocks what it locked and shuts down, ending its session.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dbserver/servertypes.h"
 #include "objmodel/qvapi.h"
@@ -66,10 +69,15 @@ int main(int argc, char** argv) {
     if (!QVApplicationSessionStart(repo, 0, 0, nullptr)) _exit(10);
     std::printf("%u\n", QVSessionId(repo));
     std::fflush(stdout);
-    bool shutdown = false;
+    bool shutdown = false, hold = false;
+    std::vector<HQVOBJ> locked;
     for (int i = 6; i < argc; ++i) {
         if (std::strcmp(argv[i], "shutdown") == 0) {
             shutdown = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "hold") == 0) {
+            hold = true;
             continue;
         }
         if (i + 1 >= argc) return 2;
@@ -88,11 +96,24 @@ int main(int argc, char** argv) {
         const uint32_t id = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         HQVOBJ h = 0;
         rc = QVObjectAllocateClosed(id, repo, &h);
-        if (rc == 0 && std::strcmp(argv[i], "lock") == 0) rc = QVObjectLock(h, 0, "Edit");
+        if (rc == 0 && std::strcmp(argv[i], "lock") == 0) {
+            rc = QVObjectLock(h, 0, "Edit");
+            if (rc == 0) locked.push_back(h);
+        }
         if (rc == 0 && std::strcmp(argv[i], "open") == 0) rc = QVObjectOpen(h, QV_OPEN_READWRITE);
         if (rc == 0 && std::strcmp(argv[i], "details") == 0) rc = PrintDetails(repo, h, id);
         if (rc != 0) _exit(static_cast<int>(rc));
         ++i;
+    }
+    if (hold) {
+        std::printf("held\n");
+        std::fflush(stdout);
+        char buffer[256];
+        while (read(0, buffer, sizeof buffer) > 0) {
+        }
+        for (HQVOBJ h : locked)
+            QVObjectUnlock(h, 0, "Edit");
+        shutdown = true;
     }
     if (shutdown) {
         QVShutdown();
