@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "dbserver/serverproc.h"
 #include "dbserver/servertypes.h"
+#include "outside/modelcore/appserver.h"
 #include "objmodel/qvapi.h"
 #include "objmodel/terminal_text.h"
 #include "platform/mfc/messagebox.h"
@@ -16,6 +18,7 @@
 #include "syncbridge/connect_args.h"
 #include "syncbridge/desk_script.h"
 #include "syncbridge/main_dialog.h"
+#include "syncbridge/outcome.h"
 #include "syncbridge/resource_ids.h"
 
 namespace {
@@ -57,6 +60,7 @@ int CZLSyncKDApp::ReadCommandLine(const char* tail) {
         return 1;
     }
     SYWipe(m_strArgPassword);
+    SYNoteEnding(SY_EXIT_BAD_ITEMS);
     CString text;
     text.LoadString(IDS_SY_BAD_COMMAND);
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
@@ -86,7 +90,9 @@ int CZLSyncKDApp::ExitInstance() {
         delete m_pSyncFactory;
         m_pSyncFactory = nullptr;
     }
-    return CQVBaseApp::ExitInstance();
+    CQVBaseApp::ExitInstance();
+    // The program's exit status tells how the run ended (outcome.h).
+    return SYProgramExitStatus();
 }
 
 void CZLSyncKDApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
@@ -119,6 +125,16 @@ BOOL CZLSyncKDApp::InitRepository() {
     return QVInitInstance() ? TRUE : FALSE;
 }
 
+SYExitStatus CZLSyncKDApp::ConnectEnding(KDMRC rc) const {
+    if (rc == 0) return SY_EXIT_NOTHING_RUN; // connected; what comes next decides
+    // The person's own answers: declining to end the other sessions, cancelling the start-up.
+    if (rc == KDMRC_DECLINED || rc == KDMRC_START_CANCELLED) return SY_EXIT_CANCELLED;
+    // The server names a refused login by its error number.
+    if (m_bPasswordMissing || CQVServerProc::m_nLastServerError == APPSERVER_ERR_LOGIN)
+        return SY_EXIT_LOGIN_REFUSED;
+    return SY_EXIT_NOT_CONNECTED;
+}
+
 KDMRC CZLSyncKDApp::AutoConnect() {
     void* serverType = ExtFindServerTypeByName(m_strArgServerType);
     KDMRC rc = 70;
@@ -128,7 +144,9 @@ KDMRC CZLSyncKDApp::AutoConnect() {
         strncpy(server, m_strArgServer, sizeof server - 1);
         strncpy(master, m_strArgMaster, sizeof master - 1);
         const int logged = QVGetMessageCount();
+        CQVServerProc::ResetError();
         rc = ConnectToQV(server, m_strArgLogin, m_strArgPassword, master, serverType);
+        SYNoteEnding(ConnectEnding(rc));
         // The user's own answers (declining to end the other sessions, cancelling the choice of
         // the master database) and a server without repositories, which the connection has
         // reported itself, need no further word.
@@ -136,6 +154,7 @@ KDMRC CZLSyncKDApp::AutoConnect() {
             rc != KDMRC_NO_REPOSITORY)
             ReportConnectFailure(rc, logged);
     } else {
+        SYNoteEnding(SY_EXIT_BAD_ITEMS);
         CString text;
         text.LoadString(IDS_SY_NO_SERVER_TYPE);
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

@@ -9,6 +9,7 @@
 
 #include "objmodel/qvobject.h"
 #include "repoui/qv_base_app.h"
+#include "syncbridge/outcome.h"
 
 class CSYClassFactory;
 
@@ -24,6 +25,7 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     ~CZLSyncKDApp() override;
 
     BOOL InitInstance() override;
+    // Ends the repository use and returns the program's exit status (outcome.h).
     int ExitInstance() override;
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
     // The framework's help command (ID_HELP), which the Help buttons of the dialogs send: help
@@ -40,6 +42,9 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     // server type is unknown and says what failed when the connection fails. The connection's
     // result (70 for an unknown server type).
     KDMRC AutoConnect();
+    // The ending of an automatic connection with that result: connected (nothing run yet), the
+    // person's answer, the login refused (also when no password was given), or no connection.
+    SYExitStatus ConnectEnding(KDMRC rc) const;
     // Tells the user that the automatic connection failed with rc, and why: the newest entry
     // the library logged after entry loggedBefore of its message log, else the result; string
     // 116 first when no password was given at all. A failed start-up of the connection the

@@ -9,7 +9,9 @@
 #include "objmodel/terminal_text.h"
 #include "platform/mfc/messagebox.h"
 #include "repoui/qv_base_app.h"
+#include "syncbridge/outcome.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/sync_rights.h"
 #include "syncbridge/write_seams.h"
 
 namespace {
@@ -128,6 +130,13 @@ int CSYPluginRepository::OnBeforeApply(CQVUpdateScript*) {
 
 KDMRC CSYPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject* target,
                                              CQVObject* source, KDMRC& result) {
+    // Nothing is written unless the login may make all of it (sync_rights.h).
+    CString why;
+    if (const KDMRC refused = SYCheckRights(this, script, target, source, &why); refused != 0) {
+        NoteReason(static_cast<const char*>(why));
+        result = refused;
+        return refused;
+    }
     CSYGenericPersistenceUnit* targetUnit = AsUnit(target);
     CSYGenericPersistenceUnit* sourceUnit = AsUnit(source);
     SYTestPause("apply");
@@ -195,6 +204,7 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
     {
         const CSYWriteSeams seams;
         m_nOpened = 0;
+        m_nOpenFailure = 0;
         source = OpenSyncUnit(fromLibrary, fromModel);
         target = source ? OpenSyncUnit(toLibrary, toModel) : nullptr;
         if (source && target) {
@@ -215,6 +225,9 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
     // The cancellation's first line stays the same; why follows it.
     if (result != 0 && !CancelReason().empty()) text += ("\n\n" + CancelReason()).c_str();
     AfxMessageBox(text, MB_OK | (result == 0 ? MB_ICONINFORMATION : MB_ICONSTOP));
+    // A side that did not open ends as what kept it from opening (a lock, the person's answer).
+    SYNoteEnding(
+        SYSyncEnding(result == SY_RC_NOT_OPENED && m_nOpenFailure ? m_nOpenFailure : result));
     return result;
 }
 
@@ -240,6 +253,7 @@ CSYGenericPersistenceUnit* CSYSyncDriver::OpenSyncUnit(CQVFactoryContext* librar
         return opened;
     }
     NoteReason(OpenFailure(rc, library, model));
+    m_nOpenFailure = rc;
     if (object) {
         CQVObject* lib = object->GetLibrary();
         object->Close(0);

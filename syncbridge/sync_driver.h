@@ -63,6 +63,8 @@ class SUITE_EXPORT CSYSyncDriver {
 
   private:
     int m_nOpened = 0; // the models read so far in this synchronization (the test pauses' steps)
+    // Why the last side that did not open failed (the library's result; 0: not known).
+    KDMRC m_nOpenFailure = 0;
 };
 
 // The current repository of the application as the synchronizer's repository class.

@@ -30,6 +30,12 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Whether a run's output ends in that exit status (its last line, "exit: <status>").
+bool ExitedWith(const std::string& out, int status) {
+    return out.ends_with("\nexit: " + std::to_string(status)) ||
+           out == "exit: " + std::to_string(status);
+}
+
 // Objects of a class named in a model: "name" lines in id order.
 std::string Objects(const Repository& r, const std::string& model, const std::string& className) {
     return r.Rows("SELECT o.name FROM qv_object o JOIN qv_class c ON c.class_id = o.class_id "
@@ -358,16 +364,17 @@ TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
         std::string server;      // "" where the case does not apply to the back end
         std::string environment; // before the program: the password variable
         std::string reason;      // in the message
+        int status;              // the program's exit status
     } cases[] = {
         {"a wrong password", items.server, "SYNCBRIDGE_PASSWORD=Not-the-password",
-         "Login failed for user 'alice'"},
+         "Login failed for user 'alice'", 4},
         {"a missing server", postgres ? host + "/sbt_no_such_database" : items.server + "-missing",
-         "", postgres ? "No database 'sbt_no_such_database'" : "No SQLite server at"},
+         "", postgres ? "No database 'sbt_no_such_database'" : "No SQLite server at", 5},
         {"an unreachable server",
          postgres ? "127.0.0.1:1/" + items.server.substr(host.size() + 1) : "", "",
-         "The PostgreSQL server at 127.0.0.1:1 cannot be reached"},
+         "The PostgreSQL server at 127.0.0.1:1 cannot be reached", 5},
         {"no password at all", items.server, "env -u SYNCBRIDGE_PASSWORD",
-         "Error: The password item is empty and SYNCBRIDGE_PASSWORD is not set."},
+         "Error: The password item is empty and SYNCBRIDGE_PASSWORD is not set.", 4},
     };
     for (const Case& c : cases) {
         if (c.server.empty()) continue;
@@ -380,12 +387,13 @@ TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
             Has(out, "Error: Cannot connect to the Quorvant server " + c.server + " as alice."));
         EXPECT_TRUE(Has(out, c.reason));
         EXPECT_FALSE(Has(out, repo_.Password()));
-        EXPECT_TRUE(Has(out, "exit: 0"));
+        EXPECT_TRUE(ExitedWith(out, c.status));
         EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
     }
-    // The same items with the password connect without a word.
+    // The same items with the password connect without a word (and end without synchronizing).
     const std::string out = repo_.Sync("exit\n");
     EXPECT_FALSE(Has(out, "message:")) << out;
+    EXPECT_TRUE(ExitedWith(out, 10)) << out;
 }
 
 // Control characters of the server item (a TAB, an escape sequence) are printed escaped, where
@@ -401,7 +409,131 @@ TEST_P(SyncBridgeEndToEnd, FailedConnectionPrintsControlCharactersEscaped) {
         << out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
     EXPECT_EQ(out.find('\t'), std::string::npos) << out;
-    EXPECT_TRUE(Has(out, "exit: 0")) << out;
+    EXPECT_TRUE(ExitedWith(out, 5)) << out;
+}
+
+// Each way a run can end has an exit status of its own, so that a script that runs the program
+// can tell them apart; 0 only for a synchronization that applied its changes or found none. The
+// cases run in order on one repository (the synchronization comes after the ones that leave the
+// models as they were).
+TEST_P(SyncBridgeEndToEnd, EachEndingHasItsExitStatus) {
+    ASSERT_TRUE(repo_.AddBob()) << repo_.error;
+    const sbtest::ConnectItems items = repo_.Items();
+    const std::string process =
+        repo_.Rows("SELECT id FROM qv_object WHERE name = 'Billing Process' AND id = unit_id;");
+    const std::string generated = "UPDATE qv_physprop SET num_value = ? WHERE prop_id = (SELECT "
+                                  "prop_id FROM qv_property WHERE name = 'ZLZelmoGeneratedFlag') "
+                                  "AND object_id = (SELECT id FROM qv_object WHERE name = "
+                                  "'Paid On');";
+    const auto withGenerated = [&](const char* value) {
+        std::string sql = generated;
+        sql.replace(sql.find('?'), 1, value);
+        return sql;
+    };
+    struct Case {
+        const char* what;
+        sbtest::ConnectItems items;
+        std::string script;
+        std::string environment;
+        std::string before;    // statements run before the program ("" none)
+        bool holdProcessModel; // bob's session holds the process model locked meanwhile
+        int status;
+        const char* said; // a part of the output ("" none)
+        bool writes;
+    };
+    sbtest::ConnectItems rejected = items, unknownType = items;
+    rejected.type.clear(); // an empty third item rejects the items
+    unknownType.type = "NoSuchServer";
+    const Case cases[] = {
+        {"the desk script cannot be read", items, "exit\n",
+         "SYNCBRIDGE_DESK_SCRIPT=/nonexistent/desk", "", false, 2, "", false},
+        {"the items rejected", rejected, "exit\n", "", "", false, 3,
+         "Error: Cannot parse command string.", false},
+        {"an unknown server type", unknownType, "exit\n", "", "", false, 3,
+         "Unable to determine server type", false},
+        {"a wrong password", items, "exit\n", "SYNCBRIDGE_PASSWORD=Not-the-password", "", false, 4,
+         "Login failed", false},
+        {"connected, then ended without synchronizing", items, "exit\n", "", "", false, 10, "",
+         false},
+        {"the review cancelled", items, Script("kadmo-zelmo", false), "", "", false, 6, kCancelled,
+         false},
+        {"the exchange files' warning declined", items, Script("zelmo-kadmo", true), "",
+         withGenerated("0"), false, 6, "ZLX/EAX", false},
+        {"the process model locked by another session", items, Script("zelmo-kadmo", true), "",
+         withGenerated("1"), true, 8, kCancelled, false},
+        {"a write that fails", items, Script("zelmo-kadmo", true), "SYNCBRIDGE_TEST_FAIL_WRITE=1",
+         "", false, 9, kCancelled, false},
+        {"synchronized", items, Script("zelmo-kadmo", true), "", "", false, 0, kSynchronized, true},
+        {"nothing left to synchronize", items, Script("zelmo-kadmo", true), "", "", false, 0,
+         kSynchronized, false},
+    };
+    for (const Case& c : cases) {
+        if (!c.before.empty()) repo_.Rows(c.before);
+        if (c.holdProcessModel) {
+            ASSERT_TRUE(repo_.HoldAsBob("lock " + process)) << repo_.error;
+        }
+        const std::string before = repo_.ModelRows() + repo_.ChangeMarks();
+        const std::string out = repo_.SyncWith(c.items, c.script, c.environment);
+        repo_.Release();
+        SCOPED_TRACE(std::string(c.what) + "\n" + out);
+        EXPECT_TRUE(ExitedWith(out, c.status));
+        EXPECT_TRUE(Has(out, c.said));
+        EXPECT_EQ(repo_.ModelRows() + repo_.ChangeMarks() != before, c.writes);
+    }
+}
+
+// A login without the right to update the process model writes nothing into either model and is
+// told why, whichever way it synchronizes: as the target, the model would take the script's
+// changes; as the source, the run would record its links there. With the rights (its profile on
+// the library) the same login synchronizes, and with nothing left to change it needs none.
+TEST_P(SyncBridgeEndToEnd, ALoginWithoutUpdateOnTheProcessModelWritesNothing) {
+    ASSERT_TRUE(repo_.AddBob()) << repo_.error;
+    const std::string flag = "SELECT COALESCE(MAX(p.num_value), 0) FROM qv_physprop p JOIN "
+                             "qv_property d ON d.prop_id = p.prop_id JOIN qv_object o ON o.id = "
+                             "p.object_id WHERE d.name = 'ZLQuorvantIdFlag' AND o.name = 'Billing "
+                             "Process';";
+    struct Step {
+        const char* what;
+        bool asBob;
+        const char* profileOnModel; // Bob's profile on "Billing Process" itself ("" none)
+        const char* direction;
+        int status;
+        const char* said;
+        bool writes;
+    } steps[] = {
+        {"into the process model", true, "Reader", "kadmo-zelmo", 7,
+         "Your login lacks the right to create and change in Billing Process. Nothing was "
+         "written.",
+         false},
+        {"from the process model", true, "Reader", "zelmo-kadmo", 7,
+         "Your login lacks the right to update the process model Billing Process, where the "
+         "synchronization records its links. Nothing was written.",
+         false},
+        {"from the process model with the library's rights", true, "", "zelmo-kadmo", 0,
+         kSynchronized, true},
+        {"into the process model as its owner", false, "Reader", "kadmo-zelmo", 0, kSynchronized,
+         true},
+        {"into the process model with nothing left to change", true, "Reader", "kadmo-zelmo", 0,
+         kSynchronized, false},
+    };
+    for (const Step& step : steps) {
+        repo_.AssignBob("Billing Process", step.profileOnModel);
+        const std::string before = repo_.ModelRows() + repo_.ChangeMarks();
+        const std::string out = step.asBob
+                                    ? repo_.SyncWith(repo_.BobItems(), Script(step.direction, true),
+                                                     Repository::BobEnvironment())
+                                    : repo_.Sync(Script(step.direction, true));
+        SCOPED_TRACE(std::string(step.what) + "\n" + out);
+        EXPECT_TRUE(ExitedWith(out, step.status));
+        EXPECT_TRUE(Has(out, step.said));
+        // A refused run says why under the message of every cancelled run (the desk prints a
+        // message's line breaks as blanks), and reports no success.
+        EXPECT_EQ(Has(out, kSynchronized), step.status == 0);
+        EXPECT_EQ(Has(out, std::string(kCancelled) + "  " + step.said), step.status != 0);
+        EXPECT_EQ(repo_.ModelRows() + repo_.ChangeMarks() != before, step.writes);
+        EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    }
+    EXPECT_EQ(repo_.Rows(flag), "1");
 }
 
 // The login left a session detached with a model locked (the program went without closing

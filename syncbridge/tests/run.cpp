@@ -2,9 +2,11 @@
 #include "run.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,8 @@
 
 #include "outside/modelcore/appserver.h"
 #include "pg_cluster.h"
+
+extern char** environ;
 
 namespace sbtest {
 namespace {
@@ -168,6 +172,7 @@ Repository::Repository(Backend backend) : backend_(backend) {
 }
 
 Repository::~Repository() {
+    Release();
     if (!directory_.empty()) std::filesystem::remove_all(directory_);
     std::string ignored;
     if (backend_ == Backend::kPostgres && !database_.empty())
@@ -398,6 +403,152 @@ std::string Repository::SessionHelper(const std::string& steps) const {
     return Shell(kBin + "/objmodel_session_helper " + Quote(BackendName(backend_)) + " " +
                  Quote(server_) + " " + Quote(master_.empty() ? "-" : master_) +
                  " alice SYNCBRIDGE_PASSWORD " + steps + " 2>&1; echo \"exit: $?\"");
+}
+
+namespace {
+
+// Bob's password, made once for the program and handed to the programs in SB_BOB_PASSWORD.
+const std::string& BobPassword() {
+    static const std::string password = [] {
+        const std::string p = RandomPassword();
+        setenv("SB_BOB_PASSWORD", p.c_str(), 1);
+        return p;
+    }();
+    return password;
+}
+
+// Ids of the rows AddBob inserts: far above the ids the repository draws.
+const char kBobUser[] = "900001", kReader[] = "900002", kWriter[] = "900003";
+
+} // namespace
+
+bool Repository::AddBob() {
+    if (backend_ == Backend::kSqlite) {
+        HAPPCONN c = 0;
+        InitAppServer(&c, FindServerTypeByName("SQLite"), IgnoreServerReport, IgnoreServerReport);
+        const bool made = ConnectAppServer(c, "alice", password_.c_str(), server_.c_str()) == 0 &&
+                          AppServerCreateLogin(c, "bob", BobPassword().c_str()) == 0;
+        CloseAppServer(c);
+        if (!made) {
+            error = "cannot create the login bob";
+            return false;
+        }
+    } else {
+        static const bool made = [] {
+            std::string ignored;
+            const HAPPCONN admin = PgAdmin(&ignored);
+            return admin && AppServerCreateLogin(admin, "bob", BobPassword().c_str()) == 0;
+        }();
+        if (!made) {
+            error = "cannot create the login bob";
+            return false;
+        }
+        const std::string schema = "\"" + schema_ + "\"";
+        const std::string granted =
+            Rows("GRANT USAGE ON SCHEMA qv_master TO bob; GRANT SELECT ON ALL TABLES IN SCHEMA "
+                 "qv_master TO bob; GRANT USAGE ON SCHEMA " +
+                 schema + " TO bob; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " +
+                 schema + " TO bob; GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA " + schema +
+                 " TO bob;");
+        if (granted.find("ERROR") != std::string::npos) {
+            error = granted;
+            return false;
+        }
+    }
+    const std::string object =
+        "INSERT INTO qv_object (id, class_id, name, origin_id, created_at, change_seq) VALUES ";
+    const std::string grant =
+        "INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) SELECT ";
+    const std::string added = Rows(
+        object + "(" + kBobUser + ", 10, 'Bob', " + kBobUser + ", 0, 0), (" + kReader +
+        ", 11, 'Reader', " + kReader + ", 0, 0), (" + kWriter + ", 11, 'Writer', " + kWriter +
+        ", 0, 0);"
+        "INSERT INTO qv_user (user_id, login_id, login_name, is_admin, is_group) VALUES (" +
+        kBobUser + ", -1, 'bob', 0, 0);" +
+        "INSERT INTO qv_profile (profile_id, is_default) VALUES (" + kReader + ", 0), (" + kWriter +
+        ", 0);" + grant + kReader +
+        ", perm_type_id, 1 FROM qv_perm_type WHERE name IN ('Read', 'Lock') AND context_kind IN "
+        "(1, 2);" +
+        grant + kWriter +
+        ", perm_type_id, 1 FROM qv_perm_type WHERE context_kind IN (1, 2);"
+        "INSERT INTO qv_assignment (object_id, user_id, profile_id) SELECT id, " +
+        kBobUser + ", " + kWriter + " FROM qv_object WHERE class_id = 2 AND name = 'Design';");
+    if (!added.empty()) error = added;
+    return added.empty();
+}
+
+void Repository::AssignBob(const std::string& model, const std::string& profile) const {
+    const std::string unit =
+        "(SELECT id FROM qv_object WHERE id = unit_id AND name = '" + model + "')";
+    Rows("DELETE FROM qv_assignment WHERE user_id = " + std::string(kBobUser) +
+         " AND object_id = " + unit + ";" +
+         (profile.empty() ? std::string()
+                          : "INSERT INTO qv_assignment (object_id, user_id, profile_id) SELECT " +
+                                unit + ", " + kBobUser +
+                                ", id FROM qv_object WHERE class_id = "
+                                "11 AND name = '" +
+                                profile + "';"));
+}
+
+ConnectItems Repository::BobItems() const {
+    ConnectItems items = Items();
+    items.login = "bob";
+    return items;
+}
+
+std::string Repository::BobEnvironment() {
+    BobPassword();
+    return "SYNCBRIDGE_PASSWORD=\"$SB_BOB_PASSWORD\"";
+}
+
+bool Repository::HoldAsBob(const std::string& steps) {
+    Release();
+    int input[2], output[2];
+    if (pipe(input) != 0) return false;
+    if (pipe(output) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return false;
+    }
+    const std::string command = kBin + "/objmodel_session_helper " + Quote(BackendName(backend_)) +
+                                " " + Quote(server_) + " " +
+                                Quote(master_.empty() ? "-" : master_) + " bob SB_BOB_PASSWORD " +
+                                steps + " hold 2>&1";
+    BobPassword();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, "/bin/sh", &actions, nullptr,
+                                     const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    holderInput_ = input[1];
+    holderPid_ = started ? pid : -1;
+    // Its output up to "held", or all of it when the steps failed and it ended.
+    std::string out;
+    char buffer[256];
+    ssize_t n = 0;
+    while (started && out.find("held\n") == std::string::npos &&
+           (n = read(output[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
+    close(output[0]);
+    if (out.find("held\n") != std::string::npos) return true;
+    error = "the helper did not hold: " + out;
+    Release();
+    return false;
+}
+
+void Repository::Release() {
+    if (holderInput_ >= 0) close(holderInput_);
+    holderInput_ = -1;
+    if (holderPid_ > 0) waitpid(holderPid_, nullptr, 0);
+    holderPid_ = -1;
 }
 
 std::string Repository::Rows(const std::string& sql) const {

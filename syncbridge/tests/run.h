@@ -106,6 +106,23 @@ class Repository {
     // The same in the background, with "wait" on the run's pause file as its last step: it runs
     // its session until Go, then exits as a killed program does.
     Running StartSessionHelper(const std::string& steps) const;
+
+    // A second login, bob, on the server (a password of its own, handed over in the environment
+    // like alice's) and the user Bob in the repository, whose profile "Writer" on the library
+    // "Design" grants everything there, the process models' "Update" included; on PostgreSQL bob
+    // gets the rights on the repository's schemas that the repository's role gives. Also the
+    // profile "Reader" (read and lock only) for AssignBob. False with `error` set on a failure.
+    bool AddBob();
+    // Assigns Bob the profile ("Reader", "Writer") on the model of that name itself; "" takes
+    // the assignment away, so that the library's profile counts.
+    void AssignBob(const std::string& model, const std::string& profile) const;
+    // The items and the environment that run the program as bob.
+    ConnectItems BobItems() const;
+    static std::string BobEnvironment();
+    // The session helper as bob, with the steps and "hold": it keeps its session and what the
+    // steps locked until Release. False (with its output in `error`) when the steps failed.
+    bool HoldAsBob(const std::string& steps);
+    void Release();
     // The client's answer to the statements: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) const;
     // Every row of the model tables (objects, properties, members, features), for comparing a
@@ -130,6 +147,8 @@ class Repository {
     std::string database_;  // SQLite: the repository's database file; PostgreSQL: the database
     std::string schema_;    // PostgreSQL: the repository's schema
     std::string password_;  // the login's; handed over in the environment only
+    int holderInput_ = -1;  // the holding helper's standard input (HoldAsBob)
+    int holderPid_ = -1;
 };
 
 // A desk script for one direction ("zelmo-kadmo" or "kadmo-zelmo") that ends the review with

@@ -112,7 +112,8 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
 
 // A connection that fails (here a wrong password) is told on the screen by the object-model
 // library's message box, over the Connect dialog and with the keyboard, so that Return closes it;
-// the dialog stays open, Escape then cancels it and Exit ends the program.
+// the dialog stays open, Escape then cancels it and Exit ends the program, which synchronized
+// nothing (status 10).
 TEST(SyncBridgeOnScreen, AFailedConnectionIsToldAndTheDialogStays) {
     xtest::XServer x;
     ASSERT_TRUE(x.ok()) << x.error();
@@ -131,7 +132,7 @@ sleep 0.5
 at "$main" 278 153
 )sh");
     EXPECT_TRUE(Has(out, "input: 0")) << out;
-    EXPECT_TRUE(Has(out, "exit: 0")) << out;
+    EXPECT_TRUE(Has(out, "exit: 10")) << out;
     EXPECT_FALSE(Has(out, "Not-the-password")) << out;
     EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
 }
