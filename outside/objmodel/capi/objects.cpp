@@ -549,14 +549,17 @@ bool StoredNameOf(int64_t id, State::StoredName* out) {
     return true;
 }
 
-// Keeps the stored names of the last designations only while nothing was committed since.
+// Keeps the stored names of the last designations only while nothing was committed since: the
+// committed change number is the same and no number was out then or is now (one out may be
+// committed in between without moving it).
 void CheckDesignationNames() {
     State::DesignationNames& kept = S().designationNames;
     int64_t change = -1;
-    if (RepoDb().InTransaction() || UnitRows::CommittedChange(RepoDb(), &change) != 0 ||
-        change != kept.change || S().repoInUse != kept.repository) {
+    bool settled = false;
+    if (RepoDb().InTransaction() || UnitRows::CommittedChange(RepoDb(), &change, &settled) != 0 ||
+        !settled || change != kept.change || S().repoInUse != kept.repository) {
         kept.byId.clear();
-        kept.change = RepoDb().InTransaction() ? -1 : change;
+        kept.change = RepoDb().InTransaction() || !settled ? -1 : change;
         kept.repository = S().repoInUse;
     }
 }

@@ -233,6 +233,22 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
                         .c_str());
     if (rc == 0) rc = db.ExecScript(schema::kCatalogueSql);
     S().ForgetCatalogue();
+    const std::pair<const char*, std::string> meta[] = {{"schema", "1"},
+                                                        {"name", place.name},
+                                                        {"owner", place.owner},
+                                                        {"master", S().masterName},
+                                                        {"trace_all", "0"}};
+    for (const auto& [key, value] : meta)
+        if (rc == 0)
+            rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
+                         {Param::Text(key), Param::Text(value)});
+    // A new repository is brought to the latest schema at once, before its first rows: the
+    // steps decide how rows draw their ids and change numbers. On PostgreSQL the upgrade needs
+    // the schema being filled (its tables made) to move its indexes.
+    std::string schemaName;
+    if (rc == 0 && db.IsPostgres()) rc = db.QueryText("SELECT current_schema()", {}, &schemaName);
+    if (rc == 0) rc = RunSchemaUpgrades(db, schemaName, indexes);
+    S().ForgetCatalogue();
     uint32_t objectId = 0, profileId = 0;
     if (rc == 0) {
         NewObject entry;
@@ -254,20 +270,9 @@ KDMRC CreateRepositoryTables(Db& db, const RepositoryPlace& place) {
             rc = db.Exec("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) "
                          "VALUES (?, ?, 1)",
                          {Param::Int(profileId), Param::Int(permType)});
-    const std::pair<const char*, std::string> meta[] = {
-        {"schema", "1"},        {"name", place.name},
-        {"owner", place.owner}, {"master", S().masterName},
-        {"trace_all", "0"},     {"object_id", std::to_string(objectId)}};
-    for (const auto& [key, value] : meta)
-        if (rc == 0)
-            rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES (?, ?)",
-                         {Param::Text(key), Param::Text(value)});
-    // A new repository is brought to the latest schema at once; on PostgreSQL the upgrade needs
-    // the schema being filled to move its indexes.
-    std::string schemaName;
-    if (rc == 0 && db.IsPostgres()) rc = db.QueryText("SELECT current_schema()", {}, &schemaName);
-    if (rc == 0) rc = RunSchemaUpgrades(db, schemaName, indexes);
-    S().ForgetCatalogue();
+    if (rc == 0)
+        rc = db.Exec("INSERT INTO qv_meta (key, value) VALUES ('object_id', ?)",
+                     {Param::Text(std::to_string(objectId))});
     return rc;
 }
 

@@ -79,10 +79,12 @@ TxRowFacts* FactsFor(Db& db, int64_t id) {
 }
 
 // Whether a read of a row locks it against other writers until the transaction ends, so that
-// its place and existence may be kept: on PostgreSQL, once the transaction holds the change
-// counter's row. Every writer of the model draws a change number, so none of them can be half
-// way through a write of its own meanwhile: a lock taken then closes no cycle of waits with
-// another writer, and what the read finds was committed before it.
+// its place and existence may be kept: on PostgreSQL, once the transaction writes (it has drawn
+// its change number). The rows a writer reads so are those of the model it writes and the
+// containers above them (the library): another writer of the same model waits for the model's
+// lock before it writes, and writers of other models share only rows that they read, whose share
+// locks do not conflict, so the locks close no cycle of waits; should one close all the same, the
+// server ends one of the transactions and it is rolled back whole.
 bool LocksRowsItReads(Db& db) {
     return db.IsPostgres() && db.Facts() && db.TxChange() != 0;
 }
@@ -195,10 +197,20 @@ KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
 }
 
 KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
-    // Only where no other writer can add a row below the container until the transaction ends:
-    // where the writer holds all rows, or where the transaction holds the object counter's row
-    // (every new object row draws its id from it first).
-    TxRowFacts* facts = db.WriterHoldsAllRows() || db.TxCounter("object") ? db.Facts() : nullptr;
+    // Kept only where no other writer can add a row below the container until the transaction
+    // ends: where the writer holds all rows (SQLite), or where the transaction holds the
+    // container's row (PostgreSQL): a row it inserted, which no other transaction sees, or one it
+    // touched or locked, as every writer locks the container here before it adds a row below.
+    TxRowFacts* facts = db.Facts();
+    if (facts && !db.WriterHoldsAllRows() && containerId != 0 && !facts->Locked(containerId)) {
+        int64_t locked = 0;
+        bool found = false;
+        const KDMRC rc = db.QueryInt("SELECT id FROM qv_object WHERE id = ? FOR NO KEY UPDATE",
+                                     {Param::Int(containerId)}, &locked, &found);
+        if (rc != 0) return rc;
+        if (found) facts->Lock(containerId);
+    }
+    if (facts && !db.WriterHoldsAllRows() && !facts->Locked(containerId)) facts = nullptr;
     if (facts) {
         if (const int64_t* known = facts->NextSeq(containerId)) {
             *seq = *known;
@@ -219,14 +231,15 @@ KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
 }
 
 KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
-    // Found once a transaction where no other writer can add, rename or remove a subject area
-    // until it ends: the query walks every row of the diagram, and an apply asks for each entity
-    // it creates there. Where the writer does not hold all rows, the transaction holds the rows
-    // of the object counter (a new row draws its id from it) and of the change counter (a rename
-    // or a removal draws its change number from it first).
-    TxRowFacts* facts = db.WriterHoldsAllRows() || (db.TxCounter("object") && db.TxChange() != 0)
-                            ? db.Facts()
-                            : nullptr;
+    // Found once a transaction where no other writer can add a subject area until it ends: the
+    // query walks every row of the diagram, and an apply asks for each entity it creates there.
+    // Where the writer does not hold all rows, the transaction that writes holds the diagram's
+    // row, which every writer locks before it adds a row below it (NextSeq). A rename or removal
+    // of one of the diagram's subject areas by another writer meanwhile would go unseen as by a
+    // read of its own: writers of one model keep to the model's lock.
+    TxRowFacts* facts = db.Facts();
+    if (facts && !db.WriterHoldsAllRows() && !(db.TxChange() != 0 && facts->Locked(diagramId)))
+        facts = nullptr;
     if (facts) {
         if (const int64_t* known = facts->MainAreaOf(diagramId)) {
             *id = *known;

@@ -762,10 +762,12 @@ KDMRC Db::Commit() {
     if (m_failed) {
         m_failed = false;
         m_proc->Rollback();
+        ReleaseChangeGate();
         return KDMRC_SERVER_CALL_FAILED;
     }
     const KDMRC rc = m_proc->Commit();
     if (rc != 0) m_proc->Rollback();
+    ReleaseChangeGate();
     return rc;
 }
 
@@ -781,7 +783,9 @@ KDMRC Db::Rollback() {
     m_counters.clear();
     m_facts.Clear();
     m_units.clear();
-    return m_proc->Rollback();
+    const KDMRC rc = m_proc->Rollback();
+    ReleaseChangeGate();
+    return rc;
 }
 
 void Db::WroteUnit(int64_t unitId, const std::string& login) {
@@ -821,8 +825,8 @@ int64_t* Db::TxCounter(const std::string& name) {
     return found == m_counters.end() ? nullptr : &found->second.next;
 }
 
-void Db::SetTxCounter(const std::string& name, int64_t next) {
-    if (m_depth > 0) m_counters[name] = {next, next};
+void Db::SetTxCounter(const std::string& name, int64_t next, const std::string& row) {
+    if (m_depth > 0) m_counters[name] = {next, next, row};
 }
 
 KDMRC Db::SettleCounters() {
@@ -836,12 +840,114 @@ KDMRC Db::SettleCounters() {
 KDMRC Db::WriteCounters() {
     for (auto& [name, counter] : m_counters) {
         if (counter.next == counter.stored) continue;
-        const KDMRC rc = Exec("UPDATE qv_counter SET next_value = ? WHERE name = ?",
-                              {Param::Int(counter.next), Param::Text(name)});
+        const KDMRC rc =
+            Exec("UPDATE qv_counter SET next_value = ? WHERE name = ?",
+                 {Param::Int(counter.next), Param::Text(counter.row.empty() ? name : counter.row)});
         if (rc != 0) return rc;
         counter.stored = counter.next;
     }
     return 0;
+}
+
+// --- PostgreSQL's change numbers -----------------------------------------------------------------
+// A transaction draws its change number from the sequence qv_change_seq, which never waits, and
+// holds it as an advisory lock of the transaction (first key: the repository's, the sequence's
+// object id; second key: 1 + the number modulo 2^31 - 2) until it ends. A reader takes the last
+// number drawn and stops below the first number still held: everything up to that is committed.
+// The draw (nextval, then the lock) and the reader's look (the last number, then the numbers
+// held) each pass a gate, the advisory lock of second key 0, shared by the draws and taken alone
+// by a reader, so that no reader looks between a number's draw and its lock.
+namespace {
+
+const char kChangeKey[] = "CAST(CAST(CAST(CAST('qv_change_seq' AS regclass) AS oid) AS BIGINT) "
+                          "% 2147483647 AS INTEGER)";
+constexpr int64_t kHeldNumberKeys = 2147483646; // second keys 1 to 2^31 - 1
+
+std::string ChangeSql(const char* before, const char* after) {
+    return std::string(before) + kChangeKey + after;
+}
+
+} // namespace
+
+KDMRC Db::DrawChange(int64_t* value) {
+    *value = 0;
+    // One statement, each step on the row the step below it gave: the gate, the number, its
+    // lock, the gate given back.
+    static const std::string kDraw =
+        ChangeSql("SELECT n, pg_advisory_unlock_shared(", ", 0) FROM (SELECT n, "
+                                                          "pg_advisory_xact_lock(") +
+        ChangeSql("", ", CAST(n % 2147483646 + 1 AS INTEGER)) AS held FROM (SELECT "
+                      "nextval('qv_change_seq') AS n FROM (SELECT pg_advisory_lock_shared(") +
+        ChangeSql("", ", 0) AS gate) g) d) l");
+    m_changeGate = Gate::kShared;
+    bool found = false;
+    const KDMRC rc = QueryInt(kDraw, {}, value, &found);
+    if (rc != 0) return rc; // the gate is given back after the rollback
+    m_changeGate = Gate::kNone;
+    return found ? 0 : static_cast<KDMRC>(KDMRC_SERVER_CALL_FAILED);
+}
+
+KDMRC Db::CommittedChange(int64_t* value, bool* settled) {
+    *value = 0;
+    *settled = false;
+    // One statement, as the draw: the gate, then the last number drawn and the keys of the
+    // numbers held (read only once the gate is held), then the gate given back.
+    static const std::string kLook =
+        ChangeSql("SELECT last, held, pg_advisory_unlock(", ", 0) FROM (SELECT (SELECT CASE WHEN "
+                                                            "is_called THEN last_value ELSE "
+                                                            "last_value - 1 END FROM "
+                                                            "qv_change_seq) AS last, (SELECT "
+                                                            "string_agg(CAST(objid AS TEXT), ',') "
+                                                            "FROM pg_locks WHERE locktype = "
+                                                            "'advisory' AND granted AND objsubid "
+                                                            "= 2 AND objid <> 0 AND database = "
+                                                            "(SELECT oid FROM pg_database WHERE "
+                                                            "datname = current_database()) AND "
+                                                            "CAST(classid AS BIGINT) = ") +
+        ChangeSql("", ") AS held FROM (SELECT pg_advisory_lock(") +
+        ChangeSql("", ", 0) AS gate) g) r");
+    m_changeGate = Gate::kExclusive;
+    HRTM t = 0;
+    const KDMRC rc = Query(kLook, {}, &t);
+    if (rc != 0 || !t || rtm_get_nrows(t) == 0) {
+        if (t) rtm_delete(t);
+        // Outside a transaction the gate is given back now, in a failed one after the rollback.
+        if (!InTransaction()) ReleaseChangeGate();
+        return rc != 0 ? rc : static_cast<KDMRC>(KDMRC_SERVER_CALL_FAILED);
+    }
+    m_changeGate = Gate::kNone;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    const int64_t last = CellInt(t, 0, row);
+    const std::string held = CellText(t, 1, row);
+    rtm_delete(t);
+    // Each number still held, from its key: the one at or below the last number drawn.
+    int64_t committed = last;
+    for (size_t at = 0; at < held.size();) {
+        const size_t comma = std::min(held.find(',', at), held.size());
+        const int64_t key = std::strtoll(held.substr(at, comma - at).c_str(), nullptr, 10) - 1;
+        const int64_t behind = ((last - key) % kHeldNumberKeys + kHeldNumberKeys) % kHeldNumberKeys;
+        committed = std::min(committed, last - behind - 1);
+        at = comma + 1;
+    }
+    *value = committed;
+    *settled = committed == last;
+    return 0;
+}
+
+void Db::ReleaseChangeGate() {
+    if (m_changeGate == Gate::kNone || !m_proc) return;
+    const bool shared = m_changeGate == Gate::kShared;
+    m_changeGate = Gate::kNone;
+    // Only a gate this connection holds: giving back one it does not hold would warn.
+    const std::string sql =
+        ChangeSql(shared ? "SELECT pg_advisory_unlock_shared(" : "SELECT pg_advisory_unlock(",
+                  ", 0) FROM pg_locks WHERE locktype = 'advisory' AND pid = "
+                  "pg_backend_pid() AND objsubid = 2 AND objid = 0 AND mode = ") +
+        (shared ? "'ShareLock'" : "'ExclusiveLock'") +
+        ChangeSql(" AND CAST(classid AS BIGINT) = ", "");
+    HRTM t = 0;
+    QueryNow(sql, {}, &t, "QV Query", 16);
+    if (t) rtm_delete(t);
 }
 
 // --- TxRowFacts ---------------------------------------------------------------------------------
@@ -990,16 +1096,30 @@ KDMRC Next(Db& db, const char* name, int64_t* value) {
     }
     Tx tx(db);
     KDMRC rc = tx.Status();
+    // PostgreSQL's object ids: the first of their rows that no other transaction holds and whose
+    // range is not used up, locked as it is read; when every one is held, "object", which is
+    // then waited for.
+    std::string row = name;
+    if (rc == 0 && db.IsPostgres() && std::strcmp(name, "object") == 0) {
+        bool found = false;
+        rc = db.QueryText("SELECT name FROM qv_counter WHERE name IN ('object', 'object.1', "
+                          "'object.2', 'object.3', 'object.4', 'object.5', 'object.6', "
+                          "'object.7') AND next_value < (CASE name WHEN 'object' THEN 1 ELSE "
+                          "CAST(SUBSTR(name, 8) AS INTEGER) + 1 END) * CAST(268435456 AS BIGINT) "
+                          "ORDER BY name LIMIT 1 FOR UPDATE SKIP LOCKED",
+                          {}, &row, &found);
+        if (!found) row = name;
+    }
     // The increment comes first: it takes the write lock that the read-back then relies on.
     if (rc == 0)
         rc = db.Exec("UPDATE qv_counter SET next_value = next_value + 1 WHERE name = ?",
-                     {Param::Text(name)});
+                     {Param::Text(row)});
     bool found = false;
     if (rc == 0)
-        rc = db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = ?",
-                         {Param::Text(name)}, value, &found);
+        rc = db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = ?", {Param::Text(row)},
+                         value, &found);
     if (rc == 0 && !found) rc = KDMRC_SERVER_CALL_FAILED;
-    if (rc == 0) db.SetTxCounter(name, *value + 1);
+    if (rc == 0) db.SetTxCounter(name, *value + 1, row == name ? std::string() : row);
     if (rc == 0) rc = tx.Commit();
     return rc;
 }
@@ -1009,8 +1129,30 @@ KDMRC Change(Db& db, int64_t* value) {
         *value = db.TxChange();
         return 0;
     }
-    const KDMRC rc = Next(db, "change", value);
-    if (rc == 0 && db.InTransaction()) db.SetTxChange(*value);
+    const bool callers = db.InTransaction();
+    if (!db.IsPostgres()) {
+        const KDMRC rc = Next(db, "change", value);
+        if (rc == 0 && callers) db.SetTxChange(*value);
+        return rc;
+    }
+    // The number is held by the caller's transaction, or by one of its own that ends at once.
+    Tx tx(db);
+    KDMRC rc = tx.Status();
+    if (rc == 0) rc = db.DrawChange(value);
+    if (rc == 0 && callers) db.SetTxChange(*value);
+    if (rc == 0) rc = tx.Commit();
+    return rc;
+}
+
+KDMRC CommittedChange(Db& db, int64_t* version, bool* settled) {
+    bool quiet = true;
+    KDMRC rc = 0;
+    if (db.IsPostgres())
+        rc = db.CommittedChange(version, &quiet);
+    else
+        rc =
+            db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'", {}, version);
+    if (settled) *settled = rc == 0 && quiet;
     return rc;
 }
 

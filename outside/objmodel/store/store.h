@@ -99,6 +99,11 @@ class TxRowFacts {
     // a write that counts on it must find the row again (see Db::QueueRowUpdate).
     bool Listed(int64_t id) const { return Has(id, kHeld | kSeen | kListed); }
     void List(int64_t id) { rows_[id].flags |= kListed; }
+    // The row's write lock is this transaction's until it ends: a row it inserted or touched, or
+    // one it locked to add rows below it (Objects::NextSeq), where no other writer adds any
+    // meanwhile.
+    bool Locked(int64_t id) const { return Has(id, kHeld | kLocked); }
+    void Lock(int64_t id) { rows_[id].flags |= kLocked; }
     // A row this transaction inserted: held, of that place and name, without property rows.
     void Inserted(int64_t id, const Place& place, const std::string& name);
 
@@ -148,7 +153,8 @@ class TxRowFacts {
         kPlace = 8,
         kName = 16,
         kEmpty = 32,
-        kListed = 64
+        kListed = 64,
+        kLocked = 128
     };
     struct Row {
         uint8_t flags = 0;
@@ -288,9 +294,17 @@ class Db {
     int64_t TxChange() const { return m_depth > 0 ? m_change : 0; }
     void SetTxChange(int64_t change) { m_change = change; }
     // Counters drawn in the open transaction (see Counters::Next): the next value to hand out
-    // of a counter whose row this transaction holds locked, null when it has drawn none.
+    // of a counter whose row this transaction holds locked, null when it has drawn none. row:
+    // the counter's row, where it is not the row of the counter's name (PostgreSQL's object ids).
     int64_t* TxCounter(const std::string& name);
-    void SetTxCounter(const std::string& name, int64_t next);
+    void SetTxCounter(const std::string& name, int64_t next, const std::string& row = "");
+
+    // PostgreSQL's change numbers (Counters::Change, Counters::CommittedChange): a number for
+    // the open transaction from the repository's sequence, held as an advisory lock of the
+    // transaction until it ends; and the number up to which every change is committed, with
+    // whether no number is out (drawn by a transaction still running).
+    KDMRC DrawChange(int64_t* value);
+    KDMRC CommittedChange(int64_t* value, bool* settled);
 
     // Units (models and diagrams: rows whose unit is themselves) whose objects the open
     // transaction created, changed or deleted. At the commit each takes the time of the commit
@@ -348,6 +362,7 @@ class Db {
     struct DrawnCounter {
         int64_t next = 0;
         int64_t stored = 0;
+        std::string row; // the row it was drawn from (empty: the counter's name)
     };
     std::map<std::string, DrawnCounter> m_counters;
     TxRowFacts m_facts;
@@ -401,6 +416,12 @@ class Db {
     // Writes the counters whose rows are behind; SettleCounters then forgets them all.
     KDMRC WriteCounters();
     KDMRC SettleCounters();
+    // The gate of the change numbers (DrawChange, CommittedChange) as a statement of this
+    // connection took it: a statement that failed may not have given it back, as its
+    // transaction failed under it; it is given back after the rollback.
+    enum class Gate { kNone, kShared, kExclusive };
+    Gate m_changeGate = Gate::kNone;
+    void ReleaseChangeGate();
 };
 
 // A write transaction: rolled back unless committed.
@@ -423,10 +444,26 @@ class Tx {
 namespace Counters {
 // "object" (from 1000), "session" (from 1), "class" (from 256), "property" (from 100),
 // "perm_type", "change", "trace". Two statements: the increment, then the read-back.
+//
+// A transaction that drew from a counter holds the counter's row until it ends. On PostgreSQL the
+// object ids come from the first of eight rows that no other transaction holds ("object", then
+// "object.1" to "object.7", each handing out ids of its own range of 2^28 from k * 2^28 on), so
+// that writers of different models do not wait for each other's end to create objects; alone, a
+// writer draws from "object" as on SQLite, where the writer holds the whole database anyway.
 KDMRC Next(Db& db, const char* name, int64_t* value);
 // The change number of the caller's transaction: drawn at its first write, then the same for
 // every write until it commits or rolls back (outside a transaction: a new one each call).
+//
+// On SQLite it comes from the row "change", which the transaction then holds. On PostgreSQL it
+// comes from the sequence qv_change_seq, which never waits, and the transaction holds the number
+// as an advisory lock until it ends; a reader's CommittedChange stops below every number still
+// held, so that a number drawn earlier but committed later is not passed over.
 KDMRC Change(Db& db, int64_t* value);
+// The change number up to which every change is committed and seen by a read that starts now:
+// a unit loaded after it and the objects changed since (change_seq above it) make the unit as
+// stored. settled (when given): whether no change number is out, so that the next commit of a
+// change moves the answer (always on SQLite).
+KDMRC CommittedChange(Db& db, int64_t* version, bool* settled = nullptr);
 // A repository id from the master's counter (qvm_meta "next_repo_id", started from the largest
 // id in the registry when missing); committed at once.
 // prefix names the master's schema when the connection's search path lacks it ("qv_master.").

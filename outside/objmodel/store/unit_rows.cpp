@@ -76,9 +76,9 @@ KDMRC IdByClassAndName(Db& db, unsigned short classId, const std::string& name, 
                        {Param::Int(classId), Param::Text(name)}, id);
 }
 
-KDMRC CommittedChange(Db& db, int64_t* version) {
+KDMRC CommittedChange(Db& db, int64_t* version, bool* settled) {
     *version = 0;
-    return db.QueryInt("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'", {}, version);
+    return Counters::CommittedChange(db, version, settled);
 }
 
 KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed) {

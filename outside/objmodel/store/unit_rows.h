@@ -48,9 +48,10 @@ KDMRC EachMember(Db& db, int64_t first, int64_t last, const Db::RowFunction& eac
 // object, feature and display.
 KDMRC EachFeature(Db& db, int64_t first, int64_t last, const Db::RowFunction& each);
 
-// The change number every committed write has reached (the counter "change" less one): a write
-// that commits after this read carries a greater one. Reads without a lock.
-KDMRC CommittedChange(Db& db, int64_t* version);
+// The change number up to which every write is committed (Counters::CommittedChange): a write
+// that commits after this read carries a greater one. settled: no change number is out (see
+// there). Reads without a row lock.
+KDMRC CommittedChange(Db& db, int64_t* version, bool* settled = nullptr);
 
 // Whether a transaction other than the caller's open one (whose change number is ownChange, 0 for
 // none) has committed a write of the unit since the change number `version`: of its own row, of

@@ -1,6 +1,6 @@
 // What must be atomic: a create or delete that fails at any of its writes leaves every row as it
 // was and no lock behind; the repository connection stays put under an open transaction; two
-// processes writing at once never draw the same id.
+// processes writing at once never draw the same id (on PostgreSQL without waiting for each other).
 #include <set>
 #include <sstream>
 
@@ -183,9 +183,14 @@ TEST_P(AtomicTest, TwoProcessesNeverDrawTheSameId) {
               std::to_string(2 * n));
     EXPECT_EQ(Rows("SELECT COUNT(DISTINCT session_id) FROM qv_session"), "0")
         << "both sessions ended";
-    EXPECT_EQ(Rows("SELECT next_value > (SELECT MAX(id) FROM qv_object) FROM qv_counter WHERE "
-                   "name = 'object'"),
-              kind == Kind::kPostgres ? "t" : "1");
+    // Every id lies below the next value of the counter row that handed it out: the row of its
+    // range ("object", and on PostgreSQL "object.1" to "object.7" from k * 2^28 on, which a
+    // writer takes while another holds "object").
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM qv_object o WHERE NOT EXISTS (SELECT 1 FROM qv_counter c "
+                   "WHERE (c.name = 'object' OR c.name LIKE 'object.%') AND o.id < c.next_value "
+                   "AND o.id >= CASE WHEN c.name = 'object' THEN 0 ELSE CAST(SUBSTR(c.name, 8) AS "
+                   "INTEGER) * 268435456 END)"),
+              "0");
 }
 
 // On PostgreSQL two creations at once also re-install the server procedures at once, which the

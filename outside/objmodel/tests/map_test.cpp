@@ -245,13 +245,17 @@ TEST_P(MapTest, MapsBuiltInTurnFollowTheRepository) {
     ASSERT_EQ(QVObjectRename(hOrders, "Orders Renamed"), 0);
     EXPECT_EQ(build("Repository Map To Diagrams Only")[orders].name, "Orders Renamed");
 
-    // Another client adds an entity to Stock and commits its change number.
-    Rows("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
-         "seq, origin_id, created_at, change_seq) SELECT 3000001, 5, 'Warehouse', " +
-         std::to_string(stock) + ", " + std::to_string(stock) + ", " +
-         std::to_string(ids["Sales"]) +
-         ", 1, 9, 3000001, 0, next_value FROM qv_counter WHERE name = 'change'; UPDATE qv_counter "
-         "SET next_value = next_value + 1 WHERE name = 'change'");
+    // Another client adds an entity to Stock and commits its change number (drawn from the
+    // counter row, on PostgreSQL from the sequence).
+    const std::string added =
+        "INSERT INTO qv_object (id, class_id, name, container_id, unit_id, library_id, depth, "
+        "seq, origin_id, created_at, change_seq) SELECT 3000001, 5, 'Warehouse', " +
+        std::to_string(stock) + ", " + std::to_string(stock) + ", " + std::to_string(ids["Sales"]) +
+        ", 1, 9, 3000001, 0, ";
+    Rows(kind == Kind::kPostgres
+             ? added + "nextval('qv_change_seq')"
+             : added + "next_value FROM qv_counter WHERE name = 'change'; UPDATE qv_counter SET "
+                       "next_value = next_value + 1 WHERE name = 'change'");
     shown = build("Repository Map To Diagrams Only");
     EXPECT_EQ(shown[stock].entities, 2);
     EXPECT_EQ(shown[stock].objects, 4);

@@ -31,7 +31,7 @@ TEST_P(SchemaTest, AnyClassPropertiesHaveClassZeroAndAClassRowWins) {
                    "name = 'Name'"),
               "1|0|2")
         << "one row is the name: the row column and the physical text";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "8");
     // A class of its own "Name" (written as an independent client would).
     Rows("INSERT INTO qv_property (prop_id, name, class_id, kind) VALUES (9001, 'Name', 5, 2)");
     EXPECT_EQ(QVGetPropertyIdForClass(repo, 5, "Name"), 9001);
@@ -140,7 +140,7 @@ TEST_P(SchemaTest, IndexesOfTheUpgradeLiveInTheIndexTablespace) {
     ASSERT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where), "0");
     ASSERT_EQ(Start("alice", kAlicePassword), 0);
     EXPECT_EQ(QVUseRepositoryDB(Repo()), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "8");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_indexes WHERE " + where + " AND tablespace = '" +
                    indexes + "'"),
               std::to_string(std::size(kIndexes)));

@@ -254,7 +254,7 @@ class TableLayoutTest : public UnitsTest {
 TEST_P(TableLayoutTest, ANewRepositoryKeepsItsRowsByKey) {
     SeedSales();
     QVShutdown();
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "8");
     if (kind == Kind::kPostgres) {
         EXPECT_EQ(Rows("SELECT data_type FROM information_schema.columns WHERE table_schema = "
                        "'qvr_1' AND table_name = 'qv_object' AND column_name = 'id'"),
@@ -287,7 +287,7 @@ TEST_P(TableLayoutTest, AnOlderRepositoryIsRebuiltWithEveryRowKept) {
     MakeOlderRepositoryWithRowsOfEveryLength();
     const std::string before = Dump();
     ASSERT_EQ(UseRepository(), 0);
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "8");
     EXPECT_EQ(Layout(), Expected("clustered"));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
@@ -321,7 +321,7 @@ TEST_P(TableLayoutTest, ARebuildFailingAtAnyWriteLeavesTheOlderTablesAndRunsAgai
     for (const Table& t : Tables())
         statements += 4 + t.olderIndexes.size();
     EXPECT_GT(failing, static_cast<long>(statements)) << "each statement of the rebuild failed";
-    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "7");
+    EXPECT_EQ(Rows("SELECT value FROM qv_meta WHERE key = 'schema'"), "8");
     EXPECT_EQ(Layout(), Expected("clustered"));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Rows("PRAGMA integrity_check"), "ok");
