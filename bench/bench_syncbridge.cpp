@@ -14,6 +14,15 @@
 //                                             five runs, the median shown (`fastest_ms`,
 //                                             `slowest_ms` beside it)
 //
+//   BM_EightPairs_at_once/postgres           eight syncbridge runs started at once, each
+//                                             on a pair of its own (sync_seed.h,
+//                                             ManyPairsSeed: four pairs each way, 1,000
+//                                             entities with 20 attributes a source), on a
+//                                             fresh copy of the seeded repository
+//   BM_EightPairs_in_a_row/postgres          the peer: the same eight runs one after
+//                                             another on a fresh copy; `at_once_speedup` is
+//                                             its time over the runs at once
+//
 // <direction> is kadmo_zelmo (the diagram into the empty process model) or zelmo_kadmo (the
 // process model's unlinked mirrors into the empty diagram); <db> is sqlite or postgres.
 //
@@ -29,8 +38,11 @@
 // Checks (a failure fails the row and makes the program exit with 1): a first run reports success
 // and adds at least one object row and one property row for every object of the source; the
 // peer's tables equal the synchronized repository's row for row; a second run reports success
-// without a review and leaves every table the first run wrote as it was. A short run
-// (short_run.h) seeds 20 entities with 3 attributes a side.
+// without a review and leaves every table the first run wrote as it was; every run of the eight
+// pairs exits with 0 and reports success, no lock is left, and the repository the runs at once
+// left equals the one the runs in a row left, object for object (ids, which the runs draw in
+// another order, compared by each object's place: CanonicalModel). A short run (short_run.h)
+// seeds 20 entities with 3 attributes a side, and 10 a source for the eight pairs.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -46,6 +58,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -133,17 +146,12 @@ int MeasureChild(const char* peakFile, char** argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs argv through the measuring parent with the extra environment entries; standard output
-// and error go to outputFile. The time is from start to exit of the measuring parent (a fork
-// and an exec more than the program's own).
-ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-               const std::string& outputFile) {
-    ProgramRun run;
-    const std::string peakFile = outputFile + ".peak";
-    std::vector<std::string> measured = {g_self, kMeasureFlag, peakFile};
-    measured.insert(measured.end(), argv.begin(), argv.end());
+// Starts argv with the extra environment entries before this program's own; standard output and
+// error go to outputFile. The child's id, or -1 when it could not be started.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+            const std::string& outputFile) {
     std::vector<char*> args, env;
-    for (const std::string& a : measured)
+    for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (const std::string& e : extraEnv)
@@ -156,20 +164,42 @@ ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool started =
+        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    std::ifstream(peakFile) >> run.peakKiB;
-    std::ifstream in(outputFile);
+    return started ? pid : -1;
+}
+
+// Waits for a child of Spawn: its exit status (128 + the signal that ended it; -1 when there
+// was no child).
+int Await(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string FileText(const std::string& file) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    run.output = text.str();
+    return text.str();
+}
+
+// Runs argv through the measuring parent with the extra environment entries; standard output
+// and error go to outputFile. The time is from start to exit of the measuring parent (a fork
+// and an exec more than the program's own).
+ProgramRun Run(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               const std::string& outputFile) {
+    ProgramRun run;
+    const std::string peakFile = outputFile + ".peak";
+    std::vector<std::string> measured = {g_self, kMeasureFlag, peakFile};
+    measured.insert(measured.end(), argv.begin(), argv.end());
+    const auto start = std::chrono::steady_clock::now();
+    run.status = Await(Spawn(measured, extraEnv, outputFile));
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream(peakFile) >> run.peakKiB;
+    run.output = FileText(outputFile);
     return run;
 }
 
@@ -210,13 +240,14 @@ class Backend {
     int Entities() const { return entities_; }
 
   protected:
-    explicit Backend(int entities) : entities_(entities) {
+    // The seed's text: the generated pair of each direction when empty.
+    Backend(int entities, const std::string& seed) : entities_(entities) {
         char dir[] = "/tmp/bench_syncbridge.XXXXXX";
         if (!mkdtemp(dir)) std::abort();
         directory_ = dir;
         password_ = RandomPassword();
         std::ofstream(directory_ + "/seed.json")
-            << syncbench::GeneratedSeed(kLogin, entities_, kAttributes);
+            << (seed.empty() ? syncbench::GeneratedSeed(kLogin, entities_, kAttributes) : seed);
     }
     // qvseed on the server; false with its output in why_.
     bool Seed(const std::string& type, const std::string& server, const std::string& master) {
@@ -244,7 +275,7 @@ class Backend {
 // A SQLite server directory made by syncbridge_make_server; copies are copies of the directory.
 class SqliteBackend : public Backend {
   public:
-    explicit SqliteBackend(int entities) : Backend(entities) {
+    explicit SqliteBackend(int entities) : Backend(entities, "") {
         const std::string server = Server("seeded");
         const ProgramRun made =
             Run({kBin + "/syncbridge_make_server", server, kLogin, "SB_BENCH_PASSWORD"},
@@ -289,7 +320,7 @@ void IgnoreReport(void*, char*, unsigned long, unsigned long) {}
 // made from it as a template.
 class PostgresBackend : public Backend {
   public:
-    explicit PostgresBackend(int entities) : Backend(entities) {
+    explicit PostgresBackend(int entities, const std::string& seed = "") : Backend(entities, seed) {
         if (!cluster_.Start()) {
             why_ = "PostgreSQL is not available (" + cluster_.Error() +
                    "); its benchmarks are skipped";
@@ -618,6 +649,200 @@ void BM_SecondRun_syncbridge(benchmark::State& state, Direction d, std::string d
                   PairName(d, db, 0));
 }
 
+// --- Several pairs at once -------------------------------------------------------------------
+// The many-pairs repository (ManyPairsSeed: eight pairs, four each way) on a PostgreSQL cluster of
+// its own, made at the first use.
+constexpr int kManyPairs = 8;
+const int kManyEntities = bench::Size(1000, 10);
+
+Backend& ManyPairsBackend() {
+    static std::unique_ptr<PostgresBackend> backend;
+    if (!backend) {
+        backend = std::make_unique<PostgresBackend>(
+            kManyEntities,
+            syncbench::ManyPairsSeed(kLogin, kManyPairs, kManyEntities, kAttributes));
+        if (!backend->Ready()) std::fprintf(stderr, "postgres: %s\n", backend->Why().c_str());
+    }
+    return *backend;
+}
+
+// Starts syncbridge on pair k of the copy under the tag.
+pid_t StartPair(Backend& backend, const std::string& tag, int k) {
+    const syncbench::SeedPair pair = syncbench::ManyPairsPair(k);
+    const std::string base = backend.Directory() + "/" + tag + "-" + std::to_string(k);
+    std::ofstream(base + ".desk") << "direction " << pair.direction << "\nfrom "
+                                  << syncbench::SeedNames::kLibrary << "\\" << pair.from << "\nto "
+                                  << syncbench::SeedNames::kLibrary << "\\" << pair.to
+                                  << "\nreview accept\nsync\nexit\n";
+    return Spawn(
+        {kBin + "/syncbridge", "-m" + backend.ConnectItems(tag)},
+        {"SYNCBRIDGE_PASSWORD=" + backend.Password(), "SYNCBRIDGE_DESK_SCRIPT=" + base + ".desk"},
+        base + ".out");
+}
+
+// Each pair of the copy under the tag synchronized, all at once or one after another; the wall
+// time from the first start to the last exit, and the problem found (empty when every run
+// synchronized).
+std::string SyncPairs(Backend& backend, const std::string& tag, bool atOnce, double* seconds) {
+    std::vector<pid_t> pids(kManyPairs + 1, -1);
+    std::vector<int> statuses(kManyPairs + 1, -1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= kManyPairs; ++k) {
+        pids[k] = StartPair(backend, tag, k);
+        if (!atOnce) statuses[k] = Await(pids[k]);
+    }
+    if (atOnce)
+        for (int k = 1; k <= kManyPairs; ++k)
+            statuses[k] = Await(pids[k]);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int k = 1; k <= kManyPairs; ++k) {
+        const std::string output =
+            FileText(backend.Directory() + "/" + tag + "-" + std::to_string(k) + ".out");
+        if (statuses[k] != 0 || output.find(kSynchronized) == std::string::npos)
+            return "pair " + std::to_string(k) + " did not synchronize (status " +
+                   std::to_string(statuses[k]) + "):\n" + output;
+    }
+    return "";
+}
+
+// The model tables of a repository with every object id replaced by the object's place (the
+// names and classes of its containers and its own, a repeated place numbered in id order) and
+// without the columns that tell when or in which order a write came (times, change numbers,
+// locks), one row a line, sorted: two repositories whose runs made the same objects with the same
+// values read the same, whatever ids their runs drew. Ids kept in physical properties (the
+// properties named "...Id" and "...Ref") are replaced too.
+std::string CanonicalModel(RepositoryClient& client) {
+    const std::set<std::string> tables = {"qv_object", "qv_unit",    "qv_physprop", "qv_textprop",
+                                          "qv_member", "qv_feature", "qv_property", "qv_lock"};
+    Snapshot s = client.Read(&tables);
+    const auto column = [](const syncbench::TableRows& t, const char* name) {
+        return size_t(std::find(t.columns.begin(), t.columns.end(), name) - t.columns.begin());
+    };
+    const auto number = [](const syncbench::Cell& c) {
+        return c.type == 0 ? int64_t(0) : std::strtoll(c.bytes.c_str(), nullptr, 10);
+    };
+    const syncbench::TableRows& objects = s["qv_object"];
+    const size_t idAt = column(objects, "id"), classAt = column(objects, "class_id"),
+                 nameAt = column(objects, "name"), containerAt = column(objects, "container_id");
+    std::map<int64_t, const syncbench::Row*> rowOf;
+    for (const syncbench::Row& row : objects.rows)
+        if (idAt < row.size()) rowOf[number(row[idAt])] = &row;
+    std::map<int64_t, std::string> keyOf;
+    std::map<std::string, int> seen;
+    std::function<std::string(int64_t)> key = [&](int64_t id) -> std::string {
+        if (id == 0) return "-";
+        if (const auto known = keyOf.find(id); known != keyOf.end()) return known->second;
+        const auto row = rowOf.find(id);
+        if (row == rowOf.end()) return "?" + std::to_string(id);
+        keyOf[id] = "(loop)";
+        const syncbench::Row& r = *row->second;
+        const std::string base =
+            key(number(r[containerAt])) + "/" + r[classAt].bytes + ":" + r[nameAt].bytes;
+        const int n = ++seen[base];
+        return keyOf[id] = n > 1 ? base + "#" + std::to_string(n) : base;
+    };
+    for (const auto& [id, row] : rowOf)
+        key(id);
+    std::map<std::string, std::string> propertyNames;
+    const syncbench::TableRows& properties = s["qv_property"];
+    for (const syncbench::Row& row : properties.rows)
+        propertyNames[row[column(properties, "prop_id")].bytes] =
+            row[column(properties, "name")].bytes;
+    const std::set<std::string> idColumns = {"id",        "container_id", "unit_id",   "library_id",
+                                             "parent_id", "origin_id",    "object_id", "ref_id",
+                                             "sa_id",     "member_id",    "display_id"};
+    const std::set<std::string> whenColumns = {"created_at", "updated_at", "change_seq",
+                                               "lock_session"};
+    const auto isIdProperty = [](const std::string& name) {
+        const auto endsWith = [&name](const std::string& tail) {
+            return name.size() >= tail.size() &&
+                   name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        return endsWith("Id") || endsWith("Ref");
+    };
+    std::string out;
+    for (const std::string& table : tables) {
+        if (table == "qv_property") continue;
+        const syncbench::TableRows& t = s[table];
+        const size_t propAt = column(t, "prop_id"), numAt = column(t, "num_value");
+        std::vector<std::string> lines;
+        for (const syncbench::Row& row : t.rows) {
+            const bool idValue =
+                propAt < row.size() && isIdProperty(propertyNames[row[propAt].bytes]);
+            std::string line = table;
+            for (size_t c = 0; c < row.size() && c < t.columns.size(); ++c) {
+                if (whenColumns.count(t.columns[c])) continue;
+                const syncbench::Cell& cell = row[c];
+                std::string text = cell.type == 0 ? "NULL" : cell.bytes;
+                if (cell.type != 0 &&
+                    (idColumns.count(t.columns[c]) || (c == numAt && idValue && number(cell))))
+                    text = key(number(cell));
+                line += "|" + text;
+            }
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines)
+            out += line + "\n";
+    }
+    return out;
+}
+
+// The first line where two texts differ.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream ia(a), ib(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool ha = bool(std::getline(ia, la)), hb = bool(std::getline(ib, lb));
+        if (!ha && !hb) return "";
+        if (!ha || !hb || la != lb)
+            return "line " + std::to_string(n) + ": " + (ha ? la : "(none)") + " / " +
+                   (hb ? lb : "(none)");
+    }
+}
+
+// The repository a side left, canonical; kept for the other side of the pair to compare with.
+std::map<std::string, std::string>& PairsLeft() {
+    static std::map<std::string, std::string> left;
+    return left;
+}
+
+// The eight pairs on a fresh copy each repetition, at once (ours) or one after another (the
+// peer); the peer's row shows `at_once_speedup`, its time over the runs at once. Each side's
+// repository, canonical, must equal the other side's, and no lock may be left.
+void BM_EightPairs(benchmark::State& state, bool atOnce) {
+    Backend& backend = ManyPairsBackend();
+    if (!backend.Ready()) return state.SkipWithError(backend.Why().c_str());
+    const std::string tag = atOnce ? "at-once" : "in-a-row";
+    double total = 0;
+    for (auto _ : state) {
+        if (!backend.Copy(tag)) return Fail(state, "cannot copy the seeded repository");
+        double seconds = 0;
+        const std::string problem = SyncPairs(backend, tag, atOnce, &seconds);
+        if (!problem.empty()) return Fail(state, problem);
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    std::string error;
+    auto client = backend.Client(tag, &error);
+    if (!client) return Fail(state, error);
+    const std::string left = CanonicalModel(*client);
+    if (left.find("qv_lock|") != std::string::npos)
+        return Fail(state, tag + ": a lock was left behind");
+    PairsLeft()[tag] = left;
+    const std::string other = PairsLeft()[atOnce ? "in-a-row" : "at-once"];
+    if (!other.empty() && other != left)
+        return Fail(state, "the runs at once and in a row left different repositories, at " +
+                               FirstDifference(PairsLeft()["at-once"], PairsLeft()["in-a-row"]));
+    const double perRun = total / double(state.iterations());
+    state.counters["pairs"] = kManyPairs;
+    state.counters["objects_per_pair"] = double(ObjectsOf(kManyEntities));
+    if (atOnce)
+        bench::RecordOurs("eight-pairs", perRun);
+    else
+        bench::ShowSpeedup(state, "at_once_speedup", "eight-pairs", perRun);
+}
+
 // Each benchmark runs its program or its writes once per repetition: a first run needs a fresh
 // copy of the seeded repository, and one run takes long enough to time alone.
 void Once(benchmark::internal::Benchmark* b) {
@@ -645,6 +870,11 @@ void RegisterAll() {
                                                      .c_str(),
                                                  fn, d, db, entities)
                         ->Apply(Once);
+    // The eight pairs at once, then the same eight in a row (the peer, which compares).
+    benchmark::RegisterBenchmark("BM_EightPairs_at_once/postgres", BM_EightPairs, true)
+        ->Apply(Once);
+    benchmark::RegisterBenchmark("BM_EightPairs_in_a_row/postgres", BM_EightPairs, false)
+        ->Apply(Once);
 }
 
 } // namespace

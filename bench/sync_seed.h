@@ -8,7 +8,8 @@
 //   ->  "Empty Diagram" (a diagram with its main subject area only)
 //
 // A first run of either pair creates the other side's n * (k + 1) objects and links all of
-// them; a second run finds them all paired.
+// them; a second run finds them all paired. ManyPairsSeed makes a repository of many such pairs,
+// for runs of several pairs at once.
 #pragma once
 
 #include <cstdio>
@@ -33,11 +34,15 @@ inline std::string AttributeName(int j) {
     return name;
 }
 
-// The seed's JSON text for the owner login; entities and attributes a side.
-inline std::string GeneratedSeed(const std::string& login, int entities, int attributes) {
+// The entities of a diagram ("entities" of the seed) and the matching unlinked mirror entities of
+// a process model ("mirror_entities"), keys taken with the prefix.
+struct SeedSides {
     std::string diagram, mirrors;
+};
+inline SeedSides GeneratedSides(const std::string& prefix, int entities, int attributes) {
+    SeedSides sides;
     for (int i = 0; i < entities; ++i) {
-        const std::string key = "e" + std::to_string(i), name = EntityName(i);
+        const std::string key = prefix + "e" + std::to_string(i), name = EntityName(i);
         std::string attrs, mirrorAttrs;
         for (int j = 0; j < attributes; ++j) {
             const std::string sep = j ? ", " : "";
@@ -46,14 +51,18 @@ inline std::string GeneratedSeed(const std::string& login, int entities, int att
             mirrorAttrs += sep + "{\"name\": \"" + AttributeName(j) + "\", \"generated\": 1}";
         }
         const std::string sep = i ? ",\n" : "";
-        diagram += sep + "{\"key\": \"" + key + "\", \"name\": \"" + name +
-                   "\", \"definition\": \"The definition of " + name + "\", \"attributes\": [" +
-                   attrs + "]}";
-        mirrors += sep + "{\"key\": \"m" + key + "\", \"name\": \"" + name +
-                   "\", \"generated\": 1, \"attributes\": [" + mirrorAttrs + "]}";
+        sides.diagram += sep + "{\"key\": \"" + key + "\", \"name\": \"" + name +
+                         "\", \"definition\": \"The definition of " + name +
+                         "\", \"attributes\": [" + attrs + "]}";
+        sides.mirrors += sep + "{\"key\": \"m" + key + "\", \"name\": \"" + name +
+                         "\", \"generated\": 1, \"attributes\": [" + mirrorAttrs + "]}";
     }
-    const std::string mainArea = "\"subject_areas\": [{\"name\": \"<Main Subject Area>\", "
-                                 "\"members\": \"*\"}]";
+    return sides;
+}
+
+// The seed around a library's diagrams and process models (JSON list items) for the owner login.
+inline std::string SeedAround(const std::string& login, const std::string& diagrams,
+                              const std::string& processModels) {
     return std::string("{\"repository\": \"") + SeedNames::kRepository + "\", \"owner\": \"" +
            login + "\",\n\"users\": [{\"name\": \"Bench\", \"login\": \"" + login +
            "\", \"admin\": true}],\n"
@@ -63,21 +72,74 @@ inline std::string GeneratedSeed(const std::string& login, int entities, int att
            SeedNames::kLibrary +
            "\", \"auto_archive\": false, \"ud_enabled\": false,\n"
            "\"assign\": [{\"user\": \"Bench\", \"profile\": \"Designer\"}],\n"
-           "\"diagrams\": [\n"
-           "{\"key\": \"data\", \"name\": \"Data Model\", \"type\": \"Independent\", "
-           "\"dbms\": 1, \"client\": 3, \"entities\": [\n" +
-           diagram + "],\n" + mainArea +
-           "},\n"
-           "{\"key\": \"empty\", \"name\": \"Empty Diagram\", \"type\": \"Independent\", "
-           "\"dbms\": 1, \"client\": 3, \"entities\": [], " +
-           mainArea +
-           "}],\n"
-           "\"process_models\": [\n"
-           "{\"name\": \"Empty Process\", \"synced\": false, \"activities\": [{\"key\": \"a\", "
-           "\"name\": \"Maintain Data\"}]},\n"
-           "{\"name\": \"Mirror Process\", \"synced\": false, \"activities\": [{\"key\": \"b\", "
-           "\"name\": \"Use Data\"}], \"mirror_entities\": [\n" +
-           mirrors + "]}]}]}\n";
+           "\"diagrams\": [\n" +
+           diagrams + "],\n\"process_models\": [\n" + processModels + "]}]}\n";
+}
+
+inline const char* MainAreaJson() {
+    return "\"subject_areas\": [{\"name\": \"<Main Subject Area>\", \"members\": \"*\"}]";
+}
+
+// A diagram of the seed: its name, key and entities (SeedSides::diagram, may be empty).
+inline std::string DiagramJson(const std::string& key, const std::string& name,
+                               const std::string& entities) {
+    return "{\"key\": \"" + key + "\", \"name\": \"" + name +
+           "\", \"type\": \"Independent\", \"dbms\": 1, \"client\": 3, \"entities\": [\n" +
+           entities + "],\n" + MainAreaJson() + "}";
+}
+
+// A process model of the seed with one activity and its mirror entities (may be empty).
+inline std::string ProcessJson(const std::string& name, const std::string& activityKey,
+                               const std::string& activity, const std::string& mirrors) {
+    return "{\"name\": \"" + name + "\", \"synced\": false, \"activities\": [{\"key\": \"" +
+           activityKey + "\", \"name\": \"" + activity + "\"}]" +
+           (mirrors.empty() ? std::string() : ", \"mirror_entities\": [\n" + mirrors + "]") + "}";
+}
+
+// The seed's JSON text for the owner login; entities and attributes a side.
+inline std::string GeneratedSeed(const std::string& login, int entities, int attributes) {
+    const SeedSides sides = GeneratedSides("", entities, attributes);
+    return SeedAround(login,
+                      DiagramJson("data", "Data Model", sides.diagram) + ",\n" +
+                          DiagramJson("empty", "Empty Diagram", ""),
+                      ProcessJson("Empty Process", "a", "Maintain Data", "") + ",\n" +
+                          ProcessJson("Mirror Process", "b", "Use Data", sides.mirrors));
+}
+
+// Pair k (counted from 1) of the many-pairs seed: the diagram "Data Model <k>" into the process
+// model "Empty Process <k>" for an odd k, the process model "Mirror Process <k>" into the diagram
+// "Empty Diagram <k>" for an even one; each source holds the entities and attributes given, each
+// target is empty.
+struct SeedPair {
+    std::string direction; // the desk script's: kadmo-zelmo or zelmo-kadmo
+    std::string from, to;  // the models' names
+};
+inline SeedPair ManyPairsPair(int k) {
+    const std::string n = " " + std::to_string(k);
+    if (k % 2) return {"kadmo-zelmo", "Data Model" + n, "Empty Process" + n};
+    return {"zelmo-kadmo", "Mirror Process" + n, "Empty Diagram" + n};
+}
+
+// The many-pairs seed: `pairs` pairs of models (ManyPairsPair), each run of a pair independent of
+// the others'.
+inline std::string ManyPairsSeed(const std::string& login, int pairs, int entities,
+                                 int attributes) {
+    std::string diagrams, processes;
+    for (int k = 1; k <= pairs; ++k) {
+        const std::string key = "p" + std::to_string(k);
+        const SeedPair pair = ManyPairsPair(k);
+        const SeedSides sides = GeneratedSides(key, entities, attributes);
+        const std::string dsep = diagrams.empty() ? "" : ",\n";
+        const std::string psep = processes.empty() ? "" : ",\n";
+        if (k % 2) {
+            diagrams += dsep + DiagramJson(key, pair.from, sides.diagram);
+            processes += psep + ProcessJson(pair.to, key + "a", "Maintain Data", "");
+        } else {
+            processes += psep + ProcessJson(pair.from, key + "a", "Use Data", sides.mirrors);
+            diagrams += dsep + DiagramJson(key, pair.to, "");
+        }
+    }
+    return SeedAround(login, diagrams, processes);
 }
 
 } // namespace syncbench
