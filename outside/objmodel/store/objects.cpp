@@ -198,19 +198,26 @@ KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
 
 KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
     // Kept only where no other writer can add a row below the container until the transaction
-    // ends: where the writer holds all rows (SQLite), or where the transaction holds the
-    // container's row (PostgreSQL): a row it inserted, which no other transaction sees, or one it
-    // touched or locked, as every writer locks the container here before it adds a row below.
+    // ends: where the writer holds all rows (SQLite), or (PostgreSQL) below a row the transaction
+    // inserted, which no other transaction sees, or once it holds the container's adding lock,
+    // which every writer takes here before it adds a row below the container. The adding lock is
+    // an advisory lock of the transaction (first key: the object table's, second: the container's
+    // id), so it waits for nothing but another writer adding below the same container, whatever
+    // row locks the two hold.
     TxRowFacts* facts = db.Facts();
-    if (facts && !db.WriterHoldsAllRows() && containerId != 0 && !facts->Locked(containerId)) {
-        int64_t locked = 0;
-        bool found = false;
-        const KDMRC rc = db.QueryInt("SELECT id FROM qv_object WHERE id = ? FOR NO KEY UPDATE",
-                                     {Param::Int(containerId)}, &locked, &found);
-        if (rc != 0) return rc;
-        if (found) facts->Lock(containerId);
+    if (facts && !db.WriterHoldsAllRows()) {
+        if (containerId != 0 && !facts->AddsBelowAlone(containerId)) {
+            HRTM t = 0;
+            const KDMRC rc = db.Query(
+                "SELECT pg_advisory_xact_lock(CAST(CAST(CAST(CAST('qv_object' AS regclass) AS "
+                "oid) AS BIGINT) % 2147483647 AS INTEGER), CAST(? % 2147483647 AS INTEGER))",
+                {Param::Int(containerId)}, &t);
+            if (t) rtm_delete(t);
+            if (rc != 0) return rc;
+            facts->TookAddingLock(containerId);
+        }
+        if (!facts->AddsBelowAlone(containerId)) facts = nullptr;
     }
-    if (facts && !db.WriterHoldsAllRows() && !facts->Locked(containerId)) facts = nullptr;
     if (facts) {
         if (const int64_t* known = facts->NextSeq(containerId)) {
             *seq = *known;
@@ -234,11 +241,12 @@ KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
     // Found once a transaction where no other writer can add a subject area until it ends: the
     // query walks every row of the diagram, and an apply asks for each entity it creates there.
     // Where the writer does not hold all rows, the transaction that writes holds the diagram's
-    // row, which every writer locks before it adds a row below it (NextSeq). A rename or removal
-    // of one of the diagram's subject areas by another writer meanwhile would go unseen as by a
-    // read of its own: writers of one model keep to the model's lock.
+    // adding lock, which every writer takes before it adds a row below it (NextSeq). A rename or
+    // removal of one of the diagram's subject areas by another writer meanwhile would go unseen
+    // as by a read of its own: writers of one model keep to the model's lock.
     TxRowFacts* facts = db.Facts();
-    if (facts && !db.WriterHoldsAllRows() && !(db.TxChange() != 0 && facts->Locked(diagramId)))
+    if (facts && !db.WriterHoldsAllRows() &&
+        !(db.TxChange() != 0 && facts->AddsBelowAlone(diagramId)))
         facts = nullptr;
     if (facts) {
         if (const int64_t* known = facts->MainAreaOf(diagramId)) {

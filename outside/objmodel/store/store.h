@@ -99,11 +99,10 @@ class TxRowFacts {
     // a write that counts on it must find the row again (see Db::QueueRowUpdate).
     bool Listed(int64_t id) const { return Has(id, kHeld | kSeen | kListed); }
     void List(int64_t id) { rows_[id].flags |= kListed; }
-    // The row's write lock is this transaction's until it ends: a row it inserted or touched, or
-    // one it locked to add rows below it (Objects::NextSeq), where no other writer adds any
-    // meanwhile.
-    bool Locked(int64_t id) const { return Has(id, kHeld | kLocked); }
-    void Lock(int64_t id) { rows_[id].flags |= kLocked; }
+    // No other writer adds a row below this one until the transaction ends: a row it inserted,
+    // which no other transaction sees, or one it took the adding lock of (Objects::NextSeq).
+    bool AddsBelowAlone(int64_t id) const { return Has(id, kFresh | kAdding); }
+    void TookAddingLock(int64_t id) { rows_[id].flags |= kAdding; }
     // A row this transaction inserted: held, of that place and name, without property rows.
     void Inserted(int64_t id, const Place& place, const std::string& name);
 
@@ -154,7 +153,7 @@ class TxRowFacts {
         kName = 16,
         kEmpty = 32,
         kListed = 64,
-        kLocked = 128
+        kAdding = 128
     };
     struct Row {
         uint8_t flags = 0;

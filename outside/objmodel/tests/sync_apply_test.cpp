@@ -394,9 +394,9 @@ TEST_P(SyncApplyTest, ARowRemovedBeforeItsWriteReachesTheServerFailsTheApply) {
 
 // While the apply's transaction runs, another client can neither remove the unit the script
 // created objects in, nor draw an object id from the counter row the apply drew from, nor (on
-// PostgreSQL) lock the unit's row as a writer that adds rows below it does: the transaction keeps
-// what it read of the unit and the next sequence numbers below the containers it wrote without
-// asking again.
+// PostgreSQL) take the unit's adding lock as a writer that adds rows below it does: the
+// transaction keeps what it read of the unit and the next sequence numbers below the containers
+// it wrote without asking again.
 TEST_P(SyncApplyTest, NoOtherWriterChangesWhatTheApplyKeepsUntilItEnds) {
     ASSERT_TRUE(Begin());
     ASSERT_TRUE(OpenUnits());
@@ -418,8 +418,10 @@ TEST_P(SyncApplyTest, NoOtherWriterChangesWhatTheApplyKeepsUntilItEnds) {
          ""},
     };
     if (kind == Kind::kPostgres)
-        attempts.push_back({"lock the unit to add a row below it",
-                            "SELECT id FROM qv_object WHERE id = " + stock + " FOR NO KEY UPDATE",
+        attempts.push_back({"take the unit's adding lock",
+                            "SELECT pg_advisory_lock(CAST(CAST(CAST(CAST('qv_object' AS "
+                            "regclass) AS oid) AS BIGINT) % 2147483647 AS INTEGER), CAST(" +
+                                stock + " % 2147483647 AS INTEGER))",
                             ""});
     g_afterScript = [&] {
         for (Attempt& a : attempts)
