@@ -12,6 +12,7 @@
 #include "platform/screen/screen.h"
 #include "syncbridge/connect_args.h"
 #include "syncbridge/desk_script.h"
+#include "syncbridge/outcome.h"
 #include "syncbridge/sync_app.h"
 
 #ifdef SYNCBRIDGE_MIMALLOC
@@ -58,12 +59,13 @@ int main(int argc, char** argv) {
     if (const char* script = getenv("SYNCBRIDGE_DESK_SCRIPT"); script && *script) {
         if (!SYInstallDeskScript(script)) {
             free(commandLine);
-            return 2;
+            return SY_EXIT_NO_SCREEN;
         }
     } else if (!platform::screen::OpenForPerson("syncbridge")) {
         free(commandLine);
-        return 2;
+        return SY_EXIT_NO_SCREEN;
     }
+    // The run's exit status (outcome.h), which the application's ExitInstance answers.
     const int rc = AfxWinMain(nullptr, nullptr, commandLine, SW_SHOW);
     free(commandLine);
     return rc;

@@ -257,6 +257,8 @@ KDMRC CZLSyncKDApp::SetCurrentRepository(HQVOBJ repository, uint32_t session) {
             rc = QVApplicationSessionStart(repository, 0, 0, GetQVApplication()) ? 0 : 10;
     }
     m_hCurrentRepository = rc == 0 ? repository : 0;
+    // Connected, by hand or automatically: what comes next decides how the run ends.
+    if (rc == 0 && repository != 0) SYNoteEnding(SY_EXIT_NOTHING_RUN);
     return rc;
 }
 
