@@ -158,6 +158,9 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
     const int kind = ClassKind(entry.classId);
     int64_t unitId = 0, libraryId = 0, depth = 0, parentId = entry.parentId;
     int64_t containerId = entry.containerId;
+    // Where the writers that add rows below the container take turns: the container's unit, or
+    // the container itself where it lies in none (a library).
+    int64_t addingScope = 0;
     // Repositories, libraries, users and profiles live at the top.
     const bool topLevel = entry.classId == QV_CLASS_LIBRARY || kind == 1 || kind == 5;
     if (topLevel) containerId = 0;
@@ -172,6 +175,7 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
         const int64_t containerUnit = container.unitId;
         const int64_t containerLibrary = container.libraryId;
         const int64_t containerDepth = container.depth;
+        addingScope = containerUnit ? containerUnit : containerId;
         if (kind == 3) {
             // A unit (or a version of one) lives in a library.
             if (containerKind != 2) return QV_BAD_HANDLE;
@@ -214,7 +218,7 @@ KDMRC InsertObject(const NewObject& entry, uint32_t* id, StoredPlace* place) {
     if (rc != 0) return rc;
     if (kind == 3) unitId = newId;
     ObjectRow row;
-    rc = Objects::NextSeq(db, containerId, &row.seq);
+    rc = Objects::NextSeq(db, containerId, addingScope, &row.seq);
     if (rc != 0) return rc;
     row.id = newId;
     row.classId = entry.classId;

@@ -196,27 +196,31 @@ KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
                     {Param::Int(id)}, table);
 }
 
-KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq) {
+KDMRC NextSeq(Db& db, int64_t containerId, int64_t scope, int64_t* seq) {
     // Kept only where no other writer can add a row below the container until the transaction
     // ends: where the writer holds all rows (SQLite), or (PostgreSQL) below a row the transaction
-    // inserted, which no other transaction sees, or once it holds the container's adding lock,
-    // which every writer takes here before it adds a row below the container. The adding lock is
-    // an advisory lock of the transaction (first key: the object table's, second: the container's
-    // id), so it waits for nothing but another writer adding below the same container, whatever
-    // row locks the two hold.
+    // inserted, or in a unit it inserted, which no other transaction sees, or once it holds the
+    // adding lock of the container's unit, which every writer takes here before it adds a row in
+    // the unit. The adding lock is an advisory lock of the transaction (first key: the object
+    // table's, second: the unit's id), one a unit written, so it waits for nothing but another
+    // writer adding in the same unit, whatever row locks the two hold.
     TxRowFacts* facts = db.Facts();
     if (facts && !db.WriterHoldsAllRows()) {
-        if (containerId != 0 && !facts->AddsBelowAlone(containerId)) {
+        const auto alone = [&] {
+            return containerId != 0 && (facts->AddsBelowAlone(containerId) ||
+                                        (scope != 0 && facts->AddsBelowAlone(scope)));
+        };
+        if (!alone() && containerId != 0 && scope != 0) {
             HRTM t = 0;
             const KDMRC rc = db.Query(
                 "SELECT pg_advisory_xact_lock(CAST(CAST(CAST(CAST('qv_object' AS regclass) AS "
                 "oid) AS BIGINT) % 2147483647 AS INTEGER), CAST(? % 2147483647 AS INTEGER))",
-                {Param::Int(containerId)}, &t);
+                {Param::Int(scope)}, &t);
             if (t) rtm_delete(t);
             if (rc != 0) return rc;
-            facts->TookAddingLock(containerId);
+            facts->TookAddingLock(scope);
         }
-        if (!facts->AddsBelowAlone(containerId)) facts = nullptr;
+        if (!alone()) facts = nullptr;
     }
     if (facts) {
         if (const int64_t* known = facts->NextSeq(containerId)) {
@@ -241,9 +245,9 @@ KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id) {
     // Found once a transaction where no other writer can add a subject area until it ends: the
     // query walks every row of the diagram, and an apply asks for each entity it creates there.
     // Where the writer does not hold all rows, the transaction that writes holds the diagram's
-    // adding lock, which every writer takes before it adds a row below it (NextSeq). A rename or
-    // removal of one of the diagram's subject areas by another writer meanwhile would go unseen
-    // as by a read of its own: writers of one model keep to the model's lock.
+    // adding lock, which every writer takes before it adds a row in the diagram (NextSeq). A
+    // rename or removal of one of the diagram's subject areas by another writer meanwhile would
+    // go unseen as by a read of its own: writers of one model keep to the model's lock.
     TxRowFacts* facts = db.Facts();
     if (facts && !db.WriterHoldsAllRows() &&
         !(db.TxChange() != 0 && facts->AddsBelowAlone(diagramId)))

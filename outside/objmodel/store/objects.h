@@ -75,11 +75,12 @@ KDMRC LockHolder(Db& db, int64_t id, HRTM* table);
 KDMRC TextProps(Db& db, int64_t id, HRTM* table);
 
 // --- Reads by class, name or container ---
-// The next seq below a container (1 for the first). In a transaction on PostgreSQL it takes the
-// container's adding lock first (unless the transaction inserted the container or holds the lock
-// already): the writers that add rows below one container follow each other, so the transaction
-// keeps the next seq without asking again.
-KDMRC NextSeq(Db& db, int64_t containerId, int64_t* seq);
+// The next seq below a container (1 for the first). scope: the container's unit, or the container
+// itself where it lies in none (0: no scope, as for the top). In a transaction on PostgreSQL it
+// takes the scope's adding lock first (unless the transaction inserted the container or the
+// scope, or holds the lock already): the writers that add rows in one unit follow each other, so
+// the transaction keeps the next seq without asking again.
+KDMRC NextSeq(Db& db, int64_t containerId, int64_t scope, int64_t* seq);
 // The first "<Main Subject Area>" of a diagram (0 when none).
 KDMRC MainSubjectArea(Db& db, int64_t diagramId, int64_t* id);
 // id, class_id, name of the objects of a class, by name and id.

@@ -99,8 +99,9 @@ class TxRowFacts {
     // a write that counts on it must find the row again (see Db::QueueRowUpdate).
     bool Listed(int64_t id) const { return Has(id, kHeld | kSeen | kListed); }
     void List(int64_t id) { rows_[id].flags |= kListed; }
-    // No other writer adds a row below this one until the transaction ends: a row it inserted,
-    // which no other transaction sees, or one it took the adding lock of (Objects::NextSeq).
+    // No other writer adds a row below this one (a unit: in it) until the transaction ends: a row
+    // it inserted, which no other transaction sees, or a unit whose adding lock it took
+    // (Objects::NextSeq).
     bool AddsBelowAlone(int64_t id) const { return Has(id, kFresh | kAdding); }
     void TookAddingLock(int64_t id) { rows_[id].flags |= kAdding; }
     // A row this transaction inserted: held, of that place and name, without property rows.

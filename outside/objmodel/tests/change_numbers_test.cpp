@@ -1,10 +1,12 @@
-// Change numbers and object ids of writers at the same time (store/store.h, Counters, built into
-// this program from the store's sources) on every kind of server, in a repository's tables made
-// by the schema and its upgrade steps. On SQLite a writer holds the whole database, so writers
-// follow each other and a reader's committed change number is the counter's; on PostgreSQL
-// writers of different models go on side by side, and a reader stops below the first change
-// number still held, however the numbers were drawn and committed.
+// Change numbers, object ids and the adding locks of writers at the same time (store/store.h,
+// Counters; store/objects.h, NextSeq; built into this program from the store's sources) on every
+// kind of server, in a repository's tables made by the schema and its upgrade steps. On SQLite a
+// writer holds the whole database, so writers follow each other and a reader's committed change
+// number is the counter's; on PostgreSQL writers of different models go on side by side, and a
+// reader stops below the first change number still held, however the numbers were drawn and
+// committed.
 #include "outside/modelcore/tests/fixture.h"
+#include "store/objects.h"
 #include "store/store.h"
 
 namespace objmodel {
@@ -141,6 +143,50 @@ TEST_P(ChangeNumbersTest, AFailedDrawGivesTheGateBack) {
         reader.QueryInt("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'", {}, &gates),
         0);
     EXPECT_EQ(gates, 0) << "a's connection holds nothing";
+}
+
+// Writers that add objects in different units go on side by side; a writer that adds in a unit
+// another writer is adding in waits for that one's end (here it gives up after a second), and
+// then finds the other's rows in the unit's order.
+TEST_P(ChangeNumbersTest, WritersAddInTheirOwnUnitsSideBySideAndTakeTurnsInOne) {
+    if (kind != Kind::kPostgres) GTEST_SKIP() << "a SQLite writer holds the whole database";
+    for (const char* unit : {"(5001, 3, 'A', 0, 5001, 0, 0, 1, 5001, 0, 0)",
+                             "(5002, 3, 'B', 0, 5002, 0, 0, 2, 5002, 0, 0)"})
+        ASSERT_EQ(reader.Exec("INSERT INTO qv_object (id, class_id, name, container_id, unit_id, "
+                              "library_id, depth, seq, origin_id, created_at, change_seq) VALUES " +
+                              std::string(unit)),
+                  0);
+    // An entity added below the unit: the next seq, then its row.
+    const auto add = [&](Db& db, int64_t unit) {
+        int64_t seq = 0;
+        const KDMRC rc = objmodel::Objects::NextSeq(db, unit, unit, &seq);
+        if (rc != 0) return KDMRC(rc);
+        objmodel::ObjectRow row;
+        row.id = Draw(db, "object");
+        row.classId = 5;
+        row.name = "Entity " + std::to_string(row.id);
+        row.containerId = row.unitId = unit;
+        row.depth = 1;
+        row.seq = seq;
+        row.originId = row.id;
+        row.changeSeq = Draw(db);
+        return objmodel::Objects::Insert(db, row);
+    };
+    ASSERT_EQ(a.Begin(), 0);
+    ASSERT_EQ(add(a, 5001), 0);
+    ASSERT_EQ(b.Begin(), 0);
+    EXPECT_EQ(add(b, 5002), 0) << "another unit: no wait";
+    ASSERT_EQ(b.Commit(), 0);
+    ASSERT_EQ(reader.ExecScript("SET lock_timeout = '1s'"), 0);
+    ASSERT_EQ(reader.Begin(), 0);
+    int64_t seq = 0;
+    EXPECT_NE(objmodel::Objects::NextSeq(reader, 5001, 5001, &seq), 0) << "the same unit: a wait";
+    reader.Rollback();
+    ASSERT_EQ(a.Commit(), 0);
+    ASSERT_EQ(reader.Begin(), 0);
+    EXPECT_EQ(objmodel::Objects::NextSeq(reader, 5001, 5001, &seq), 0);
+    EXPECT_EQ(seq, 2) << "after the first entity";
+    reader.Rollback();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ChangeNumbersTest,

@@ -394,7 +394,7 @@ TEST_P(SyncApplyTest, ARowRemovedBeforeItsWriteReachesTheServerFailsTheApply) {
 
 // While the apply's transaction runs, another client can neither remove the unit the script
 // created objects in, nor draw an object id from the counter row the apply drew from, nor (on
-// PostgreSQL) take the unit's adding lock as a writer that adds rows below it does: the
+// PostgreSQL) take the unit's adding lock as a writer that adds rows in it does: the
 // transaction keeps what it read of the unit and the next sequence numbers below the containers
 // it wrote without asking again.
 TEST_P(SyncApplyTest, NoOtherWriterChangesWhatTheApplyKeepsUntilItEnds) {
