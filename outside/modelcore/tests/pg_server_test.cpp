@@ -128,7 +128,9 @@ TEST_P(PostgresTest, ABulkCopyBatchWithARefusedChunkKeepsNone) {
         EXPECT_EQ(AppServerBulkCopyBatch(conn), -1) << answered << " rows answered as sent";
         EXPECT_FALSE(Errors().empty());
         AppServerSetStepHook(nullptr);
-        if (c.flag == 0) EXPECT_NE(AppServerCommit(conn), 0); // the failed COPY failed it
+        if (c.flag == 0) {
+            EXPECT_NE(AppServerCommit(conn), 0); // the failed COPY failed it
+        }
         EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM " + table), "0");
 
         for (id = 0; id < 3; ++id)
