@@ -38,6 +38,7 @@ SYExitStatus SYSyncEnding(KDMRC result) {
     case QV_NO_PERMISSION:
         return SY_EXIT_NO_RIGHTS;
     case QV_LOCKED:
+    case QV_STALE: // another program changed a model after the run read it
         return SY_EXIT_IN_USE;
     default:
         return SY_EXIT_FAILED;

@@ -18,7 +18,7 @@ enum SYExitStatus : int {
     SY_EXIT_NOT_CONNECTED = 5, // the connection failed otherwise (server, database, session)
     SY_EXIT_CANCELLED = 6,     // the person cancelled (the review, a warning, a question)
     SY_EXIT_NO_RIGHTS = 7,     // the login lacks the rights for the synchronization's changes
-    SY_EXIT_IN_USE = 8,        // a model is locked by another session
+    SY_EXIT_IN_USE = 8,        // a model is held or was changed by another session
     SY_EXIT_FAILED = 9,        // the synchronization failed (a model unreadable, a write failed)
     SY_EXIT_NOTHING_RUN = 10,  // no synchronization was run
 };
@@ -29,4 +29,3 @@ SUITE_EXPORT void SYNoteEnding(SYExitStatus status);
 SUITE_EXPORT int SYProgramExitStatus();
 // The ending of a synchronization with that result (0, or the library's or the driver's code).
 SUITE_EXPORT SYExitStatus SYSyncEnding(KDMRC result);
-

@@ -216,6 +216,12 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
             if (result != 0 && result != QV_CANCELLED_REVIEW) NoteReason(ServerReason());
         }
     }
+    // What the server said, read before the closes ask it anything more.
+    int serverKind = 0;
+    if (result != 0) {
+        char said[16];
+        QVLastServerError(said, sizeof said, &serverKind);
+    }
     if (target) CloseSyncUnit(target);
     if (source) CloseSyncUnit(source);
     // A wait the status line showed is over.
@@ -225,9 +231,15 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
     // The cancellation's first line stays the same; why follows it.
     if (result != 0 && !CancelReason().empty()) text += ("\n\n" + CancelReason()).c_str();
     AfxMessageBox(text, MB_OK | (result == 0 ? MB_ICONINFORMATION : MB_ICONSTOP));
-    // A side that did not open ends as what kept it from opening (a lock, the person's answer).
-    SYNoteEnding(
-        SYSyncEnding(result == SY_RC_NOT_OPENED && m_nOpenFailure ? m_nOpenFailure : result));
+    // A side that did not open ends as what kept it from opening (a lock, the person's answer);
+    // a database that stayed busy is in use as a locked model is, a refusal of the server is
+    // the login's lack of rights.
+    SYExitStatus ending =
+        SYSyncEnding(result == SY_RC_NOT_OPENED && m_nOpenFailure ? m_nOpenFailure : result);
+    if (ending != SY_EXIT_SYNCHRONIZED && serverKind == QV_SERVER_BUSY) ending = SY_EXIT_IN_USE;
+    if (ending != SY_EXIT_SYNCHRONIZED && serverKind == QV_SERVER_DENIED)
+        ending = SY_EXIT_NO_RIGHTS;
+    SYNoteEnding(ending);
     return result;
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using sbtest::Backend;
+using sbtest::ExitedWith;
 using sbtest::Repository;
 using sbtest::Running;
 using sbtest::Script;
@@ -105,10 +106,14 @@ TEST_P(SyncBridgeConcurrentRuns, OppositeRunsOnOnePairEndAsInASerialOrder) {
     EXPECT_FALSE(Has(two, "improperly closed connection"));
     std::vector<std::string> succeeded;
     for (const auto& [out, direction] : {std::pair{one, "zelmo-kadmo"}, {two, "kadmo-zelmo"}}) {
-        if (Has(out, kSynchronized))
+        if (Has(out, kSynchronized)) {
             succeeded.push_back(direction);
-        else
+            EXPECT_TRUE(ExitedWith(out, 0));
+        } else {
+            // Cancelled for the other run: its model held or changed, or the database busy.
             EXPECT_TRUE(Has(out, kCancelled));
+            EXPECT_TRUE(ExitedWith(out, 8));
+        }
     }
     // A run that found a model held says by whom.
     if (!Has(two, kSynchronized)) {
@@ -180,6 +185,7 @@ TEST_P(SyncBridgeSessions, AModelHeldByAnotherProgramIsNamedWithItsHolder) {
     EXPECT_FALSE(Has(out, "ended without releasing")) << out;
     EXPECT_FALSE(Has(out, "You are already logged in")) << out;
     EXPECT_EQ(repo_.ModelRows(), before);
+    EXPECT_TRUE(ExitedWith(out, 8)) << out;
 
     holder.Go();
     holder.Finish();
@@ -204,6 +210,7 @@ TEST_P(SyncBridgeSessions, AModelDeletedAfterItWasChosenIsNamed) {
     EXPECT_TRUE(Has(out, std::string(kCancelled) +
                              "  The model Design\\Billing is no longer in the repository"))
         << out;
+    EXPECT_TRUE(ExitedWith(out, 9)) << out;
     EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
 }
 
@@ -229,6 +236,7 @@ TEST_P(SyncBridgeSessions, ALoginWithoutRightsIsToldSo) {
                                  " lacks the rights to use the Quorvant on this server"))
             << out;
         EXPECT_FALSE(Has(out, "Unable to locate a Quorvant")) << out;
+        EXPECT_TRUE(ExitedWith(out, 5)) << out; // not connected
     }
 }
 
@@ -272,6 +280,7 @@ TEST(SyncBridgeBusyDatabase, ARunWaitsForAWriterAndSaysWhenItGaveUp) {
                 << out;
             EXPECT_EQ(repo.ModelRows(), before);
         }
+        EXPECT_TRUE(ExitedWith(out, c.synchronized ? 0 : 8)) << out;
         EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
     }
 }

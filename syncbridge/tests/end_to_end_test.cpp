@@ -18,6 +18,7 @@
 namespace {
 
 using sbtest::Backend;
+using sbtest::ExitedWith;
 using sbtest::Repository;
 using sbtest::Script;
 
@@ -28,12 +29,6 @@ const char kKilled[] = "exit: 99";
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// Whether a run's output ends in that exit status (its last line, "exit: <status>").
-bool ExitedWith(const std::string& out, int status) {
-    return out.ends_with("\nexit: " + std::to_string(status)) ||
-           out == "exit: " + std::to_string(status);
 }
 
 // Objects of a class named in a model: "name" lines in id order.

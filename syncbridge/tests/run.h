@@ -155,4 +155,10 @@ class Repository {
 // accept or cancel.
 std::string Script(const std::string& direction, bool accept);
 
+// Whether a run's output ends in that exit status (its last line, "exit: <status>").
+inline bool ExitedWith(const std::string& out, int status) {
+    return out.ends_with("\nexit: " + std::to_string(status)) ||
+           out == "exit: " + std::to_string(status);
+}
+
 } // namespace sbtest

@@ -195,7 +195,8 @@ until_gone Help
 at "$main" 278 153
 )sh");
     EXPECT_TRUE(Has(out, "input: 0")) << out;
-    EXPECT_TRUE(Has(out, "exit: 0")) << out;
+    // Dialogs opened and closed, nothing synchronized.
+    EXPECT_TRUE(Has(out, "exit: 10")) << out;
 }
 
 // The X server going away under a program that is connected to a repository ends the program at

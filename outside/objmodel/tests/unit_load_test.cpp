@@ -403,8 +403,12 @@ TEST_P(UnitLoadTest, AUnitTellsWhetherItWasWrittenSinceItsLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int64_t before =
-            std::stoll(Rows("SELECT next_value - 1 FROM qv_counter WHERE name = 'change'"));
+        // The last change number drawn (from the counter row, on PostgreSQL from the sequence).
+        const int64_t before = std::stoll(
+            Rows(kind == Kind::kPostgres
+                     ? "SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM "
+                       "qv_change_seq"
+                     : "SELECT next_value - 1 FROM qv_counter WHERE name = 'change'"));
         HQVOBJ h = 0;
         ASSERT_EQ(QVObjectAllocateClosed(c.object, repoHandle, &h), 0);
         ASSERT_EQ(c.write(h), 0);
