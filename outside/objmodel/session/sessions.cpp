@@ -113,7 +113,10 @@ KDMRC EndLockedSessions(Db& db, const std::vector<int64_t>& sessions) {
         Params ids;
         for (size_t i = 0; i < n; ++i)
             ids.push_back(Param::Int(sessions[at + i]));
-        const std::string in = "(" + Sql::Marks(n) + ")";
+        // Appended: GCC 12 takes "(" + string for an overlapping copy in optimised builds.
+        std::string in = "(";
+        in += Sql::Marks(n);
+        in += ')';
         std::vector<int64_t> objects;
         if (db.IsPostgres())
             rc = Ids(db,
