@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -112,7 +114,7 @@ const char* BackendName(Backend backend) {
     return backend == Backend::kSqlite ? "SQLite" : "PostgreSQL";
 }
 
-Repository::Repository(Backend backend) : backend_(backend) {
+Repository::Repository(Backend backend, const Seed& seed) : backend_(backend) {
     std::string made;
     if (backend == Backend::kSqlite) {
         char dir[] = "/tmp/syncbridge-test.XXXXXX";
@@ -149,23 +151,38 @@ Repository::Repository(Backend backend) : backend_(backend) {
         setenv("PGPASSWORD", pgtest::SharedCluster().Password().c_str(), 1);
     }
     ExportPassword();
+    std::string seedFile = std::string(SB_SAMPLES_DIR) + "/sync.json";
+    if (!seed.json.empty()) {
+        char file[] = "/tmp/syncbridge-seed.XXXXXX";
+        const int fd = mkstemp(file);
+        if (fd < 0) {
+            error = "mkstemp failed";
+            return;
+        }
+        close(fd);
+        std::ofstream(file) << seed.json;
+        seedFile = file;
+    }
     const std::string seeded =
         Shell(kBin + "/qvseed --server-type " + BackendName(backend) + " --server " +
               Quote(server_) + (master_.empty() ? "" : " --master " + master_) +
-              " --login alice --password-env SYNCBRIDGE_PASSWORD " +
-              Quote(std::string(SB_SAMPLES_DIR) + "/sync.json") + " 2>&1");
+              " --login alice --password-env SYNCBRIDGE_PASSWORD " + Quote(seedFile) + " 2>&1");
+    if (!seed.json.empty()) unlink(seedFile.c_str());
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
     if (backend == Backend::kSqlite) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(server_, ec)) {
-            std::string stem = entry.path().stem().string();
-            for (char& c : stem)
-                c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-            if (stem == "sync" && entry.path().extension() == ".db")
+        for (const auto& entry : std::filesystem::directory_iterator(server_, ec))
+            if (lower(entry.path().stem().string()) == lower(seed.repository) &&
+                entry.path().extension() == ".db")
                 database_ = entry.path().string();
-        }
         ready = !database_.empty();
     } else {
-        schema_ = Rows("SELECT location FROM qv_master.qvm_repository WHERE name = 'Sync';");
+        schema_ = Rows("SELECT location FROM qv_master.qvm_repository WHERE name = '" +
+                       seed.repository + "';");
         ready = !schema_.empty() && schema_.find("ERROR") == std::string::npos;
     }
     if (!ready) error = made + "\n" + seeded + "\n" + schema_;
@@ -572,16 +589,131 @@ std::string Repository::ModelRows() const {
     return rows;
 }
 
+namespace {
+
+// The first `count` fields of a row ("|" between columns) and the rest of it after their "|",
+// which may hold "|" itself; false when the row has no more than `count` fields.
+bool SplitRow(const std::string& row, size_t count, std::vector<std::string>* fields,
+              std::string* rest) {
+    fields->clear();
+    size_t at = 0;
+    while (fields->size() < count) {
+        const size_t bar = row.find('|', at);
+        if (bar == std::string::npos) return false;
+        fields->push_back(row.substr(at, bar - at));
+        at = bar + 1;
+    }
+    *rest = row.substr(at);
+    return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+std::string Repository::ModelRowsByPlace() const {
+    // Each object's container, class and name, in id order.
+    struct Object {
+        std::string container, place;
+    };
+    std::map<long long, Object> objects;
+    std::vector<std::string> fields;
+    std::string name;
+    for (const std::string& row : Lines(Rows("SELECT o.id, o.container_id, c.name, o.name FROM "
+                                             "qv_object o LEFT JOIN qv_class c ON c.class_id = "
+                                             "o.class_id ORDER BY o.id;")))
+        if (SplitRow(row, 3, &fields, &name))
+            objects[std::atoll(fields[0].c_str())] = {fields[1], fields[2] + ":" + name};
+    std::map<long long, std::string> places;
+    std::map<std::string, int> seen;
+    const std::function<std::string(const std::string&)> place =
+        [&](const std::string& idText) -> std::string {
+        const long long id = std::atoll(idText.c_str());
+        if (idText.empty() || id == 0) return idText.empty() ? "" : "-";
+        if (const auto known = places.find(id); known != places.end()) return known->second;
+        const auto object = objects.find(id);
+        if (object == objects.end()) return "?" + idText; // names no object
+        places[id] = "(loop)";
+        const std::string base = place(object->second.container) + "/" + object->second.place;
+        const int n = ++seen[base];
+        return places[id] = n > 1 ? base + "#" + std::to_string(n) : base;
+    };
+    for (const auto& [id, object] : objects)
+        place(std::to_string(id));
+    // Each table's rows: the object ids first (`ids` columns), then the other columns.
+    struct Table {
+        const char* name;
+        size_t ids;
+        const char* sql;
+    };
+    const Table tables[] = {
+        {"object", 2, "SELECT id, unit_id, is_hidden, description FROM qv_object;"},
+        {"physprop", 2,
+         "SELECT p.object_id, p.ref_id, p.num_value, d.name, c.name, p.text_value FROM "
+         "qv_physprop p LEFT JOIN qv_property d ON d.prop_id = p.prop_id LEFT JOIN qv_class c ON "
+         "c.class_id = d.class_id;"},
+        {"textprop", 1,
+         "SELECT t.object_id, d.name, c.name, t.value FROM qv_textprop t LEFT JOIN qv_property d "
+         "ON d.prop_id = t.prop_id LEFT JOIN qv_class c ON c.class_id = d.class_id;"},
+        {"member", 2, "SELECT sa_id, member_id, 0 FROM qv_member;"},
+        {"feature", 2,
+         "SELECT f.object_id, f.display_id, d.name, f.x1, f.y1, f.x2, f.y2, f.texts FROM "
+         "qv_feature f LEFT JOIN qv_feature_def d ON d.feature_id = f.feature_id;"},
+    };
+    std::string out;
+    for (const Table& table : tables) {
+        std::vector<std::string> rows;
+        for (const std::string& row : Lines(Rows(table.sql))) {
+            std::string rest;
+            if (!SplitRow(row, table.ids, &fields, &rest)) {
+                rows.push_back(row); // a line of a value that holds a line break
+                continue;
+            }
+            std::string line = table.name;
+            for (const std::string& id : fields)
+                line += "|" + place(id);
+            // A property that holds an object's id ("ZLKDEntityId", "...Ref") names its place.
+            std::vector<std::string> prop;
+            std::string text;
+            if (std::string(table.name) == "physprop" && SplitRow(rest, 2, &prop, &text) &&
+                (EndsWith(prop[1], "Id") || EndsWith(prop[1], "Ref")) &&
+                std::atoll(prop[0].c_str()) > 0)
+                rest = place(prop[0]) + "|" + prop[1] + "|" + text;
+            rows.push_back(line + "|" + rest);
+        }
+        std::sort(rows.begin(), rows.end());
+        for (const std::string& row : rows)
+            out += row + "\n";
+        out += "--\n";
+    }
+    return out;
+}
+
 std::string Repository::ChangeMarks() const {
     return Rows("SELECT id, change_seq, updated_at, updated_by FROM qv_object ORDER BY id;");
 }
 
 std::string Script(const std::string& direction, bool accept) {
     const bool toDiagram = direction == "zelmo-kadmo";
-    const std::string process = "Design\\Billing Process", diagram = "Design\\Billing";
-    return "direction " + direction + "\nfrom " + (toDiagram ? process : diagram) + "\nto " +
-           (toDiagram ? diagram : process) + "\nreview " + (accept ? "accept" : "cancel") +
-           "\nsync\nexit\n";
+    const std::string process = "Billing Process", diagram = "Billing";
+    return Script(direction, toDiagram ? process : diagram, toDiagram ? diagram : process, accept);
+}
+
+std::string Script(const std::string& direction, const std::string& from, const std::string& to,
+                   bool accept) {
+    return "direction " + direction + "\nfrom Design\\" + from + "\nto Design\\" + to +
+           "\nreview " + (accept ? "accept" : "cancel") + "\nsync\nexit\n";
 }
 
 } // namespace sbtest

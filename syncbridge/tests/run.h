@@ -1,7 +1,7 @@
-// The end-to-end tests' runs: a fresh repository seeded from samples/sync.json on a SQLite server
-// directory or in a database of the test program's own PostgreSQL cluster, the program run with
-// "-m" and a desk script, and the repository's rows as an independent client (sqlite3, psql)
-// reads them.
+// The end-to-end tests' runs: a fresh repository seeded from samples/sync.json (or a seed of the
+// test's own) on a SQLite server directory or in a database of the test program's own PostgreSQL
+// cluster, the program run with "-m" and a desk script, and the repository's rows as an
+// independent client (sqlite3, psql) reads them.
 //
 // The PostgreSQL cluster starts at the first repository made on it and stops when the program
 // ends; each repository gets a database of its own, dropped with it.
@@ -62,9 +62,16 @@ class Running {
     std::string directory_; // the output, the program's pid and the pause's file
 };
 
+// What a fresh repository is seeded with: qvseed's JSON text and the name of the repository it
+// makes (its owner must be the login alice).
+struct Seed {
+    std::string json; // empty: samples/sync.json
+    std::string repository = "Sync";
+};
+
 class Repository {
   public:
-    explicit Repository(Backend backend);
+    explicit Repository(Backend backend, const Seed& seed = {});
     ~Repository();
     Repository(const Repository&) = delete;
     Repository& operator=(const Repository&) = delete;
@@ -128,6 +135,12 @@ class Repository {
     // Every row of the model tables (objects, properties, members, features), for comparing a
     // repository before and after a run.
     std::string ModelRows() const;
+    // The same rows with every object id replaced by the object's place (its containers' and its
+    // own class and name, a repeated place numbered in id order), ids kept in properties ("...Id",
+    // "...Ref") too, and properties named instead of numbered; rows sorted. Two repositories whose
+    // runs made the same objects with the same values read the same, whatever order the runs drew
+    // their ids in.
+    std::string ModelRowsByPlace() const;
     // Each object's change number and last update (time and login): every write moves them,
     // so a run that writes nothing leaves them as they were.
     std::string ChangeMarks() const;
@@ -154,6 +167,9 @@ class Repository {
 // A desk script for one direction ("zelmo-kadmo" or "kadmo-zelmo") that ends the review with
 // accept or cancel.
 std::string Script(const std::string& direction, bool accept);
+// The same for the models `from` and `to` of the library Design, named without the library.
+std::string Script(const std::string& direction, const std::string& from, const std::string& to,
+                   bool accept);
 
 // Whether a run's output ends in that exit status (its last line, "exit: <status>").
 inline bool ExitedWith(const std::string& out, int status) {
