@@ -1,16 +1,20 @@
-// Runs of the program at the same time on one pair of models, on SQLite and on PostgreSQL: two
-// runs in opposite directions, the first stopped at a known step while the second runs (the same
-// login twice), a run killed while it holds its models, locks left by sessions that no longer
-// exist, and what a cancelled run tells the person (who holds a model since when, a model gone,
-// a database that stayed busy, a login without rights).
+// Runs of the program at the same time, on SQLite and on PostgreSQL: two runs in opposite
+// directions on one pair, the first stopped at a known step while the second runs (the same login
+// twice), eight runs on eight pairs with one of them killed inside its apply, a run killed while
+// it holds its models, locks left by sessions that no longer exist, and what a cancelled run
+// tells the person (who holds a model since when, a model gone, a database that stayed busy, a
+// login without rights).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/sync_seed.h"
 #include "run.h"
 
 namespace {
@@ -51,21 +55,45 @@ std::string Unit(const Repository& r, const std::string& name) {
     return r.Rows("SELECT id FROM qv_object WHERE name = '" + name + "' AND id = unit_id;");
 }
 
-// Whether the repository holds what the runs that reported success store when they run one
-// after the other, in either order.
-bool AsInASerialOrder(Backend backend, const Repository& repo,
-                      const std::vector<std::string>& succeeded) {
+// The first line where two texts differ.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream ia(a), ib(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool ha = bool(std::getline(ia, la)), hb = bool(std::getline(ib, lb));
+        if (!ha && !hb) return "none";
+        if (!ha || !hb || la != lb)
+            return "line " + std::to_string(n) + ": " + (ha ? la : "(none)") + " / " +
+                   (hb ? lb : "(none)");
+    }
+}
+
+// Whether the repository holds what the runs that reported success (their desk scripts) store
+// when they run one after the other on a fresh repository of the seed: in the order given, or
+// for two runs in either order. `rows` reads what is compared: ModelRows when the runs drew
+// their ids in a serial order's, ModelRowsByPlace when they may have drawn them interleaved.
+::testing::AssertionResult
+AsInASerialOrder(Backend backend, const Repository& repo, const std::vector<std::string>& succeeded,
+                 const sbtest::Seed& seed = {},
+                 std::string (Repository::*rows)() const = &Repository::ModelRows) {
     std::vector<std::vector<std::string>> orders = {succeeded};
     if (succeeded.size() == 2) orders.push_back({succeeded[1], succeeded[0]});
-    const std::string rows = repo.ModelRows();
+    const std::string left = (repo.*rows)();
+    std::string differences;
     for (const auto& order : orders) {
-        Repository serial(backend);
-        if (!serial.ready) return false;
-        for (const std::string& direction : order)
-            if (!Has(serial.Sync(Script(direction, true)), kSynchronized)) return false;
-        if (serial.ModelRows() == rows) return true;
+        Repository serial(backend, seed);
+        if (!serial.ready) return ::testing::AssertionFailure() << serial.error;
+        for (const std::string& script : order) {
+            const std::string out = serial.Sync(script);
+            if (!Has(out, kSynchronized))
+                return ::testing::AssertionFailure() << "a serial run failed:\n" << out;
+        }
+        const std::string serialRows = (serial.*rows)();
+        if (serialRows == left) return ::testing::AssertionSuccess();
+        differences += "\nfirst difference to a serial order (runs at once / serial): " +
+                       FirstDifference(left, serialRows);
     }
-    return false;
+    return ::testing::AssertionFailure() << differences;
 }
 
 class SyncBridgeConcurrentRuns : public ::testing::TestWithParam<std::tuple<Backend, std::string>> {
@@ -107,7 +135,7 @@ TEST_P(SyncBridgeConcurrentRuns, OppositeRunsOnOnePairEndAsInASerialOrder) {
     std::vector<std::string> succeeded;
     for (const auto& [out, direction] : {std::pair{one, "zelmo-kadmo"}, {two, "kadmo-zelmo"}}) {
         if (Has(out, kSynchronized)) {
-            succeeded.push_back(direction);
+            succeeded.push_back(Script(direction, true));
             EXPECT_TRUE(ExitedWith(out, 0));
         } else {
             // Cancelled for the other run: its model held or changed, or the database busy.
@@ -122,6 +150,106 @@ TEST_P(SyncBridgeConcurrentRuns, OppositeRunsOnOnePairEndAsInASerialOrder) {
     EXPECT_EQ(DanglingLinks(repo_), "0");
     EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
     EXPECT_TRUE(AsInASerialOrder(backend_, repo_, succeeded));
+}
+
+// Eight pairs of models in one library, four synchronized each way (the diagram "Data Model <k>"
+// into the process model "Empty Process <k>" for an odd k, "Mirror Process <k>" into "Empty
+// Diagram <k>" for an even one), a few entities a source.
+constexpr int kPairs = 8;
+sbtest::Seed EightPairs() {
+    return {syncbench::ManyPairsSeed("alice", kPairs, 3, 2), syncbench::SeedNames::kRepository};
+}
+
+// The desk script of pair k.
+std::string PairScript(int k) {
+    const syncbench::SeedPair pair = syncbench::ManyPairsPair(k);
+    return Script(pair.direction, pair.from, pair.to, true);
+}
+
+// The rows of pair k's two models (their objects with change numbers and update times, and the
+// objects' properties): a run that writes anything into either moves them.
+std::string PairRows(const Repository& r, int k) {
+    const syncbench::SeedPair pair = syncbench::ManyPairsPair(k);
+    const std::string objects = "SELECT o.id FROM qv_object o JOIN qv_object u ON u.id = "
+                                "o.unit_id WHERE u.name IN ('" +
+                                pair.from + "', '" + pair.to + "')";
+    return r.Rows("SELECT id, class_id, name, container_id, is_hidden, description, change_seq, "
+                  "updated_at FROM qv_object WHERE id IN (" +
+                  objects + ") ORDER BY id;") +
+           "\n--\n" +
+           r.Rows("SELECT * FROM qv_physprop WHERE object_id IN (" + objects +
+                  ") ORDER BY object_id, prop_id;") +
+           "\n--\n" +
+           r.Rows("SELECT * FROM qv_textprop WHERE object_id IN (" + objects +
+                  ") ORDER BY object_id, prop_id;");
+}
+
+class SyncBridgeEightRuns : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Backend backend_ = GetParam();
+    Repository repo_{backend_, EightPairs()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeEightRuns,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         sbtest::ParamName);
+
+// Eight runs of one login start at once, each on a pair of its own; one of them is killed inside
+// its apply's transaction while the others run. The seven others synchronize; the repository
+// holds what the seven leave when they run one after the other, the killed run's pair exactly as
+// it was; no link dangles and only the killed run's locks are left (none when a run that connected
+// after the kill was offered to end its session). The next start of the killed run clears them
+// (offered to end the earlier session, it does) and synchronizes its pair, after which no lock and
+// no session is left and the repository is as all eight leave it one after the other.
+TEST_P(SyncBridgeEightRuns, OneKilledAmongEightRunsAtOnceLeavesItsPairAsItWas) {
+    constexpr int kKilled = 3;
+    const std::string killedBefore = PairRows(repo_, kKilled);
+    std::vector<Running> runs;
+    runs.reserve(kPairs);
+    for (int k = 1; k <= kPairs; ++k)
+        runs.push_back(repo_.Start(PairScript(k), k == kKilled ? "apply" : ""));
+    Running& killed = runs[kKilled - 1];
+    ASSERT_TRUE(killed.WaitFor("desk: paused at apply")) << killed.Output();
+    killed.Kill();
+    std::vector<std::string> succeeded;
+    bool killedSessionEnded = false;
+    for (int k = 1; k <= kPairs; ++k) {
+        if (k == kKilled) continue;
+        const std::string out = runs[k - 1].Finish();
+        SCOPED_TRACE("pair " + std::to_string(k) + ":\n" + out);
+        EXPECT_TRUE(Has(out, kSynchronized));
+        EXPECT_TRUE(ExitedWith(out, 0));
+        succeeded.push_back(PairScript(k));
+        // A run that connected only after the kill (a busy machine) was offered to end the
+        // killed run's session, and its answer, the default, ended it and its locks.
+        killedSessionEnded = killedSessionEnded || Has(out, "improperly closed connection");
+    }
+    ProgramsGone(repo_, backend_);
+    EXPECT_EQ(PairRows(repo_, kKilled), killedBefore);
+    EXPECT_EQ(DanglingLinks(repo_), "0");
+    const syncbench::SeedPair pair = syncbench::ManyPairsPair(kKilled);
+    EXPECT_EQ(repo_.Rows("SELECT u.name FROM qv_lock l JOIN qv_object u ON u.id = l.object_id "
+                         "GROUP BY u.name ORDER BY u.name;"),
+              killedSessionEnded
+                  ? ""
+                  : std::min(pair.from, pair.to) + "\n" + std::max(pair.from, pair.to))
+        << "only the killed run's models stay locked";
+    EXPECT_TRUE(
+        AsInASerialOrder(backend_, repo_, succeeded, EightPairs(), &Repository::ModelRowsByPlace));
+
+    const std::string again = repo_.Sync(PairScript(kKilled));
+    EXPECT_TRUE(Has(again, kSynchronized)) << again;
+    EXPECT_TRUE(ExitedWith(again, 0)) << again;
+    if (!killedSessionEnded) {
+        EXPECT_TRUE(Has(again, "improperly closed connection")) << again;
+    }
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+    EXPECT_EQ(DanglingLinks(repo_), "0");
+    succeeded.push_back(PairScript(kKilled));
+    EXPECT_TRUE(
+        AsInASerialOrder(backend_, repo_, succeeded, EightPairs(), &Repository::ModelRowsByPlace));
 }
 
 class SyncBridgeSessions : public ::testing::TestWithParam<Backend> {
