@@ -436,19 +436,41 @@ QVAPI KDMRC QVObjectUnlock(HQVOBJ handle, int, const char* kind) {
     return LogFailure(rc, "Unlock", o->GetName());
 }
 
+namespace {
+
+// Who holds an object's lock as its lock mark names it: the session (0 for none, or for a mark
+// whose session no longer exists, which the next lock clears), its user's name or, without one,
+// its login, the login, and since when (0 when not known).
+struct LockHolderRow {
+    uint32_t session = 0;
+    std::string name, login;
+    int64_t since = 0;
+};
+
+LockHolderRow ReadLockHolder(uint32_t id) {
+    LockHolderRow holder;
+    HRTM t = 0;
+    if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return holder;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    holder.session = static_cast<uint32_t>(CellInt(t, 0, row));
+    if (holder.session && CellNull(t, 2, row)) holder.session = 0;
+    if (holder.session) {
+        holder.login = CellText(t, 2, row);
+        holder.name = CellNull(t, 1, row) ? holder.login : CellText(t, 1, row);
+        if (!CellNull(t, 3, row)) holder.since = CellInt(t, 3, row);
+    }
+    rtm_delete(t);
+    return holder;
+}
+
+} // namespace
+
 QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name) {
     if (name) name[0] = '\0';
     if (!S().repoInUse) return 0;
-    HRTM t = 0;
-    if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return 0;
-    const HRTMROW row = rtm_nth_row(t, 0);
-    uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
-    // A lock mark whose session no longer exists is free (the next lock clears it).
-    if (session && CellNull(t, 2, row)) session = 0;
-    if (session && name)
-        CopyOut(name, 64, CellNull(t, 1, row) ? CellText(t, 2, row) : CellText(t, 1, row));
-    rtm_delete(t);
-    return session;
+    const LockHolderRow holder = ReadLockHolder(id);
+    if (holder.session && name) CopyOut(name, 64, holder.name);
+    return holder.session;
 }
 
 QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* alive) {
@@ -456,19 +478,13 @@ QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* a
     if (since) *since = 0;
     if (alive) *alive = 0;
     if (!S().repoInUse) return 0;
-    HRTM t = 0;
-    if (Objects::LockHolder(RepoDb(), id, &t) != 0 || !t) return 0;
-    const HRTMROW row = rtm_nth_row(t, 0);
-    uint32_t session = static_cast<uint32_t>(CellInt(t, 0, row));
-    // A lock mark whose session no longer exists is free (the next lock clears it).
-    if (session && CellNull(t, 2, row)) session = 0;
-    if (session) {
-        if (login) CopyOut(login, 64, CellText(t, 2, row));
-        if (since && !CellNull(t, 3, row)) *since = CellInt(t, 3, row);
+    const LockHolderRow holder = ReadLockHolder(id);
+    if (holder.session) {
+        if (login) CopyOut(login, 64, holder.login);
+        if (since) *since = holder.since;
+        if (alive) *alive = SessionAlive(holder.session) ? 1 : 0;
     }
-    rtm_delete(t);
-    if (session && alive) *alive = SessionAlive(session) ? 1 : 0;
-    return session;
+    return holder.session;
 }
 
 QVAPI int QVObjectIsOpen(HQVOBJ handle) {
