@@ -216,11 +216,16 @@ int LibraryCreate(OrcaSession session, LPCSTR name, LPCSTR comment) {
     if (!IsOpen(session)) return ORCA_BAD_SESSION;
     if (!name || !*name || std::strlen(name) > ORCA_MAX_PATH) return ORCA_BAD_ARGUMENT;
     if (comment && std::strlen(comment) > ORCA_MAX_COMMENT) return ORCA_BAD_ARGUMENT;
-    struct stat st {};
-    if (::stat(name, &st) == 0) return ORCA_LIBRARY_EXISTS;
     orca::Library library;
     library.comment = comment ? comment : "";
-    return orca::WriteLibraryFile(name, library) ? ORCA_OK : ORCA_WRITE_FAILED;
+    switch (orca::CreateLibraryFile(name, library)) {
+    case orca::LibraryCreation::Written:
+        return ORCA_OK;
+    case orca::LibraryCreation::Exists:
+        return ORCA_LIBRARY_EXISTS;
+    default:
+        return ORCA_WRITE_FAILED;
+    }
 }
 
 int WINAPI PBLibraryCreate(OrcaSession session, LPCSTR library, LPCSTR comment) {

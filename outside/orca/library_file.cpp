@@ -245,6 +245,27 @@ bool WriteLibraryFile(const std::string& path, const Library& library) {
     return platform::ReplaceFileContents(path, {SerializeLibrary(library)});
 }
 
+LibraryCreation CreateLibraryFile(const std::string& path, const Library& library) {
+    bool exists = false;
+    const bool written = platform::UpdateFileContents(
+        path,
+        [&](const platform::CurrentFile& current, std::string* contents) {
+            if (current.exists) {
+                exists = true;
+                return platform::FileChange::Refuse;
+            }
+            *contents = SerializeLibrary(library);
+            return platform::FileChange::Write;
+        },
+        0);
+    if (written) return LibraryCreation::Written;
+    // A file too large to read, or no file in the library's place (a folder, pipe or device),
+    // is there all the same.
+    if (exists || errno == EFBIG || errno == EEXIST || errno == EISDIR)
+        return LibraryCreation::Exists;
+    return LibraryCreation::NotWritten;
+}
+
 LibraryUpdate UpdateLibraryFile(const std::string& path,
                                 const std::function<void(Library& library)>& change,
                                 std::string* reason) {

@@ -65,6 +65,12 @@ std::optional<Library> ReadOpenLibrary(int fd, const struct stat& st, std::strin
 // through the link.
 bool WriteLibraryFile(const std::string& path, const Library& library);
 
+// Creates the library at `path` under the lock of the file's writers, so that of two processes
+// creating one library at once only one succeeds and the other finds it there: Written, Exists
+// (the file was there, left as it was) or NotWritten.
+enum class LibraryCreation { Written, Exists, NotWritten };
+LibraryCreation CreateLibraryFile(const std::string& path, const Library& library);
+
 enum class LibraryUpdate { Written, Missing, Damaged, NotWritten };
 // Reads the library, lets `change` change it and writes it back, all under the lock of the
 // file's writers (platform/win/file_replace.h): an entry that another process stores meanwhile

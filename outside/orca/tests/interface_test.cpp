@@ -246,6 +246,37 @@ TEST_F(OrcaInterface, CompilesOfTwoProcessesAtOnceAreAllKept) {
     api.close(s);
 }
 
+// Processes that create one library at once: one of them creates it, the others find it there,
+// and the library is the creator's.
+TEST_F(OrcaInterface, OfProcessesCreatingOneLibraryAtOnceOneCreatesIt) {
+    const Api api = Use("PBORC050.DLL");
+    ASSERT_TRUE(api.module);
+    const OrcaSession s = api.open();
+    constexpr int kProcesses = 4, kLibraries = 40;
+    const auto library = [&](int i) { return dir_ + "/race_" + std::to_string(i) + ".pbl"; };
+    EXPECT_TRUE(platform_test::EachProcessSucceeds(kProcesses, [&](int p) {
+        for (int i = 0; i < kLibraries; ++i) {
+            const std::string comment = "by " + std::to_string(p);
+            const int rc = api.create(s, library(i).c_str(), comment.c_str());
+            if (rc == ORCA_OK) std::ofstream(library(i) + "." + std::to_string(p));
+            if (rc != ORCA_OK && rc != ORCA_LIBRARY_EXISTS) return false;
+        }
+        return true;
+    })) << "a create failed";
+    for (int i = 0; i < kLibraries; ++i) {
+        std::vector<int> creators;
+        for (int p = 0; p < kProcesses; ++p)
+            if (std::filesystem::exists(library(i) + "." + std::to_string(p)))
+                creators.push_back(p);
+        ASSERT_EQ(creators.size(), 1u) << library(i);
+        std::string reason;
+        const auto made = orca::ReadLibraryFile(library(i), &reason);
+        ASSERT_TRUE(made) << reason;
+        EXPECT_EQ(made->comment, "by " + std::to_string(creators[0]));
+    }
+    api.close(s);
+}
+
 TEST_F(OrcaInterface, ReportsCompileErrorsAndKeepsNothing) {
     const Api api = Use("PBORC040.DLL");
     ASSERT_TRUE(api.module);
