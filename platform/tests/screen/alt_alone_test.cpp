@@ -1,4 +1,5 @@
-// Alt and the menu bar under a window manager of the desktop (openbox on the test's X server):
+// Alt and the menu bar under a window manager of the desktop (openbox, metacity and xfwm4 on the
+// test's X server):
 // the Alt of the manager's own shortcuts (Alt+Tab, Alt+Space, Alt with a drag) reaches the
 // program first, and its release, after the manager let the keyboard go, opens no menu; Alt
 // pressed and released alone still does. An open menu closes when another application takes
@@ -49,9 +50,10 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 // The window with a menu bar ("File", "Edit") and, shown before it, a window of another client
 // (another application) that the manager may switch to.
-class AltOnScreenUnderManager : public screentest::OnScreen {
+class AltOnScreenUnderManager : public screentest::OnScreen,
+                                public ::testing::WithParamInterface<xtest::Manager> {
   protected:
-    AltOnScreenUnderManager() : OnScreen(true) {}
+    AltOnScreenUnderManager() : OnScreen(GetParam()) {}
 
     void SetUp() override {
         OnScreen::SetUp();
@@ -106,7 +108,7 @@ std::string WaitForFocusOn(const std::string& variable) {
 // Alt+Tab goes to the other application: the program saw Alt go down, then the manager took
 // the keyboard, and Alt's release opens no menu. Back in the window, "x" is typed into it
 // rather than into a menu.
-TEST_F(AltOnScreenUnderManager, AltTabOpensNoMenu) {
+TEST_P(AltOnScreenUnderManager, AltTabOpensNoMenu) {
     const std::string script = Start() + "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") +
                                "xdotool windowactivate --sync $(xdotool search --onlyvisible "
                                "--name '^Menu test$')\n" +
@@ -118,7 +120,7 @@ TEST_F(AltOnScreenUnderManager, AltTabOpensNoMenu) {
 
 // Alt+Space opens the manager's menu of the window, which Escape closes: Alt's release, given
 // back with the keyboard, opens none of the program's menus.
-TEST_F(AltOnScreenUnderManager, AltSpaceOpensNoMenu) {
+TEST_P(AltOnScreenUnderManager, AltSpaceOpensNoMenu) {
     EXPECT_EQ(RunLoop(Start()), 0);
     const int shown = other_->ShownOnRoot();
     EXPECT_EQ(RunLoop("xdotool key alt+space\n", {}, [&] { return other_->ShownOnRoot() > shown; }),
@@ -133,7 +135,7 @@ TEST_F(AltOnScreenUnderManager, AltSpaceOpensNoMenu) {
 // Alt held with the left button drags the window (the manager moves it): the release of Alt
 // after the drag opens no menu. The pointer moves on a step at a time until the window follows
 // (the manager takes the motions that come together as one).
-TEST_F(AltOnScreenUnderManager, AltWithADragOpensNoMenu) {
+TEST_P(AltOnScreenUnderManager, AltWithADragOpensNoMenu) {
     RECT before;
     GetWindowRect(window_, &before);
     const std::string script =
@@ -163,7 +165,7 @@ TEST_F(AltOnScreenUnderManager, AltWithADragOpensNoMenu) {
 
 // Alt pressed and released alone still opens the first menu; Right goes on to Edit and Return
 // chooses its item.
-TEST_F(AltOnScreenUnderManager, AltAloneOpensTheMenu) {
+TEST_P(AltOnScreenUnderManager, AltAloneOpensTheMenu) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key alt Right Return\n", {},
                       [&] { return !run_.commands.empty(); }),
               0);
@@ -177,7 +179,7 @@ const char kWaitForTheMenu[] =
 
 // F10 opens the first menu; the menu closes as soon as the other application takes the
 // keyboard, without a command, and leaves the keyboard there.
-TEST_F(AltOnScreenUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
+TEST_P(AltOnScreenUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
                           "xdotool windowactivate --sync $OTHER\n",
                       {}, [&] { return run_.menuLoopsLeft > 0; }),
@@ -189,7 +191,7 @@ TEST_F(AltOnScreenUnderManager, AMenuClosesWhenAnotherApplicationIsActivated) {
 }
 
 // F10 opens the first menu; the menu closes as soon as the manager minimizes its window.
-TEST_F(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
+TEST_P(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
     EXPECT_EQ(RunLoop(Start() + "xdotool key F10\n" + kWaitForTheMenu +
                           "xdotool windowminimize $(xdotool search --onlyvisible --name "
                           "'^Menu test$')\n",
@@ -199,5 +201,8 @@ TEST_F(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
     EXPECT_TRUE(IsIconic(window_));
     EXPECT_TRUE(run_.commands.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, AltOnScreenUnderManager, screentest::EachManager(),
+                         screentest::ManagerName);
 
 } // namespace

@@ -1,17 +1,18 @@
 // Minimizing and maximizing top-level windows on the X screen, with and without a window manager
-// of the desktop (openbox on the test's X server). Without a manager a minimized window is a small
-// caption at the bottom of the screen, which a double click or its system menu restores; with
-// one, the manager keeps it, and the program follows what the manager does. A minimized modal
-// dialog comes back when the person reaches for its disabled owner. A window with a sizing frame
-// tells the manager its smallest size and no largest, and the manager's maximize works. A
-// maximized window keeps its caption and menu bar on the screen. The system menu opens with a
-// right click on the caption (the managers take Alt+Space); the caption's boxes minimize,
-// maximize and restore, and a double click on it maximizes and restores.
+// of the desktop (openbox, metacity and xfwm4 on the test's X server). Without a manager a
+// minimized window is a small caption at the bottom of the screen, which a double click or its
+// system menu restores; with one, the manager keeps it, and the program follows what the manager
+// does. A minimized modal dialog comes back when the person reaches for its disabled owner. A
+// window with a sizing frame tells the manager its smallest size and no largest, and the manager's
+// maximize works. A maximized window keeps its caption and menu bar on the screen. The system menu
+// opens with a right click on the caption (the managers take Alt+Space); the caption's boxes
+// minimize, maximize and restore, and a double click on it maximizes and restores.
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "on_screen.h"
 #include "platform/win/window.h"
@@ -73,7 +74,7 @@ std::string Text(const RECT& r) {
 // bar) at kNormal.
 class Windows : public screentest::OnScreen {
   protected:
-    explicit Windows(bool withManager) : OnScreen(withManager) {}
+    explicit Windows(xtest::Manager manager) : OnScreen(manager) {}
 
     void SetUp() override {
         OnScreen::SetUp();
@@ -164,7 +165,7 @@ std::string WaitForGeometry(const std::string& title, const std::string& positio
 
 class WindowsOnScreenWithoutManager : public Windows {
   protected:
-    WindowsOnScreenWithoutManager() : Windows(false) {}
+    WindowsOnScreenWithoutManager() : Windows(xtest::Manager::NoManager) {}
 };
 
 // The minimized window's caption at the bottom left of the screen: 160 pixels wide, the caption
@@ -284,14 +285,15 @@ TEST_F(WindowsOnScreenWithoutManager, AClickOnTheOwnerBringsBackAMinimizedModalD
 
 // ---- Under a window manager ----------------------------------------------------------------
 
-class WindowsOnScreenUnderManager : public Windows {
+class WindowsOnScreenUnderManager : public Windows,
+                                    public ::testing::WithParamInterface<xtest::Manager> {
   protected:
-    WindowsOnScreenUnderManager() : Windows(true) {}
+    WindowsOnScreenUnderManager() : Windows(GetParam()) {}
 };
 
 // The window with a sizing frame gives its smallest size (WM_GETMINMAXINFO) and no largest; a
 // dialog of a fixed size gives that size as both.
-TEST_F(WindowsOnScreenUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLargest) {
+TEST_P(WindowsOnScreenUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLargest) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const auto main = x_->NormalHints(x_->FindByTitle("Main window"));
@@ -310,7 +312,7 @@ TEST_F(WindowsOnScreenUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLar
 
 // The manager's maximize (asked as the desktop asks it) maximizes the window over the screen,
 // and its restore puts it back.
-TEST_F(WindowsOnScreenUnderManager, TheManagersMaximizeMaximizesAResizableWindow) {
+TEST_P(WindowsOnScreenUnderManager, TheManagersMaximizeMaximizesAResizableWindow) {
     EXPECT_EQ(RunLoop(Start()), 0);
     const unsigned long window = x_->FindByTitle("Main window");
     x_->AskMaximized(window, true);
@@ -328,13 +330,17 @@ struct ManagedCase {
     const char* restore;  // once it is maximized: X Y is a point of its caption
 };
 
-class MaximizedOnScreenUnderManager : public WindowsOnScreenUnderManager,
-                                      public ::testing::WithParamInterface<ManagedCase> {};
+class MaximizedOnScreenUnderManager
+    : public Windows,
+      public ::testing::WithParamInterface<std::tuple<ManagedCase, xtest::Manager>> {
+  protected:
+    MaximizedOnScreenUnderManager() : Windows(std::get<1>(GetParam())) {}
+};
 
 // The program's own maximize asks the manager, which puts the window over the screen; the
 // program's restore puts it back.
 TEST_P(MaximizedOnScreenUnderManager, TheProgramsMaximizeAsksTheManager) {
-    const ManagedCase& c = GetParam();
+    const ManagedCase& c = std::get<0>(GetParam());
     const RECT screen{0, 0, 1024, 768};
     EXPECT_EQ(RunLoop(Start() + c.maximize + "\n", {},
                       [&] { return IsZoomed(main_) && Rect(main_) == screen; }),
@@ -348,19 +354,25 @@ TEST_P(MaximizedOnScreenUnderManager, TheProgramsMaximizeAsksTheManager) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MaximizedOnScreenUnderManager,
-    ::testing::Values(
-        // The maximize box, then a double click on the caption.
-        ManagedCase{"MaximizeBoxThenDoubleClick", "xdotool mousemove $MX $MY click 1",
-                    "xdotool mousemove $X $Y click --repeat 2 --delay 100 1"},
-        // A right click on the caption opens the system menu (the manager has Alt+Space):
-        // Maximize, then Restore.
-        ManagedCase{"RightClickOnTheCaption", "xdotool mousemove $CX $CY click 3\nxdotool key x",
-                    "xdotool mousemove $X $Y click 3\nxdotool key r"}),
-    [](const ::testing::TestParamInfo<ManagedCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(
+                           // The maximize box, then a double click on the caption.
+                           ManagedCase{"MaximizeBoxThenDoubleClick",
+                                       "xdotool mousemove $MX $MY click 1",
+                                       "xdotool mousemove $X $Y click --repeat 2 --delay 100 1"},
+                           // A right click on the caption opens the system menu (the manager has
+                           // Alt+Space): Maximize, then Restore.
+                           ManagedCase{"RightClickOnTheCaption",
+                                       "xdotool mousemove $CX $CY click 3\nxdotool key x",
+                                       "xdotool mousemove $X $Y click 3\nxdotool key r"}),
+                       screentest::EachManager()),
+    [](const ::testing::TestParamInfo<std::tuple<ManagedCase, xtest::Manager>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               xtest::NameOf(std::get<1>(info.param));
+    });
 
 // The manager minimizes the window (as its own button or a taskbar does): the program's window
 // is minimized too; the manager's activation restores both.
-TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagersMinimize) {
+TEST_P(WindowsOnScreenUnderManager, TheProgramFollowsTheManagersMinimize) {
     EXPECT_EQ(RunLoop(Start() + "xdotool windowminimize $(xdotool search --onlyvisible --name "
                                 "'^Main window$')\n",
                       {}, [&] { return IsIconic(main_) != FALSE; }),
@@ -373,17 +385,26 @@ TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagersMinimize) {
     EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
 }
 
-// The manager minimizes a modal dialog (and, as openbox does, its owner with it): the program
-// knows, and when the manager activates the disabled owner, the dialog is back on the screen
-// and active.
-TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagerMinimizingAModalDialog) {
+// The manager minimizes a modal dialog: the program knows, and when the person reaches for the
+// disabled owner, the dialog is back on the screen and active. openbox minimizes the owner with
+// the dialog, and its activation of the owner (a taskbar's) brings the dialog back; metacity and
+// xfwm4 leave the owner on the screen, and metacity passes an activation of the owner on to the
+// minimized dialog, which it then leaves minimized (its own way): where the owner is still on
+// the screen the person clicks on it, and the program brings the dialog back.
+TEST_P(WindowsOnScreenUnderManager, TheProgramFollowsTheManagerMinimizingAModalDialog) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const unsigned long owner = x_->FindByTitle("Main window");
     EXPECT_EQ(RunLoop("xdotool windowminimize " + Num(static_cast<long>(dialog)) + "\n", {},
                       [&] { return IsIconic(dialog_) != FALSE; }),
               0);
-    EXPECT_EQ(RunLoop("xdotool windowactivate " + Num(static_cast<long>(owner)) + "\n", {},
+    const bool ownerShown = x_->Viewable(owner);
+    const RECT main = Rect(main_);
+    const std::string bringBack =
+        ownerShown ? "xdotool mousemove " + Num((main.left + main.right) / 2) + " " +
+                         Num((main.top + main.bottom) / 2) + " click 1\n"
+                   : "xdotool windowactivate " + Num(static_cast<long>(owner)) + "\n";
+    EXPECT_EQ(RunLoop(bringBack, {},
                       [&] {
                           return !IsIconic(dialog_) && x_->Viewable(dialog) &&
                                  GetActiveWindow() == dialog_;
@@ -393,5 +414,8 @@ TEST_F(WindowsOnScreenUnderManager, TheProgramFollowsTheManagerMinimizingAModalD
     EXPECT_TRUE(x_->Viewable(dialog));
     EXPECT_EQ(GetActiveWindow(), dialog_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowsOnScreenUnderManager, screentest::EachManager(),
+                         screentest::ManagerName);
 
 } // namespace

@@ -49,11 +49,10 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
 
 void OnScreen::SetUp() {
     ASSERT_TRUE(server_.ok()) << server_.error();
-    if (withManager_) {
-        if (!xtest::WindowManager::Installed())
-            GTEST_SKIP() << "openbox is not installed (Debian package openbox; scripts/setup "
-                            "installs it)";
-        manager_ = std::make_unique<xtest::WindowManager>(server_.display());
+    if (managerKind_ != xtest::Manager::NoManager) {
+        if (!xtest::WindowManager::Installed(managerKind_))
+            GTEST_SKIP() << xtest::WindowManager::NotInstalled(managerKind_);
+        manager_ = std::make_unique<xtest::WindowManager>(server_.display(), managerKind_);
         ASSERT_TRUE(manager_->ok()) << manager_->error();
     }
     setenv("DISPLAY", server_.display().c_str(), 1);
@@ -130,6 +129,10 @@ const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor) {
 
 std::string WaitForWindow(const std::string& title) {
     return "xdotool search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync\n";
+}
+
+std::string ManagerName(const ::testing::TestParamInfo<xtest::Manager>& info) {
+    return info.param == xtest::Manager::NoManager ? "WithoutManager" : xtest::NameOf(info.param);
 }
 
 std::string Num(long v) {

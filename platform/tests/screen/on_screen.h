@@ -17,9 +17,9 @@ namespace screentest {
 
 class OnScreen : public ::testing::Test {
   protected:
-    // `withManager`: a window manager (openbox) runs on the X server before the display opens;
-    // the test is skipped when the manager is not installed.
-    explicit OnScreen(bool withManager = false) : withManager_(withManager) {}
+    // `manager`: a window manager that runs on the X server before the display opens; the test
+    // is skipped when the manager is not installed.
+    explicit OnScreen(xtest::Manager manager = xtest::Manager::NoManager) : managerKind_(manager) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -37,9 +37,22 @@ class OnScreen : public ::testing::Test {
     bool PointTo(POINT screen);
 
     xtest::XServer server_;
-    bool withManager_;
+    xtest::Manager managerKind_;
     std::unique_ptr<xtest::WindowManager> manager_;
 };
+
+// The window managers that the tests of the program under a manager run under, one test case
+// each, named by the manager.
+inline auto EachManager() {
+    return ::testing::Values(xtest::Manager::Openbox, xtest::Manager::Metacity,
+                             xtest::Manager::Xfwm4);
+}
+// The same and the bare X server.
+inline auto EachManagerAndNone() {
+    return ::testing::Values(xtest::Manager::NoManager, xtest::Manager::Openbox,
+                             xtest::Manager::Metacity, xtest::Manager::Xfwm4);
+}
+std::string ManagerName(const ::testing::TestParamInfo<xtest::Manager>& info);
 
 // A class of top-level or child windows whose procedure the test gives; registered once for the
 // test program, with the arrow as its cursor unless `cursor` says otherwise (nullptr: none).

@@ -1,4 +1,5 @@
-// openbox on the test's X server, and Xlib for what the tests ask of the server.
+// openbox, metacity and xfwm4 on the test's X server, and Xlib for what the tests ask of the
+// server.
 #include "window_manager.h"
 
 #include <X11/Xatom.h>
@@ -11,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -24,7 +27,7 @@ constexpr int kPollMillis = 50;
 // The manager's bindings that the tests use, as the desktops have them: Alt+Tab goes to the
 // next window, Alt+Space opens the manager's menu of the window, Alt with the left button drags
 // a window, a click focuses and raises it. New windows take the focus.
-const char kConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <desktops><number>1</number></desktops>
@@ -57,6 +60,91 @@ const char kConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </mouse>
 </openbox_config>
 )";
+
+// metacity reads its settings through GSettings, here from a key file of the test's own (no
+// settings daemon): its defaults already bind Alt+Tab (to the next application) and Alt+Space;
+// the modifier of a drag is Alt, as it was before the desktops moved it to the Super key.
+const char kMetacityKeyfile[] = R"([org/gnome/desktop/wm/preferences]
+mouse-button-modifier='<Alt>'
+focus-mode='click'
+num-workspaces=1
+
+[org/gnome/desktop/wm/keybindings]
+switch-applications=['<Alt>Tab']
+switch-windows=@as []
+cycle-windows=@as []
+activate-window-menu=['<Alt>space']
+)";
+
+// xfwm4 reads its settings through xfconf, which its session bus starts, from the files of the
+// test's own configuration folder: the window manager's channel and the keyboard shortcuts
+// (Alt with a drag is its default, "easy click").
+const char kXfwm4Config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="use_compositing" type="bool" value="false"/>
+    <property name="easy_click" type="string" value="Alt"/>
+    <property name="click_to_focus" type="bool" value="true"/>
+    <property name="focus_new" type="bool" value="true"/>
+    <property name="raise_on_click" type="bool" value="true"/>
+    <property name="prevent_focus_stealing" type="bool" value="false"/>
+    <property name="workspace_count" type="int" value="1"/>
+    <property name="cycle_preview" type="bool" value="false"/>
+  </property>
+</channel>
+)";
+const char kXfwm4Shortcuts[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-keyboard-shortcuts" version="1.0">
+  <property name="xfwm4" type="empty">
+    <property name="default" type="empty">
+      <property name="Escape" type="string" value="cancel_key"/>
+      <property name="Left" type="string" value="left_key"/>
+      <property name="Right" type="string" value="right_key"/>
+      <property name="Up" type="string" value="up_key"/>
+      <property name="Down" type="string" value="down_key"/>
+      <property name="&lt;Alt&gt;Tab" type="string" value="cycle_windows_key"/>
+      <property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>
+    </property>
+    <property name="custom" type="empty">
+      <property name="Escape" type="string" value="cancel_key"/>
+      <property name="Left" type="string" value="left_key"/>
+      <property name="Right" type="string" value="right_key"/>
+      <property name="Up" type="string" value="up_key"/>
+      <property name="Down" type="string" value="down_key"/>
+      <property name="&lt;Alt&gt;Tab" type="string" value="cycle_windows_key"/>
+      <property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>
+      <property name="override" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+)";
+
+// The manager's program and the Debian package that has it.
+const char* ProgramOf(Manager manager) {
+    switch (manager) {
+    case Manager::Openbox:
+        return "openbox";
+    case Manager::Metacity:
+        return "metacity";
+    case Manager::Xfwm4:
+        return "xfwm4";
+    case Manager::NoManager:
+        break;
+    }
+    return "";
+}
+
+// Whether the manager runs on a session bus of its own.
+bool NeedsBus(Manager manager) {
+    return manager == Manager::Metacity || manager == Manager::Xfwm4;
+}
+
+bool MakeDirs(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at)
+        if (at == path.size() || path[at] == '/')
+            if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return true;
+}
 
 bool OnPath(const char* program) {
     const char* path = getenv("PATH");
@@ -162,49 +250,119 @@ class NoteErrors {
 
 } // namespace
 
-bool WindowManager::Installed() {
-    return OnPath("openbox");
+const char* NameOf(Manager manager) {
+    switch (manager) {
+    case Manager::Openbox:
+        return "Openbox";
+    case Manager::Metacity:
+        return "Metacity";
+    case Manager::Xfwm4:
+        return "Xfwm4";
+    case Manager::NoManager:
+        break;
+    }
+    return "NoManager";
 }
 
-WindowManager::WindowManager(const std::string& display) {
+bool WindowManager::Installed(Manager manager) {
+    if (manager == Manager::NoManager) return true;
+    return OnPath(ProgramOf(manager)) && (!NeedsBus(manager) || OnPath("dbus-run-session"));
+}
+
+std::string WindowManager::NotInstalled(Manager manager) {
+    const std::string program = ProgramOf(manager);
+    if (!OnPath(program.c_str()))
+        return program + " is not installed (Debian package " + program +
+               "; scripts/setup installs it)";
+    return "dbus-run-session, which " + program +
+           " runs under, is not installed (Debian package dbus-daemon)";
+}
+
+WindowManager::WindowManager(const std::string& display, Manager manager) : manager_(manager) {
+    const std::string program = ProgramOf(manager);
     char dir[] = "/tmp/wm_test_XXXXXX";
-    if (!mkdtemp(dir)) {
+    if (program.empty() || !mkdtemp(dir)) {
         error_ = "cannot make a folder for the window manager";
         return;
     }
     home_ = dir;
     const std::string config = home_ + "/rc.xml";
-    std::ofstream(config) << kConfig;
+    bool written = true;
+    if (manager == Manager::Openbox) {
+        written = static_cast<bool>(std::ofstream(config) << kOpenboxConfig);
+    } else if (manager == Manager::Metacity) {
+        written = MakeDirs(home_ + "/glib-2.0/settings") &&
+                  static_cast<bool>(std::ofstream(home_ + "/glib-2.0/settings/keyfile")
+                                    << kMetacityKeyfile);
+    } else {
+        const std::string channels = home_ + "/xfce4/xfconf/xfce-perchannel-xml";
+        written = MakeDirs(channels) &&
+                  static_cast<bool>(std::ofstream(channels + "/xfwm4.xml") << kXfwm4Config) &&
+                  static_cast<bool>(std::ofstream(channels + "/xfce4-keyboard-shortcuts.xml")
+                                    << kXfwm4Shortcuts);
+    }
+    if (!written) {
+        error_ = "cannot write the configuration of " + program;
+        return;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         error_ = "fork failed";
         return;
     }
     if (pid == 0) {
+        // A process group of its own, so that the manager, its bus and what the bus started
+        // end together.
+        setpgid(0, 0);
         setenv("DISPLAY", display.c_str(), 1);
-        // Nothing of the person's own desktop: the configuration and cache are the test's.
+        // Nothing of the person's own desktop: the configuration, cache and session are the
+        // test's.
         setenv("HOME", home_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
         setenv("XDG_CACHE_HOME", home_.c_str(), 1);
         setenv("XDG_DATA_HOME", home_.c_str(), 1);
         setenv("XDG_CONFIG_DIRS", home_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home_.c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        // No accessibility bus, which would outlive the manager.
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GTK_A11Y", "none", 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("SESSION_MANAGER");
+        unsetenv("WAYLAND_DISPLAY");
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);
             dup2(null, 1);
             dup2(null, 2);
         }
-        execlp("openbox", "openbox", "--sm-disable", "--config-file", config.c_str(),
-               static_cast<char*>(nullptr));
+        switch (manager) {
+        case Manager::Openbox:
+            execlp("openbox", "openbox", "--sm-disable", "--config-file", config.c_str(),
+                   static_cast<char*>(nullptr));
+            break;
+        case Manager::Metacity:
+            execlp("dbus-run-session", "dbus-run-session", "--", "metacity", "--sm-disable",
+                   "--compositor=none", static_cast<char*>(nullptr));
+            break;
+        case Manager::Xfwm4:
+            execlp("dbus-run-session", "dbus-run-session", "--", "xfwm4", "--compositor=off",
+                   "--sm-client-disable", static_cast<char*>(nullptr));
+            break;
+        case Manager::NoManager:
+            break;
+        }
         _exit(127);
     }
+    // Also here, so that the group exists before the destructor may signal it.
+    setpgid(pid, pid);
     XClient client(display);
     for (int waited = 0; waited < kStartMillis; waited += kPollMillis) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             error_ = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                         ? "openbox is not installed (scripts/setup installs it)"
-                         : "openbox ended at its start";
+                         ? NotInstalled(manager)
+                         : program + " ended at its start";
             return;
         }
         if (client.WindowProperty(0, "_NET_SUPPORTING_WM_CHECK")) {
@@ -213,15 +371,19 @@ WindowManager::WindowManager(const std::string& display) {
         }
         usleep(kPollMillis * 1000);
     }
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    error_ = "openbox did not take the screen";
+    error_ = program + " did not take the screen";
 }
 
 WindowManager::~WindowManager() {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+        kill(-pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        // What the session bus started (xfconfd) is in the group too and writes its settings
+        // into the home as it ends: the home is removed once the whole group has gone.
+        for (int waited = 0; waited < kStartMillis && kill(-pid_, 0) == 0; waited += kPollMillis)
+            usleep(kPollMillis * 1000);
     }
     RemoveTree(home_);
 }
@@ -286,6 +448,17 @@ unsigned long XClient::Group(unsigned long window) {
     if (hints && (hints->flags & WindowGroupHint)) group = hints->window_group;
     if (hints) XFree(hints);
     return group;
+}
+
+bool XClient::TakesInput(unsigned long window) {
+    if (!display_) return false;
+    XWMHints* hints = XGetWMHints(display_, window);
+    bool input = true;
+    if (hints && (hints->flags & InputHint)) input = hints->input != False;
+    if (hints) XFree(hints);
+    const auto protocols = Atoms(window, "WM_PROTOCOLS");
+    return input ||
+           std::find(protocols.begin(), protocols.end(), "WM_TAKE_FOCUS") != protocols.end();
 }
 
 std::vector<unsigned long> XClient::Icon(unsigned long window) {
@@ -383,6 +556,24 @@ void XClient::AskMaximized(unsigned long window, bool maximized) {
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display_, False);
+}
+
+void XClient::AskActive(unsigned long window) {
+    if (!display_) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = AtomOf(display_, "_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager, as the person asks through the desktop
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
+unsigned long XClient::ActiveWindow() {
+    return WindowProperty(0, "_NET_ACTIVE_WINDOW");
 }
 
 } // namespace xtest

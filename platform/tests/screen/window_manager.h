@@ -1,7 +1,7 @@
-// A window manager on a test's X server (openbox, with a configuration of the test's own), and
-// what the test asks of the X server about windows: their properties as the manager reads them,
-// the keyboard's focus, a window of another client, and the requests a manager or a taskbar
-// makes (close a window, maximize it).
+// A window manager on a test's X server (openbox, metacity or xfwm4, each with a configuration and
+// home of the test's own), and what the test asks of the X server about windows: their
+// properties as the manager reads them, the keyboard's focus, a window of another client, and
+// the requests a manager or a taskbar makes (close a window, maximize it, activate it).
 #pragma once
 
 #include <sys/types.h>
@@ -13,14 +13,29 @@ struct _XDisplay; // Xlib's connection
 
 namespace xtest {
 
+// The window managers the tests run under (NoManager: the bare X server).
+enum class Manager { NoManager, Openbox, Metacity, Xfwm4 };
+
+// "Openbox", "Metacity", "Xfwm4" ("NoManager"), as the names of test cases end.
+const char* NameOf(Manager manager);
+
 class WindowManager {
   public:
-    // The manager's program (Debian package openbox; scripts/setup installs it).
-    static bool Installed();
+    // Whether the manager's programs are installed (Debian packages openbox, metacity, xfwm4,
+    // and dbus-daemon for the session bus that metacity and xfwm4 run on; scripts/setup
+    // installs them).
+    static bool Installed(Manager manager);
+    // Why a test under the manager is skipped when it is not installed.
+    static std::string NotInstalled(Manager manager);
 
     // Starts the manager on the display and waits until it has taken the screen (it names
-    // itself on the root window); ok() tells whether it runs, error() why not.
-    explicit WindowManager(const std::string& display);
+    // itself on the root window); ok() tells whether it runs, error() why not. Every manager
+    // has the bindings the desktops have: Alt+Tab goes to the next window, Alt+Space opens the
+    // manager's menu of the window, Alt with the left button drags a window, a click focuses
+    // and raises it, and new windows take the focus. metacity and xfwm4 run without a session
+    // manager and without compositing, each on a session bus of its own (dbus-run-session)
+    // that ends with it.
+    WindowManager(const std::string& display, Manager manager);
     // Stops the manager.
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
@@ -29,8 +44,11 @@ class WindowManager {
     bool ok() const { return pid_ > 0; }
     const std::string& error() const { return error_; }
 
+    Manager manager() const { return manager_; }
+
   private:
-    pid_t pid_ = -1;
+    Manager manager_;
+    pid_t pid_ = -1;   // leads a process group of its own: the manager and its session bus
     std::string home_; // the manager's configuration and cache
     std::string error_;
 };
@@ -58,6 +76,9 @@ class XClient {
     unsigned long WindowProperty(unsigned long window, const char* property);
     // WM_HINTS' window group; 0 for none.
     unsigned long Group(unsigned long window);
+    // Whether the manager may give the window the keyboard: WM_HINTS' input (true where the
+    // window gives none) or WM_TAKE_FOCUS among its WM_PROTOCOLS.
+    bool TakesInput(unsigned long window);
     // _NET_WM_ICON: width, height and pixels of its first image; empty for none.
     std::vector<unsigned long> Icon(unsigned long window);
     // WM_NORMAL_HINTS: the smallest and largest size the window takes, where it gives them.
@@ -78,6 +99,10 @@ class XClient {
     void AskToClose(unsigned long window);
     // What the manager's maximize asks (or undoes): _NET_WM_STATE with both maximized states.
     void AskMaximized(unsigned long window, bool maximized);
+    // What a taskbar or pager asks to bring a window to the person: _NET_ACTIVE_WINDOW.
+    void AskActive(unsigned long window);
+    // The window the manager says is active (_NET_ACTIVE_WINDOW on the root window); 0 for none.
+    unsigned long ActiveWindow();
 
   private:
     ::_XDisplay* display_ = nullptr;
