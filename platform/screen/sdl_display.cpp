@@ -390,6 +390,7 @@ class SdlDisplay final : public Display {
         bool minimized = false;
         bool maximized = false;
         bool modal = false;
+        bool takesInput = true; // as SDL makes it
         HICON icon = nullptr;
         // Positions and sizes the window was given and the display has not yet reported back: a
         // report of one of them is the echo of our own move or size, late, and not a move or
@@ -515,6 +516,10 @@ class SdlDisplay final : public Display {
             if (const bool modal = IsModal(w); modal != s.modal) {
                 X11SetModal(s.sdl, modal, manager_);
                 s.modal = modal;
+            }
+            if (const bool takesInput = !(w->style & WS_DISABLED); takesInput != s.takesInput) {
+                X11SetTakesInput(s.sdl, takesInput);
+                s.takesInput = takesInput;
             }
             ShowIcon(hwnd, &s);
         }

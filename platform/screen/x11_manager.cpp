@@ -107,6 +107,28 @@ void X11PrepareWindow(SDL_Window* window, const X11Role& role) {
     if (role.modal)
         XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeAppend,
                         reinterpret_cast<const unsigned char*>(&modal), 1);
+    // SDL asks for WM_TAKE_FOCUS, and a manager that reads the protocols once, as the window
+    // is first shown (xfwm4), would offer the window the focus for good, whatever its input
+    // hint says later (X11SetTakesInput); the managers give the focus themselves instead.
+    const Atom protocols = AtomOf(display, "WM_PROTOCOLS");
+    const Atom takeFocus = AtomOf(display, "WM_TAKE_FOCUS");
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, xwindow, protocols, 0, 64, False, XA_ATOM, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        std::vector<unsigned long> kept;
+        for (unsigned long i = 0; i < count; ++i)
+            if (reinterpret_cast<unsigned long*>(data)[i] != takeFocus)
+                kept.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+        if (kept.size() != count)
+            XChangeProperty(display, xwindow, protocols, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(kept.data()),
+                            static_cast<int>(kept.size()));
+    }
+    if (data) XFree(data);
     if (role.leader) {
         XWMHints* hints = XGetWMHints(display, xwindow);
         if (!hints) hints = XAllocWMHints();
@@ -160,6 +182,21 @@ void X11SetModal(SDL_Window* window, bool modal, bool managed) {
         XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(values.data()),
                         static_cast<int>(values.size()));
+    }
+    XFlush(display);
+}
+
+void X11SetTakesInput(SDL_Window* window, bool takesInput) {
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return;
+    XWMHints* hints = XGetWMHints(display, xwindow);
+    if (!hints) hints = XAllocWMHints();
+    if (hints) {
+        hints->flags |= InputHint;
+        hints->input = takesInput ? True : False;
+        XSetWMHints(display, xwindow, hints);
+        XFree(hints);
     }
     XFlush(display);
 }

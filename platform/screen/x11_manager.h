@@ -18,7 +18,8 @@ bool X11ManagerRuns(SDL_Window* window);
 // shown, made on the X display of `window`; 0 when the window is not on an X display.
 unsigned long X11MakeGroupLeader(SDL_Window* window);
 
-// What a window is to the manager. Set before the window is first shown.
+// What a window is to the manager. Set before the window is first shown; WM_TAKE_FOCUS, which
+// SDL asks for, is taken out of its protocols.
 struct X11Role {
     bool dialog = false;      // _NET_WM_WINDOW_TYPE_DIALOG (else normal)
     bool modal = false;       // _NET_WM_STATE_MODAL
@@ -29,6 +30,13 @@ void X11PrepareWindow(SDL_Window* window, const X11Role& role);
 // Changes the modal state of a window that is shown: the manager is asked when one runs, the
 // property set when none does.
 void X11SetModal(SDL_Window* window, bool modal, bool managed);
+
+// Whether a shown window takes the keyboard (WM_HINTS' input; X11PrepareWindow has taken
+// WM_TAKE_FOCUS out of its protocols): not while it is disabled, so that the manager leaves it
+// out when it switches windows (Alt+Tab) and gives it no focus. A disabled owner in the
+// managers' list of windows only handed the keyboard back to its modal window, so that Alt+Tab
+// from a modal dialog never left the program.
+void X11SetTakesInput(SDL_Window* window, bool takesInput);
 
 // What an X event that SDL passes on (SDL_SYSWMEVENT) means to the display.
 enum class X11Event {

@@ -3,7 +3,8 @@
 // leader exists, with the program's icon; so that the manager's Alt+Tab from a modal dialog goes
 // to another application rather than to the disabled owner. A close request of the manager (or
 // of a taskbar) to a window that a modal dialog disabled brings the dialog back and is not acted
-// on later. Checked with and without a window manager (openbox) on the test's X server.
+// on later. Checked without a window manager and under openbox, metacity and xfwm4 on the test's
+// X server.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -90,7 +91,7 @@ INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
 // them.
 class DialogRole : public screentest::OnScreen {
   protected:
-    explicit DialogRole(bool withManager) : OnScreen(withManager) {}
+    explicit DialogRole(xtest::Manager manager) : OnScreen(manager) {}
 
     void SetUp() override {
         OnScreen::SetUp();
@@ -160,9 +161,12 @@ class DialogRole : public screentest::OnScreen {
         EXPECT_EQ(dialog.icon[1], 32u);
         EXPECT_EQ(dialog.icon.size(), 2 + dialog.icon[0] * dialog.icon[1]);
         EXPECT_EQ(ownerRole.icon, dialog.icon);
-        // The owner stays a normal window, not modal.
+        // The owner stays a normal window, not modal. Disabled, it takes no keyboard, so that
+        // the manager leaves it out when it switches windows; the dialog takes it.
         EXPECT_EQ(ownerRole.type, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
         EXPECT_FALSE(Has(ownerRole.state, "_NET_WM_STATE_MODAL"));
+        EXPECT_FALSE(x_->TakesInput(owner));
+        EXPECT_TRUE(x_->TakesInput(x_->FindByTitle(run_.box.empty() ? "Typing test" : run_.box)));
     }
 
     RoleRun run_;
@@ -172,7 +176,7 @@ class DialogRole : public screentest::OnScreen {
     unsigned long otherWindow_ = 0;
 };
 
-class DialogRoleOnScreen : public DialogRole, public ::testing::WithParamInterface<bool> {
+class DialogRoleOnScreen : public DialogRole, public ::testing::WithParamInterface<xtest::Manager> {
   protected:
     DialogRoleOnScreen() : DialogRole(GetParam()) {}
 };
@@ -181,12 +185,17 @@ TEST_P(DialogRoleOnScreen, AModalDialogIsADialogOfTheProgramsGroup) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     ExpectModalDialogOfTheGroup(RoleOf(*x_, dialog));
-    // Modal while its owner is disabled, and no more once it is enabled again.
+    // Modal while its owner is disabled, and no more once it is enabled again; the owner
+    // takes the keyboard again.
     EnableWindow(owner_, TRUE);
-    EXPECT_EQ(
-        RunLoop("true", {},
-                [&] { return !Has(x_->Atoms(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"); }),
-        0);
+    const unsigned long owner = x_->FindByTitle("Owner window");
+    EXPECT_EQ(RunLoop("true", {},
+                      [&] {
+                          return !Has(x_->Atoms(dialog, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL") &&
+                                 x_->TakesInput(owner);
+                      }),
+              0);
+    EXPECT_TRUE(x_->TakesInput(owner));
 }
 
 TEST_P(DialogRoleOnScreen, AMessageBoxIsAModalDialogOfTheProgramsGroup) {
@@ -208,17 +217,20 @@ TEST_P(DialogRoleOnScreen, ACloseRequestToADisabledOwnerBringsItsDialogBack) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     const unsigned long owner = x_->FindByTitle("Owner window");
-    if (GetParam()) {
-        // The other application has the keyboard when the request comes.
-        EXPECT_EQ(RunLoop("xdotool windowactivate --sync " + Num(static_cast<long>(otherWindow_)),
-                          {}, [&] { return x_->Focus() == otherWindow_; }),
+    if (GetParam() != xtest::Manager::NoManager) {
+        // The other application has the keyboard when the request comes: the person clicked
+        // into it. (xfwm4 does not act on a pager's activation of another application while
+        // the modal dialog has the keyboard; the X server shows that nothing of the program
+        // comes between.)
+        EXPECT_EQ(RunLoop("xdotool mousemove 700 550 click 1\n", {},
+                          [&] { return x_->Focus() == otherWindow_; }),
                   0);
     }
     x_->AskToClose(owner);
     EXPECT_EQ(RunLoop("true", {},
                       [&] {
                           return GetActiveWindow() == dialog_ &&
-                                 (!GetParam() || x_->Focus() == dialog);
+                                 (GetParam() == xtest::Manager::NoManager || x_->Focus() == dialog);
                       }),
               0);
     // The dialog's own close request, sent after the owner's, arrives after it.
@@ -232,19 +244,18 @@ TEST_P(DialogRoleOnScreen, ACloseRequestToADisabledOwnerBringsItsDialogBack) {
     EXPECT_TRUE(IsWindow(owner_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, DialogRoleOnScreen, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "UnderManager" : "WithoutManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, DialogRoleOnScreen, screentest::EachManagerAndNone(),
+                         screentest::ManagerName);
 
-class DialogRoleOnScreenUnderManager : public DialogRole {
+class DialogRoleOnScreenUnderManager : public DialogRole,
+                                       public ::testing::WithParamInterface<xtest::Manager> {
   protected:
-    DialogRoleOnScreenUnderManager() : DialogRole(true) {}
+    DialogRoleOnScreenUnderManager() : DialogRole(GetParam()) {}
 };
 
 // Alt+Tab from a modal dialog goes to the other application, not to the dialog's disabled
 // owner (which would only hand the keyboard back to the dialog), and the keyboard stays there.
-TEST_F(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplication) {
+TEST_P(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplication) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test") + "xdotool key alt+Tab\n", {},
@@ -253,5 +264,8 @@ TEST_F(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplic
     EXPECT_EQ(x_->Focus(), otherWindow_);
     EXPECT_NE(GetActiveWindow(), owner_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, DialogRoleOnScreenUnderManager, screentest::EachManager(),
+                         screentest::ManagerName);
 
 } // namespace
