@@ -202,6 +202,41 @@ TEST_P(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
     EXPECT_TRUE(run_.commands.empty());
 }
 
+// What a person does at a program's main window: Alt+Tab to the other application and Alt+Tab
+// back, then Return. The Return reaches the window as a key (a window whose default action is
+// Return does it), not a menu that the Alt of the switch opened meanwhile; nothing was chosen.
+TEST_P(AltOnScreenUnderManager, ReturnAfterAltTabThereAndBackReachesTheWindow) {
+    // Under xfwm4 the way back is a click into the window: its Alt+Tab from the other
+    // application (a window of the test's own connection) selects the program's window but
+    // leaves the keyboard where it is; not yet understood, see platform/README.md.
+    const std::string back = GetParam() == xtest::Manager::Xfwm4
+                                 ? "xdotool mousemove $X $Y click 1\n"
+                                 : "xdotool key alt+Tab\n";
+    const std::string script =
+        Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
+        "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") + back + WaitForFocusOn("W") +
+        "xdotool key Return\n";
+    EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "\r"; }), 0);
+    EXPECT_EQ(run_.typed, "\r");
+    EXPECT_EQ(run_.menusOpened, 0);
+    EXPECT_TRUE(run_.commands.empty());
+    // The manager too says the window is active again.
+    EXPECT_EQ(other_->ActiveWindow(), other_->FindByTitle("Menu test"));
+}
+
+// The manager minimizes the window and brings it back (as a taskbar does); the window then
+// takes the keyboard again and a command of its menu bar is chosen with keys alone.
+TEST_P(AltOnScreenUnderManager, AWindowMinimizedAndRestoredTakesItsMenuByKeys) {
+    const std::string script =
+        Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
+        "xdotool windowminimize --sync $W\n" + "xdotool windowactivate --sync $W\n" +
+        WaitForFocusOn("W") + "xdotool key alt+e\n" + kWaitForTheMenu + "xdotool key Return\n";
+    EXPECT_EQ(RunLoop(script, {}, [&] { return !run_.commands.empty(); }), 0);
+    EXPECT_FALSE(IsIconic(window_));
+    ASSERT_EQ(run_.commands.size(), 1u);
+    EXPECT_EQ(run_.commands[0], static_cast<UINT>(IDM_EDIT_COPY));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, AltOnScreenUnderManager, screentest::EachManager(),
                          screentest::ManagerName);
 

@@ -262,6 +262,7 @@ TEST_P(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplic
                       [&] { return x_->Focus() == otherWindow_; }),
               0);
     EXPECT_EQ(x_->Focus(), otherWindow_);
+    EXPECT_EQ(x_->ActiveWindow(), otherWindow_);
     EXPECT_NE(GetActiveWindow(), owner_);
 }
 

@@ -9,6 +9,7 @@
 // minimize, maximize and restore, and a double click on it maximizes and restores.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -315,6 +316,11 @@ TEST_P(WindowsOnScreenUnderManager, AResizableWindowTellsItsSmallestSizeAndNoLar
 TEST_P(WindowsOnScreenUnderManager, TheManagersMaximizeMaximizesAResizableWindow) {
     EXPECT_EQ(RunLoop(Start()), 0);
     const unsigned long window = x_->FindByTitle("Main window");
+    // The manager offers to maximize it (all three managers say what they allow).
+    const auto allowed = x_->Atoms(window, "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                               "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_RESIZE"})
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), action), allowed.end()) << action;
     x_->AskMaximized(window, true);
     const RECT screen{0, 0, 1024, 768};
     EXPECT_EQ(RunLoop("true", {}, [&] { return IsZoomed(main_) && Rect(main_) == screen; }), 0);

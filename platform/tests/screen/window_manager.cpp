@@ -558,20 +558,6 @@ void XClient::AskMaximized(unsigned long window, bool maximized) {
     XSync(display_, False);
 }
 
-void XClient::AskActive(unsigned long window) {
-    if (!display_) return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = AtomOf(display_, "_NET_ACTIVE_WINDOW");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2; // from a pager, as the person asks through the desktop
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, DefaultRootWindow(display_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display_, False);
-}
-
 unsigned long XClient::ActiveWindow() {
     return WindowProperty(0, "_NET_ACTIVE_WINDOW");
 }

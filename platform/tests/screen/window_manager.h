@@ -1,7 +1,7 @@
 // A window manager on a test's X server (openbox, metacity or xfwm4, each with a configuration and
 // home of the test's own), and what the test asks of the X server about windows: their
 // properties as the manager reads them, the keyboard's focus, a window of another client, and
-// the requests a manager or a taskbar makes (close a window, maximize it, activate it).
+// the requests a manager or a taskbar makes (close a window, maximize it).
 #pragma once
 
 #include <sys/types.h>
@@ -99,8 +99,6 @@ class XClient {
     void AskToClose(unsigned long window);
     // What the manager's maximize asks (or undoes): _NET_WM_STATE with both maximized states.
     void AskMaximized(unsigned long window, bool maximized);
-    // What a taskbar or pager asks to bring a window to the person: _NET_ACTIVE_WINDOW.
-    void AskActive(unsigned long window);
     // The window the manager says is active (_NET_ACTIVE_WINDOW on the root window); 0 for none.
     unsigned long ActiveWindow();
 
