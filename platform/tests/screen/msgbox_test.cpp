@@ -1,14 +1,17 @@
 // Message boxes on the X screen: the icon that the box's type names (information, stop,
 // exclamation, question) is drawn at the left margin with the text to its right, the box is wide
 // enough to show its caption whole, the X screen (xwd) shows the box as the platform painted it,
-// and Return (real X input from xdotool) gives the default button.
+// and Return (real X input from xdotool) gives the default button; the focus comes back to the
+// button that opened the box. Without a window manager and under openbox, metacity and xfwm4.
 #include <stdio.h>
 #include <unistd.h>
 
 #include <string>
+#include <tuple>
 
 #include "on_screen.h"
 #include "platform/desk/desk.h"
+#include "screen_ids.h"
 
 namespace {
 
@@ -123,12 +126,16 @@ int CaptionTextWidth() {
     return size.cx;
 }
 
-class ScreenMessageBoxes : public screentest::OnScreen,
-                           public ::testing::WithParamInterface<BoxCase> {};
+class ScreenMessageBoxes
+    : public screentest::OnScreen,
+      public ::testing::WithParamInterface<std::tuple<BoxCase, xtest::Manager>> {
+  protected:
+    ScreenMessageBoxes() : OnScreen(std::get<1>(GetParam())) {}
+};
 
 TEST_P(ScreenMessageBoxes, ShowTheirIconAndTheirWholeCaption) {
     BoxRun run;
-    run.c = &GetParam();
+    run.c = &std::get<0>(GetParam());
     run.display = server_.display();
     run.flag = "/tmp/msgbox-test-shown." + Num(getpid());
     unlink(run.flag.c_str());
@@ -174,11 +181,74 @@ TEST_P(ScreenMessageBoxes, ShowTheirIconAndTheirWholeCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ScreenMessageBoxes,
-    ::testing::Values(BoxCase{"Information", MB_OK | MB_ICONINFORMATION, IDI_ASTERISK},
-                      BoxCase{"Stop", MB_OK | MB_ICONSTOP, IDI_HAND},
-                      BoxCase{"Exclamation", MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION},
-                      BoxCase{"Question", MB_OK | MB_ICONQUESTION, IDI_QUESTION},
-                      BoxCase{"NoIcon", MB_OK, nullptr}),
-    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(BoxCase{"Information", MB_OK | MB_ICONINFORMATION, IDI_ASTERISK},
+                          BoxCase{"Stop", MB_OK | MB_ICONSTOP, IDI_HAND},
+                          BoxCase{"Exclamation", MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION},
+                          BoxCase{"Question", MB_OK | MB_ICONQUESTION, IDI_QUESTION},
+                          BoxCase{"NoIcon", MB_OK, nullptr}),
+        screentest::EachManagerAndNone()),
+    [](const ::testing::TestParamInfo<std::tuple<BoxCase, xtest::Manager>>& info) {
+        const xtest::Manager manager = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) +
+               (manager == xtest::Manager::NoManager ? ""
+                                                     : std::string("_") + xtest::NameOf(manager));
+    });
+
+// A dialog whose Cancel button asks with a message box before anything happens.
+struct AskRun {
+    int asked = 0;
+    int answer = 0;
+};
+AskRun* g_ask = nullptr;
+
+INT_PTR CALLBACK AskingDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && g_ask) {
+        ++g_ask->asked;
+        g_ask->answer = MessageBoxA(hwnd, "Leave the typing?", kCaption, MB_OKCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+class FocusAfterABox : public screentest::OnScreen,
+                       public ::testing::WithParamInterface<xtest::Manager> {
+  protected:
+    FocusAfterABox() : OnScreen(GetParam()) {}
+};
+
+// The person clicks the dialog's Cancel button, which asks with a message box, and answers it
+// with Return: the keyboard comes back to the dialog, on the Cancel button rather than the
+// dialog's first control, so that the next key acts where the person was.
+TEST_P(FocusAfterABox, ComesBackToTheButtonThatOpenedIt) {
+    AskRun run;
+    g_ask = &run;
+    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING),
+                                           nullptr, AskingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    // The loop runs until the dialog is on the screen and has the keyboard.
+    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test")), 0);
+    RECT r;
+    GetWindowRect(cancel, &r);
+    // The box is answered once it has the keyboard (a minute at most).
+    const std::string script =
+        "xdotool mousemove " + Num((r.left + r.right) / 2) + " " + Num((r.top + r.bottom) / 2) +
+        " click 1\n" + "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" + kCaption +
+        "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n" +
+        "xdotool key Return\n";
+    EXPECT_EQ(RunLoop(script, {}, [&] { return run.answer != 0 && GetFocus() == cancel; }), 0);
+    EXPECT_EQ(run.asked, 1);
+    EXPECT_EQ(run.answer, IDOK);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), cancel);
+    DestroyWindow(dialog);
+    g_ask = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FocusAfterABox, screentest::EachManagerAndNone(),
+                         screentest::ManagerName);
 
 } // namespace
