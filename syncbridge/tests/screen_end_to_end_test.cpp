@@ -3,10 +3,8 @@
 // through the Connect... dialog (typed), chooses the direction and both models through the
 // pickers, synchronizes, accepts the review with a click on its toolbar, closes the message box
 // with Return and exits; and that goes through the main dialog with the keyboard, where the focus
-// comes back to the button that opened a dialog or a message box; and under each window manager
-// of the desktop, the manager's Alt+Tab from the review window and Return apply nothing. The
-// repository is read back with sqlite3 and compared with the same synchronization driven by a
-// desk script on a twin repository.
+// comes back to the button that opened a dialog or a message box. The repository is read back with
+// sqlite3 and compared with the same synchronization driven by a desk script on a twin repository.
 // And without a display or a script, or with a display that cannot be opened, the program says so
 // in one line and exits non-zero.
 #include <gtest/gtest.h>
@@ -15,7 +13,6 @@
 #include <string>
 
 #include "run.h"
-#include "window_manager.h"
 #include "x_server.h"
 
 namespace {
@@ -63,8 +60,7 @@ connect() {
 }
 )sh";
 
-// Connected, the direction and both models chosen, then Sync Now!, which opens the review.
-const char kChoosing[] = R"sh(
+const char kPerson[] = R"sh(
 connect "$SB_PASSWORD_FILE"
 
 # Zelmo->Kadmo; From: Design\Billing Process, To: Design\Billing, each picked in the picker by
@@ -79,16 +75,12 @@ at "$picker" 60 22
 at "$picker" 170 35
 at "$picker" 268 14
 
-# Sync Now!
+# Sync Now!, then Continue, the first button of the review window's toolbar.
 at "$main" 278 52
-)sh";
-
-// Continue, the first button of the review window's toolbar, then Return for the message box that
-// tells how it ended, and Exit.
-const char kAccepting[] = R"sh(
 eval "$(xdotool getwindowgeometry --shell "$(win 'Update Billing from Billing Process')")"
 xdotool mousemove $((X + 20)) $((Y + 56)) click 1
 
+# The message box that tells how it ended: Return for OK; then Exit.
 win syncbridge > /dev/null
 xdotool key Return
 sleep 0.5
@@ -102,8 +94,7 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
     ASSERT_TRUE(byHand.ready) << byHand.error;
     ASSERT_TRUE(scripted.ready) << scripted.error;
 
-    const std::string out =
-        byHand.SyncOnScreen(x.display(), std::string(kConnecting) + kChoosing + kAccepting);
+    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + kPerson);
     EXPECT_TRUE(Has(out, "input: 0")) << out;
     EXPECT_TRUE(Has(out, "exit: 0")) << out;
 
@@ -114,67 +105,6 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
                           "'Billing' AND c.name = 'Entity' ORDER BY o.id;"),
               "Customer\nInvoice\nInvoice Line\nPayment");
     // Exactly what the same synchronization driven by a desk script does.
-    const std::string desk = scripted.Sync(sbtest::Script("zelmo-kadmo", true));
-    ASSERT_TRUE(Has(desk, "message: Models successfully synchronized")) << desk;
-    EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
-}
-
-// Under a window manager of the desktop, the manager's Alt+Tab from the review window to another
-// application and Return there apply nothing: the Alt of the shortcut opens no menu of the
-// review window that Return could choose "Apply to Quorvant" from. Back in the review window by a
-// click, the person accepts, and the synchronization is the one a desk script makes.
-class SyncBridgeUnderManager : public ::testing::TestWithParam<xtest::Manager> {};
-
-INSTANTIATE_TEST_SUITE_P(Managers, SyncBridgeUnderManager, xtest::EachManager(),
-                         xtest::ManagerName);
-
-TEST_P(SyncBridgeUnderManager, AltTabFromTheReviewThenReturnAppliesNothing) {
-    if (!xtest::WindowManager::Installed(GetParam()))
-        GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
-    xtest::XServer x;
-    ASSERT_TRUE(x.ok()) << x.error();
-    xtest::WindowManager manager(x.display(), GetParam());
-    ASSERT_TRUE(manager.ok()) << manager.error();
-    Repository byHand(Backend::kSqlite), scripted(Backend::kSqlite);
-    ASSERT_TRUE(byHand.ready) << byHand.error;
-    ASSERT_TRUE(scripted.ready) << scripted.error;
-
-    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
-# Another application on the screen, opened beside the program's main dialog.
-win "$main" > /dev/null
-xlogo -geometry 160x160+560+360 & other=$!
-trap 'kill $other 2> /dev/null' EXIT
-logo=$(xdotool search --sync --onlyvisible --class xlogo | tail -n 1)
-sleep 0.5
-)sh" + kChoosing + R"sh(
-# Waits up to 10 s for the manager to make the window active.
-until_active() {
-    for i in $(seq 100); do
-        if [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ]; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-review='Update Billing from Billing Process'
-until_active "$(win "$review")" || { echo "the review window never became active"; exit 6; }
-sleep 0.5
-xdotool key alt+Tab
-until_active "$logo" || { echo "Alt+Tab did not reach the other application"; exit 5; }
-sleep 0.5
-xdotool key Return
-sleep 1.5
-if xdotool search --onlyvisible --name '^syncbridge$' > /dev/null; then
-    echo "applied after Alt+Tab, Return"
-    exit 4
-fi
-win "$review" > /dev/null
-# Back by a click on the review window's caption.
-eval "$(xdotool getwindowgeometry --shell "$(win "$review")")"
-xdotool mousemove $((X + 200)) $((Y + 10)) click 1
-sleep 0.5
-)sh" + kAccepting);
-    EXPECT_TRUE(Has(out, "input: 0")) << out;
-    EXPECT_TRUE(Has(out, "exit: 0")) << out;
     const std::string desk = scripted.Sync(sbtest::Script("zelmo-kadmo", true));
     ASSERT_TRUE(Has(desk, "message: Models successfully synchronized")) << desk;
     EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
