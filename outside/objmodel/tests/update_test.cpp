@@ -91,6 +91,14 @@ class UpdateTest : public UnitsTest {
         UnitsTest::TearDown();
     }
 
+    // Bob reads "Sales" and may update and delete there, but not create: his profile "Reader"
+    // gains the update and delete permissions.
+    void GrantReaderUpdateAndDelete() {
+        for (int permission : {4, 6})
+            Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
+                 std::to_string(ids["Reader"]) + ", " + std::to_string(permission) + ", 1)");
+    }
+
     // Every row the apply could write, as an independent client sees it (session bookkeeping
     // and lock holders left out).
     std::string Snapshot() {
@@ -303,11 +311,7 @@ TEST_P(UpdateTest, DisplayShowsTheCauseTreeAndWritesNothing) {
 
 TEST_P(UpdateTest, TogglesCascadeAndProhibitedUpdatesStay) {
     SeedSales();
-    // Bob reads "Sales" and may update and delete there, but not create.
-    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
-         std::to_string(ids["Reader"]) + ", 4, 1)");
-    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
-         std::to_string(ids["Reader"]) + ", 6, 1)");
+    GrantReaderUpdateAndDelete();
     QVShutdown();
     Begin("alice", kAlicePassword);
     CQVObject *orders = nullptr, *stock = nullptr;
@@ -401,10 +405,7 @@ TEST_P(UpdateTest, TogglesCascadeAndProhibitedUpdatesStay) {
 // decides over the library's (Designer: creates and updates, no deletes).
 TEST_P(UpdateTest, UserMayChangeAnswersAsTheUpdatesPermissions) {
     SeedSales();
-    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
-         std::to_string(ids["Reader"]) + ", 4, 1)");
-    Rows("INSERT INTO qv_profile_perm (profile_id, perm_type_id, granted) VALUES (" +
-         std::to_string(ids["Reader"]) + ", 6, 1)");
+    GrantReaderUpdateAndDelete();
     QVShutdown();
     struct Case {
         const char* login;
