@@ -3,8 +3,10 @@
 // through the Connect... dialog (typed), chooses the direction and both models through the
 // pickers, synchronizes, accepts the review with a click on its toolbar, closes the message box
 // with Return and exits; and that goes through the main dialog with the keyboard, where the focus
-// comes back to the button that opened a dialog or a message box. The repository is read back with
-// sqlite3 and compared with the same synchronization driven by a desk script on a twin repository.
+// comes back to the button that opened a dialog or a message box; and under each window manager
+// of the desktop, the manager's Alt+Tab from the review window and Return apply nothing. The
+// repository is read back with sqlite3 and compared with the same synchronization driven by a
+// desk script on a twin repository.
 // And without a display or a script, or with a display that cannot be opened, the program says so
 // in one line and exits non-zero.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "run.h"
+#include "window_manager.h"
 #include "x_server.h"
 
 namespace {
@@ -30,7 +33,26 @@ bool Has(const std::string& text, const std::string& part) {
 // password of the file it is given: login and password typed, Advanced >>, SQLite from the
 // drop-down list, the server directory and the master database typed, Return for Connect.
 const char kConnecting[] = R"sh(
-win() { xdotool search --sync --onlyvisible --name "^$1\$" | tail -n 1; }
+# The ids of the visible windows that xdotool's search arguments find, one a line. A window that
+# goes away while xdotool walks the windows ends it with an X error (and nothing found): the
+# walk is made again.
+shown() {
+    while :; do
+        found=$(xdotool search --onlyvisible "$@" 2>&1) || true
+        case $found in
+        *"X Error"*) sleep 0.05 ;;
+        *) echo "$found" | grep -E '^[0-9]+$' || true; return 0 ;;
+        esac
+    done
+}
+# The last visible window of a title, waited for.
+win() {
+    while :; do
+        found=$(shown --name "^$1\$" | tail -n 1)
+        if [ -n "$found" ]; then echo "$found"; return 0; fi
+        sleep 0.1
+    done
+}
 at() {
     eval "$(xdotool getwindowgeometry --shell "$(win "$1")")"
     xdotool mousemove $((X + 3 + $2 * 6 / 4)) $((Y + 22 + $3 * 13 / 8)) click 1
@@ -60,7 +82,8 @@ connect() {
 }
 )sh";
 
-const char kPerson[] = R"sh(
+// Connected, the direction and both models chosen, then Sync Now!, which opens the review.
+const char kChoosing[] = R"sh(
 connect "$SB_PASSWORD_FILE"
 
 # Zelmo->Kadmo; From: Design\Billing Process, To: Design\Billing, each picked in the picker by
@@ -75,12 +98,16 @@ at "$picker" 60 22
 at "$picker" 170 35
 at "$picker" 268 14
 
-# Sync Now!, then Continue, the first button of the review window's toolbar.
+# Sync Now!
 at "$main" 278 52
+)sh";
+
+// Continue, the first button of the review window's toolbar, then Return for the message box that
+// tells how it ended, and Exit.
+const char kAccepting[] = R"sh(
 eval "$(xdotool getwindowgeometry --shell "$(win 'Update Billing from Billing Process')")"
 xdotool mousemove $((X + 20)) $((Y + 56)) click 1
 
-# The message box that tells how it ended: Return for OK; then Exit.
 win syncbridge > /dev/null
 xdotool key Return
 sleep 0.5
@@ -94,7 +121,8 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
     ASSERT_TRUE(byHand.ready) << byHand.error;
     ASSERT_TRUE(scripted.ready) << scripted.error;
 
-    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + kPerson);
+    const std::string out =
+        byHand.SyncOnScreen(x.display(), std::string(kConnecting) + kChoosing + kAccepting);
     EXPECT_TRUE(Has(out, "input: 0")) << out;
     EXPECT_TRUE(Has(out, "exit: 0")) << out;
 
@@ -105,6 +133,73 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
                           "'Billing' AND c.name = 'Entity' ORDER BY o.id;"),
               "Customer\nInvoice\nInvoice Line\nPayment");
     // Exactly what the same synchronization driven by a desk script does.
+    const std::string desk = scripted.Sync(sbtest::Script("zelmo-kadmo", true));
+    ASSERT_TRUE(Has(desk, "message: Models successfully synchronized")) << desk;
+    EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
+}
+
+// Under a window manager of the desktop, the manager's Alt+Tab from the review window to another
+// application and Return there apply nothing: the Alt of the shortcut opens no menu of the
+// review window that Return could choose "Apply to Quorvant" from. Back in the review window by a
+// click, the person accepts, and the synchronization is the one a desk script makes.
+class SyncBridgeUnderManager : public ::testing::TestWithParam<xtest::Manager> {};
+
+INSTANTIATE_TEST_SUITE_P(Managers, SyncBridgeUnderManager, xtest::EachManager(),
+                         xtest::ManagerName);
+
+TEST_P(SyncBridgeUnderManager, AltTabFromTheReviewThenReturnAppliesNothing) {
+    if (!xtest::WindowManager::Installed(GetParam()))
+        GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
+    xtest::XServer x;
+    ASSERT_TRUE(x.ok()) << x.error();
+    xtest::WindowManager manager(x.display(), GetParam());
+    ASSERT_TRUE(manager.ok()) << manager.error();
+    Repository byHand(Backend::kSqlite), scripted(Backend::kSqlite);
+    ASSERT_TRUE(byHand.ready) << byHand.error;
+    ASSERT_TRUE(scripted.ready) << scripted.error;
+
+    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
+# Another application on the screen, opened beside the program's main dialog.
+win "$main" > /dev/null
+xlogo -geometry 160x160+560+360 & other=$!
+trap 'kill $other 2> /dev/null' EXIT
+until logo=$(shown --class xlogo | tail -n 1) && [ -n "$logo" ]; do sleep 0.1; done
+sleep 0.5
+)sh" + kChoosing + R"sh(
+# Waits up to 10 s for the manager to make the window active.
+until_active() {
+    for i in $(seq 100); do
+        if [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ]; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+review='Update Billing from Billing Process'
+until_active "$(win "$review")" || { echo "the review window never became active"; exit 6; }
+sleep 0.5
+xdotool key alt+Tab
+until_active "$logo" || { echo "Alt+Tab did not reach the other application"; exit 5; }
+sleep 0.5
+xdotool key Return
+sleep 1.5
+if [ -n "$(shown --name '^syncbridge$')" ]; then
+    echo "applied after Alt+Tab, Return"
+    exit 4
+fi
+win "$review" > /dev/null
+# Back by a click on the review window's caption, then Continue.
+eval "$(xdotool getwindowgeometry --shell "$(win "$review")")"
+xdotool mousemove $((X + 200)) $((Y + 10)) click 1
+until_active "$(win "$review")" || { echo "the review window did not come back"; exit 6; }
+xdotool mousemove $((X + 20)) $((Y + 56)) click 1
+# The message box that tells how it ended has the keyboard: Return for OK; then Exit.
+until_active "$(win syncbridge)" || { echo "the message box never became active"; exit 7; }
+xdotool key Return
+until_active "$(win "$main")" || { echo "the main dialog did not become active"; exit 8; }
+at "$main" 278 153
+)sh");
+    EXPECT_TRUE(Has(out, "input: 0")) << out;
+    EXPECT_TRUE(Has(out, "exit: 0")) << out;
     const std::string desk = scripted.Sync(sbtest::Script("zelmo-kadmo", true));
     ASSERT_TRUE(Has(desk, "message: Models successfully synchronized")) << desk;
     EXPECT_EQ(byHand.ModelRows(), scripted.ModelRows());
@@ -125,7 +220,7 @@ connect "$SB_PASSWORD_FILE.wrong"
 win Quorvant > /dev/null
 xdotool key Return
 sleep 0.5
-if xdotool search --onlyvisible --name '^Quorvant$' > /dev/null; then exit 3; fi
+if [ -n "$(shown --name '^Quorvant$')" ]; then exit 3; fi
 win "$connect" > /dev/null
 xdotool key Escape
 sleep 0.5
@@ -151,7 +246,7 @@ TEST(SyncBridgeOnScreen, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) {
 # Waits up to 20 s for a window of the title to show (or, with "gone", to go).
 until_shown() {
     for i in $(seq 200); do
-        if xdotool search --onlyvisible --name "^$1\$" > /dev/null; then return 0; fi
+        if [ -n "$(shown --name "^$1\$")" ]; then return 0; fi
         sleep 0.1
     done
     echo "never shown: $1"
@@ -159,14 +254,14 @@ until_shown() {
 }
 until_gone() {
     for i in $(seq 200); do
-        if ! xdotool search --onlyvisible --name "^$1\$" > /dev/null; then return 0; fi
+        if [ -z "$(shown --name "^$1\$")" ]; then return 0; fi
         sleep 0.1
     done
     echo "never gone: $1"
     return 1
 }
 options='Synchronizer Options'
-xdotool search --sync --onlyvisible --name "^$main\$" windowfocus --sync > /dev/null
+xdotool windowfocus --sync "$(win "$main")"
 sleep 0.5
 # From the first radio button, which has the focus at the start: the two model fields,
 # Connect..., then Options...

@@ -131,10 +131,6 @@ std::string WaitForWindow(const std::string& title) {
     return "xdotool search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync\n";
 }
 
-std::string ManagerName(const ::testing::TestParamInfo<xtest::Manager>& info) {
-    return info.param == xtest::Manager::NoManager ? "WithoutManager" : xtest::NameOf(info.param);
-}
-
 std::string Num(long v) {
     return std::to_string(v);
 }

@@ -41,18 +41,9 @@ class OnScreen : public ::testing::Test {
     std::unique_ptr<xtest::WindowManager> manager_;
 };
 
-// The window managers that the tests of the program under a manager run under, one test case
-// each, named by the manager.
-inline auto EachManager() {
-    return ::testing::Values(xtest::Manager::Openbox, xtest::Manager::Metacity,
-                             xtest::Manager::Xfwm4);
-}
-// The same and the bare X server.
-inline auto EachManagerAndNone() {
-    return ::testing::Values(xtest::Manager::NoManager, xtest::Manager::Openbox,
-                             xtest::Manager::Metacity, xtest::Manager::Xfwm4);
-}
-std::string ManagerName(const ::testing::TestParamInfo<xtest::Manager>& info);
+using xtest::EachManager;
+using xtest::EachManagerAndNone;
+using xtest::ManagerName;
 
 // A class of top-level or child windows whose procedure the test gives; registered once for the
 // test program, with the arrow as its cursor unless `cursor` says otherwise (nullptr: none).

@@ -4,6 +4,7 @@
 // the requests a manager or a taskbar makes (close a window, maximize it).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
@@ -18,6 +19,19 @@ enum class Manager { NoManager, Openbox, Metacity, Xfwm4 };
 
 // "Openbox", "Metacity", "Xfwm4" ("NoManager"), as the names of test cases end.
 const char* NameOf(Manager manager);
+
+// The window managers that tests under a manager run under, one test case each, named by the
+// manager (ManagerName); EachManagerAndNone adds the bare X server ("WithoutManager").
+inline auto EachManager() {
+    return ::testing::Values(Manager::Openbox, Manager::Metacity, Manager::Xfwm4);
+}
+inline auto EachManagerAndNone() {
+    return ::testing::Values(Manager::NoManager, Manager::Openbox, Manager::Metacity,
+                             Manager::Xfwm4);
+}
+inline std::string ManagerName(const ::testing::TestParamInfo<Manager>& info) {
+    return info.param == Manager::NoManager ? "WithoutManager" : NameOf(info.param);
+}
 
 class WindowManager {
   public:
