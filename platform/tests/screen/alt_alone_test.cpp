@@ -206,16 +206,13 @@ TEST_P(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
 // back, then Return. The Return reaches the window as a key (a window whose default action is
 // Return does it), not a menu that the Alt of the switch opened meanwhile; nothing was chosen.
 TEST_P(AltOnScreenUnderManager, ReturnAfterAltTabThereAndBackReachesTheWindow) {
-    // Under xfwm4 the way back is a click into the window: its Alt+Tab from the other
-    // application (a window of the test's own connection) selects the program's window but
-    // leaves the keyboard where it is; not yet understood, see platform/README.md.
-    const std::string back = GetParam() == xtest::Manager::Xfwm4
-                                 ? "xdotool mousemove $X $Y click 1\n"
-                                 : "xdotool key alt+Tab\n";
+    // The pointer is moved out of the middle of the screen before the switch back: xfwm4's
+    // Alt+Tab made while the pointer rests there, where its switcher shows, stays on the window
+    // it starts from.
     const std::string script =
         Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
-        "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") + back + WaitForFocusOn("W") +
-        "xdotool key Return\n";
+        "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") + "xdotool mousemove 10 700\n" +
+        "xdotool key alt+Tab\n" + WaitForFocusOn("W") + "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "\r"; }), 0);
     EXPECT_EQ(run_.typed, "\r");
     EXPECT_EQ(run_.menusOpened, 0);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ XServer::XServer() {
         error_ = "pipe failed";
         return;
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         error_ = "fork failed";
@@ -47,6 +49,10 @@ XServer::XServer() {
         return;
     }
     if (pid == 0) {
+        // The server ends with the test, also when a timeout kills the test; its clients (a
+        // window manager, the program) then end as their display goes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         // Xvfb picks a free display number and writes it to the pipe once it listens.
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
