@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
 #include <string>
 
 #include "run.h"
@@ -232,24 +233,40 @@ at "$main" 278 153
     EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
 }
 
-// The keyboard in the main dialog: Options... reached with Tab and opened with Return, then ended
-// with Escape or OK, leaves the focus on Options..., so that Return opens it again (and no arrow
-// key can change the direction, no Return reach another button). Help... says in a message box
-// that the help file cannot be found; Return closes the box, and the focus is back on Help... for
-// the next Return.
-TEST(SyncBridgeOnScreen, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) {
+// The keyboard in the main dialog, without a window manager and under each of openbox, metacity
+// and xfwm4: Options... reached with Tab and opened with Return, then ended with Escape or OK,
+// leaves the focus on Options..., so that Return opens it again (and no arrow key can change the
+// direction, no Return reach another button). Help... says in a message box that the help file
+// cannot be found; Return closes the box, and the focus is back on Help... for the next Return.
+class SyncBridgeKeyboard : public ::testing::TestWithParam<xtest::Manager> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SyncBridgeKeyboard, xtest::EachManagerAndNone(),
+                         xtest::ManagerName);
+
+TEST_P(SyncBridgeKeyboard, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) {
+    if (!xtest::WindowManager::Installed(GetParam()))
+        GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
     xtest::XServer x;
     ASSERT_TRUE(x.ok()) << x.error();
+    std::unique_ptr<xtest::WindowManager> manager;
+    if (GetParam() != xtest::Manager::NoManager) {
+        manager = std::make_unique<xtest::WindowManager>(x.display(), GetParam());
+        ASSERT_TRUE(manager->ok()) << manager->error();
+    }
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
     const std::string out = repo.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
-# Waits up to 20 s for a window of the title to show (or, with "gone", to go).
-until_shown() {
+# Waits up to 20 s for a window of the title to show and have the keyboard (or, with
+# until_gone, to go).
+until_keyboard() {
     for i in $(seq 200); do
-        if [ -n "$(shown --name "^$1\$")" ]; then return 0; fi
+        shows=$(shown --name "^$1\$" | tail -n 1)
+        if [ -n "$shows" ] && [ "$(xdotool getwindowfocus 2> /dev/null)" = "$shows" ]; then
+            return 0
+        fi
         sleep 0.1
     done
-    echo "never shown: $1"
+    echo "never had the keyboard: $1"
     return 1
 }
 until_gone() {
@@ -262,31 +279,37 @@ until_gone() {
 }
 options='Synchronizer Options'
 xdotool windowfocus --sync "$(win "$main")"
+until_keyboard "$main"
 sleep 0.5
 # From the first radio button, which has the focus at the start: the two model fields,
 # Connect..., then Options...
 xdotool key Tab Tab Tab Tab Return
-until_shown "$options"
+until_keyboard "$options"
 xdotool key Escape
 until_gone "$options"
+until_keyboard "$main"
 xdotool key Return
-until_shown "$options"
+until_keyboard "$options"
 xdotool key Return
 until_gone "$options"
+until_keyboard "$main"
 xdotool key Return
-until_shown "$options"
+until_keyboard "$options"
 xdotool key Escape
 until_gone "$options"
+until_keyboard "$main"
 
 # Help... is the next tab stop (Sync Now! is disabled).
 xdotool key Tab Return
-until_shown Help
+until_keyboard Help
 xdotool key Return
 until_gone Help
+until_keyboard "$main"
 xdotool key Return
-until_shown Help
+until_keyboard Help
 xdotool key Return
 until_gone Help
+until_keyboard "$main"
 at "$main" 278 153
 )sh");
     EXPECT_TRUE(Has(out, "input: 0")) << out;
