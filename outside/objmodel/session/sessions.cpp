@@ -107,15 +107,11 @@ KDMRC Ids(Db& db, const std::string& sql, const Params& params, std::vector<int6
 // Ends the sessions of the ids with their locks and accesses, in the caller's transaction, whose
 // session rows are locked already; in runs of Sql::kIdsPerStatement.
 KDMRC EndLockedSessions(Db& db, const std::vector<int64_t>& sessions) {
-    KDMRC rc = 0;
-    for (size_t at = 0; rc == 0 && at < sessions.size(); at += Sql::kIdsPerStatement) {
-        const size_t n = std::min(Sql::kIdsPerStatement, sessions.size() - at);
-        Params ids;
-        for (size_t i = 0; i < n; ++i)
-            ids.push_back(Param::Int(sessions[at + i]));
+    return Sql::ForIdRuns(sessions, {}, [&](const std::string& marks, const Params& ids) {
+        KDMRC rc = 0;
         // Appended: GCC 12 takes "(" + string for an overlapping copy in optimised builds.
         std::string in = "(";
-        in += Sql::Marks(n);
+        in += marks;
         in += ')';
         std::vector<int64_t> objects;
         if (db.IsPostgres())
@@ -129,8 +125,8 @@ KDMRC EndLockedSessions(Db& db, const std::vector<int64_t>& sessions) {
         if (rc == 0) rc = db.Exec("DELETE FROM qv_lock WHERE session_id IN " + in, ids);
         if (rc == 0) rc = db.Exec("DELETE FROM qv_access WHERE session_id IN " + in, ids);
         if (rc == 0) rc = db.Exec("DELETE FROM qv_session WHERE session_id IN " + in, ids);
-    }
-    return rc;
+        return rc;
+    });
 }
 
 // Takes the session's lock in this process (false: another program holds it, the session is
@@ -286,15 +282,9 @@ KDMRC EndSessions(const std::string& where, const Params& params) {
 }
 
 KDMRC EndSessionsOfUsers(const std::vector<int64_t>& users) {
-    KDMRC rc = 0;
-    for (size_t at = 0; rc == 0 && at < users.size(); at += Sql::kIdsPerStatement) {
-        const size_t n = std::min(Sql::kIdsPerStatement, users.size() - at);
-        Params params;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(users[at + i]));
-        rc = EndSessions("user_id IN (" + Sql::Marks(n) + ")", params);
-    }
-    return rc;
+    return Sql::ForIdRuns(users, {}, [](const std::string& marks, const Params& params) {
+        return EndSessions("user_id IN (" + marks + ")", params);
+    });
 }
 
 KDMRC EndAllSessions(CQVRepository* repo, uint32_t userId) {
@@ -320,18 +310,16 @@ KDMRC EndAllSessions(CQVRepository* repo, uint32_t userId) {
             Tx tx(db);
             rc = tx.Status();
             std::vector<int64_t> locked;
-            for (size_t at = 0; rc == 0 && at < ended.size(); at += Sql::kIdsPerStatement) {
-                const size_t n = std::min(Sql::kIdsPerStatement, ended.size() - at);
-                Params ids;
-                for (size_t i = 0; i < n; ++i)
-                    ids.push_back(Param::Int(ended[at + i]));
-                std::vector<int64_t> some;
-                rc = Ids(db,
-                         "SELECT session_id FROM qv_session WHERE session_id IN (" + Sql::Marks(n) +
-                             ") ORDER BY session_id" + ForUpdate(db),
-                         ids, &some);
-                locked.insert(locked.end(), some.begin(), some.end());
-            }
+            if (rc == 0)
+                rc = Sql::ForIdRuns(ended, {}, [&](const std::string& marks, const Params& ids) {
+                    const std::string sql =
+                        "SELECT session_id FROM qv_session WHERE session_id IN (" + marks +
+                        ") ORDER BY session_id" + ForUpdate(db);
+                    std::vector<int64_t> some;
+                    const KDMRC found = Ids(db, sql, ids, &some);
+                    locked.insert(locked.end(), some.begin(), some.end());
+                    return found;
+                });
             if (rc == 0) rc = EndLockedSessions(db, locked);
             if (rc == 0) rc = tx.Commit();
         }

@@ -15,18 +15,12 @@ namespace {
 // A statement that returns a column appends each row's value to returned (when given).
 KDMRC ExecForIds(Db& db, const std::string& sql, const Params& leading,
                  const std::vector<int64_t>& ids, std::vector<int64_t>* returned = nullptr) {
-    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
-        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
+    return Sql::ForIdRuns(ids, leading, [&](const std::string& marks, const Params& params) {
         std::string text = sql;
-        text.replace(text.find("%IN%"), 4, Sql::Marks(n));
-        Params params = leading;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(ids[at + i]));
-        const KDMRC rc =
-            returned ? db.ExecReturning(text, params, returned) : db.ExecKeepingFacts(text, params);
-        if (rc != 0) return rc;
-    }
-    return 0;
+        text.replace(text.find("%IN%"), 4, marks);
+        return returned ? db.ExecReturning(text, params, returned)
+                        : db.ExecKeepingFacts(text, params);
+    });
 }
 
 } // namespace
@@ -52,23 +46,18 @@ KDMRC Tree(Db& db, int64_t rootId, std::vector<int64_t>* ids) {
 }
 
 KDMRC Identify(Db& db, const std::vector<int64_t>& ids, std::vector<TreeObject>* out) {
-    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
-        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
-        Params params;
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(ids[at + i]));
+    return Sql::ForIdRuns(ids, {}, [&](const std::string& marks, const Params& params) {
         HRTM t = 0;
-        const KDMRC rc = db.Query("SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" +
-                                      Sql::Marks(n) + ")",
-                                  params, &t);
+        const KDMRC rc = db.Query(
+            "SELECT id, class_id, unit_id FROM qv_object WHERE id IN (" + marks + ")", params, &t);
         if (rc != 0) return rc;
         for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
             const HRTMROW row = rtm_nth_row(t, r);
             out->push_back({CellInt(t, 0, row), CellInt(t, 1, row), CellInt(t, 2, row)});
         }
         if (t) rtm_delete(t);
-    }
-    return 0;
+        return KDMRC(0);
+    });
 }
 
 // The statements here and in RemoveTree keep the open transaction's row facts: marking rows with

@@ -300,24 +300,21 @@ KDMRC UnitsOfLibrary(Db& db, int64_t libraryId, HRTM* table) {
 
 KDMRC InUnit(Db& db, int64_t unitId, const std::vector<uint32_t>& ids,
              std::vector<ObjectName>* out) {
-    for (size_t at = 0; at < ids.size(); at += Sql::kIdsPerStatement) {
-        const size_t n = std::min(Sql::kIdsPerStatement, ids.size() - at);
-        Params params{Param::Int(unitId)};
-        for (size_t i = 0; i < n; ++i)
-            params.push_back(Param::Int(ids[at + i]));
-        HRTM t = 0;
-        const KDMRC rc = db.Query("SELECT id, class_id, name FROM qv_object WHERE unit_id = ? AND "
-                                  "id IN (" +
-                                      Sql::Marks(n) + ") ORDER BY id",
-                                  params, &t);
-        if (rc != 0) return rc;
-        for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
-            const HRTMROW row = rtm_nth_row(t, r);
-            out->push_back({CellInt(t, 0, row), CellInt(t, 1, row), CellText(t, 2, row)});
-        }
-        if (t) rtm_delete(t);
-    }
-    return 0;
+    return Sql::ForIdRuns(
+        ids, {Param::Int(unitId)}, [&](const std::string& marks, const Params& params) {
+            const std::string sql =
+                "SELECT id, class_id, name FROM qv_object WHERE unit_id = ? AND id IN (" + marks +
+                ") ORDER BY id";
+            HRTM t = 0;
+            const KDMRC rc = db.Query(sql, params, &t);
+            if (rc != 0) return rc;
+            for (UINT r = 0; t && r < rtm_get_nrows(t); ++r) {
+                const HRTMROW row = rtm_nth_row(t, r);
+                out->push_back({CellInt(t, 0, row), CellInt(t, 1, row), CellText(t, 2, row)});
+            }
+            if (t) rtm_delete(t);
+            return KDMRC(0);
+        });
 }
 
 KDMRC IsMemberOrContainerMember(Db& db, int64_t areaId, int64_t objectId, bool* member) {

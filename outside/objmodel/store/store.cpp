@@ -803,19 +803,18 @@ KDMRC Db::StampUnits() {
         if (!write.created) byLogin[write.login].push_back(unit);
     m_units.clear();
     const int64_t now = NowSeconds();
-    for (const auto& [login, units] : byLogin)
-        for (size_t at = 0; at < units.size(); at += Sql::kIdsPerStatement) {
-            const size_t n = std::min(Sql::kIdsPerStatement, units.size() - at);
-            Params params = {Param::Int(now), Param::Text(login)};
-            for (size_t i = 0; i < n; ++i)
-                params.push_back(Param::Int(units[at + i]));
-            // Rows only: the transaction's facts stay true.
-            const KDMRC rc = ExecKeepingFacts(
-                "UPDATE qv_object SET updated_at = ?, updated_by = ? WHERE id IN (" +
-                    Sql::Marks(n) + ")",
-                params);
-            if (rc != 0) return rc;
-        }
+    for (const auto& [login, units] : byLogin) {
+        // Rows only: the transaction's facts stay true.
+        const KDMRC rc = Sql::ForIdRuns(
+            units, {Param::Int(now), Param::Text(login)},
+            [&](const std::string& marks, const Params& params) {
+                return ExecKeepingFacts(
+                    "UPDATE qv_object SET updated_at = ?, updated_by = ? WHERE id IN (" + marks +
+                        ")",
+                    params);
+            });
+        if (rc != 0) return rc;
+    }
     return 0;
 }
 

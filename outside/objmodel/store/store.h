@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -64,6 +65,20 @@ bool IsPlainName(const std::string& name);
 std::string Marks(size_t n);
 // Ids go to the server in IN lists of at most this many bound parameters.
 constexpr size_t kIdsPerStatement = 400;
+// Calls run(marks, params) once for each run of at most kIdsPerStatement ids, in order: marks
+// are the run's markers ("?, ?"), params the leading ones followed by the run's ids. Stops at
+// the first run that returns other than 0 and returns that.
+template <typename Id, typename Run>
+KDMRC ForIdRuns(const std::vector<Id>& ids, const Params& leading, Run run) {
+    for (size_t at = 0; at < ids.size(); at += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, ids.size() - at);
+        Params params = leading;
+        for (size_t i = 0; i < n; ++i)
+            params.push_back(Param::Int(static_cast<int64_t>(ids[at + i])));
+        if (const KDMRC rc = run(Marks(n), params); rc != 0) return rc;
+    }
+    return 0;
+}
 } // namespace Sql
 
 // Placement of master and repositories by the DBMS code of the server type.
