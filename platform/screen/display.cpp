@@ -60,6 +60,10 @@ bool WaitForPerson(HWND timerFilter) {
     return true;
 }
 
+void ShowWindowsNow() {
+    if (Display* display = Current()) display->Present();
+}
+
 void PollPerson() {
     Display* display = Current();
     if (!display || Polling()) return;

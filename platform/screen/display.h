@@ -41,6 +41,8 @@ Display* Current();
 // With a display open: shows the windows as they are now, then waits for the person's input or
 // until the next timer matching the filter is due (real time). False when no display is open.
 bool WaitForPerson(HWND timerFilter);
+// With a display open: shows the windows as they are now, without waiting; nothing without one.
+void ShowWindowsNow();
 // Takes the input that waits on the display, without waiting; nothing without a display. Safe to
 // call from within a window procedure that input called (it then does nothing).
 void PollPerson();

@@ -264,6 +264,8 @@ Ending Run(MenuLoop& loop, HMENU menu, POINT at, bool inBar, int* chosen) {
     for (bool running = true; running && IsWindow(window) && loop.IsOpen() && !ownerLeft();) {
         MSG m;
         if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            // The owner hears that the menu is idle once the menu is on the screen.
+            screen::ShowWindowsNow();
             loop.Idle();
             if (!screen::WaitForPerson(nullptr)) break;
             continue;
