@@ -229,6 +229,11 @@ class SdlDisplay final : public Display {
     void Present() override {
         std::vector<HWND> tops;
         if (Window* desktop = Find(win::Desktop())) tops = desktop->children; // topmost first
+        // Windows that stay take the keyboard again before any window goes: the manager gives
+        // the keyboard to another window as one goes, and a modal window's owner that took none
+        // then would lose it to another application.
+        for (auto& [hwnd, s] : shown_)
+            if (const Window* w = Find(hwnd); w && Showable(w) && !s.popup) FollowEnabled(w, &s);
         // Windows that went away or were hidden leave the screen.
         for (auto it = shown_.begin(); it != shown_.end();) {
             const Window* w = Find(it->first);
@@ -433,6 +438,14 @@ class SdlDisplay final : public Display {
         }
     }
 
+    // A window takes the keyboard while it is enabled.
+    static void FollowEnabled(const Window* w, Shown* s) {
+        if (const bool takesInput = !(w->style & WS_DISABLED); takesInput != s->takesInput) {
+            X11SetTakesInput(s->sdl, takesInput);
+            s->takesInput = takesInput;
+        }
+    }
+
     // The program's icon on the window (_NET_WM_ICON on X11), again when it changes.
     static void ShowIcon(HWND hwnd, Shown* s) {
         const HICON icon = win::DesktopIconOf(hwnd);
@@ -517,10 +530,7 @@ class SdlDisplay final : public Display {
                 X11SetModal(s.sdl, modal, manager_);
                 s.modal = modal;
             }
-            if (const bool takesInput = !(w->style & WS_DISABLED); takesInput != s.takesInput) {
-                X11SetTakesInput(s.sdl, takesInput);
-                s.takesInput = takesInput;
-            }
+            FollowEnabled(w, &s);
             ShowIcon(hwnd, &s);
         }
         if (ManagerPlaces(w, s)) {

@@ -167,12 +167,15 @@ trap 'kill $other 2> /dev/null' EXIT
 until logo=$(shown --class xlogo | tail -n 1) && [ -n "$logo" ]; do sleep 0.1; done
 sleep 0.5
 )sh" + kChoosing + R"sh(
-# Waits up to 10 s for the manager to make the window active.
+# Waits up to 10 s for the manager to make the window active and the window to have the
+# keyboard; says where both are when they never come.
 until_active() {
     for i in $(seq 100); do
-        if [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ]; then return 0; fi
+        if [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ] &&
+            [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]; then return 0; fi
         sleep 0.1
     done
+    echo "active: $(xdotool getactivewindow 2> /dev/null), keyboard: $(xdotool getwindowfocus 2> /dev/null), wanted: $1"
     return 1
 }
 review='Update Billing from Billing Process'

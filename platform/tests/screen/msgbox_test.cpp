@@ -6,8 +6,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "on_screen.h"
 #include "platform/desk/desk.h"
@@ -199,11 +203,25 @@ INSTANTIATE_TEST_SUITE_P(
 struct AskRun {
     int asked = 0;
     int answer = 0;
+    // Where given, the box's X window is watched from the time it shows (while the box waits,
+    // the dialog hears WM_ENTERIDLE); then the mark file is made.
+    xtest::XClient* watcher = nullptr;
+    unsigned long box = 0;
+    std::string watchingMark;
 };
 AskRun* g_ask = nullptr;
 
 INT_PTR CALLBACK AskingDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && g_ask && g_ask->watcher &&
+        !g_ask->box) {
+        g_ask->box = g_ask->watcher->FindByTitle(kCaption);
+        if (g_ask->box) {
+            g_ask->watcher->Watch(g_ask->box);
+            std::ofstream(g_ask->watchingMark) << "watching\n";
+        }
+        return FALSE;
+    }
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && g_ask) {
         ++g_ask->asked;
         g_ask->answer = MessageBoxA(hwnd, "Leave the typing?", kCaption, MB_OKCANCEL);
@@ -244,6 +262,79 @@ TEST_P(FocusAfterABox, ComesBackToTheButtonThatOpenedIt) {
     EXPECT_EQ(run.answer, IDOK);
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_EQ(GetFocus(), cancel);
+    DestroyWindow(dialog);
+    g_ask = nullptr;
+}
+
+// The box goes while another application had the keyboard after the dialog (Alt+Tab there and
+// a click back on the box): the dialog takes the keyboard again before the box leaves the
+// screen, so that the manager, which gives the keyboard to another window as one goes, gives it
+// to the dialog rather than to the other application.
+TEST_P(FocusAfterABox, TheOwnerHasTheKeyboardAgainWhenTheBoxGoes) {
+    xtest::XClient other(server_.display()), watcher(server_.display());
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(watcher.ok());
+    const unsigned long otherWindow = other.ShowOwnWindow("Other application", 600, 420, 300, 200);
+    AskRun run;
+    run.watcher = &watcher;
+    run.watchingMark = "/tmp/focus_after_box_" + Num(getpid());
+    std::remove(run.watchingMark.c_str());
+    g_ask = &run;
+    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING),
+                                           nullptr, AskingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test")), 0);
+    const unsigned long dialogWindow = watcher.FindByTitle("Typing test");
+    ASSERT_NE(dialogWindow, 0u);
+    watcher.Watch(dialogWindow);
+    RECT r;
+    GetWindowRect(cancel, &r);
+    const std::string boxHasTheKeyboard =
+        "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" + std::string(kCaption) +
+        "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+    std::string script = "xdotool mousemove " + Num((r.left + r.right) / 2) + " " +
+                         Num((r.top + r.bottom) / 2) + " click 1\n" + boxHasTheKeyboard;
+    if (GetParam() != xtest::Manager::NoManager) {
+        // Out of the middle of the screen first, where xfwm4's switcher shows.
+        script += "xdotool mousemove 10 700 key alt+Tab\n"
+                  "i=0; until [ \"$(xdotool getwindowfocus)\" = " +
+                  Num(static_cast<long>(otherWindow)) +
+                  " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; sleep 0.1; done\n"
+                  "eval \"$(xdotool search --onlyvisible --name '^" +
+                  kCaption + "$' getwindowgeometry --shell)\"\n" +
+                  "xdotool mousemove $((X + 60)) $((Y + 8)) click 1\n" + boxHasTheKeyboard;
+    }
+    script += "i=0; until [ -e " + run.watchingMark +
+              " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 5; sleep 0.1; done\n"
+              "xdotool key Return\n";
+    EXPECT_EQ(RunLoop(script, {},
+                      [&] {
+                          return run.answer != 0 && GetFocus() == cancel &&
+                                 watcher.Focus() == dialogWindow;
+                      }),
+              0);
+    std::remove(run.watchingMark.c_str());
+    EXPECT_EQ(run.asked, 1);
+    EXPECT_EQ(run.answer, IDOK);
+    EXPECT_EQ(watcher.Focus(), dialogWindow);
+    if (GetParam() != xtest::Manager::NoManager) {
+        EXPECT_EQ(watcher.ActiveWindow(), dialogWindow);
+    }
+    // The dialog took the keyboard again (its last change of WM_HINTS' input; the one before
+    // gave it away as the box opened) before the box was unmapped.
+    const std::vector<std::string> changes = watcher.Changes();
+    std::string told;
+    for (const std::string& change : changes)
+        told += change + "\n";
+    const auto gone =
+        std::find(changes.begin(), changes.end(), "unmapped " + std::to_string(run.box));
+    const auto takes = std::find(changes.rbegin(), changes.rend(),
+                                 "property WM_HINTS of " + std::to_string(dialogWindow));
+    ASSERT_NE(gone, changes.end()) << told;
+    ASSERT_NE(takes, changes.rend()) << told;
+    EXPECT_LT(takes.base() - 1, gone) << told;
     DestroyWindow(dialog);
     g_ask = nullptr;
 }

@@ -562,4 +562,30 @@ unsigned long XClient::ActiveWindow() {
     return WindowProperty(0, "_NET_ACTIVE_WINDOW");
 }
 
+void XClient::Watch(unsigned long window) {
+    if (!display_ || !window) return;
+    NoteErrors guard(display_);
+    XSelectInput(display_, window, PropertyChangeMask | StructureNotifyMask);
+    XSync(display_, False);
+}
+
+std::vector<std::string> XClient::Changes() {
+    std::vector<std::string> changes;
+    if (!display_) return changes;
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == PropertyNotify) {
+            char* name = XGetAtomName(display_, e.xproperty.atom);
+            changes.push_back(std::string("property ") + (name ? name : "?") + " of " +
+                              std::to_string(e.xproperty.window));
+            if (name) XFree(name);
+        } else if (e.type == UnmapNotify) {
+            changes.push_back("unmapped " + std::to_string(e.xunmap.window));
+        }
+    }
+    return changes;
+}
+
 } // namespace xtest

@@ -116,6 +116,12 @@ class XClient {
     // The window the manager says is active (_NET_ACTIVE_WINDOW on the root window); 0 for none.
     unsigned long ActiveWindow();
 
+    // Reports, from now on, the window's property changes and its being unmapped, to Changes.
+    void Watch(unsigned long window);
+    // What the watched windows reported since the last call, in the server's order: "property
+    // <name> of <window>" and "unmapped <window>" (windows in decimal).
+    std::vector<std::string> Changes();
+
   private:
     ::_XDisplay* display_ = nullptr;
 };
