@@ -13,7 +13,9 @@
 //
 // The window manager of the desktop: an owned dialog or message box is a dialog to it, modal
 // while its owner is disabled, transient for its owner, and every window belongs to one group
-// whose leader exists and has the program's icon. A window with a sizing frame is resizable, with
+// whose leader exists and has the program's icon. A window enabled again takes the keyboard
+// before the modal window that disabled it leaves the screen, so that the manager gives it the
+// keyboard as that window goes. A window with a sizing frame is resizable, with
 // the smallest size it takes. Where a manager runs it keeps minimized windows, and the display
 // asks it to minimize, maximize and restore windows as the program does and follows it when it
 // does so itself. A close request to a window that a modal window disabled brings that window
