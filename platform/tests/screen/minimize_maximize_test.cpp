@@ -33,6 +33,10 @@ struct WindowRun {
     int minimized = 0;     // WM_SIZE with SIZE_MINIMIZED
     RECT menuAt{};         // the rectangle of the menu window that was open last
     std::string shownMark; // a file made once a menu is on the screen, for the input to wait on
+    // Where given, the window that had the keyboard when the menu's owner first heard that the
+    // menu was idle.
+    xtest::XClient* x = nullptr;
+    unsigned long focusAtIdle = 0;
 };
 WindowRun* g_run = nullptr;
 
@@ -50,6 +54,7 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENTERIDLE:
         if (wParam == MSGF_MENU)
             if (const HWND menu = FindWindowA("#32768", nullptr)) {
+                if (g_run->x && !g_run->focusAtIdle) g_run->focusAtIdle = g_run->x->Focus();
                 GetWindowRect(menu, &g_run->menuAt);
                 std::ofstream(g_run->shownMark) << "shown\n";
             }
@@ -249,18 +254,24 @@ TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen
     EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
 }
 
-// A menu opened at a point beyond the screen's edges is moved onto the screen, whole.
+// A menu opened at a point beyond the screen's edges is moved onto the screen, whole. Its owner
+// hears that the menu is idle once the menu is on the screen, with the window that opened it
+// having the keyboard, so that the Escape sent then reaches the menu (the first menu opens
+// before the window was ever on the screen).
 TEST_F(WindowsOnScreenWithoutManager, APopupMenuStaysWholeOnTheScreen) {
     const HMENU bar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_EDITOR_MENU));
     const HMENU file = GetSubMenu(bar, 0);
+    run_.x = x_.get();
     for (POINT at : {POINT{-40, -30}, POINT{1020, 760}}) {
         run_.menuAt = {};
+        run_.focusAtIdle = 0;
         std::remove(run_.shownMark.c_str());
         const pid_t input = xtest::StartInputScript(
             server_.display(), "SHOWN=" + run_.shownMark + "\n" + EscapeFromTheMenu());
         SetForegroundWindow(main_);
         TrackPopupMenu(file, TPM_RETURNCMD, at.x, at.y, 0, main_, nullptr);
         EXPECT_EQ(xtest::FinishInput(input), 0);
+        EXPECT_EQ(run_.focusAtIdle, x_->FindByTitle("Main window"));
         EXPECT_GE(run_.menuAt.left, 0) << Text(run_.menuAt);
         EXPECT_GE(run_.menuAt.top, 0) << Text(run_.menuAt);
         EXPECT_LE(run_.menuAt.right, 1024) << Text(run_.menuAt);
