@@ -143,23 +143,35 @@ TEST(SyncBridgeOnScreen, APersonConnectsChoosesSynchronizesAndAccepts) {
 // application and Return there apply nothing: the Alt of the shortcut opens no menu of the
 // review window that Return could choose "Apply to Quorvant" from. Back in the review window by a
 // click, the person accepts, and the synchronization is the one a desk script makes.
-class SyncBridgeUnderManager : public ::testing::TestWithParam<xtest::Manager> {};
+// An X server of the test's own with the window manager of the parameter on it (none for
+// NoManager); a manager that is not installed skips the test.
+class OnScreenUnder : public ::testing::TestWithParam<xtest::Manager> {
+  protected:
+    void SetUp() override {
+        if (!xtest::WindowManager::Installed(GetParam()))
+            GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        if (GetParam() != xtest::Manager::NoManager) {
+            manager_ = std::make_unique<xtest::WindowManager>(x_.display(), GetParam());
+            ASSERT_TRUE(manager_->ok()) << manager_->error();
+        }
+    }
+
+    xtest::XServer x_;
+    std::unique_ptr<xtest::WindowManager> manager_;
+};
+
+class SyncBridgeUnderManager : public OnScreenUnder {};
 
 INSTANTIATE_TEST_SUITE_P(Managers, SyncBridgeUnderManager, xtest::EachManager(),
                          xtest::ManagerName);
 
 TEST_P(SyncBridgeUnderManager, AltTabFromTheReviewThenReturnAppliesNothing) {
-    if (!xtest::WindowManager::Installed(GetParam()))
-        GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
-    xtest::XServer x;
-    ASSERT_TRUE(x.ok()) << x.error();
-    xtest::WindowManager manager(x.display(), GetParam());
-    ASSERT_TRUE(manager.ok()) << manager.error();
     Repository byHand(Backend::kSqlite), scripted(Backend::kSqlite);
     ASSERT_TRUE(byHand.ready) << byHand.error;
     ASSERT_TRUE(scripted.ready) << scripted.error;
 
-    const std::string out = byHand.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
+    const std::string out = byHand.SyncOnScreen(x_.display(), std::string(kConnecting) + R"sh(
 # Another application on the screen, opened beside the program's main dialog.
 win "$main" > /dev/null
 xlogo -geometry 160x160+560+360 & other=$!
@@ -241,24 +253,15 @@ at "$main" 278 153
 // leaves the focus on Options..., so that Return opens it again (and no arrow key can change the
 // direction, no Return reach another button). Help... says in a message box that the help file
 // cannot be found; Return closes the box, and the focus is back on Help... for the next Return.
-class SyncBridgeKeyboard : public ::testing::TestWithParam<xtest::Manager> {};
+class SyncBridgeKeyboard : public OnScreenUnder {};
 
 INSTANTIATE_TEST_SUITE_P(Desktop, SyncBridgeKeyboard, xtest::EachManagerAndNone(),
                          xtest::ManagerName);
 
 TEST_P(SyncBridgeKeyboard, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) {
-    if (!xtest::WindowManager::Installed(GetParam()))
-        GTEST_SKIP() << xtest::WindowManager::NotInstalled(GetParam());
-    xtest::XServer x;
-    ASSERT_TRUE(x.ok()) << x.error();
-    std::unique_ptr<xtest::WindowManager> manager;
-    if (GetParam() != xtest::Manager::NoManager) {
-        manager = std::make_unique<xtest::WindowManager>(x.display(), GetParam());
-        ASSERT_TRUE(manager->ok()) << manager->error();
-    }
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
-    const std::string out = repo.SyncOnScreen(x.display(), std::string(kConnecting) + R"sh(
+    const std::string out = repo.SyncOnScreen(x_.display(), std::string(kConnecting) + R"sh(
 # Waits up to 20 s for a window of the title to show and have the keyboard (or, with
 # until_gone, to go).
 until_keyboard() {

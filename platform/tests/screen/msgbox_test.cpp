@@ -234,6 +234,30 @@ class FocusAfterABox : public screentest::OnScreen,
                        public ::testing::WithParamInterface<xtest::Manager> {
   protected:
     FocusAfterABox() : OnScreen(GetParam()) {}
+
+    // The asking dialog, run until it is on the screen and has the keyboard.
+    HWND OpenDialog() {
+        const HWND dialog = CreateDialogParamA(
+            GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), nullptr, AskingDialogProc, 0);
+        if (!dialog) return nullptr;
+        ShowWindow(dialog, SW_SHOW);
+        EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test")), 0);
+        return dialog;
+    }
+
+    // Shell text: a click on the dialog's Cancel button, then a wait (a minute at most) until
+    // the box it opens has the keyboard.
+    static std::string ClickCancelUntilTheBoxHasTheKeyboard(HWND dialog) {
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, IDCANCEL), &r);
+        return "xdotool mousemove " + Num((r.left + r.right) / 2) + " " +
+               Num((r.top + r.bottom) / 2) + " click 1\n" + BoxHasTheKeyboard();
+    }
+    static std::string BoxHasTheKeyboard() {
+        return "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" +
+               std::string(kCaption) +
+               "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+    }
 };
 
 // The person clicks the dialog's Cancel button, which asks with a message box, and answers it
@@ -242,21 +266,12 @@ class FocusAfterABox : public screentest::OnScreen,
 TEST_P(FocusAfterABox, ComesBackToTheButtonThatOpenedIt) {
     AskRun run;
     g_ask = &run;
-    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING),
-                                           nullptr, AskingDialogProc, 0);
+    const HWND dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
     const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-    // The loop runs until the dialog is on the screen and has the keyboard.
-    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test")), 0);
-    RECT r;
-    GetWindowRect(cancel, &r);
-    // The box is answered once it has the keyboard (a minute at most).
+    // The box is answered once it has the keyboard.
     const std::string script =
-        "xdotool mousemove " + Num((r.left + r.right) / 2) + " " + Num((r.top + r.bottom) / 2) +
-        " click 1\n" + "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" + kCaption +
-        "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n" +
-        "xdotool key Return\n";
+        ClickCancelUntilTheBoxHasTheKeyboard(dialog) + "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {}, [&] { return run.answer != 0 && GetFocus() == cancel; }), 0);
     EXPECT_EQ(run.asked, 1);
     EXPECT_EQ(run.answer, IDOK);
@@ -280,22 +295,13 @@ TEST_P(FocusAfterABox, TheOwnerHasTheKeyboardAgainWhenTheBoxGoes) {
     run.watchingMark = "/tmp/focus_after_box_" + Num(getpid());
     std::remove(run.watchingMark.c_str());
     g_ask = &run;
-    const HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING),
-                                           nullptr, AskingDialogProc, 0);
+    const HWND dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
     const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test")), 0);
     const unsigned long dialogWindow = watcher.FindByTitle("Typing test");
     ASSERT_NE(dialogWindow, 0u);
     watcher.Watch(dialogWindow);
-    RECT r;
-    GetWindowRect(cancel, &r);
-    const std::string boxHasTheKeyboard =
-        "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" + std::string(kCaption) +
-        "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
-    std::string script = "xdotool mousemove " + Num((r.left + r.right) / 2) + " " +
-                         Num((r.top + r.bottom) / 2) + " click 1\n" + boxHasTheKeyboard;
+    std::string script = ClickCancelUntilTheBoxHasTheKeyboard(dialog);
     if (GetParam() != xtest::Manager::NoManager) {
         // Out of the middle of the screen first, where xfwm4's switcher shows.
         script += "xdotool mousemove 10 700 key alt+Tab\n"
@@ -304,7 +310,7 @@ TEST_P(FocusAfterABox, TheOwnerHasTheKeyboardAgainWhenTheBoxGoes) {
                   " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; sleep 0.1; done\n"
                   "eval \"$(xdotool search --onlyvisible --name '^" +
                   kCaption + "$' getwindowgeometry --shell)\"\n" +
-                  "xdotool mousemove $((X + 60)) $((Y + 8)) click 1\n" + boxHasTheKeyboard;
+                  "xdotool mousemove $((X + 60)) $((Y + 8)) click 1\n" + BoxHasTheKeyboard();
     }
     script += "i=0; until [ -e " + run.watchingMark +
               " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 5; sleep 0.1; done\n"
