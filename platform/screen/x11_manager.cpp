@@ -44,6 +44,39 @@ Atom AtomOf(::Display* display, const char* name) {
     return found;
 }
 
+// An ATOM list property of a window (_NET_WM_STATE, WM_PROTOCOLS); empty when it has none.
+std::vector<unsigned long> AtomList(::Display* display, ::Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> atoms;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32)
+        atoms.assign(reinterpret_cast<unsigned long*>(data),
+                     reinterpret_cast<unsigned long*>(data) + count);
+    if (data) XFree(data);
+    return atoms;
+}
+
+void SetAtomList(::Display* display, ::Window window, Atom property,
+                 const std::vector<unsigned long>& atoms) {
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()),
+                    static_cast<int>(atoms.size()));
+}
+
+// Changes a window's WM_HINTS, or gives it some.
+template <typename Change> void ChangeWMHints(::Display* display, ::Window window, Change change) {
+    XWMHints* hints = XGetWMHints(display, window);
+    if (!hints) hints = XAllocWMHints();
+    if (!hints) return;
+    change(hints);
+    XSetWMHints(display, window, hints);
+    XFree(hints);
+}
+
 // An X error while a window named by another client is looked at (it may be gone): noted,
 // not fatal.
 bool g_failed = false;
@@ -111,33 +144,14 @@ void X11PrepareWindow(SDL_Window* window, const X11Role& role) {
     // is first shown (xfwm4), would offer the window the focus for good, whatever its input
     // hint says later (X11SetTakesInput); the managers give the focus themselves instead.
     const Atom protocols = AtomOf(display, "WM_PROTOCOLS");
-    const Atom takeFocus = AtomOf(display, "WM_TAKE_FOCUS");
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xwindow, protocols, 0, 64, False, XA_ATOM, &actual, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        std::vector<unsigned long> kept;
-        for (unsigned long i = 0; i < count; ++i)
-            if (reinterpret_cast<unsigned long*>(data)[i] != takeFocus)
-                kept.push_back(reinterpret_cast<unsigned long*>(data)[i]);
-        if (kept.size() != count)
-            XChangeProperty(display, xwindow, protocols, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(kept.data()),
-                            static_cast<int>(kept.size()));
-    }
-    if (data) XFree(data);
+    std::vector<unsigned long> kept = AtomList(display, xwindow, protocols);
+    if (std::erase(kept, AtomOf(display, "WM_TAKE_FOCUS")) > 0)
+        SetAtomList(display, xwindow, protocols, kept);
     if (role.leader) {
-        XWMHints* hints = XGetWMHints(display, xwindow);
-        if (!hints) hints = XAllocWMHints();
-        if (hints) {
+        ChangeWMHints(display, xwindow, [&](XWMHints* hints) {
             hints->flags |= WindowGroupHint;
             hints->window_group = role.leader;
-            XSetWMHints(display, xwindow, hints);
-            XFree(hints);
-        }
+        });
         const unsigned long leader = role.leader;
         XChangeProperty(display, xwindow, AtomOf(display, "WM_CLIENT_LEADER"), XA_WINDOW, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
@@ -164,24 +178,10 @@ void X11SetModal(SDL_Window* window, bool modal, bool managed) {
                    SubstructureRedirectMask | SubstructureNotifyMask, &e);
     } else {
         // Without a manager the property is the state: read, changed, written back.
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<Atom> atoms;
-        if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32)
-            for (unsigned long i = 0; i < count; ++i) {
-                const Atom a = reinterpret_cast<unsigned long*>(data)[i];
-                if (a != modalAtom) atoms.push_back(a);
-            }
-        if (data) XFree(data);
+        std::vector<unsigned long> atoms = AtomList(display, xwindow, state);
+        std::erase(atoms, modalAtom);
         if (modal) atoms.push_back(modalAtom);
-        std::vector<unsigned long> values(atoms.begin(), atoms.end());
-        XChangeProperty(display, xwindow, state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(values.data()),
-                        static_cast<int>(values.size()));
+        SetAtomList(display, xwindow, state, atoms);
     }
     XFlush(display);
 }
@@ -190,14 +190,10 @@ void X11SetTakesInput(SDL_Window* window, bool takesInput) {
     ::Display* display = nullptr;
     ::Window xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return;
-    XWMHints* hints = XGetWMHints(display, xwindow);
-    if (!hints) hints = XAllocWMHints();
-    if (hints) {
+    ChangeWMHints(display, xwindow, [&](XWMHints* hints) {
         hints->flags |= InputHint;
         hints->input = takesInput ? True : False;
-        XSetWMHints(display, xwindow, hints);
-        XFree(hints);
-    }
+    });
     XFlush(display);
 }
 
