@@ -67,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "first_difference.h"
 #include "outside/modelcore/appserver.h"
 #include "pair_speedup.h"
 #include "pg_cluster.h"
@@ -80,6 +81,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using syncbench::Changes;
+using syncbench::FirstDifference;
 using syncbench::RepositoryClient;
 using syncbench::Snapshot;
 
@@ -786,19 +788,6 @@ std::string CanonicalModel(RepositoryClient& client) {
             out += line + "\n";
     }
     return out;
-}
-
-// The first line where two texts differ.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    std::istringstream ia(a), ib(b);
-    std::string la, lb;
-    for (int n = 1;; ++n) {
-        const bool ha = bool(std::getline(ia, la)), hb = bool(std::getline(ib, lb));
-        if (!ha && !hb) return "";
-        if (!ha || !hb || la != lb)
-            return "line " + std::to_string(n) + ": " + (ha ? la : "(none)") + " / " +
-                   (hb ? lb : "(none)");
-    }
 }
 
 // The repository a side left, canonical; kept for the other side of the pair to compare with.

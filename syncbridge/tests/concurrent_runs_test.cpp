@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/first_difference.h"
 #include "bench/sync_seed.h"
 #include "run.h"
 
@@ -24,6 +24,8 @@ using sbtest::ExitedWith;
 using sbtest::Repository;
 using sbtest::Running;
 using sbtest::Script;
+using syncbench::FirstDifference;
+using syncbench::FirstDifference;
 
 const char kSynchronized[] = "message: Models successfully synchronized";
 const char kCancelled[] = "message: Synchronization attempt cancelled.";
@@ -53,19 +55,6 @@ void ProgramsGone(const Repository& r, Backend backend) {
 
 std::string Unit(const Repository& r, const std::string& name) {
     return r.Rows("SELECT id FROM qv_object WHERE name = '" + name + "' AND id = unit_id;");
-}
-
-// The first line where two texts differ.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    std::istringstream ia(a), ib(b);
-    std::string la, lb;
-    for (int n = 1;; ++n) {
-        const bool ha = bool(std::getline(ia, la)), hb = bool(std::getline(ib, lb));
-        if (!ha && !hb) return "none";
-        if (!ha || !hb || la != lb)
-            return "line " + std::to_string(n) + ": " + (ha ? la : "(none)") + " / " +
-                   (hb ? lb : "(none)");
-    }
 }
 
 // Whether the repository holds what the runs that reported success (their desk scripts) store

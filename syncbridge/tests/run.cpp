@@ -615,11 +615,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 } // namespace
 
 std::string Repository::ModelRowsByPlace() const {
@@ -687,7 +682,7 @@ std::string Repository::ModelRowsByPlace() const {
             std::vector<std::string> prop;
             std::string text;
             if (std::string(table.name) == "physprop" && SplitRow(rest, 2, &prop, &text) &&
-                (EndsWith(prop[1], "Id") || EndsWith(prop[1], "Ref")) &&
+                (prop[1].ends_with("Id") || prop[1].ends_with("Ref")) &&
                 std::atoll(prop[0].c_str()) > 0)
                 rest = place(prop[0]) + "|" + prop[1] + "|" + text;
             rows.push_back(line + "|" + rest);

@@ -93,31 +93,30 @@ const char kXfwm4Config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   </property>
 </channel>
 )";
-const char kXfwm4Shortcuts[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+// The shortcuts xfconf wants twice, as the defaults and as the person's own list.
+const char kXfwm4Bindings[] = R"(      <property name="Escape" type="string" value="cancel_key"/>
+      <property name="Left" type="string" value="left_key"/>
+      <property name="Right" type="string" value="right_key"/>
+      <property name="Up" type="string" value="up_key"/>
+      <property name="Down" type="string" value="down_key"/>
+      <property name="&lt;Alt&gt;Tab" type="string" value="cycle_windows_key"/>
+      <property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>
+)";
+std::string Xfwm4Shortcuts() {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-keyboard-shortcuts" version="1.0">
   <property name="xfwm4" type="empty">
     <property name="default" type="empty">
-      <property name="Escape" type="string" value="cancel_key"/>
-      <property name="Left" type="string" value="left_key"/>
-      <property name="Right" type="string" value="right_key"/>
-      <property name="Up" type="string" value="up_key"/>
-      <property name="Down" type="string" value="down_key"/>
-      <property name="&lt;Alt&gt;Tab" type="string" value="cycle_windows_key"/>
-      <property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>
-    </property>
+)") + kXfwm4Bindings +
+           R"(    </property>
     <property name="custom" type="empty">
-      <property name="Escape" type="string" value="cancel_key"/>
-      <property name="Left" type="string" value="left_key"/>
-      <property name="Right" type="string" value="right_key"/>
-      <property name="Up" type="string" value="up_key"/>
-      <property name="Down" type="string" value="down_key"/>
-      <property name="&lt;Alt&gt;Tab" type="string" value="cycle_windows_key"/>
-      <property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>
-      <property name="override" type="bool" value="true"/>
+)" + kXfwm4Bindings +
+           R"(      <property name="override" type="bool" value="true"/>
     </property>
   </property>
 </channel>
 )";
+}
 
 // The manager's program and the Debian package that has it.
 const char* ProgramOf(Manager manager) {
@@ -299,7 +298,7 @@ WindowManager::WindowManager(const std::string& display, Manager manager) : mana
         written = MakeDirs(channels) &&
                   static_cast<bool>(std::ofstream(channels + "/xfwm4.xml") << kXfwm4Config) &&
                   static_cast<bool>(std::ofstream(channels + "/xfce4-keyboard-shortcuts.xml")
-                                    << kXfwm4Shortcuts);
+                                    << Xfwm4Shortcuts());
     }
     if (!written) {
         error_ = "cannot write the configuration of " + program;
