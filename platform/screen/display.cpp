@@ -22,6 +22,20 @@ bool& Polling() {
     return polling;
 }
 
+// Showing the windows sends messages (WM_GETMINMAXINFO) whose procedures may wait for messages
+// themselves: the windows are not shown again from within.
+bool& Presenting() {
+    static bool presenting = false;
+    return presenting;
+}
+
+void PresentOnce(Display* display) {
+    if (Presenting()) return;
+    Presenting() = true;
+    display->Present();
+    Presenting() = false;
+}
+
 // SUITE_SCREEN_SIZE="<width>x<height>": the desktop keeps that size whatever the screen's.
 bool PinnedSize(int* width, int* height) {
     const char* text = std::getenv("SUITE_SCREEN_SIZE");
@@ -45,7 +59,7 @@ Display* Current() {
 bool WaitForPerson(HWND timerFilter) {
     Display* display = Current();
     if (!display) return false;
-    display->Present();
+    PresentOnce(display);
     int timeout = -1;
     int64_t due = 0;
     if (win::NextTimerDue(timerFilter, &due)) {
@@ -61,7 +75,7 @@ bool WaitForPerson(HWND timerFilter) {
 }
 
 void ShowWindowsNow() {
-    if (Display* display = Current()) display->Present();
+    if (Display* display = Current()) PresentOnce(display);
 }
 
 void PollPerson() {
@@ -70,6 +84,11 @@ void PollPerson() {
     Polling() = true;
     display->TakeInput(0);
     Polling() = false;
+}
+
+unsigned long FramesShown(HWND window) {
+    Display* display = Current();
+    return display ? display->FramesShown(window) : 0;
 }
 
 void PointerChanged() {

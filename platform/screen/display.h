@@ -33,6 +33,9 @@ class Display {
     // window; a Wayland compositor always is one): it keeps minimized windows and may maximize,
     // minimize and restore them itself.
     virtual bool ManagerRuns() = 0;
+    // How many pictures of the top-level window the display has put on the screen (see
+    // screen::FramesShown).
+    virtual unsigned long FramesShown(HWND window) = 0;
 };
 
 // The display that is open, or nullptr.
@@ -41,7 +44,8 @@ Display* Current();
 // With a display open: shows the windows as they are now, then waits for the person's input or
 // until the next timer matching the filter is due (real time). False when no display is open.
 bool WaitForPerson(HWND timerFilter);
-// With a display open: shows the windows as they are now, without waiting; nothing without one.
+// With a display open: shows the windows as they are now, without waiting; nothing without one,
+// nor from within a window procedure that showing them called.
 void ShowWindowsNow();
 // Takes the input that waits on the display, without waiting; nothing without a display. Safe to
 // call from within a window procedure that input called (it then does nothing).

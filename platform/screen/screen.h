@@ -33,4 +33,11 @@ SUITE_EXPORT bool OpenForPerson(const char* program);
 // pointer is hidden. A cursor of the program's own resources shows as the arrow.
 SUITE_EXPORT LPCSTR PointerShape();
 
+// How many pictures of a top-level window the display has put on the screen so far: one each time
+// it showed the window's painting anew, also after the screen lost it (the window uncovered or
+// mapped by the window manager). Each is on the display's server by the time it is counted, so
+// that another client that looks after the count grew sees it. 0 when no display is open or the
+// window is not on it. A test that compares the screen with the program's picture waits for it.
+SUITE_EXPORT unsigned long FramesShown(HWND window);
+
 } // namespace platform::screen

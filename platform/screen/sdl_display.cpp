@@ -391,6 +391,7 @@ class SdlDisplay final : public Display {
         RECT rect{};
         std::string title;
         uint64_t generation = ~0ull;
+        unsigned long frames = 0; // pictures put on the screen
         bool popup = false;
         bool resizable = false;
         // The state the window manager was asked for or reported last.
@@ -574,9 +575,15 @@ class SdlDisplay final : public Display {
             SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, pixels,
                               static_cast<int>(size.cx) * 4, target->format->format, target->pixels,
                               target->pitch) == 0) {
-            SDL_UpdateWindowSurface(s->sdl);
+            // SDL waits until the server has the pixels (XSync on X11).
+            if (SDL_UpdateWindowSurface(s->sdl) == 0) ++s->frames;
             s->generation = generation;
         }
+    }
+
+    unsigned long FramesShown(HWND hwnd) override {
+        auto it = shown_.find(hwnd);
+        return it == shown_.end() ? 0 : it->second.frames;
     }
 
     // The program activated another window: it comes to the top and takes the keyboard.

@@ -195,7 +195,13 @@ bool Peek(MSG* msg, HWND filter, UINT first, UINT last, UINT remove, bool paint,
         msg->message = WM_PAINT;
         msg->time = GetTickCount();
         msg->pt = Input().cursor;
-    } else if (!TakeDueTimer(filter, first, last, take, msg, dueBy)) {
+    } else if (TakeDueTimer(filter, first, last, take, msg, dueBy)) {
+        // Everything but the timers has been handled: the screen shows what was painted before
+        // a timer runs. Shown only while the queue was empty, the windows would stay off the
+        // screen for as long as the timers kept coming due, as a timer whose work outlasts its
+        // period does on a busy machine.
+        screen::ShowWindowsNow();
+    } else {
         return false;
     }
     if (take) q.last = *msg;

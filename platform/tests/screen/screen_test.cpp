@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,18 @@ namespace {
 // Ends a dialog that the input never reached, so that a fault fails the test instead of hanging.
 constexpr UINT_PTR kWatchdogTimer = 1;
 constexpr UINT kWatchdogMillis = 90'000;
-// Acts once the dialog is up on the screen.
+// Asks the test each tick, once the dialog runs its loop, until the test is done.
 constexpr UINT_PTR kShownTimer = 2;
-constexpr UINT kShownMillis = 300;
+constexpr UINT kShownMillis = 100;
+// A timer whose work outlasts its period, so that it is always due.
+constexpr UINT_PTR kBusyTimer = 3;
+constexpr UINT kBusyMillis = 10;
 constexpr INT_PTR kTimedOut = -2;
 
 struct DialogRun {
-    std::function<void(HWND)> onShown;
+    std::function<bool(HWND)> onShown; // true when done
+    bool busy = false;                 // the busy timer runs
+    int busyTicks = 0;
     std::string name, town; // the edits' texts when the dialog ended
 };
 DialogRun* g_run = nullptr;
@@ -53,12 +59,15 @@ INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         SetTimer(dialog, kWatchdogTimer, kWatchdogMillis, nullptr);
         if (g_run->onShown) SetTimer(dialog, kShownTimer, kShownMillis, nullptr);
+        if (g_run->busy) SetTimer(dialog, kBusyTimer, kBusyMillis, nullptr);
         return TRUE;
     case WM_TIMER:
         if (wParam == kWatchdogTimer) EndDialog(dialog, kTimedOut);
-        if (wParam == kShownTimer) {
-            KillTimer(dialog, kShownTimer);
-            g_run->onShown(dialog);
+        if (wParam == kShownTimer && g_run->onShown(dialog)) KillTimer(dialog, kShownTimer);
+        if (wParam == kBusyTimer) {
+            usleep(3 * kBusyMillis * 1000);
+            // Painted anew while the timer keeps coming due.
+            if (++g_run->busyTicks == 5) SetDlgItemTextA(dialog, IDC_NAME, "Changed while busy");
         }
         return TRUE;
     case WM_COMMAND:
@@ -298,14 +307,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ab", ""}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// xdotool arguments that wait until the typing dialog is on the screen.
+const char kUntilTheDialogShows[] = "search --sync --onlyvisible --name '^Typing test$' ";
+
 TEST_F(Screen, ClickOnOkWithTheMouse) {
     pid_t input = -1;
     run_.onShown = [&](HWND dialog) {
         RECT ok;
         GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
         input = xtest::StartInput(server_.display(),
-                                  "mousemove " + std::to_string((ok.left + ok.right) / 2) + " " +
+                                  kUntilTheDialogShows + std::string("mousemove ") +
+                                      std::to_string((ok.left + ok.right) / 2) + " " +
                                       std::to_string((ok.top + ok.bottom) / 2) + " click 1");
+        return true;
     };
     EXPECT_EQ(RunTypingDialog(), IDOK);
     EXPECT_EQ(xtest::FinishInput(input), 0);
@@ -319,8 +333,10 @@ TEST_F(Screen, TheCloseBoxCancels) {
         // The close box at the right end of the caption.
         const int x = r.right - platform::kDialogFrameWidth - 10;
         const int y = r.top + platform::kDialogFrameWidth + platform::kCaptionHeight / 2;
-        input = xtest::StartInput(server_.display(), "mousemove " + std::to_string(x) + " " +
-                                                         std::to_string(y) + " click 1");
+        input = xtest::StartInput(server_.display(),
+                                  kUntilTheDialogShows + std::string("mousemove ") +
+                                      std::to_string(x) + " " + std::to_string(y) + " click 1");
+        return true;
     };
     EXPECT_EQ(RunTypingDialog(), IDCANCEL);
     EXPECT_EQ(xtest::FinishInput(input), 0);
@@ -552,18 +568,39 @@ TEST_F(ScreenPad, TheCaptionMovesTheWindow) {
 }
 
 TEST_F(Screen, TheScreenShowsWhatThePlatformPainted) {
-    xtest::PictureComparison seen;
-    std::string error;
+    std::unique_ptr<xtest::ScreenWatch> watch;
     run_.onShown = [&](HWND dialog) {
-        xtest::ScreenPicture screen;
-        if (xtest::TakeScreenPicture(server_.display(), &screen, &error))
-            seen = xtest::CompareWithScreen(screen, dialog);
+        if (!watch) watch = std::make_unique<xtest::ScreenWatch>(server_.display(), dialog);
+        if (!watch->Look()) return false;
         EndDialog(dialog, IDOK);
+        return true;
     };
     EXPECT_EQ(RunTypingDialog(), IDOK);
-    EXPECT_EQ(error, "") << "display " << server_.display();
-    EXPECT_GT(seen.compared, 190 * 66); // the whole dialog lies on the screen
-    EXPECT_EQ(seen.different, 0) << seen.first;
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(watch->Seen()) << watch->Told();
+    EXPECT_GT(watch->Last().compared, 190 * 66); // the whole dialog lies on the screen
+}
+
+// A timer that is always due when the program asks for its next message (its work outlasts its
+// period, as any timer's may on a busy machine) does not keep the program's painting off the
+// screen: the dialog's edit changed while the timer runs shows on the screen.
+TEST_F(Screen, WhatIsPaintedShowsWhileATimerKeepsComingDue) {
+    std::unique_ptr<xtest::ScreenWatch> watch;
+    run_.busy = true;
+    run_.onShown = [&](HWND dialog) {
+        if (run_.busyTicks < 5) return false;
+        if (!watch)
+            watch = std::make_unique<xtest::ScreenWatch>(server_.display(), dialog,
+                                                         std::chrono::seconds(60));
+        if (!watch->Look()) return false;
+        run_.name = desk::TextOf(GetDlgItem(dialog, IDC_NAME));
+        EndDialog(dialog, IDOK);
+        return true;
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+    EXPECT_EQ(run_.name, "Changed while busy");
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(watch->Seen()) << watch->Told();
 }
 
 } // namespace
