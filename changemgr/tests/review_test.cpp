@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "changemgr/display_item.h"
@@ -355,8 +356,9 @@ struct MouseFind {
     UINT_PTR turnTimer = 0;
     int turns = 0; // a script that hangs is ended after a minute
     bool compared = false;
-    xtest::PictureComparison seen;
-    std::string error;
+    std::unique_ptr<xtest::ScreenWatch> watch;
+    std::string shown;             // what the wait for the screen saw
+    xtest::PictureComparison seen; // the screen against the sheet painted afresh
 };
 MouseFind* g_mouseFind = nullptr;
 
@@ -394,11 +396,16 @@ void CALLBACK MouseFindTurn(HWND, UINT, UINT_PTR id, DWORD) {
     }
     if (run->compared || !std::filesystem::exists(run->ready)) return;
     const HWND sheet = FindSheetWindow();
-    xtest::ScreenPicture screen;
-    if (sheet && xtest::TakeScreenPicture(run->display, &screen, &run->error)) {
+    if (!sheet) return;
+    // The X screen shows the sheet as the program painted it, and that is what the program
+    // paints afresh.
+    if (!run->watch) run->watch = std::make_unique<xtest::ScreenWatch>(run->display, sheet);
+    if (!run->watch->Look()) return;
+    run->shown = run->watch->Told();
+    if (run->watch->Seen()) {
         ::RedrawWindow(sheet, nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        run->seen = xtest::CompareWithScreen(screen, sheet);
+        run->seen = xtest::CompareWithScreen(run->watch->Picture(), sheet);
     }
     run->compared = true;
     std::ofstream(run->go) << "go\n";
@@ -472,9 +479,9 @@ TEST_P(ReviewTest, APersonUsesTheFindSheetWithTheMouseAlone) {
     unsetenv("DISPLAY");
     std::filesystem::remove_all(turns);
     EXPECT_EQ(run.inputStatus, 0);
-    EXPECT_EQ(run.error, "");
     // The page stayed on the screen as the program paints it.
-    EXPECT_TRUE(run.compared);
+    ASSERT_TRUE(run.compared);
+    ASSERT_TRUE(run.watch && run.watch->Seen()) << run.shown;
     EXPECT_GT(run.seen.compared, 0);
     EXPECT_EQ(run.seen.different, 0) << run.seen.first;
 }

@@ -101,8 +101,7 @@ class AltOnScreenUnderManager : public screentest::OnScreen,
 // Shell text that waits (a minute at most) until the window whose id is in the variable has
 // the keyboard.
 std::string WaitForFocusOn(const std::string& variable) {
-    return "i=0; until [ \"$(xdotool getwindowfocus)\" = \"$" + variable +
-           "\" ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+    return screentest::UntilFocusOn("$" + variable, "the keyboard on window $" + variable, 3);
 }
 
 // Alt+Tab goes to the other application: the program saw Alt go down, then the manager took
@@ -174,8 +173,8 @@ TEST_P(AltOnScreenUnderManager, AltAloneOpensTheMenu) {
 }
 
 // Shell text that waits (a minute at most) until a menu of the window has opened.
-const char kWaitForTheMenu[] =
-    "i=0; until [ -e \"$OPENED\" ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; sleep 0.1; done\n";
+const std::string kWaitForTheMenu = screentest::Until(
+    "[ -e \"$OPENED\" ]", "a menu of the window to open", "echo no menu opened", 4);
 
 // F10 opens the first menu; the menu closes as soon as the other application takes the
 // keyboard, without a command, and leaves the keyboard there.

@@ -130,8 +130,9 @@ class Windows : public screentest::OnScreen {
     // Shell text that waits (a minute at most) until a menu is on the screen, then presses
     // Escape.
     static std::string EscapeFromTheMenu() {
-        return "i=0; until [ -e \"$SHOWN\" ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; "
-               "sleep 0.1; done\nxdotool key Escape\n";
+        return screentest::Until("[ -e \"$SHOWN\" ]", "a menu on the screen", "echo no menu shown",
+                                 4) +
+               "xdotool key Escape\n";
     }
 
     // The typing dialog over the main window, disabled first as a modal dialog's owner is; the
@@ -161,10 +162,12 @@ class Windows : public screentest::OnScreen {
 // ("160x27") and is at a position ("0,741").
 std::string WaitForGeometry(const std::string& title, const std::string& position,
                             const std::string& size) {
-    return "W=$(xdotool search --sync --onlyvisible --name '^" + title +
-           "$' | head -n 1); i=0; until xdotool getwindowgeometry $W | grep -q 'Position: " +
-           position + " ' && xdotool getwindowgeometry $W | grep -q 'Geometry: " + size +
-           "'; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+    return "W=$(xdotool search --sync --onlyvisible --name '^" + title + "$' | head -n 1)\n" +
+           screentest::Until("xdotool getwindowgeometry $W | grep -q 'Position: " + position +
+                                 " ' && xdotool getwindowgeometry $W | grep -q 'Geometry: " + size +
+                                 "'",
+                             "\\\"" + title + "\\\" at " + position + " of " + size,
+                             "xdotool getwindowgeometry $W | tr '\\n' ' '", 3);
 }
 
 // ---- Without a window manager ----------------------------------------------------------------
@@ -231,15 +234,7 @@ TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen
               0);
     EXPECT_TRUE(Rect(main_) == maximized) << Text(Rect(main_));
     // The screen shows the window as the platform painted it.
-    xtest::ScreenPicture screen;
-    std::string error;
-    bool same = false;
-    for (int round = 0; round < 100 && !same; ++round) {
-        RunLoop("true");
-        ASSERT_TRUE(xtest::TakeScreenPicture(server_.display(), &screen, &error)) << error;
-        same = xtest::CompareWithScreen(screen, main_).different == 0;
-    }
-    EXPECT_TRUE(same);
+    EXPECT_TRUE(ShowsAsPainted(main_));
     // Alt+F: the File menu opens under its item, on the screen; Escape closes it.
     EXPECT_EQ(RunLoop("SHOWN=" + run_.shownMark + "\nxdotool key alt+f\n" + EscapeFromTheMenu()),
               0);

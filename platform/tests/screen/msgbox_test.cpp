@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,15 +38,14 @@ struct BoxLook {
     bool hasIcon = false;
     RECT icon{}, text{}; // in the box's client coordinates
     int iconPixelsDifferent = -1;
-    xtest::PictureComparison screen;
-    std::string error;
+    std::string screen; // what the wait for the screen saw
 };
 
 struct BoxRun {
     const BoxCase* c = nullptr;
     std::string display, flag;
     BoxLook look;
-    int tries = 0;
+    std::unique_ptr<xtest::ScreenWatch> watch;
     int answer = 0;
 };
 BoxRun* g_box = nullptr;
@@ -77,18 +77,17 @@ int IconPixelsDifferent(HWND control, LPCSTR icon) {
     return different;
 }
 
-// Looks at the box every tick until the X screen shows what the platform painted, then lets the
-// person's input go on.
+// Once the box is up, looks at it each time the display put a new picture of it on the X screen,
+// until the screen shows what the platform painted; then lets the person's input go on.
 void CALLBACK Look(HWND, UINT, UINT_PTR id, DWORD) {
     if (!g_box || g_box->look.seen) return;
     const HWND box = GetActiveWindow();
     if (!box || !IsWindowVisible(box) || desk::TextOf(box) != kCaption) return;
+    if (!g_box->watch) g_box->watch = std::make_unique<xtest::ScreenWatch>(g_box->display, box);
+    if (!g_box->watch->Look()) return;
     BoxLook& look = g_box->look;
-    xtest::ScreenPicture picture;
-    if (!xtest::TakeScreenPicture(g_box->display, &picture, &look.error)) return;
-    look.screen = xtest::CompareWithScreen(picture, box);
-    if (look.screen.different > 0 && ++g_box->tries < 50) return; // not presented yet
-    look.seen = true;
+    look.screen = g_box->watch->Told();
+    look.seen = g_box->watch->Seen();
     GetWindowRect(box, &look.window);
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char cls[32] = {};
@@ -158,8 +157,7 @@ TEST_P(ScreenMessageBoxes, ShowTheirIconAndTheirWholeCaption) {
     EXPECT_EQ(input, 0);
     EXPECT_EQ(run.answer, IDOK);
     const BoxLook& look = run.look;
-    ASSERT_TRUE(look.seen) << look.error;
-    EXPECT_EQ(look.screen.different, 0) << look.screen.first;
+    ASSERT_TRUE(look.seen) << look.screen;
 
     // The caption's text fits between the caption's left edge (3 pixels in) and the close box
     // (20 pixels with its margins), inside the dialog frame of 3 pixels a side.
@@ -254,9 +252,12 @@ class FocusAfterABox : public screentest::OnScreen,
                Num((r.top + r.bottom) / 2) + " click 1\n" + BoxHasTheKeyboard();
     }
     static std::string BoxHasTheKeyboard() {
-        return "i=0; until [ \"$(xdotool getwindowfocus getwindowname)\" = '" +
-               std::string(kCaption) +
-               "' ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 3; sleep 0.1; done\n";
+        return screentest::Until("[ \"$(xdotool getwindowfocus getwindowname 2> /dev/null)\" = '" +
+                                     std::string(kCaption) + "' ]",
+                                 "the box to have the keyboard",
+                                 "echo the keyboard on $(xdotool getwindowfocus getwindowname "
+                                 "2> /dev/null)",
+                                 3);
     }
 };
 
@@ -304,16 +305,15 @@ TEST_P(FocusAfterABox, TheOwnerHasTheKeyboardAgainWhenTheBoxGoes) {
     std::string script = ClickCancelUntilTheBoxHasTheKeyboard(dialog);
     if (GetParam() != xtest::Manager::NoManager) {
         // Out of the middle of the screen first, where xfwm4's switcher shows.
-        script += "xdotool mousemove 10 700 key alt+Tab\n"
-                  "i=0; until [ \"$(xdotool getwindowfocus)\" = " +
-                  Num(static_cast<long>(otherWindow)) +
-                  " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 4; sleep 0.1; done\n"
-                  "eval \"$(xdotool search --onlyvisible --name '^" +
-                  kCaption + "$' getwindowgeometry --shell)\"\n" +
+        script += "xdotool mousemove 10 700 key alt+Tab\n" +
+                  screentest::UntilFocusOn(Num(static_cast<long>(otherWindow)),
+                                           "the other application to have the keyboard", 4) +
+                  "eval \"$(xdotool search --onlyvisible --name '^" + kCaption +
+                  "$' getwindowgeometry --shell)\"\n" +
                   "xdotool mousemove $((X + 60)) $((Y + 8)) click 1\n" + BoxHasTheKeyboard();
     }
-    script += "i=0; until [ -e " + run.watchingMark +
-              " ]; do i=$((i + 1)); [ $i -lt 600 ] || exit 5; sleep 0.1; done\n"
+    script += screentest::Until("[ -e " + run.watchingMark + " ]",
+                                "the test to watch the box's X window", "echo not watching", 5) +
               "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {},
                       [&] {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <map>
 
 #include "platform/desk/desk.h"
@@ -18,7 +19,7 @@ namespace {
 // ends a loop whose input never came, so that a fault fails the test instead of hanging it.
 constexpr UINT kTickMillis = 100;
 constexpr int kQuietTicks = 4;
-constexpr UINT kWatchdogMillis = 90'000;
+constexpr UINT kWatchdogMillis = 120'000;
 
 struct LoopRun {
     pid_t input = -1;
@@ -86,6 +87,11 @@ int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>
     KillTimer(nullptr, tick);
     KillTimer(nullptr, watchdog);
     g_loop = nullptr;
+    if (run.timedOut)
+        std::fprintf(stderr, "the loop's watchdog ended it after %u s: %s\n",
+                     kWatchdogMillis / 1000,
+                     run.status < 0 ? "the input script was still waiting"
+                                    : "the script had ended, but what it caused never came about");
     // A script still waiting for input that never came ends with the loop.
     if (run.timedOut && run.status < 0) kill(run.input, SIGTERM);
     if (run.status < 0) run.status = xtest::FinishInput(run.input);
@@ -111,6 +117,13 @@ bool OnScreen::PointTo(POINT screen) {
     return false;
 }
 
+::testing::AssertionResult OnScreen::ShowsAsPainted(HWND window) {
+    xtest::ScreenWatch watch(server_.display(), window);
+    RunLoop("true", {}, [&] { return watch.Look(); });
+    if (watch.Seen()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << watch.Told();
+}
+
 const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor) {
     static std::map<std::string, bool> registered;
     if (!registered[name]) {
@@ -129,6 +142,22 @@ const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor) {
 
 std::string WaitForWindow(const std::string& title) {
     return "xdotool search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync\n";
+}
+
+std::string Until(const std::string& condition, const std::string& what, const std::string& seen,
+                  int status) {
+    // By the clock rather than by the number of looks, each of which a busy machine slows.
+    return "t=$(($(date +%s) + 60)); until " + condition +
+           "; do if [ \"$(date +%s)\" -ge $t ]; then echo \"waited 60 s for " + what +
+           "; saw instead: $(" + seen + ")\" >&2; exit " + std::to_string(status) +
+           "; fi; sleep 0.1; done\n";
+}
+
+std::string UntilFocusOn(const std::string& window, const std::string& what, int status) {
+    return Until("[ \"$(xdotool getwindowfocus 2> /dev/null)\" = \"" + window + "\" ]", what,
+                 "echo the keyboard on window $(xdotool getwindowfocus 2> /dev/null) "
+                 "\\($(xdotool getwindowfocus getwindowname 2> /dev/null)\\)",
+                 status);
 }
 
 std::string Num(long v) {

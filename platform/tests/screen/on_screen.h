@@ -36,6 +36,10 @@ class OnScreen : public ::testing::Test {
     // has seen it there; false when it never arrives.
     bool PointTo(POINT screen);
 
+    // Runs the message loop until the X screen shows the window as the platform painted it
+    // (xtest::ScreenWatch); the failure says what was waited for and what the screen showed.
+    ::testing::AssertionResult ShowsAsPainted(HWND window);
+
     xtest::XServer server_;
     xtest::Manager managerKind_;
     std::unique_ptr<xtest::WindowManager> manager_;
@@ -51,6 +55,15 @@ const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor = IDC_ARROW)
 
 // Shell text that waits until the window of a title is shown and has the keyboard.
 std::string WaitForWindow(const std::string& title);
+
+// Shell text that waits until the shell condition holds, looking every tenth of a second. A
+// minute is the guard: past it the script says on standard error what it waited for (`what`)
+// and what the shell text `seen` printed instead, and ends with `status`.
+std::string Until(const std::string& condition, const std::string& what, const std::string& seen,
+                  int status);
+// The same wait for the X keyboard focus to be on the window whose id the shell text `window`
+// gives ("$W", a number).
+std::string UntilFocusOn(const std::string& window, const std::string& what, int status);
 
 std::string Num(long v);
 

@@ -5,6 +5,7 @@
 // the page on the screen as the program paints it afresh. Real X input from xdotool.
 #include <sys/wait.h>
 
+#include <memory>
 #include <string>
 
 #include "on_screen.h"
@@ -40,8 +41,9 @@ struct SheetRun {
     // What the sheet showed when the input was done.
     bool itemSelected = false, negateTicked = false, hideTicked = false, focusInList = false;
     std::string firstTab;
-    xtest::PictureComparison seen;
-    std::string error;
+    std::unique_ptr<xtest::ScreenWatch> watch;
+    std::string shown;             // what the wait for the screen saw
+    xtest::PictureComparison seen; // the screen against the sheet painted afresh
 };
 SheetRun* g_sheet = nullptr;
 
@@ -104,15 +106,6 @@ class CTestSheet : public CPropertySheet {
 };
 CTestSheet* g_sheetWindow = nullptr;
 
-// Compares the X screen over the sheet with the sheet painted afresh by the program.
-void CompareWithFreshPaint(HWND sheet) {
-    xtest::ScreenPicture screen;
-    if (!xtest::TakeScreenPicture(g_sheet->display, &screen, &g_sheet->error)) return;
-    RedrawWindow(sheet, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    g_sheet->seen = xtest::CompareWithScreen(screen, sheet);
-}
-
 void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     if (g_sheetWindow && g_sheetWindow->m_hWnd) g_sheetWindow->EndDialog(IDABORT);
@@ -124,8 +117,19 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD) {
     if (g_sheet->inputStatus < 0 && waitpid(g_sheet->input, &status, WNOHANG) == g_sheet->input)
         g_sheet->inputStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     if (g_sheet->inputStatus < 0 || ++g_sheet->quietPolls < kQuietPolls) return;
-    KillTimer(nullptr, id);
     CTestSheet* sheet = g_sheetWindow;
+    // The X screen shows the sheet as the program painted it, and that is what the program
+    // paints afresh.
+    if (!g_sheet->watch)
+        g_sheet->watch = std::make_unique<xtest::ScreenWatch>(g_sheet->display, sheet->m_hWnd);
+    if (!g_sheet->watch->Look()) return;
+    KillTimer(nullptr, id);
+    g_sheet->shown = g_sheet->watch->Told();
+    if (g_sheet->watch->Seen()) {
+        RedrawWindow(sheet->m_hWnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        g_sheet->seen = xtest::CompareWithScreen(g_sheet->watch->Picture(), sheet->m_hWnd);
+    }
     const HWND list = sheet->m_kinds.GetDlgItem(IDC_SHEET_LIST)->m_hWnd;
     g_sheet->itemSelected = SendMessageA(list, LB_GETSEL, 1, 0) > 0;
     g_sheet->negateTicked = sheet->m_kinds.IsDlgButtonChecked(IDC_SHEET_NEGATE) != 0;
@@ -138,7 +142,6 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD) {
     item.cchTextMax = sizeof label;
     sheet->GetTabControl()->GetItem(0, &item);
     g_sheet->firstTab = label;
-    CompareWithFreshPaint(sheet->m_hWnd);
     sheet->EndDialog(IDOK);
 }
 
@@ -191,7 +194,7 @@ TEST_P(ScreenSheet, ThePageTakesThePointerAndStaysPainted) {
     EXPECT_EQ(run.hideTicked, c.hideTicked);
     EXPECT_EQ(run.firstTab, c.hideTicked ? "Kinds*" : "Kinds");
     EXPECT_EQ(run.focusInList, c.focusInList);
-    EXPECT_EQ(run.error, "");
+    ASSERT_TRUE(run.watch && run.watch->Seen()) << run.shown;
     EXPECT_GT(run.seen.compared, 200 * 150); // the whole sheet lies on the screen
     EXPECT_EQ(run.seen.different, 0) << run.seen.first;
 }

@@ -140,16 +140,12 @@ TEST_P(ScreenSize, TheFrameSizesTheWindow) {
     }
 
     // The screen shows the window at its new place and size, as the program painted it there.
-    xtest::ScreenPicture screen;
-    std::string error;
-    ASSERT_TRUE(xtest::TakeScreenPicture(server_.display(), &screen, &error)) << error;
+    EXPECT_TRUE(ShowsAsPainted(w));
     const HDC dc = GetWindowDC(w);
     POINT corner{client.right - 1, client.bottom - 1};
     ClientToScreen(w, &corner);
     EXPECT_EQ(GetPixel(dc, corner.x - after.left, corner.y - after.top), kMarker);
     ReleaseDC(w, dc);
-    const xtest::PictureComparison seen = xtest::CompareWithScreen(screen, w);
-    EXPECT_EQ(seen.different, 0) << seen.first;
     DestroyWindow(w);
     g_size = nullptr;
 }
