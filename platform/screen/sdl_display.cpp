@@ -153,9 +153,12 @@ bool IsModal(const Window* w) {
     return owner && (owner->style & WS_DISABLED) && !(w->style & WS_DISABLED);
 }
 
-// The events the display keeps: every one of SDL's own, and the X events it looks at.
+// The events the display keeps: every one of SDL's own, and the X events it looks at. The time
+// of the person's presses is noted on the way.
 int KeepEvent(void*, SDL_Event* e) {
-    return e->type != SDL_SYSWMEVENT || X11EventWanted(e->syswm.msg);
+    if (e->type != SDL_SYSWMEVENT) return 1;
+    X11NoteUserTime(e->syswm.msg);
+    return X11EventWanted(e->syswm.msg);
 }
 
 class SdlDisplay final : public Display {

@@ -15,6 +15,9 @@ namespace {
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 
+// The server time of the person's last press (X11NoteUserTime); 0 before the first.
+Time g_userTime = 0;
+
 bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -156,7 +159,19 @@ void X11PrepareWindow(SDL_Window* window, const X11Role& role) {
         XChangeProperty(display, xwindow, AtomOf(display, "WM_CLIENT_LEADER"), XA_WINDOW, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&leader), 1);
     }
+    if (g_userTime) {
+        const unsigned long time = g_userTime;
+        XChangeProperty(display, xwindow, AtomOf(display, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
+    }
     XFlush(display);
+}
+
+void X11NoteUserTime(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& e = message->msg.x11.event;
+    if (e.type == KeyPress) g_userTime = e.xkey.time;
+    if (e.type == ButtonPress) g_userTime = e.xbutton.time;
 }
 
 void X11SetModal(SDL_Window* window, bool modal, bool managed) {

@@ -27,6 +27,13 @@ struct X11Role {
 };
 void X11PrepareWindow(SDL_Window* window, const X11Role& role);
 
+// Notes the server time of the person's last press of a key or a button on one of the program's
+// windows. A window shown after it tells the manager that the person's press caused it
+// (_NET_WM_USER_TIME, set by X11PrepareWindow): a manager that keeps a new window from taking the
+// keyboard from one the person used after the new window was asked for (openbox, when it
+// handles the new window late on a busy machine) then gives it the keyboard.
+void X11NoteUserTime(const SDL_SysWMmsg* message);
+
 // Changes the modal state of a window that is shown: the manager is asked when one runs, the
 // property set when none does.
 void X11SetModal(SDL_Window* window, bool modal, bool managed);

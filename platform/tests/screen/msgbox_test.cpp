@@ -206,6 +206,8 @@ struct AskRun {
     xtest::XClient* watcher = nullptr;
     unsigned long box = 0;
     std::string watchingMark;
+    // The person's last press as the dialog's and the box's _NET_WM_USER_TIME give it.
+    unsigned long dialog = 0, dialogTime = 0, boxTime = 0;
 };
 AskRun* g_ask = nullptr;
 
@@ -216,7 +218,10 @@ INT_PTR CALLBACK AskingDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         g_ask->box = g_ask->watcher->FindByTitle(kCaption);
         if (g_ask->box) {
             g_ask->watcher->Watch(g_ask->box);
-            std::ofstream(g_ask->watchingMark) << "watching\n";
+            g_ask->boxTime = g_ask->watcher->Cardinal(g_ask->box, "_NET_WM_USER_TIME");
+            if (g_ask->dialog)
+                g_ask->dialogTime = g_ask->watcher->Cardinal(g_ask->dialog, "_NET_WM_USER_TIME");
+            if (!g_ask->watchingMark.empty()) std::ofstream(g_ask->watchingMark) << "watching\n";
         }
         return FALSE;
     }
@@ -263,12 +268,19 @@ class FocusAfterABox : public screentest::OnScreen,
 
 // The person clicks the dialog's Cancel button, which asks with a message box, and answers it
 // with Return: the keyboard comes back to the dialog, on the Cancel button rather than the
-// dialog's first control, so that the next key acts where the person was.
+// dialog's first control, so that the next key acts where the person was. The box tells the
+// manager that the click caused it (the click's time as its _NET_WM_USER_TIME, which the dialog
+// has from the click), so that a manager that handles the box after it saw the click (openbox on
+// a busy machine) still gives it the keyboard.
 TEST_P(FocusAfterABox, ComesBackToTheButtonThatOpenedIt) {
+    xtest::XClient watcher(server_.display());
+    ASSERT_TRUE(watcher.ok());
     AskRun run;
+    run.watcher = &watcher;
     g_ask = &run;
     const HWND dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
+    run.dialog = watcher.FindByTitle("Typing test");
     const HWND cancel = GetDlgItem(dialog, IDCANCEL);
     // The box is answered once it has the keyboard.
     const std::string script =
@@ -278,6 +290,9 @@ TEST_P(FocusAfterABox, ComesBackToTheButtonThatOpenedIt) {
     EXPECT_EQ(run.answer, IDOK);
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_EQ(GetFocus(), cancel);
+    EXPECT_NE(run.box, 0u);
+    EXPECT_NE(run.dialogTime, 0u);
+    EXPECT_EQ(run.boxTime, run.dialogTime);
     DestroyWindow(dialog);
     g_ask = nullptr;
 }

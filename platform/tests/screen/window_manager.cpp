@@ -440,6 +440,12 @@ unsigned long XClient::WindowProperty(unsigned long window, const char* property
     return ids.empty() ? 0 : ids.front();
 }
 
+unsigned long XClient::Cardinal(unsigned long window, const char* property) {
+    if (!display_) return 0;
+    const auto values = Longs(display_, window, property, XA_CARDINAL);
+    return values.empty() ? 0 : values.front();
+}
+
 unsigned long XClient::Group(unsigned long window) {
     if (!display_) return 0;
     XWMHints* hints = XGetWMHints(display_, window);

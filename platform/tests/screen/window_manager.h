@@ -88,6 +88,8 @@ class XClient {
     std::vector<std::string> Atoms(unsigned long window, const char* property);
     // A WINDOW property (WM_TRANSIENT_FOR, WM_CLIENT_LEADER); 0 for none.
     unsigned long WindowProperty(unsigned long window, const char* property);
+    // A CARDINAL property of one value (_NET_WM_USER_TIME); 0 for none.
+    unsigned long Cardinal(unsigned long window, const char* property);
     // WM_HINTS' window group; 0 for none.
     unsigned long Group(unsigned long window);
     // Whether the manager may give the window the keyboard: WM_HINTS' input (true where the
