@@ -171,7 +171,9 @@ TEST_P(SyncBridgeUnderManager, AltTabFromTheReviewThenReturnAppliesNothing) {
     ASSERT_TRUE(byHand.ready) << byHand.error;
     ASSERT_TRUE(scripted.ready) << scripted.error;
 
-    const std::string out = byHand.SyncOnScreen(x_.display(), std::string(kConnecting) + R"sh(
+    const std::string out =
+        byHand.SyncOnScreen(x_.display(), std::string(kConnecting) + "switcher=\"" +
+                                              xtest::SwitcherSearch(GetParam()) + "\"\n" + R"sh(
 # Another application on the screen, opened beside the program's main dialog.
 win "$main" > /dev/null
 xlogo -geometry 160x160+560+360 & other=$!
@@ -193,7 +195,13 @@ until_active() {
 review='Update Billing from Billing Process'
 until_active "$(win "$review")" || { echo "the review window never became active"; exit 6; }
 sleep 0.5
-xdotool key alt+Tab
+# Alt held until the manager shows its switcher, as a person holds it.
+xdotool keydown alt key Tab
+for i in $(seq 600); do
+    [ -z "$(eval "xdotool search --onlyvisible $switcher" 2> /dev/null)" ] || break
+    sleep 0.1
+done
+xdotool keyup alt
 until_active "$logo" || { echo "Alt+Tab did not reach the other application"; exit 5; }
 sleep 0.5
 xdotool key Return

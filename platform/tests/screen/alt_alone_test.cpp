@@ -108,7 +108,7 @@ std::string WaitForFocusOn(const std::string& variable) {
 // the keyboard, and Alt's release opens no menu. Back in the window, "x" is typed into it
 // rather than into a menu.
 TEST_P(AltOnScreenUnderManager, AltTabOpensNoMenu) {
-    const std::string script = Start() + "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") +
+    const std::string script = Start() + AltTab() + WaitForFocusOn("OTHER") +
                                "xdotool windowactivate --sync $(xdotool search --onlyvisible "
                                "--name '^Menu test$')\n" +
                                "xdotool key x\n";
@@ -210,8 +210,8 @@ TEST_P(AltOnScreenUnderManager, ReturnAfterAltTabThereAndBackReachesTheWindow) {
     // it starts from.
     const std::string script =
         Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
-        "xdotool key alt+Tab\n" + WaitForFocusOn("OTHER") + "xdotool mousemove 10 700\n" +
-        "xdotool key alt+Tab\n" + WaitForFocusOn("W") + "xdotool key Return\n";
+        AltTab() + WaitForFocusOn("OTHER") + "xdotool mousemove 10 700\n" + AltTab() +
+        WaitForFocusOn("W") + "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "\r"; }), 0);
     EXPECT_EQ(run_.typed, "\r");
     EXPECT_EQ(run_.menusOpened, 0);

@@ -258,7 +258,7 @@ class DialogRoleOnScreenUnderManager : public DialogRole,
 TEST_P(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplication) {
     const unsigned long dialog = ShowModalDialog();
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test") + "xdotool key alt+Tab\n", {},
+    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Typing test") + AltTab(), {},
                       [&] { return x_->Focus() == otherWindow_; }),
               0);
     EXPECT_EQ(x_->Focus(), otherWindow_);

@@ -117,6 +117,16 @@ bool OnScreen::PointTo(POINT screen) {
     return false;
 }
 
+std::string OnScreen::AltTab() const {
+    return "xdotool keydown alt key Tab\n" +
+           Until(std::string("[ -n \"$(xdotool search --onlyvisible ") +
+                     xtest::SwitcherSearch(managerKind_) + " 2> /dev/null)\" ]",
+                 std::string("the switcher of ") + xtest::NameOf(managerKind_) +
+                     " after Alt+Tab, Alt held",
+                 "echo no switcher; xdotool keyup alt", 6) +
+           "xdotool keyup alt\n";
+}
+
 ::testing::AssertionResult OnScreen::ShowsAsPainted(HWND window) {
     xtest::ScreenWatch watch(server_.display(), window);
     RunLoop("true", {}, [&] { return watch.Look(); });

@@ -36,6 +36,12 @@ class OnScreen : public ::testing::Test {
     // has seen it there; false when it never arrives.
     bool PointTo(POINT screen);
 
+    // Shell text: Alt+Tab as a person makes it, Alt held until the manager shows its switcher
+    // (the manager has taken the keyboard), then let go. Pressed and let go at once, Alt could
+    // go up before the manager took the keyboard on a busy machine, and the switcher of openbox
+    // would wait for a release that already came.
+    std::string AltTab() const;
+
     // Runs the message loop until the X screen shows the window as the platform painted it
     // (xtest::ScreenWatch); the failure says what was waited for and what the screen showed.
     ::testing::AssertionResult ShowsAsPainted(HWND window);

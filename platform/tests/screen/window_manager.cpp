@@ -249,6 +249,20 @@ class NoteErrors {
 
 } // namespace
 
+const char* SwitcherSearch(Manager manager) {
+    switch (manager) {
+    case Manager::Openbox:
+        return "--classname '^OPENBOX_FOCUS_CYCLE_POPUP$'";
+    case Manager::Metacity:
+        return "--classname '^metacity$'";
+    case Manager::Xfwm4:
+        return "--classname '^xfwm4$'";
+    case Manager::NoManager:
+        break;
+    }
+    return "";
+}
+
 const char* NameOf(Manager manager) {
     switch (manager) {
     case Manager::Openbox:

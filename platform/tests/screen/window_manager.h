@@ -20,6 +20,10 @@ enum class Manager { NoManager, Openbox, Metacity, Xfwm4 };
 // "Openbox", "Metacity", "Xfwm4" ("NoManager"), as the names of test cases end.
 const char* NameOf(Manager manager);
 
+// xdotool search arguments that find the window switcher the manager shows while Alt, pressed
+// with Tab, is held; empty without a manager.
+const char* SwitcherSearch(Manager manager);
+
 // The window managers that tests under a manager run under, one test case each, named by the
 // manager (ManagerName); EachManagerAndNone adds the bare X server ("WithoutManager").
 inline auto EachManager() {
