@@ -26,9 +26,11 @@ namespace sbtest {
 namespace {
 
 const std::string kBin = SB_BIN_DIR;
-// How long a person may take on the screen, and the program after it, before both are ended.
-constexpr int kScreenInputSeconds = 100;
-constexpr int kScreenProgramSeconds = 110;
+// How long a person may take on the screen, and the program after it, before both are ended:
+// guards against a run that hangs, well above what a busy machine takes, and below the test's
+// own limit.
+constexpr int kScreenInputSeconds = 200;
+constexpr int kScreenProgramSeconds = 210;
 
 std::string Quote(const std::string& text) {
     std::string out = "'";

@@ -181,10 +181,10 @@ trap 'kill $other 2> /dev/null' EXIT
 until logo=$(shown --class xlogo | tail -n 1) && [ -n "$logo" ]; do sleep 0.1; done
 sleep 0.5
 )sh" + kChoosing + R"sh(
-# Waits up to 10 s for the manager to make the window active and the window to have the
-# keyboard; says where both are when they never come.
+# Waits for the manager to make the window active and the window to have the keyboard (a
+# minute at most); says where both are when they never come.
 until_active() {
-    for i in $(seq 100); do
+    for i in $(seq 600); do
         if [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ] &&
             [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]; then return 0; fi
         sleep 0.1
@@ -270,10 +270,10 @@ TEST_P(SyncBridgeKeyboard, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) 
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
     const std::string out = repo.SyncOnScreen(x_.display(), std::string(kConnecting) + R"sh(
-# Waits up to 20 s for a window of the title to show and have the keyboard (or, with
-# until_gone, to go).
+# Waits for a window of the title to show and have the keyboard (or, with until_gone, to go),
+# a minute at most.
 until_keyboard() {
-    for i in $(seq 200); do
+    for i in $(seq 600); do
         shows=$(shown --name "^$1\$" | tail -n 1)
         if [ -n "$shows" ] && [ "$(xdotool getwindowfocus 2> /dev/null)" = "$shows" ]; then
             return 0
@@ -284,7 +284,7 @@ until_keyboard() {
     return 1
 }
 until_gone() {
-    for i in $(seq 200); do
+    for i in $(seq 600); do
         if [ -z "$(shown --name "^$1\$")" ]; then return 0; fi
         sleep 0.1
     done

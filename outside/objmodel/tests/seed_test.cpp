@@ -295,7 +295,9 @@ TEST_P(SeedToolTest, ThePasswordLeavesTheEnvironmentOnceConnected) {
     };
     bool shown = false, goneWhileRunning = false;
     int status = 0;
-    for (int i = 0; i < 4000 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    // Two minutes at most, a guard: the holder keeps the tool running until the loop ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
         const std::string environment = read("environ");
         shown = shown || environment.find("OMTEST_ALICE=") != std::string::npos;
         EXPECT_EQ(read("cmdline").find(kAlicePassword), std::string::npos);

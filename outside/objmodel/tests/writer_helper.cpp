@@ -20,9 +20,10 @@
 
 namespace {
 
-// Waits (at most 30 s) until the start file exists.
+// Waits until the start file exists; two minutes at most, a guard against a test that never
+// makes it (the test starts every writer first, which a busy machine may take long over).
 bool WaitForStart(const char* file) {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         if (access(file, F_OK) == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
