@@ -118,19 +118,37 @@ std::string Xfwm4Shortcuts() {
 )";
 }
 
-// The manager's program and the Debian package that has it.
-const char* ProgramOf(Manager manager) {
+// What the tests know of a manager: the name its test cases end with, its program (and the
+// Debian package that has it), and the xdotool search arguments that find the switcher its
+// Alt+Tab shows while Alt is held.
+struct Traits {
+    const char* name;
+    const char* program;
+    const char* switcher;
+};
+
+const Traits& TraitsOf(Manager manager) {
+    static constexpr Traits kNone{"NoManager", "", ""};
+    static constexpr Traits kOpenbox{"Openbox", "openbox",
+                                     "--classname '^OPENBOX_FOCUS_CYCLE_POPUP$'"};
+    static constexpr Traits kMetacity{"Metacity", "metacity", "--classname '^metacity$'"};
+    static constexpr Traits kXfwm4{"Xfwm4", "xfwm4", "--classname '^xfwm4$'"};
     switch (manager) {
     case Manager::Openbox:
-        return "openbox";
+        return kOpenbox;
     case Manager::Metacity:
-        return "metacity";
+        return kMetacity;
     case Manager::Xfwm4:
-        return "xfwm4";
+        return kXfwm4;
     case Manager::NoManager:
         break;
     }
-    return "";
+    return kNone;
+}
+
+// The manager's program and the Debian package that has it.
+const char* ProgramOf(Manager manager) {
+    return TraitsOf(manager).program;
 }
 
 // Whether the manager runs on a session bus of its own.
@@ -250,31 +268,11 @@ class NoteErrors {
 } // namespace
 
 const char* SwitcherSearch(Manager manager) {
-    switch (manager) {
-    case Manager::Openbox:
-        return "--classname '^OPENBOX_FOCUS_CYCLE_POPUP$'";
-    case Manager::Metacity:
-        return "--classname '^metacity$'";
-    case Manager::Xfwm4:
-        return "--classname '^xfwm4$'";
-    case Manager::NoManager:
-        break;
-    }
-    return "";
+    return TraitsOf(manager).switcher;
 }
 
 const char* NameOf(Manager manager) {
-    switch (manager) {
-    case Manager::Openbox:
-        return "Openbox";
-    case Manager::Metacity:
-        return "Metacity";
-    case Manager::Xfwm4:
-        return "Xfwm4";
-    case Manager::NoManager:
-        break;
-    }
-    return "NoManager";
+    return TraitsOf(manager).name;
 }
 
 bool WindowManager::Installed(Manager manager) {
