@@ -54,6 +54,39 @@ win() {
         sleep 0.1
     done
 }
+# Waits until the command given holds (a minute of looks at most); says what it waited for when
+# it never does.
+until_true() {
+    what=$1
+    shift
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        [ $i -lt 600 ] || { echo "waited a minute for $what"; exit 9; }
+        sleep 0.1
+    done
+}
+none() {
+    [ -z "$(shown --name "^$1\$")" ]
+}
+# Waits until no window of a title shows.
+gone() {
+    until_true "\"$1\" to close" none "$1"
+}
+height() {
+    eval "$(xdotool getwindowgeometry --shell "$(win "$1")")"
+    echo "$HEIGHT"
+}
+taller() {
+    [ "$(height "$1")" -gt "$2" ]
+}
+# Whether the window under the pointer is another than the one given.
+under_pointer_not() {
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$WINDOW" != "$1" ]
+}
+# A click at a point of the last window of a title, in the dialog units of its template; the
+# pause after it is the person's.
 at() {
     eval "$(xdotool getwindowgeometry --shell "$(win "$1")")"
     xdotool mousemove $((X + 3 + $2 * 6 / 4)) $((Y + 22 + $3 * 13 / 8)) click 1
@@ -69,17 +102,33 @@ connect() {
     xdotool type --delay 20 alice
     at "$connect" 100 47
     xdotool type --delay 20 --file "$1"
+    # Advanced >>, which makes the dialog taller with the server's fields.
+    small=$(height "$connect")
     at "$connect" 232 82
-    at "$connect" 140 114
+    until_true "the Connect dialog to show its server's fields" taller "$connect" "$small"
+    # SQLite, the line under the drop-down list's first, clicked once the list lies under the
+    # pointer.
     eval "$(xdotool getwindowgeometry --shell "$(win "$connect")")"
-    xdotool mousemove $((X + 3 + 140 * 6 / 4)) $((Y + 22 + 114 * 13 / 8 + 19)) click 1
+    line_x=$((X + 3 + 140 * 6 / 4))
+    line_y=$((Y + 22 + 114 * 13 / 8 + 19))
+    xdotool mousemove $line_x $line_y
+    eval "$(xdotool getmouselocation --shell)"
+    dialog=$WINDOW
+    at "$connect" 140 114
+    xdotool mousemove $line_x $line_y
+    until_true "the drop-down list" under_pointer_not "$dialog"
+    xdotool click 1
     sleep 0.4
     at "$connect" 170 131
     xdotool type --delay 20 "$SB_SERVER"
     at "$connect" 140 148
     xdotool type --delay 20 "$SB_MASTER"
     xdotool key Return
-    sleep 1
+    # Connected (the dialog gone), or told why not in a box over it.
+    until_true "the connection" connected_or_told
+}
+connected_or_told() {
+    none "$connect" || ! none Quorvant
 }
 )sh";
 
@@ -94,10 +143,12 @@ at "$main" 210 93
 at "$picker" 60 22
 at "$picker" 170 35
 at "$picker" 268 14
+gone "$picker"
 at "$main" 210 129
 at "$picker" 60 22
 at "$picker" 170 35
 at "$picker" 268 14
+gone "$picker"
 
 # Sync Now!
 at "$main" 278 52
@@ -111,7 +162,7 @@ xdotool mousemove $((X + 20)) $((Y + 56)) click 1
 
 win syncbridge > /dev/null
 xdotool key Return
-sleep 0.5
+gone syncbridge
 at "$main" 278 153
 )sh";
 
@@ -243,11 +294,10 @@ printf 'Not-the-password' > "$SB_PASSWORD_FILE.wrong"
 connect "$SB_PASSWORD_FILE.wrong"
 win Quorvant > /dev/null
 xdotool key Return
-sleep 0.5
-if [ -n "$(shown --name '^Quorvant$')" ]; then exit 3; fi
+gone Quorvant
 win "$connect" > /dev/null
 xdotool key Escape
-sleep 0.5
+gone "$connect"
 at "$main" 278 153
 )sh");
     EXPECT_TRUE(Has(out, "input: 0")) << out;
