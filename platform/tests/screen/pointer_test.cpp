@@ -150,9 +150,11 @@ TEST_F(PointerShapes, ThePointerTakesTheShapeTheProgramSets) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         run.points.push_back(cases[i].at);
         // Each motion waits until the program has seen the one before it.
-        script += "xdotool mousemove " + Num(cases[i].at.x) + " " + Num(cases[i].at.y) + "\n" +
-                  "n=0; while [ ! -e " + std::string(dir) + "/" + Num(static_cast<long>(i)) +
-                  " ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n + 1)); done\n";
+        script +=
+            "xdotool mousemove " + Num(cases[i].at.x) + " " + Num(cases[i].at.y) + "\n" +
+            screentest::Until("[ -e " + std::string(dir) + "/" + Num(static_cast<long>(i)) + " ]",
+                              std::string("the program to see the pointer ") + cases[i].where,
+                              "echo it did not", 3);
     }
     script += "xdotool key w\n";
     g_pointer = &run;
