@@ -91,6 +91,11 @@ unsigned long FramesShown(HWND window) {
     return display ? display->FramesShown(window) : 0;
 }
 
+bool HasKeyboard(HWND window) {
+    Display* display = Current();
+    return display && display->HasKeyboard(window);
+}
+
 void PointerChanged() {
     if (Display* display = Current()) display->ShowPointer();
 }

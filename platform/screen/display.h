@@ -36,6 +36,8 @@ class Display {
     // How many pictures of the top-level window the display has put on the screen (see
     // screen::FramesShown).
     virtual unsigned long FramesShown(HWND window) = 0;
+    // Whether the window has the keyboard, as the display last heard (see screen::HasKeyboard).
+    virtual bool HasKeyboard(HWND window) = 0;
 };
 
 // The display that is open, or nullptr.

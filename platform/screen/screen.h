@@ -40,4 +40,10 @@ SUITE_EXPORT LPCSTR PointerShape();
 // window is not on it. A test that compares the screen with the program's picture waits for it.
 SUITE_EXPORT unsigned long FramesShown(HWND window);
 
+// Whether the display has heard from its server that the keyboard came to a top-level window of
+// the program (and has not heard that it went). Keys pressed before that may reach the program
+// as the keyboard's state when the news came rather than as the presses they were. False when no
+// display is open or the window is not on it.
+SUITE_EXPORT bool HasKeyboard(HWND window);
+
 } // namespace platform::screen

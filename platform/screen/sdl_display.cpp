@@ -589,6 +589,11 @@ class SdlDisplay final : public Display {
         return it == shown_.end() ? 0 : it->second.frames;
     }
 
+    bool HasKeyboard(HWND hwnd) override {
+        auto it = shown_.find(hwnd);
+        return it != shown_.end() && SDL_GetKeyboardFocus() == it->second.sdl;
+    }
+
     // The program activated another window: it comes to the top and takes the keyboard.
     void FollowActivation() {
         const HWND active = Find(Input().active) ? Input().active : nullptr;

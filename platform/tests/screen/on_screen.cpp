@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "platform/desk/desk.h"
@@ -150,8 +151,52 @@ const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor) {
     return name;
 }
 
+KeyboardMark::KeyboardMark() {
+    static int made = 0;
+    path_ = "/tmp/screen_keyboard_" + Num(getpid()) + "_" + Num(++made);
+    unlink(path_.c_str());
+}
+
+KeyboardMark::~KeyboardMark() {
+    unlink(path_.c_str());
+}
+
+void KeyboardMark::Update() {
+    // The top-level window of the program that the display heard has the keyboard.
+    HWND keyboard = nullptr;
+    EnumWindows(
+        [](HWND top, LPARAM found) {
+            if (!platform::screen::HasKeyboard(top)) return TRUE;
+            *reinterpret_cast<HWND*>(found) = top;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&keyboard));
+    const std::string title = keyboard ? desk::TextOf(keyboard) : "";
+    if (title == named_) return;
+    named_ = title;
+    if (title.empty()) {
+        unlink(path_.c_str());
+        return;
+    }
+    // Whole or not at all for the script that reads it.
+    const std::string written = path_ + ".new";
+    std::ofstream(written) << title;
+    std::rename(written.c_str(), path_.c_str());
+}
+
+std::string KeyboardMark::Export() const {
+    return "export KEYBOARD='" + path_ + "'\n";
+}
+
 std::string WaitForWindow(const std::string& title) {
     return "xdotool search --sync --onlyvisible --name '^" + title + "$' windowfocus --sync\n";
+}
+
+std::string WaitForKeyboard(const std::string& title) {
+    return WaitForWindow(title) +
+           Until("[ \"$(cat \"$KEYBOARD\" 2> /dev/null)\" = '" + title + "' ]",
+                 "the program to hear that \\\"" + title + "\\\" has the keyboard",
+                 "cat \"$KEYBOARD\" 2> /dev/null || echo no window of the program has it", 7);
 }
 
 std::string Until(const std::string& condition, const std::string& what, const std::string& seen,

@@ -59,8 +59,31 @@ using xtest::ManagerName;
 // test program, with the arrow as its cursor unless `cursor` says otherwise (nullptr: none).
 const char* TestClass(const char* name, WNDPROC proc, LPCSTR cursor = IDC_ARROW);
 
+// A file that names the program's top-level window that the display heard the keyboard came to
+// (screen::HasKeyboard), and is gone while no window of the program has it: the
+// person's script waits on it before pressing keys, as a person waits for the window to show it
+// has the keyboard. Keys pressed before the program heard of the keyboard's coming would reach it
+// as the keyboard's state at that time. Update is called from a timer of the program's loop.
+class KeyboardMark {
+  public:
+    KeyboardMark();
+    ~KeyboardMark();
+    KeyboardMark(const KeyboardMark&) = delete;
+    KeyboardMark& operator=(const KeyboardMark&) = delete;
+    void Update();
+    // Shell text that names the file to the script (KEYBOARD), for WaitForKeyboard.
+    std::string Export() const;
+
+  private:
+    std::string path_;
+    std::string named_; // what the file says now; empty while it is gone
+};
+
 // Shell text that waits until the window of a title is shown and has the keyboard.
 std::string WaitForWindow(const std::string& title);
+// The same, and then until the program heard so, through the KeyboardMark the script was given;
+// for keys whose meaning depends on what the program saw before them (Alt pressed alone).
+std::string WaitForKeyboard(const std::string& title);
 
 // Shell text that waits until the shell condition holds, looking every tenth of a second. A
 // minute is the guard: past it the script says on standard error what it waited for (`what`)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "on_screen.h"
 #include "platform/desk/desk.h"
 #include "platform/tests/loaded_libraries.h"
 #include "platform/screen/screen.h"
@@ -82,6 +83,13 @@ INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
+// The file the person's script waits on before it presses keys (see on_screen.h), kept up to
+// date by a timer of whatever loop runs.
+screentest::KeyboardMark* g_keyboard = nullptr;
+void CALLBACK UpdateKeyboardMark(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_keyboard) g_keyboard->Update();
+}
+
 class Screen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -93,8 +101,12 @@ class Screen : public ::testing::Test {
         ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
         desk::Reset();
         g_run = &run_;
+        g_keyboard = &keyboard_;
+        keyboardTimer_ = SetTimer(nullptr, 0, 50, UpdateKeyboardMark);
     }
     void TearDown() override {
+        KillTimer(nullptr, keyboardTimer_);
+        g_keyboard = nullptr;
         g_run = nullptr;
         platform::screen::Close();
         unsetenv("DISPLAY");
@@ -113,15 +125,16 @@ class Screen : public ::testing::Test {
     // late finds the key bound to nothing.
     pid_t Keys(const std::string& xdotoolCommands) {
         return xtest::StartInputScript(
-            server_.display(),
-            "export LC_ALL=C.UTF-8\n"
-            "setxkbmap de\n"
-            "xdotool search --sync --onlyvisible --name '^Typing test$' windowfocus --sync\n" +
-                xdotoolCommands);
+            server_.display(), "export LC_ALL=C.UTF-8\n"
+                               "setxkbmap de\n" +
+                                   keyboard_.Export() + screentest::WaitForKeyboard("Typing test") +
+                                   xdotoolCommands);
     }
 
     xtest::XServer server_;
     DialogRun run_;
+    screentest::KeyboardMark keyboard_;
+    UINT_PTR keyboardTimer_ = 0;
 };
 
 TEST(ScreenLibraries, AreLoadedByTheFirstDisplayNotWithThePlatform) {
@@ -393,10 +406,7 @@ TEST_P(ScreenMenus, AltWithAKeyOpensAMenuOfTheBar) {
     ShowWindow(editor, SW_SHOW);
     SetTimer(editor, kWatchdogTimer, kWatchdogMillis, nullptr);
     const pid_t input = xtest::StartInputScript(
-        server_.display(),
-        std::string(
-            "xdotool search --sync --onlyvisible --name '^Menu test$' windowfocus --sync\n") +
-            c.keys);
+        server_.display(), keyboard_.Export() + screentest::WaitForKeyboard("Menu test") + c.keys);
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0) {
         TranslateMessage(&m);
