@@ -402,11 +402,7 @@ void CALLBACK MouseFindTurn(HWND, UINT, UINT_PTR id, DWORD) {
     if (!run->watch) run->watch = std::make_unique<xtest::ScreenWatch>(run->display, sheet);
     if (!run->watch->Look()) return;
     run->shown = run->watch->Told();
-    if (run->watch->Seen()) {
-        ::RedrawWindow(sheet, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        run->seen = xtest::CompareWithScreen(run->watch->Picture(), sheet);
-    }
+    if (run->watch->Seen()) run->seen = xtest::CompareWithFreshPaint(*run->watch, sheet);
     run->compared = true;
     std::ofstream(run->go) << "go\n";
 }

@@ -247,11 +247,11 @@ review='Update Billing from Billing Process'
 until_active "$(win "$review")" || { echo "the review window never became active"; exit 6; }
 sleep 0.5
 # Alt held until the manager shows its switcher, as a person holds it.
+switcher_shown() {
+    [ -n "$(eval "xdotool search --onlyvisible $switcher" 2> /dev/null)" ]
+}
 xdotool keydown alt key Tab
-for i in $(seq 600); do
-    [ -z "$(eval "xdotool search --onlyvisible $switcher" 2> /dev/null)" ] || break
-    sleep 0.1
-done
+until_true "the manager's switcher" switcher_shown
 xdotool keyup alt
 until_active "$logo" || { echo "Alt+Tab did not reach the other application"; exit 5; }
 sleep 0.5
@@ -320,8 +320,7 @@ TEST_P(SyncBridgeKeyboard, TheFocusComesBackToTheButtonThatOpenedADialogOrABox) 
     Repository repo(Backend::kSqlite);
     ASSERT_TRUE(repo.ready) << repo.error;
     const std::string out = repo.SyncOnScreen(x_.display(), std::string(kConnecting) + R"sh(
-# Waits for a window of the title to show and have the keyboard (or, with until_gone, to go),
-# a minute at most.
+# Waits for a window of the title to show and have the keyboard, a minute at most.
 until_keyboard() {
     for i in $(seq 600); do
         shows=$(shown --name "^$1\$" | tail -n 1)
@@ -333,14 +332,6 @@ until_keyboard() {
     echo "never had the keyboard: $1"
     return 1
 }
-until_gone() {
-    for i in $(seq 600); do
-        if [ -z "$(shown --name "^$1\$")" ]; then return 0; fi
-        sleep 0.1
-    done
-    echo "never gone: $1"
-    return 1
-}
 options='Synchronizer Options'
 xdotool windowfocus --sync "$(win "$main")"
 until_keyboard "$main"
@@ -350,29 +341,29 @@ sleep 0.5
 xdotool key Tab Tab Tab Tab Return
 until_keyboard "$options"
 xdotool key Escape
-until_gone "$options"
+gone "$options"
 until_keyboard "$main"
 xdotool key Return
 until_keyboard "$options"
 xdotool key Return
-until_gone "$options"
+gone "$options"
 until_keyboard "$main"
 xdotool key Return
 until_keyboard "$options"
 xdotool key Escape
-until_gone "$options"
+gone "$options"
 until_keyboard "$main"
 
 # Help... is the next tab stop (Sync Now! is disabled).
 xdotool key Tab Return
 until_keyboard Help
 xdotool key Return
-until_gone Help
+gone Help
 until_keyboard "$main"
 xdotool key Return
 until_keyboard Help
 xdotool key Return
-until_gone Help
+gone Help
 until_keyboard "$main"
 at "$main" 278 153
 )sh");

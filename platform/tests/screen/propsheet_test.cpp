@@ -125,11 +125,8 @@ void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD) {
     if (!g_sheet->watch->Look()) return;
     KillTimer(nullptr, id);
     g_sheet->shown = g_sheet->watch->Told();
-    if (g_sheet->watch->Seen()) {
-        RedrawWindow(sheet->m_hWnd, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        g_sheet->seen = xtest::CompareWithScreen(g_sheet->watch->Picture(), sheet->m_hWnd);
-    }
+    if (g_sheet->watch->Seen())
+        g_sheet->seen = xtest::CompareWithFreshPaint(*g_sheet->watch, sheet->m_hWnd);
     const HWND list = sheet->m_kinds.GetDlgItem(IDC_SHEET_LIST)->m_hWnd;
     g_sheet->itemSelected = SendMessageA(list, LB_GETSEL, 1, 0) > 0;
     g_sheet->negateTicked = sheet->m_kinds.IsDlgButtonChecked(IDC_SHEET_NEGATE) != 0;

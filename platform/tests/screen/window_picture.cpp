@@ -63,4 +63,10 @@ std::string ScreenWatch::Told() const {
            std::to_string(last_.compared) + " pixels different, the first " + last_.first;
 }
 
+PictureComparison CompareWithFreshPaint(const ScreenWatch& watch, HWND window) {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return CompareWithScreen(watch.Picture(), window);
+}
+
 } // namespace xtest

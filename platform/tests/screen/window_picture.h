@@ -54,4 +54,8 @@ class ScreenWatch {
     std::string error_;
 };
 
+// Paints the window afresh (RedrawWindow, frame and children) and compares it with the screen's
+// picture on which the watch saw it: whether what the screen kept is what the program paints now.
+PictureComparison CompareWithFreshPaint(const ScreenWatch& watch, HWND window);
+
 } // namespace xtest
