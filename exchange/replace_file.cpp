@@ -1,6 +1,9 @@
 // Replacing a target file by its temporary file.
 #include "exchange/replace_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "exchange/message_ids.h"
@@ -14,21 +17,63 @@ namespace {
 
 constexpr UINT kCopyBlock = 8192;
 
+// Copies the open file `in` into `out` in blocks. False, with the message id of what failed in
+// `*failed` (and errno set for the writer), when a read or a write fails.
+bool CopyBlocks(HFILE in, int out, UINT* failed) {
+    char block[kCopyBlock];
+    for (;;) {
+        const UINT got = _lread(in, block, kCopyBlock);
+        if (got == static_cast<UINT>(HFILE_ERROR)) {
+            *failed = IDS_READ_ERROR;
+            errno = EIO;
+            return false;
+        }
+        for (UINT done = 0; done < got;) {
+            const ssize_t n = ::write(out, block + done, got - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                *failed = IDS_WRITE_ERROR;
+                if (n == 0) errno = EIO;
+                return false;
+            }
+            done += static_cast<UINT>(n);
+        }
+        if (got < kCopyBlock) return true;
+    }
+}
+
+// Puts the temporary file's data in the target's place through the platform's writer, so that the
+// target is the old file or the new one whole at every moment (a link is written through, the
+// mode and ACL kept), then deletes the temporary file. A replacement refused for lack of
+// permission, or blocked by something that is no file in the target's place, shows first that the
+// target could not be deleted, then why the data could not be put in its place.
 bool Renamed(HWND owner, const char* temporary, const char* target) {
-    // The data takes the target's permission bits (a new target's: 0666 less the umask), taken
-    // before the target goes. Should they not be set, the data is put in place all the same.
-    platform::GiveReplacementMode(temporary, target);
-    if (!DeleteFileA(target) && GetLastError() == ERROR_ACCESS_DENIED)
-        ShowMessage(owner, IDS_CANNOT_DELETE, target);
-    if (MoveFileA(temporary, target)) return true;
+    UINT failed = 0;
+    const HFILE in = _lopen(temporary, OF_READ);
+    const bool replaced = in != HFILE_ERROR && platform::ReplaceFileWith(target, [&](int out) {
+                              return CopyBlocks(in, out, &failed);
+                          });
+    const int error = errno;
+    if (in != HFILE_ERROR) _lclose(in);
+    if (replaced) {
+        DeleteFileA(temporary);
+        return true;
+    }
     std::string reason;
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
         reason = LoadText(IDS_REASON_NOT_FOUND);
         break;
-    case ERROR_ACCESS_DENIED:
+    case EACCES:
+    case EPERM:
+        ShowMessage(owner, IDS_CANNOT_DELETE, target);
         reason = LoadText(IDS_REASON_PERMISSION);
+        break;
+    case EISDIR:
+    case EEXIST:
+        // A folder or something else that is no file stands in the target's place.
+        ShowMessage(owner, IDS_CANNOT_DELETE, target);
         break;
     default:
         break;
@@ -47,30 +92,15 @@ bool Copied(HWND owner, const char* temporary, const char* target) {
         ShowMessage(owner, IDS_CANNOT_OPEN_TEMPORARY, temporary);
         return false;
     }
-    const HFILE out = _lcreat(target, 0);
-    if (out == HFILE_ERROR) {
-        _lclose(in);
-        ShowMessage(owner, IDS_CANNOT_OPEN_TARGET, target);
-        return false;
-    }
-    bool ok = true;
-    char block[kCopyBlock];
-    for (;;) {
-        const UINT got = _lread(in, block, kCopyBlock);
-        if (got == static_cast<UINT>(HFILE_ERROR)) {
-            ShowMessage(owner, IDS_READ_ERROR, temporary);
-            ok = false;
-            break;
-        }
-        if (got > 0 && _lwrite(out, block, got) != got) {
-            ShowMessage(owner, IDS_WRITE_ERROR, temporary);
-            ok = false;
-            break;
-        }
-        if (got < kCopyBlock) break;
-    }
+    UINT failed = IDS_CANNOT_OPEN_TARGET;
+    const bool ok = platform::ReplaceFileWith(target, [&](int out) {
+        failed = 0;
+        return CopyBlocks(in, out, &failed);
+    });
     _lclose(in);
-    _lclose(out);
+    if (!ok)
+        ShowMessage(owner, failed ? failed : IDS_WRITE_ERROR,
+                    failed == IDS_CANNOT_OPEN_TARGET ? target : temporary);
     return ok;
 }
 

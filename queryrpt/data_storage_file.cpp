@@ -1,6 +1,10 @@
 // CDataStorageFile: work files, and the saved dataset file.
 #include "queryrpt/data_storage_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,11 +36,43 @@ template <typename T> void Release(T*& p) {
     p = nullptr;
 }
 
-// The folder of a file name, with its separator ("" for a bare name).
-std::string FolderOf(const char* fileName) {
-    const std::string name = fileName;
-    const size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? std::string("./") : name.substr(0, slash + 1);
+// Copies the file `from` into the open descriptor `out`, from its start. False with errno set.
+bool CopyInto(const char* from, int out) {
+    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            const int error = errno;
+            ::close(in);
+            errno = error;
+            return got == 0;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, block + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int error = n == 0 ? EIO : errno;
+                ::close(in);
+                errno = error;
+                return false;
+            }
+            done += n;
+        }
+    }
+}
+
+// Copies the file `from` over the file `to` (made or emptied). False with errno set.
+bool CopyOver(const char* from, const char* to) {
+    const int out = ::open(to, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0) return false;
+    const bool ok = CopyInto(from, out);
+    const int error = errno;
+    ::close(out);
+    errno = error;
+    return ok;
 }
 
 // An object stream written through an archive; false when anything failed.
@@ -211,12 +247,10 @@ bool CDataStorageFile::WriteStreams(IStorage* data, const DATASET_PARTS& parts) 
 bool CDataStorageFile::SaveFile(const char* fileName, const DATASET_PARTS& parts) {
     if (!fileName || !*fileName || !m_rowFile || !parts.columns || !parts.originalIndex)
         return false;
-    // The new file is written beside the target and replaces it only when it is complete. A
-    // target that is a symbolic link is written through it: the file it names is replaced.
-    std::string target;
-    if (!platform::WrittenPath(fileName, &target)) return false;
+    // The file is built among the work files and then replaces the target whole (a link written
+    // through, its mode and ACL kept): a reader, or a kill, finds the old file or the new one.
     CString temporary;
-    if (!MakeTempFileIn(FolderOf(target.c_str()).c_str(), temporary)) return false;
+    if (!MakeEngineTempFile(temporary)) return false;
     bool ok = SUCCEEDED(StgCreateDocfile(Wide(temporary).c_str(), STGM_CREATE | kWriteMode, 0,
                                          &m_root)) &&
               SUCCEEDED(m_root->CreateStorage(u"DATA", kWriteMode, 0, 0, &m_data)) &&
@@ -224,14 +258,10 @@ bool CDataStorageFile::SaveFile(const char* fileName, const DATASET_PARTS& parts
     Release(m_data);
     if (ok) ok = SUCCEEDED(m_root->Commit(0));
     Release(m_root);
-    // The temporary file was made for its owner alone; it takes the mode of the file it
-    // replaces, or a new file's (0666 less the umask).
-    if (ok) ok = platform::GiveReplacementMode(static_cast<const char*>(temporary), target);
-    if (ok) ok = MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!ok) {
-        DeleteFileA(temporary);
-        return false;
-    }
+    if (ok)
+        ok = platform::ReplaceFileWith(fileName, [&](int fd) { return CopyInto(temporary, fd); });
+    DeleteFileA(temporary);
+    if (!ok) return false;
     m_fileName = fileName;
     m_fileBacked = true;
     return true;
@@ -296,7 +326,23 @@ bool CDataStorageFile::LoadFile(const char* fileName, const DATASET_PARTS& parts
 
 bool CDataStorageFile::SaveSortStreams(CSortFilterInfo* currentSort, CRowIdx* currentIndex) {
     if (m_fileName.IsEmpty()) return false;
-    bool ok = SUCCEEDED(StgOpenStorage(Wide(m_fileName).c_str(), nullptr, kWriteMode, nullptr, 0,
+    CString temporary;
+    if (!MakeEngineTempFile(temporary)) return false;
+    // Under the file's lock, a copy of it among the work files takes the new streams and then
+    // replaces it whole, so that a kill while re-saving leaves the old streams or the new ones.
+    const bool ok = platform::ReplaceFileWith(static_cast<const char*>(m_fileName), [&](int fd) {
+        if (!CopyOver(m_fileName, temporary) ||
+            !RewriteSortStreams(temporary, currentSort, currentIndex))
+            return false;
+        return CopyInto(temporary, fd);
+    });
+    DeleteFileA(temporary);
+    return ok;
+}
+
+bool CDataStorageFile::RewriteSortStreams(const char* fileName, CSortFilterInfo* currentSort,
+                                          CRowIdx* currentIndex) {
+    bool ok = SUCCEEDED(StgOpenStorage(Wide(fileName).c_str(), nullptr, kWriteMode, nullptr, 0,
                                        &m_root)) &&
               SUCCEEDED(m_root->OpenStorage(u"DATA", nullptr, kWriteMode, nullptr, 0, &m_data)) &&
               ReadObjectStream(m_data, "header", [&](CArchive& ar) { m_header.Serialize(ar); });
@@ -326,5 +372,6 @@ bool CDataStorageFile::SaveSortStreams(CSortFilterInfo* currentSort, CRowIdx* cu
     Release(m_data);
     if (ok && m_root) ok = SUCCEEDED(m_root->Commit(0));
     Release(m_root);
+    if (!ok) errno = EIO;
     return ok;
 }

@@ -8,12 +8,13 @@
 // The compound file is open only during SaveFile, LoadFile and SaveSortStreams; between them the
 // dataset works on its work files alone, so a saved file is not locked while a dataset opened
 // from it is in use.
-//   SaveFile writes a new file next to the target under a temporary name and then replaces the
-//   target with it, so a save that fails leaves the old file as it was.
+//   SaveFile builds the new file among the work files and then replaces the target whole through
+//   the platform's file writer, so a save that fails or is killed leaves the old file as it was.
 //   LoadFile opens the file for reading only and checks what it reads: counts and lengths against
 //   the streams, key columns against the columns, every record offset against the rows.
 //   SaveSortStreams rewrites only the two sort streams (and the header when the has-sort flag
-//   changes) of the file the dataset was loaded from or saved to.
+//   changes) of the file the dataset was loaded from or saved to: in a copy of the file, which
+//   then replaces it whole, under the writer's lock.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,9 @@ class CDataStorageFile : public CObject {
   private:
     bool WriteStreams(IStorage* data, const DATASET_PARTS& parts);
     bool ReadStreams(IStorage* data, const DATASET_PARTS& parts);
+    // Rewrites the sort streams of the compound file `fileName` in place.
+    bool RewriteSortStreams(const char* fileName, CSortFilterInfo* currentSort,
+                            CRowIdx* currentIndex);
 
     CDataSetFileHeader m_header;
     CString m_fileName;

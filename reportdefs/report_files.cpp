@@ -1,10 +1,7 @@
 // Reading and writing report files, records and blocks.
 #include "reportdefs/report_files.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -139,37 +136,11 @@ int SaveReports(CString path, CMapStringToPtr* list) {
     CString message;
     message.Format("Unable to write to report file:\n%s\nPlease save to a different file.",
                    static_cast<LPCTSTR>(path));
-    // A report file that is a symbolic link is written through it: the file it names is
-    // replaced, by a temporary file in that file's folder renamed over it at the end.
-    std::string written;
-    if (!platform::WrittenPath(static_cast<const char*>(path), &written)) {
-        Show(message);
-        return 0;
-    }
-    CString pattern = CString(written.c_str()) + ".XXXXXX";
-    int fd = ::mkstemp(pattern.GetBuffer(pattern.GetLength()));
-    pattern.ReleaseBuffer();
-    if (fd < 0) {
-        Show(message);
-        return 0;
-    }
-    // A report file that is replaced keeps its permissions; a new one gets those a newly created
-    // file would have.
-    const bool moded = ::fchmod(fd, platform::ReplacementMode(written)) == 0;
-    ::close(fd);
-    if (!moded) {
-        ::unlink(pattern);
-        Show(message);
-        return 0;
-    }
-    CFile file;
-    if (!file.Open(pattern, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
-        ::unlink(pattern);
-        Show(message);
-        return 0;
-    }
-    try {
-        {
+    // The file is replaced whole (a link written through, its mode and ACL kept): a reader, or
+    // a kill, finds the old list or the new one.
+    const bool written = platform::ReplaceFileWith(static_cast<const char*>(path), [&](int fd) {
+        try {
+            CFile file(fd);
             CArchive ar(&file, CArchive::store, 4096);
             ar << kVersion;
             POSITION pos = list ? list->GetStartPosition() : nullptr;
@@ -182,14 +153,14 @@ int SaveReports(CString path, CMapStringToPtr* list) {
             }
             ar << CString();
             ar.Close();
+            return true;
+        } catch (CException* e) {
+            e->Delete();
+            errno = EIO;
+            return false;
         }
-        file.Flush();
-        file.Close();
-        CFile::Rename(pattern, written.c_str());
-    } catch (CException* e) {
-        e->Delete();
-        file.Abort();
-        ::unlink(pattern);
+    });
+    if (!written) {
         Show(message);
         return 0;
     }

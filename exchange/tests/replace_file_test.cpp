@@ -1,12 +1,15 @@
-// Putting a temporary file in the place of its target, through proc2data's export: the rename
-// of the normal case, the copy when the temporary file cannot be opened as a file, and every
-// message on the way. Whatever fails, the temporary file keeps the data.
+// Putting a temporary file in the place of its target, through proc2data's export: the
+// replacement of the normal case, the copy when the temporary file cannot be opened as a file,
+// and every message on the way. Whatever fails, or wherever the writer is killed, the temporary
+// file keeps the data and the target is whole.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "fixture.h"
+#include "platform/tests/killed_writer.h"
 #include "platform/win/winuser.h"
 
 namespace exchange_test {
@@ -76,25 +79,58 @@ TEST_F(Replace, AFailedRenameNamesItsReasonAndTheTemporaryFile) {
     EXPECT_EQ(Messages(), std::vector<std::string>{CannotRename("Not found.")});
     EXPECT_EQ(ReadBytes(temporary_), data_);
 
-    // Permission refused for the rename.
+    // Any other reason gives none: a loop of links in the target's place.
     target_ = Path("model.zlx");
-    platform::SetFileCallFault(
-        [](const char* call, const char*, void*) -> DWORD {
-            return std::strcmp(call, "MoveFile") == 0 ? ERROR_ACCESS_DENIED : 0;
-        },
-        nullptr);
-    EXPECT_EQ(Run(), -1);
-    EXPECT_EQ(Messages(), std::vector<std::string>{CannotRename("Permission denied.")});
-    EXPECT_EQ(ReadBytes(temporary_), data_);
-
-    // Any other reason gives none.
-    platform::SetFileCallFault(
-        [](const char* call, const char*, void*) -> DWORD {
-            return std::strcmp(call, "MoveFile") == 0 ? ERROR_NOT_SAME_DEVICE : 0;
-        },
-        nullptr);
+    std::filesystem::create_symlink(target_, target_);
     EXPECT_EQ(Run(), -1);
     EXPECT_EQ(Messages(), std::vector<std::string>{CannotRename("")});
+    EXPECT_EQ(ReadBytes(temporary_), data_);
+    std::filesystem::remove(target_);
+
+    // Permission refused: another user's link in a shared folder is not followed (root alone can
+    // make one here).
+    if (::geteuid() != 0) return;
+    const std::string shared = Path("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteBytes(Path("notes"), Bytes{1});
+    target_ = shared + "/model.zlx";
+    std::filesystem::create_symlink(Path("notes"), target_);
+    ASSERT_EQ(::lchown(target_.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not delete old file:\n  " + target_ +
+                                                        "\nPermission denied.",
+                                                    CannotRename("Permission denied.")}));
+    EXPECT_EQ(ReadBytes(Path("notes")), Bytes{1});
+    EXPECT_EQ(ReadBytes(temporary_), data_);
+}
+
+// A target that is a symbolic link stays one: the file it names takes the data.
+TEST_F(Replace, ALinkedTargetIsWrittenThrough) {
+    WriteBytes(Path("real.zlx"), Bytes{1});
+    std::filesystem::create_symlink("real.zlx", target_);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(target_));
+    EXPECT_EQ(ReadBytes(Path("real.zlx")), data_);
+}
+
+// Killed after any step of the replacement, the writer leaves the old target or the new one,
+// whole, and the temporary file with the data; running again puts the data in place.
+TEST_F(Replace, AKillAfterEachStepLeavesTheOldTargetOrTheNew) {
+    const Bytes old{1, 2, 3};
+    for (const platform::WriteStep step : platform_test::kWriterSteps) {
+        const std::string how = platform_test::StepName(step);
+        WriteBytes(target_, old);
+        WriteBytes(temporary_, data_);
+        ASSERT_TRUE(platform_test::KilledAt(step, [&] { Run(); })) << how;
+        EXPECT_EQ(ReadBytes(target_), step == platform::WriteStep::Renamed ? data_ : old) << how;
+        EXPECT_EQ(ReadBytes(temporary_), data_) << how;
+        EXPECT_EQ(Run(), 0) << how;
+        EXPECT_EQ(ReadBytes(target_), data_) << how;
+        EXPECT_FALSE(Exists(temporary_)) << how;
+        EXPECT_FALSE(Exists(target_ + ".writing")) << how;
+    }
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Replace, ATargetThatCannotBeDeletedIsReported) {

@@ -1,28 +1,35 @@
 // Replacing a file's contents as a whole. The new bytes go to a temporary file of a fixed name
 // beside the file (its name followed by ".writing"), are flushed to the disk and then renamed
 // over the file, so that a reader finds either the old file or the new one, never a part of one,
-// and a failed write leaves an existing file as it was.
+// and a failed or killed write leaves an existing file as it was. Every writer of a user's whole
+// file goes through here.
 //
 // A name that is a symbolic link (or a chain of them, at most kMaxLinksFollowed) is written
 // through: the link stays, and the file it names is replaced, the temporary file beside that file.
-// A link that names no file makes the write create the file it names. A hard link is not kept:
-// the rename gives the name written a new file, and the file's other names keep the old contents.
+// A link that names no file makes the write create the file it names. A link in a folder that is
+// both sticky and writable by all is followed only when it belongs to the writer or to the
+// folder's owner (the rule the kernel can apply to opens): another user's link planted in a shared
+// folder makes the write fail with EACCES, writing nothing anywhere. A hard link is not kept: the
+// rename gives the name written a new file, and the file's other names keep the old contents.
 //
-// A file that is replaced keeps its permission bits; a new file gets 0666 less the process's
-// umask, as a file created in place would. Something that is not a file (a folder, pipe, socket
-// or device) in the place of the file is neither written nor replaced.
+// A file that is replaced keeps its permission bits and its access ACL; a new file gets what the
+// kernel gives a plain create with 0666 (the umask, or the folder's default ACL), never changed
+// after. Something that is not a file (a folder, pipe, socket or device) in the place of the file
+// is neither written nor replaced.
 //
 // Writers of one file take turns: each holds a lock on the temporary file itself (flock) from
 // before it reads the file until its rename is done, so that a change read, made and written by
-// one writer never loses what another wrote meanwhile. The temporary file is opened without
-// following a link and used only when it is a plain file of this user with no other name, still
-// under its name once locked; anything else under that name is removed and the file made anew.
-// The temporary file is made with the mode of the file it replaces, so that a writer of another
-// user who may read the file may also open it to wait for the lock (one who may not is refused
-// with EACCES while a write is under way). What an interrupted write left (the process killed
-// before its rename) is simply taken over by the next write. The folder is not locked: a folder
-// that may be written and searched but not listed is written as any other, and nobody else's lock
-// on the folder holds a write up.
+// one writer never loses what another wrote meanwhile. The temporary file is made anew by the
+// writer (O_EXCL) and locked, and used only while it is still under its name; whatever else a
+// writer finds and locks there (what a killed writer left, a pipe, a file with two names, another
+// user's file) is removed while it is locked and the file made anew. A symbolic link or socket
+// there cannot be locked: it is removed only under a second lock (the temporary name followed by
+// ".clearing"), and only when it is still the very thing the writer saw, so that one writer never
+// removes the temporary file of another. The temporary file is made with the mode of the file it
+// replaces, so that a writer of another user who may read the file may also open it to wait for
+// the lock (one who may not is refused with EACCES while a write is under way). The folder is not
+// locked: a folder that may be written and searched but not listed is written as any other, and
+// nobody else's lock on the folder holds a write up.
 #pragma once
 
 #include <sys/stat.h>
@@ -49,13 +56,13 @@ SUITE_EXPORT std::string ReplacementPath(const std::string& path);
 // cannot be followed (ELOOP for one longer than kMaxLinksFollowed).
 SUITE_EXPORT bool WrittenPath(const std::string& path, std::string* written);
 
-// The permission bits for a file written anew in the place of `target`: those of the file there
-// now (through links), or 0666 less the process's umask when there is no file.
-SUITE_EXPORT mode_t ReplacementMode(const std::string& target);
+// Writes the new contents of a file into `fd`: the temporary file, empty and open for writing.
+// False, with errno set, when the contents could not be written; the file is then left as it was.
+using ContentsWriter = std::function<bool(int fd)>;
 
-// Gives the finished file `temporary`, about to be renamed over `target` by a writer of its own,
-// the permission bits of ReplacementMode(target). False with errno set when they cannot be set.
-SUITE_EXPORT bool GiveReplacementMode(const std::string& temporary, const std::string& target);
+// Writes the whole new contents of `path` through `write`. False, with errno set, when the file
+// could not be written; it is then as it was.
+SUITE_EXPORT bool ReplaceFileWith(const std::string& path, const ContentsWriter& write);
 
 // Writes the pieces, one after another, as the whole new contents of `path`. False, with errno
 // set, when the file could not be written; it is then as it was.
@@ -89,5 +96,20 @@ using FileChanger = std::function<FileChange(const CurrentFile& current, std::st
 SUITE_EXPORT bool UpdateFileContents(const std::string& path, const FileChanger& change,
                                      size_t largest = static_cast<size_t>(-1),
                                      struct stat* result = nullptr);
+
+// The steps of a write, in their order, for tests that pause or kill a writer between two of them.
+enum class WriteStep {
+    WillClear, // something that cannot be locked stands under the temporary name: about to wait
+               // for the lock that allows removing it
+    Clearing,  // that lock held, the thing still there: about to remove it
+    Locked,    // the temporary file made and locked
+    Written,   // the new contents written
+    Flushed,   // ... and flushed to the disk
+    Renamed,   // the temporary file renamed over the file (the folder not yet flushed)
+};
+
+// Called at each step of every write of the process; none when null (the default).
+using WriteStepHook = void (*)(WriteStep step);
+SUITE_EXPORT void SetWriteStepHook(WriteStepHook hook);
 
 } // namespace platform

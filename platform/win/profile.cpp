@@ -19,6 +19,7 @@
 
 #include "platform/win/codepage.h"
 #include "platform/win/file_replace.h"
+#include "platform/win/lasterror.h"
 
 namespace platform {
 namespace {
@@ -460,6 +461,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
                 return platform::FileChange::Refuse;
             return platform::FileChange::Write;
         });
+    // A refused change is a file that may not be written.
+    if (!done)
+        SetLastError(errno == ECANCELED ? ERROR_ACCESS_DENIED
+                                        : platform::ErrorFromErrno(errno, path.c_str()));
     return done ? TRUE : FALSE;
 }
 

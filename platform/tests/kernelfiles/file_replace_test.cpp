@@ -340,8 +340,7 @@ TEST(FileReplace, WhatStandsUnderTheTemporaryNameIsNeverWrittenThrough) {
     }
 }
 
-// A new file takes 0666 less the umask, a replaced one keeps its mode, whether written here or
-// by a writer of its own (GiveReplacementMode).
+// A new file takes 0666 less the umask, a replaced one keeps its mode.
 TEST(FileReplace, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
     const Umask umask(027);
     ScratchFolder folder;
@@ -354,14 +353,6 @@ TEST(FileReplace, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
     ASSERT_TRUE(AppendLine(path, "3"));
     EXPECT_EQ(ModeOf(path), 0604u);
     EXPECT_EQ(ScratchFolder::Read(path), "23\n");
-
-    const std::string own = folder / "own.tmp";
-    ScratchFolder::Write(own, "x");
-    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
-    ASSERT_TRUE(platform::GiveReplacementMode(own, path));
-    EXPECT_EQ(ModeOf(own), 0604u);
-    ASSERT_TRUE(platform::GiveReplacementMode(own, folder / "none"));
-    EXPECT_EQ(ModeOf(own), 0640u);
 }
 
 // A folder or a FIFO in the file's place is neither written nor replaced, and the FIFO is not

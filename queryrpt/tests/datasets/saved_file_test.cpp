@@ -1,5 +1,5 @@
 // Saved dataset files: the streams byte for byte, what olefile and gsf see, reopening, rewriting
-// the sort streams in place, failed saves and damaged files.
+// the sort streams, failed and killed saves, and damaged files.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 
 #include "dataset_fixture.h"
 #include "platform/ole/storage.h"
+#include "platform/tests/killed_writer.h"
 #include "platform/win/fileops.h"
 
 namespace {
@@ -353,21 +354,65 @@ TEST_F(SavedFileTest, AnySignatureOpensAndAFailedSaveKeepsTheOldFile) {
         EXPECT_EQ(reopened.GetRecordCount(), 3);
     }
 
+    // The new file cannot be put in place (a folder stands under the writer's temporary name),
+    // nor written into a folder that is missing.
     const std::vector<BYTE> old = FileBytes(file_);
-    platform::SetFileCallFault(
-        [](const char* call, const char*, void*) -> DWORD {
-            return std::strcmp(call, "MoveFileEx") == 0 ? ERROR_ACCESS_DENIED : 0;
-        },
-        nullptr);
+    ASSERT_EQ(::mkdir((file_ + ".writing").c_str(), 0700), 0);
     {
         CDataSet other;
         BuildNew(other, true);
         EXPECT_FALSE(other.SaveDataSet(file_.c_str()));
-        platform::SetFileCallFault(nullptr, nullptr);
         EXPECT_FALSE(other.SaveDataSet(scratch_.File("no/folder.dat").c_str()));
     }
     EXPECT_EQ(FileBytes(file_), old);
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"saved.dat"}); // no temporary left
+    EXPECT_EQ(scratch_.Files(), (std::vector<std::string>{"saved.dat", "saved.dat.writing"}));
+}
+
+// A save killed after any step of the file writer, a whole one (save as) or one that rewrites
+// the sort streams (save under its own name), leaves the old file or the new one, whole and
+// readable; the next save succeeds and leaves nothing of the writer's beside the file.
+TEST_F(SavedFileTest, AKillAfterEachStepLeavesTheOldFileOrTheNew) {
+    for (const bool streams : {false, true}) {
+        for (const platform::WriteStep step : platform_test::kWriterSteps) {
+            const std::string how = std::string(streams ? "sort streams" : "save as") +
+                                    " killed at " + platform_test::StepName(step);
+            std::remove(file_.c_str());
+            {
+                CDataSet dataset;
+                BuildNew(dataset, false);
+                ASSERT_TRUE(dataset.SaveDataSet(file_.c_str())) << how;
+            }
+            CDataSet dataset;
+            if (streams) {
+                ASSERT_TRUE(dataset.OpenSaved(file_.c_str())) << how;
+                CString error;
+                CSortFilterInfo sort;
+                MakeRequest(sort, {{1, true, true, true}}, "Id > 1");
+                ASSERT_TRUE(dataset.ApplySortFilter(&sort, error, nullptr, 0)) << how;
+            } else {
+                BuildNew(dataset, true);
+            }
+            ASSERT_TRUE(platform_test::KilledAt(step, [&] { dataset.SaveDataSet(file_.c_str()); }))
+                << how;
+            const bool renamed = step == platform::WriteStep::Renamed;
+            auto streamsNow = Streams(file_);
+            if (streams)
+                EXPECT_EQ(streamsNow["header"][15], renamed ? 1 : 0) << how;
+            else
+                EXPECT_EQ(streamsNow.count("blobdata"), renamed ? 1u : 0u) << how;
+            {
+                CDataSet reopened;
+                ASSERT_TRUE(reopened.OpenSaved(file_.c_str())) << how;
+                EXPECT_EQ(reopened.GetRecordCount(), renamed && streams ? 2 : 3) << how;
+            }
+            ASSERT_TRUE(dataset.SaveDataSet(file_.c_str())) << how;
+            // The engine's work files ("TQB...", the temporary folder is this one here) are the
+            // datasets' own and what the killed process left; nothing else stands beside the file.
+            std::vector<std::string> files = scratch_.Files();
+            std::erase_if(files, [](const std::string& f) { return f.rfind("TQB", 0) == 0; });
+            EXPECT_EQ(files, std::vector<std::string>{"saved.dat"}) << how;
+        }
+    }
 }
 
 // A saved dataset is the user's file: a new one gets 0666 less the umask, and one saved over keeps
