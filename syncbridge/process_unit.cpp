@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <unordered_set>
+
 #include "objmodel/qvfactory.h"
 #include "platform/mfc/messagebox.h"
 #include "syncbridge/cast_memo.h"
@@ -255,9 +257,27 @@ void CSYZelmoPersistenceUnit::DropPlainObjects() {
 }
 
 void CSYZelmoPersistenceUnit::DropZelmoOnlyUpdates(CQVUpdateScript* script) {
-    RemoveUpdatesWhere(script, [](CQVUpdate* u) {
-        return IsZelmoOnlyObject(u->m_pObject) ||
-               (u->m_pObject && IsZelmoOnlyObject(u->m_pObject->GetTwin()));
+    // The objects (and their twins) whose updates were dropped: the updates of what they hold go
+    // with them, since a create of an attribute whose entity is never created can only fail, and
+    // with it the whole write.
+    std::unordered_set<CQVObject*> dropped;
+    RemoveUpdatesWhere(script, [&dropped](CQVUpdate* u) {
+        CQVObject* object = u->m_pObject;
+        if (!IsZelmoOnlyObject(object) && !(object && IsZelmoOnlyObject(object->GetTwin())))
+            return false;
+        if (object) dropped.insert({object, object->GetTwin()});
+        return true;
+    });
+    if (dropped.empty()) return;
+    const auto heldByDropped = [&dropped](CQVObject* object) {
+        for (CQVObject* owner = object ? object->GetContext() : nullptr; owner;
+             owner = owner->GetContext())
+            if (dropped.count(owner)) return true;
+        return false;
+    };
+    RemoveUpdatesWhere(script, [&heldByDropped](CQVUpdate* u) {
+        return u->m_pObject &&
+               (heldByDropped(u->m_pObject) || heldByDropped(u->m_pObject->GetTwin()));
     });
 }
 

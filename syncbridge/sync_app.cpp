@@ -20,6 +20,7 @@
 #include "syncbridge/main_dialog.h"
 #include "syncbridge/outcome.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/server_reason.h"
 
 namespace {
 CZLSyncKDApplication& Application() {
@@ -132,6 +133,9 @@ SYExitStatus CZLSyncKDApp::ConnectEnding(KDMRC rc) const {
     // The server names a refused login by its error number.
     if (m_bPasswordMissing || CQVServerProc::m_nLastServerError == APPSERVER_ERR_LOGIN)
         return SY_EXIT_LOGIN_REFUSED;
+    // A database another program kept busy (starting the session writes it) is in use, as a
+    // locked model is: connecting again later succeeds.
+    if (SYServerStayedBusy()) return SY_EXIT_IN_USE;
     return SY_EXIT_NOT_CONNECTED;
 }
 
@@ -172,7 +176,11 @@ void CZLSyncKDApp::ReportConnectFailure(KDMRC rc, int loggedBefore) {
     const char* last = logged > loggedBefore ? QVGetMessageText(logged) : nullptr;
     // A start-up that failed leaves no connection; the library has shown its message then.
     const bool toldByLibrary = last && *last && !QVIsConnected();
-    if (last && *last) {
+    // A database that stayed busy is said as such, not as the step it held up.
+    const std::string server = SYServerReason();
+    if (!server.empty() && !toldByLibrary) {
+        reason = server.c_str();
+    } else if (last && *last) {
         reason = ForTerminal(last).c_str();
     } else {
         CString format;

@@ -11,6 +11,7 @@
 #include "repoui/qv_base_app.h"
 #include "syncbridge/outcome.h"
 #include "syncbridge/resource_ids.h"
+#include "syncbridge/server_reason.h"
 #include "syncbridge/sync_rights.h"
 #include "syncbridge/write_seams.h"
 
@@ -48,25 +49,63 @@ std::string LocalTime(int64_t seconds) {
     return text;
 }
 
-// What the server last refused, when it says why: the database stayed busy, or the login lacks
-// the rights. Empty otherwise.
-std::string ServerReason() {
-    char text[512] = {};
+// What a failed write met, in the person's words: the server's own reason when it gave one,
+// else what the library's result means.
+std::string WhatFailed(KDMRC rc) {
+    const std::string server = SYServerReason();
+    if (!server.empty()) return server;
+    char said[512] = {};
     int kind = 0;
-    if (!QVLastServerError(text, sizeof text, &kind)) return "";
-    if (kind == QV_SERVER_BUSY)
-        return "The repository's database stayed busy: another program was writing it for "
-               "longer than this program waits (" +
-               std::to_string(QVGetBusyWait()) + " s). Synchronize again when it is done.";
-    if (kind == QV_SERVER_DENIED)
-        return "The login lacks the rights for this on the server: " + ForTerminal(text);
-    return "";
+    if (QVLastServerError(said, sizeof said, &kind) && said[0])
+        return "the server refused it: " + ForTerminal(said) + ".";
+    switch (rc) {
+    case QV_NOT_FOUND:
+        return "an object it needs was not found in the repository (the object itself, or the "
+               "one that holds it).";
+    case QV_LOCKED:
+        return "it is locked by another session.";
+    case QV_NO_PERMISSION:
+        return "the login lacks the permission for it.";
+    case QV_NAME_EXISTS:
+        return "an object of that name is there already.";
+    case QV_STALE:
+        return "another program changed it after this synchronization read it.";
+    default:
+        return "the repository library ended it with result " + std::to_string(rc) + ".";
+    }
+}
+
+// What the update does to its object, as a verb the reason begins with.
+const char* UpdateVerb(const CQVUpdate* update) {
+    if (update->m_nKind == CQVRepository::m_nDoCreate) return "Creating";
+    if (update->m_nKind == CQVRepository::m_nDoDelete) return "Deleting";
+    if (update->m_nKind == CQVRepository::m_nDoAddMember) return "Adding a member to";
+    if (update->m_nKind == CQVRepository::m_nDoRemoveMember) return "Removing a member from";
+    return "Changing";
+}
+
+// Why a script's write failed (rc): the update it stopped at, its object and model, and what that
+// met. Nothing was written, since the script runs in one transaction.
+std::string FailedWrite(CQVUpdateScript* script, KDMRC rc, CSYGenericPersistenceUnit* target) {
+    CPtrList& list = script->GetUpdateList();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const CQVUpdate* update = static_cast<CQVUpdate*>(list.GetNext(pos));
+        if (!update->IsRunnable() || (update->m_wStatus & QV_UPDATE_EXECUTED)) continue;
+        const CQVObject* object = update->m_pObject;
+        const char* className = object ? CQVObject::GetClassNameByID(object->GetClassId()) : "";
+        std::string text = std::string(UpdateVerb(update)) + " the " +
+                           ForTerminal(className && *className ? className : "object") + " \"" +
+                           ForTerminal(object ? object->GetName() : "") + "\"";
+        if (target) text += " in the model " + ForTerminal(target->GetName());
+        return text + " failed: " + WhatFailed(rc) + " Nothing was written.";
+    }
+    return "Writing the synchronization failed: " + WhatFailed(rc) + " Nothing was written.";
 }
 
 // Why a model could not be opened and locked (rc: the library's result).
 std::string OpenFailure(KDMRC rc, CQVFactoryContext* library, CQVFactoryContext* model) {
     const std::string name = ModelName(library, model);
-    const std::string server = ServerReason();
+    const std::string server = SYServerReason();
     if (!server.empty()) return server;
     switch (rc) {
     case QV_LOCKED: {
@@ -95,7 +134,7 @@ std::string OpenFailure(KDMRC rc, CQVFactoryContext* library, CQVFactoryContext*
     case QV_UNREADABLE: // the unit has told why it could not read the model
         return "";
     default:
-        return "The model " + name + " could not be opened (result " + std::to_string(rc) + ").";
+        return "The model " + name + " could not be opened: " + WhatFailed(rc);
     }
 }
 } // namespace
@@ -164,11 +203,18 @@ KDMRC CSYPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject*
             update->m_pObject->SetId(0);
     }
     KDMRC rc = script->ServerExecute();
-    if (rc == 0) {
-        if (sourceUnit) rc = sourceUnit->AfterScript(script, 0);
-        if (targetUnit) {
-            const KDMRC after = targetUnit->AfterScript(script, 1);
-            if (rc == 0) rc = after;
+    if (rc != 0) {
+        NoteReason(FailedWrite(script, rc, targetUnit));
+    } else {
+        for (CSYGenericPersistenceUnit* unit : {sourceUnit, targetUnit}) {
+            if (!unit) continue;
+            const KDMRC after = unit->AfterScript(script, unit == targetUnit ? 1 : 0);
+            if (after != 0 && rc == 0) {
+                rc = after;
+                NoteReason("Recording the synchronization's links in the model " +
+                           ForTerminal(unit->GetName()) + " failed: " + WhatFailed(after) +
+                           " Nothing was written.");
+            }
         }
     }
     result = rc;
@@ -212,8 +258,13 @@ KDMRC CSYSyncDriver::SynchronizeUnits(CQVFactoryContext* fromLibrary, CQVFactory
             source->PrepareAsSource(target);
             if (CSYPluginRepository* repository = SYCurrentRepository())
                 result = repository->Update(target, source, 1, 0, &callback, 0);
-            // A failure of the server says why itself (the person's own cancel says nothing).
-            if (result != 0 && result != QV_CANCELLED_REVIEW) NoteReason(ServerReason());
+            // A failure of the server says why itself (the person's own cancel says nothing);
+            // any other failure says at least what ended it.
+            if (result != 0 && SYSyncEnding(result) != SY_EXIT_CANCELLED) {
+                NoteReason(SYServerReason());
+                NoteReason("The synchronization failed: " + WhatFailed(result) +
+                           " Nothing was written.");
+            }
         }
     }
     // What the server said, read before the closes ask it anything more.

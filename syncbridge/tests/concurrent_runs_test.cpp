@@ -402,4 +402,22 @@ TEST(SyncBridgeBusyDatabase, ARunWaitsForAWriterAndSaysWhenItGaveUp) {
     }
 }
 
+// SQLite: a database another program keeps busy from before the run starts holds up the start of
+// its session: the run says the database stayed busy and ends as a database in use (8), where it
+// used to say "Start session failed (69): Sync" and end as not connected (5).
+TEST(SyncBridgeBusyDatabase, ADatabaseBusyAtTheSessionsStartIsSaidSo) {
+    Repository repo(Backend::kSqlite);
+    ASSERT_TRUE(repo.ready) << repo.error;
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(repo.DatabaseFile().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string out = repo.Sync(Script("zelmo-kadmo", true), "SYNCBRIDGE_TEST_BUSY_WAIT=2");
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_TRUE(Has(out, "The repository's database stayed busy")) << out;
+    EXPECT_FALSE(Has(out, "Start session failed")) << out;
+    EXPECT_TRUE(ExitedWith(out, 8)) << out;
+    EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+}
+
 } // namespace

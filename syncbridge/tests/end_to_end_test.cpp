@@ -93,6 +93,24 @@ TEST_P(SyncBridgeEndToEnd, ProcessModelIntoDiagramCreatesAndLinks) {
               "1");
 }
 
+// A mirror entity marked Zelmo-only, its attributes not: neither it nor its attributes reach the
+// diagram, and the rest synchronizes (the attributes' creates, whose entity was never created,
+// used to fail the whole write).
+TEST_P(SyncBridgeEndToEnd, AZelmoOnlyMirrorTakesItsAttributesOutAndTheRestSynchronizes) {
+    const std::string payment = IdOf(repo_, "Billing Process", "ZLKadmoEntity", "Payment");
+    ASSERT_FALSE(payment.empty());
+    repo_.Rows("DELETE FROM qv_physprop WHERE object_id = " + payment +
+               " AND prop_id IN (SELECT prop_id FROM qv_property WHERE name = "
+               "'ZLZelmoOnlyFlag');"
+               "INSERT INTO qv_physprop (object_id, prop_id, num_value) SELECT " +
+               payment + ", prop_id, 1 FROM qv_property WHERE name = 'ZLZelmoOnlyFlag';");
+    ASSERT_EQ(Prop(repo_, "Billing Process", "ZLKadmoEntity", "Payment", "ZLZelmoOnlyFlag"), "1");
+    const std::string out = repo_.Sync(Script("zelmo-kadmo", true));
+    ASSERT_TRUE(Has(out, kSynchronized)) << out;
+    EXPECT_EQ(Objects(repo_, "Billing", "Entity"), "Customer\nInvoice\nInvoice Line");
+    EXPECT_FALSE(Has(Objects(repo_, "Billing", "Attribute"), "Amount"));
+}
+
 // The local time now as the details show it: "YYYY-MM-DD HH:MM:SS".
 std::string LocalNow() {
     const std::time_t now = std::time(nullptr);
@@ -623,6 +641,9 @@ TEST_P(SyncBridgeFailedWrites, AFailedWriteRollsEverythingBack) {
         through = Has(out, kSynchronized);
         if (through) break;
         ASSERT_TRUE(Has(out, kCancelled)) << "write " << n << "\n" << out;
+        // The box says why below its first line, never only a number.
+        ASSERT_TRUE(Has(out, std::string(kCancelled) + "  ")) << "write " << n << "\n" << out;
+        ASSERT_FALSE(Has(out, "(result ")) << "write " << n << "\n" << out;
         ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
         ASSERT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0") << "write " << n;
         reviewedThenFailed = reviewedThenFailed || Has(out, kReviewed);

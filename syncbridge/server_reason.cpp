@@ -1,0 +1,29 @@
+// What the server last refused, read from the library's last server error.
+#include "syncbridge/server_reason.h"
+
+#include "objmodel/qvapi.h"
+#include "objmodel/terminal_text.h"
+
+namespace {
+int LastKind(char* text, int size) {
+    int kind = 0;
+    return QVLastServerError(text, size, &kind) ? kind : 0;
+}
+} // namespace
+
+std::string SYServerReason() {
+    char text[512] = {};
+    const int kind = LastKind(text, sizeof text);
+    if (kind == QV_SERVER_BUSY)
+        return "The repository's database stayed busy: another program was writing it for "
+               "longer than this program waits (" +
+               std::to_string(QVGetBusyWait()) + " s). Synchronize again when it is done.";
+    if (kind == QV_SERVER_DENIED)
+        return "The login lacks the rights for this on the server: " + ForTerminal(text);
+    return "";
+}
+
+bool SYServerStayedBusy() {
+    char text[16] = {};
+    return LastKind(text, sizeof text) == QV_SERVER_BUSY;
+}
