@@ -21,6 +21,7 @@
 #include "syncbridge/outcome.h"
 #include "syncbridge/resource_ids.h"
 #include "syncbridge/server_reason.h"
+#include "syncbridge/write_seams.h"
 
 namespace {
 CZLSyncKDApplication& Application() {
@@ -149,6 +150,7 @@ KDMRC CZLSyncKDApp::AutoConnect() {
         strncpy(master, m_strArgMaster, sizeof master - 1);
         const int logged = QVGetMessageCount();
         CQVServerProc::ResetError();
+        SYArmBusyWaitSeam();
         rc = ConnectToQV(server, m_strArgLogin, m_strArgPassword, master, serverType);
         SYNoteEnding(ConnectEnding(rc));
         // The user's own answers (declining to end the other sessions, cancelling the choice of

@@ -206,6 +206,7 @@ KDMRC CSYPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject*
     if (rc != 0) {
         NoteReason(FailedWrite(script, rc, targetUnit));
     } else {
+        SYTestPause("applied"); // the script written, its change number held
         for (CSYGenericPersistenceUnit* unit : {sourceUnit, targetUnit}) {
             if (!unit) continue;
             const KDMRC after = unit->AfterScript(script, unit == targetUnit ? 1 : 0);

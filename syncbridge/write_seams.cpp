@@ -39,6 +39,10 @@ CSYWriteSeams::~CSYWriteSeams() {
     QVTestExitAfterWrites(0);
 }
 
+void SYArmBusyWaitSeam() {
+    if (const long busy = Count("SYNCBRIDGE_TEST_BUSY_WAIT")) QVSetBusyWait(static_cast<int>(busy));
+}
+
 void SYTestPause(const char* step) {
     const char* value = getenv("SYNCBRIDGE_TEST_PAUSE");
     if (!value || !step) return;
@@ -57,5 +61,6 @@ void SYTestPause(const char* step) {
 #else
 CSYWriteSeams::CSYWriteSeams() = default;
 CSYWriteSeams::~CSYWriteSeams() = default;
+void SYArmBusyWaitSeam() {}
 void SYTestPause(const char*) {}
 #endif

@@ -32,5 +32,8 @@ class SUITE_EXPORT CSYWriteSeams {
     CSYWriteSeams& operator=(const CSYWriteSeams&) = delete;
 };
 
+// Sets the library's busy wait from SYNCBRIDGE_TEST_BUSY_WAIT for the connection too (a test build
+// only; the write seams arm it for a synchronization).
+SUITE_EXPORT void SYArmBusyWaitSeam();
 // Stops at the step when SYNCBRIDGE_TEST_PAUSE names it (a test build only).
 SUITE_EXPORT void SYTestPause(const char* step);

@@ -25,7 +25,6 @@ using sbtest::Repository;
 using sbtest::Running;
 using sbtest::Script;
 using syncbench::FirstDifference;
-using syncbench::FirstDifference;
 
 const char kSynchronized[] = "message: Models successfully synchronized";
 const char kCancelled[] = "message: Synchronization attempt cancelled.";
@@ -355,6 +354,45 @@ TEST_P(SyncBridgeSessions, ALoginWithoutRightsIsToldSo) {
         EXPECT_FALSE(Has(out, "Unable to locate a Quorvant")) << out;
         EXPECT_TRUE(ExitedWith(out, 5)) << out; // not connected
     }
+}
+
+// PostgreSQL: while a run on one pair holds its change number inside its apply, a run on another
+// pair reads below that number, yet its load shows the writes committed above it. Only a write its
+// load did not show refuses it: one committed before its load is no change (the run used to be
+// refused for it on every try until the first run ended); one committed after its load still
+// refuses it.
+TEST(SyncBridgeHeldChangeNumber, OnlyAWriteTheLoadDidNotShowRefusesTheRun) {
+    Repository repo(Backend::kPostgres, EightPairs());
+    ASSERT_TRUE(repo.ready) << repo.error;
+    // A write of an object of a pair's source model, committed at once with a change number above
+    // the one the first run holds.
+    const auto writeInto = [&](int k) {
+        return repo.Rows("UPDATE qv_object SET description = 'Written meanwhile', change_seq = "
+                         "nextval('qv_change_seq') WHERE id = (SELECT MIN(o.id) FROM qv_object o "
+                         "JOIN qv_object u ON u.id = o.unit_id WHERE u.name = '" +
+                         syncbench::ManyPairsPair(k).from + "' AND o.id <> u.id);");
+    };
+    Running first = repo.Start(PairScript(1), "applied");
+    ASSERT_TRUE(first.WaitFor("desk: paused at applied")) << first.Output();
+
+    EXPECT_EQ(writeInto(2), "");
+    const std::string seen = repo.Sync(PairScript(2));
+    EXPECT_TRUE(Has(seen, kSynchronized)) << seen;
+    EXPECT_TRUE(ExitedWith(seen, 0)) << seen;
+
+    Running unseen = repo.Start(PairScript(4), "apply");
+    ASSERT_TRUE(unseen.WaitFor("desk: paused at apply")) << unseen.Output();
+    EXPECT_EQ(writeInto(4), "");
+    unseen.Go();
+    const std::string refused = unseen.Finish();
+    EXPECT_TRUE(Has(refused, "was changed by another program after this synchronization read it"))
+        << refused;
+    EXPECT_TRUE(ExitedWith(refused, 8)) << refused;
+
+    first.Go();
+    const std::string one = first.Finish();
+    EXPECT_TRUE(Has(one, kSynchronized)) << one;
+    EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
 }
 
 // SQLite: a run whose apply finds the database written by another program waits, showing the

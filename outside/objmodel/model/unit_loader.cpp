@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <unordered_map>
 
 #include "model/kind_cache.h"
@@ -495,6 +496,19 @@ KDMRC CQVPersistenceUnit::RetrieveFromServer(int mode) {
     return rc != 0 ? rc : LoadPermissions();
 }
 
+namespace {
+// The writes above its load's change number that the last load of a unit could show.
+struct LoadedWrites {
+    int64_t version = -1;
+    std::string digest;
+};
+
+LoadedWrites& LoadedWritesOf(const CQVRepository* repository, uint32_t unitId) {
+    static std::map<std::pair<const CQVRepository*, uint32_t>, LoadedWrites> loaded;
+    return loaded[{repository, unitId}];
+}
+} // namespace
+
 KDMRC CQVPluginRepository::StoredUnitChangedSince(CQVObject* unit, int64_t version, int* changed) {
     if (changed) *changed = 0;
     if (!unit || !changed) return QV_BAD_HANDLE;
@@ -502,7 +516,10 @@ KDMRC CQVPluginRepository::StoredUnitChangedSince(CQVObject* unit, int64_t versi
     if (rc != 0) return rc;
     Db& db = RepoDb();
     bool written = false;
-    rc = UnitRows::ChangedSince(db, StoredUnitId(unit), version, db.TxChange(), &written);
+    const uint32_t id = StoredUnitId(unit);
+    const LoadedWrites& seen = LoadedWritesOf(this, id);
+    rc = UnitRows::ChangedSince(db, id, version, db.TxChange(), &written,
+                                seen.version == version ? &seen.digest : nullptr);
     if (rc == 0) *changed = written ? 1 : 0;
     return rc;
 }
@@ -577,6 +594,14 @@ KDMRC CQVPluginRepository::OpenPersistenceUnit(CQVObject* library, CQVFactoryCon
     // objects finds every write committed since.
     int64_t version = 0;
     if (rc == 0) rc = UnitRows::CommittedChange(RepoDb(), &version);
+    // What the load can show above that number (a number below it still held by a writer of
+    // another unit keeps it low): a later check counts only writes beyond these. Taken before the
+    // load, so that a write committed in between counts as not seen.
+    if (rc == 0) {
+        LoadedWrites& seen = LoadedWritesOf(this, StoredUnitId(object));
+        seen.version = version;
+        rc = UnitRows::WritesAbove(RepoDb(), StoredUnitId(object), version, 0, &seen.digest);
+    }
     if (rc == 0) {
         object->SetVersion(0);
         rc = unit->RetrieveFromServer(mode | QV_OPEN_CONTENTS);

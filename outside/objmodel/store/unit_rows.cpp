@@ -81,25 +81,51 @@ KDMRC CommittedChange(Db& db, int64_t* version, bool* settled) {
     return Counters::CommittedChange(db, version, settled);
 }
 
-KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed) {
+namespace {
+// The writes of a unit above a change number, not of the caller's own transaction: its objects'
+// rows, its own row and the deletions of its objects, each through its own index.
+const char* const kWritesAbove =
+    "SELECT id, change_seq FROM qv_object WHERE unit_id = ? AND change_seq > ? AND change_seq <> "
+    "? UNION ALL SELECT id, change_seq FROM qv_object WHERE id = ? AND change_seq > ? AND "
+    "change_seq <> ? UNION ALL SELECT object_id, change_seq FROM qv_deletion WHERE unit_id = ? "
+    "AND change_seq > ? AND change_seq <> ?";
+
+Params WritesParams(uint32_t unitId, int64_t version, int64_t ownChange) {
+    return {Param::Int(unitId), Param::Int(version), Param::Int(ownChange),
+            Param::Int(unitId), Param::Int(version), Param::Int(ownChange),
+            Param::Int(unitId), Param::Int(version), Param::Int(ownChange)};
+}
+} // namespace
+
+KDMRC WritesAbove(Db& db, uint32_t unitId, int64_t version, int64_t ownChange,
+                  std::string* digest) {
+    // The sums stay far from overflowing: each term is reduced first.
+    return db.QueryText(std::string("SELECT CAST(COUNT(*) AS TEXT) || ',' || "
+                                    "CAST(COALESCE(SUM(change_seq % 1000003), 0) AS TEXT) || ',' "
+                                    "|| CAST(COALESCE(SUM((id % 65521) * (change_seq % 65521)), "
+                                    "0) AS TEXT) FROM (") +
+                            kWritesAbove + ") writes",
+                        WritesParams(unitId, version, ownChange), digest);
+}
+
+KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed,
+                   const std::string* seen) {
     *changed = false;
     int64_t id = 0;
     KDMRC rc = 0;
     if (db.IsPostgres() && db.InTransaction())
         rc = db.QueryInt("SELECT id FROM qv_object WHERE id = ? FOR UPDATE", {Param::Int(unitId)},
                          &id);
+    if (rc != 0) return rc;
+    if (seen) {
+        std::string now;
+        rc = WritesAbove(db, unitId, version, ownChange, &now);
+        if (rc == 0) *changed = now != *seen;
+        return rc;
+    }
     int64_t written = 0;
-    if (rc == 0)
-        // Each part through its own index: the unit's objects, the unit's row, its deletions.
-        rc = db.QueryInt(
-            "SELECT COUNT(*) FROM (SELECT 1 FROM qv_object WHERE unit_id = ? AND change_seq > ? "
-            "AND change_seq <> ? UNION ALL SELECT 1 FROM qv_object WHERE id = ? AND change_seq > "
-            "? AND change_seq <> ? UNION ALL SELECT 1 FROM qv_deletion WHERE unit_id = ? AND "
-            "change_seq > ? AND change_seq <> ?) writes",
-            {Param::Int(unitId), Param::Int(version), Param::Int(ownChange), Param::Int(unitId),
-             Param::Int(version), Param::Int(ownChange), Param::Int(unitId), Param::Int(version),
-             Param::Int(ownChange)},
-            &written);
+    rc = db.QueryInt(std::string("SELECT COUNT(*) FROM (") + kWritesAbove + ") writes",
+                     WritesParams(unitId, version, ownChange), &written);
     if (rc == 0) *changed = written > 0;
     return rc;
 }

@@ -59,7 +59,15 @@ KDMRC CommittedChange(Db& db, int64_t* version, bool* settled = nullptr);
 // of one of its objects. On PostgreSQL the unit's row is locked first, until the caller's
 // transaction ends (a writer of the unit waits for it there). Costs a pass over the unit's
 // object rows and a range of the deletion log.
-KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed);
+// With `seen` (the WritesAbove of the unit's load at `version`), only a write the load did not
+// show counts: one committed above `version` before the load (a change number below it was still
+// held then) is no change.
+KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, bool* changed,
+                   const std::string* seen = nullptr);
+// A digest of the writes of the unit above the change number `version` (as ChangedSince counts
+// them, those of ownChange left out): their number and sums of their change numbers and ids.
+// Another committed write changes it.
+KDMRC WritesAbove(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, std::string* digest);
 
 // class_id, name of an object.
 KDMRC ClassAndName(Db& db, uint32_t id, HRTM* table);
