@@ -7,6 +7,7 @@
 #include <set>
 
 #include "dbserver/servertypes.h"
+#include "outside/modelcore/appserver.h"
 #include "session/repositories.h"
 
 namespace objmodel {
@@ -181,12 +182,14 @@ KDMRC RecoverDirectory() {
     if (!DirectoryNeedsSettling()) return 0;
     Db& m = S().master;
     // A build of another process holds the master's write lock while it runs: it is no leftover,
-    // and start-up does not wait for it.
-    int64_t wait = 0, ignored = 0;
-    m.QueryInt("PRAGMA busy_timeout", {}, &wait);
-    m.QueryInt("PRAGMA busy_timeout = 250", {}, &ignored);
+    // and start-up does not wait for it. The server's own wait is set aside for that one try and
+    // given back: a "PRAGMA busy_timeout" would replace the server's busy handler, and setting it
+    // back to what it read (0, with a handler of its own in place) left every later statement of
+    // the master failing at once whenever another process wrote it.
+    const int wait = AppServerGetBusyWait();
+    AppServerSetBusyWait(0);
     Tx lock(m);
-    m.QueryInt("PRAGMA busy_timeout = " + std::to_string(wait), {}, &ignored);
+    AppServerSetBusyWait(wait);
     if (lock.Status() != 0) return 0;
     KDMRC rc = SettleDirectory();
     const KDMRC committed = lock.Commit();
