@@ -36,41 +36,13 @@ template <typename T> void Release(T*& p) {
     p = nullptr;
 }
 
-// Copies the file `from` into the open descriptor `out`, from its start. False with errno set.
+// Copies the file `from` into the open descriptor `out`. False with errno set.
 bool CopyInto(const char* from, int out) {
     const int in = ::open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(in, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            const int error = errno;
-            ::close(in);
-            errno = error;
-            return got == 0;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::write(out, block + done, static_cast<size_t>(got - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int error = n == 0 ? EIO : errno;
-                ::close(in);
-                errno = error;
-                return false;
-            }
-            done += n;
-        }
-    }
-}
-
-// Copies the file `from` over the file `to` (made or emptied). False with errno set.
-bool CopyOver(const char* from, const char* to) {
-    const int out = ::open(to, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (out < 0) return false;
-    const bool ok = CopyInto(from, out);
+    const bool ok = platform::CopyBytes(in, out);
     const int error = errno;
-    ::close(out);
+    ::close(in);
     errno = error;
     return ok;
 }
@@ -331,7 +303,7 @@ bool CDataStorageFile::SaveSortStreams(CSortFilterInfo* currentSort, CRowIdx* cu
     // Under the file's lock, a copy of it among the work files takes the new streams and then
     // replaces it whole, so that a kill while re-saving leaves the old streams or the new ones.
     const bool ok = platform::ReplaceFileWith(static_cast<const char*>(m_fileName), [&](int fd) {
-        if (!CopyOver(m_fileName, temporary) ||
+        if (!CopyFileA(m_fileName, temporary, FALSE) ||
             !RewriteSortStreams(temporary, currentSort, currentIndex))
             return false;
         return CopyInto(temporary, fd);

@@ -105,20 +105,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies the bytes of `from` into `to`, both open; false with errno set on failure.
-bool CopyBytes(int from, int to) {
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
-    }
-}
-
 void FillInfo(LPOFSTRUCT info, const char* path, DWORD error) {
     if (!info) return;
     std::memset(info, 0, sizeof *info);
@@ -167,7 +153,7 @@ bool CopyFileImpl(const char* existing, const char* target, bool failIfExists) {
         ::close(to);
         return FailWith(ERROR_SHARING_VIOLATION);
     }
-    const bool ok = ::ftruncate(to, 0) == 0 && CopyBytes(from, to);
+    const bool ok = ::ftruncate(to, 0) == 0 && platform::CopyBytes(from, to);
     const int error = errno;
     ::close(from);
     const bool closed = ::close(to) == 0;
@@ -181,6 +167,19 @@ bool CopyFileImpl(const char* existing, const char* target, bool failIfExists) {
 } // namespace
 
 namespace platform {
+
+bool CopyBytes(int from, int to) {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
+    }
+}
 
 void SetFileCallFault(FileCallFault fault, void* context) {
     Hook().fault = fault;

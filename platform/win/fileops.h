@@ -36,6 +36,10 @@ namespace platform {
 // touching any file. nullptr removes the hook.
 typedef DWORD (*FileCallFault)(const char* call, const char* path, void* context);
 SUITE_EXPORT void SetFileCallFault(FileCallFault fault, void* context);
+
+// Copies the bytes of the open file `from`, from where it stands to its end, into the open file
+// `to`. False with errno set when a read or a write fails.
+SUITE_EXPORT bool CopyBytes(int from, int to);
 } // namespace platform
 
 extern "C" {
