@@ -42,25 +42,39 @@ bool CopyBlocks(HFILE in, int out, UINT* failed) {
     }
 }
 
-// Puts the temporary file's data in the target's place through the platform's writer, so that the
-// target is the old file or the new one whole at every moment (a link is written through, the
-// mode and ACL kept), then deletes the temporary file. A replacement refused for lack of
-// permission, or blocked by something that is no file in the target's place, shows first that the
-// target could not be deleted, then why the data could not be put in its place.
+// Puts the temporary file's bytes in the target's place through the platform's writer, so that
+// the target is the old file or the new one whole at every moment (a link is written through,
+// the mode and ACL kept). False, with errno set, when it could not; `*failed` then names the
+// step: the temporary file's open (10005), the writer's start (10006), a read (10007), or a
+// write or the writer's end (10008).
+bool ReplacedFrom(const char* temporary, const char* target, UINT* failed) {
+    const HFILE in = _lopen(temporary, OF_READ);
+    if (in == HFILE_ERROR) {
+        *failed = IDS_CANNOT_OPEN_TEMPORARY;
+        return false;
+    }
+    *failed = IDS_CANNOT_OPEN_TARGET;
+    const bool ok = platform::ReplaceFileWith(target, [&](int out) {
+        *failed = IDS_WRITE_ERROR;
+        return CopyBlocks(in, out, failed);
+    });
+    const int error = errno;
+    _lclose(in);
+    errno = error;
+    return ok;
+}
+
+// The normal case, then the temporary file is deleted. A replacement refused for lack of
+// permission, or blocked by something that is no file in the target's place, shows first that
+// the target could not be deleted, then why the data could not be put in its place.
 bool Renamed(HWND owner, const char* temporary, const char* target) {
     UINT failed = 0;
-    const HFILE in = _lopen(temporary, OF_READ);
-    const bool replaced = in != HFILE_ERROR && platform::ReplaceFileWith(target, [&](int out) {
-                              return CopyBlocks(in, out, &failed);
-                          });
-    const int error = errno;
-    if (in != HFILE_ERROR) _lclose(in);
-    if (replaced) {
+    if (ReplacedFrom(temporary, target, &failed)) {
         DeleteFileA(temporary);
         return true;
     }
     std::string reason;
-    switch (error) {
+    switch (errno) {
     case ENOENT:
     case ENOTDIR:
         reason = LoadText(IDS_REASON_NOT_FOUND);
@@ -87,21 +101,10 @@ bool Renamed(HWND owner, const char* temporary, const char* target) {
 }
 
 bool Copied(HWND owner, const char* temporary, const char* target) {
-    const HFILE in = _lopen(temporary, OF_READ);
-    if (in == HFILE_ERROR) {
-        ShowMessage(owner, IDS_CANNOT_OPEN_TEMPORARY, temporary);
-        return false;
-    }
-    UINT failed = IDS_CANNOT_OPEN_TARGET;
-    const bool ok = platform::ReplaceFileWith(target, [&](int out) {
-        failed = 0;
-        return CopyBlocks(in, out, &failed);
-    });
-    _lclose(in);
-    if (!ok)
-        ShowMessage(owner, failed ? failed : IDS_WRITE_ERROR,
-                    failed == IDS_CANNOT_OPEN_TARGET ? target : temporary);
-    return ok;
+    UINT failed = 0;
+    if (ReplacedFrom(temporary, target, &failed)) return true;
+    ShowMessage(owner, failed, failed == IDS_CANNOT_OPEN_TARGET ? target : temporary);
+    return false;
 }
 
 } // namespace
