@@ -29,15 +29,14 @@
 #include "platform/tests/processes_at_once.h"
 #include "platform/tests/fifo_in_place.h"
 #include "scratch_folder.h"
+#include "writer_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using writertest::AppendLine;
+using writertest::ModeOf;
+using writertest::Umask;
 
 bool IsLink(const std::string& path) {
     struct stat st {};
@@ -51,27 +50,6 @@ std::vector<std::string> NamesUnder(const std::string& folder) {
         names.push_back(e.path().lexically_relative(folder).string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Sets the umask for one test and puts the old one back.
-class Umask {
-  public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-    ~Umask() { ::umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-  private:
-    mode_t old_;
-};
-
-// Appends a line to the file, under the writers' lock.
-bool AppendLine(const std::string& path, const std::string& line) {
-    return platform::UpdateFileContents(
-        path, [&](const platform::CurrentFile& current, std::string* contents) {
-            *contents = current.contents + line + "\n";
-            return platform::FileChange::Write;
-        });
 }
 
 bool Uniform(const std::string& text, size_t size) {

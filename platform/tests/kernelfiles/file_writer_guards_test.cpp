@@ -26,21 +26,17 @@
 #include "platform/win/file_replace.h"
 #include "platform/win/profile.h"
 #include "scratch_folder.h"
+#include "writer_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::WriteStep;
+using writertest::AppendLine;
+using writertest::ModeOf;
+using writertest::Umask;
 
 constexpr uid_t kOther = 65534; // the user nobody
-
-bool AppendLine(const std::string& path, const std::string& line) {
-    return platform::UpdateFileContents(
-        path, [&](const platform::CurrentFile& current, std::string* contents) {
-            *contents = current.contents + line + "\n";
-            return platform::FileChange::Write;
-        });
-}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -316,28 +312,12 @@ std::string AccessAcl(const std::string& path) {
     return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : std::string();
 }
 
-mode_t ModeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 // What a plain create with 0666 gives in the folder: the reference a new file must match.
 std::string PlainCreate(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) ::close(fd);
     return path;
 }
-
-class Umask {
-  public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-    ~Umask() { ::umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-  private:
-    mode_t old_;
-};
 
 // In a folder with a default ACL, a new file written whole or by an update gets exactly what a
 // plain create gives there; the writer used to narrow it to 0666 less the umask.
