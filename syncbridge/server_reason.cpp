@@ -5,7 +5,8 @@
 #include "objmodel/terminal_text.h"
 
 namespace {
-int LastKind(char* text, int size) {
+// The kind of the server's last error (QV_SERVER_BUSY, QV_SERVER_DENIED; 0 for none or another).
+int LastKind(char* text = nullptr, int size = 0) {
     int kind = 0;
     return QVLastServerError(text, size, &kind) ? kind : 0;
 }
@@ -24,6 +25,5 @@ std::string SYServerReason() {
 }
 
 bool SYServerStayedBusy() {
-    char text[16] = {};
-    return LastKind(text, sizeof text) == QV_SERVER_BUSY;
+    return LastKind() == QV_SERVER_BUSY;
 }

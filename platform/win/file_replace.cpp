@@ -189,8 +189,6 @@ class WriterLock {
         }
     }
 
-    int fd() const { return fd_; }
-
     // Writes the contents with `write`, gives the file the access of the file it replaces (when
     // `replaced` is given; a new file keeps what its creation gave it), flushes it and renames it
     // over `target`.
