@@ -246,10 +246,14 @@ until_active() {
 review='Update Billing from Billing Process'
 until_active "$(win "$review")" || { echo "the review window never became active"; exit 6; }
 sleep 0.5
-# Alt held until the manager shows its switcher, as a person holds it.
-switcher_shown() {
-    [ -n "$(eval "xdotool search --onlyvisible $switcher" 2> /dev/null)" ]
-}
+# Alt held until the manager shows its switcher, as a person holds it (the manager may keep
+# other windows of the switcher's class shown all the time). The pointer rests in a corner,
+# away from xfwm4's switcher in the middle of the screen, where it would choose the window
+# under it.
+xdotool mousemove 1020 760
+switchers() { eval "xdotool search --onlyvisible $switcher" 2> /dev/null | wc -l; }
+before=$(switchers)
+switcher_shown() { [ "$(switchers)" -gt "$before" ]; }
 xdotool keydown alt key Tab
 until_true "the manager's switcher" switcher_shown
 xdotool keyup alt

@@ -205,12 +205,9 @@ TEST_P(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
 // back, then Return. The Return reaches the window as a key (a window whose default action is
 // Return does it), not a menu that the Alt of the switch opened meanwhile; nothing was chosen.
 TEST_P(AltOnScreenUnderManager, ReturnAfterAltTabThereAndBackReachesTheWindow) {
-    // The pointer is moved out of the middle of the screen before the switch back: xfwm4's
-    // Alt+Tab made while the pointer rests there, where its switcher shows, stays on the window
-    // it starts from.
     const std::string script =
         Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
-        AltTab() + WaitForFocusOn("OTHER") + "xdotool mousemove 10 700\n" + AltTab() +
+        AltTab() + WaitForFocusOn("OTHER") + AltTab() +
         WaitForFocusOn("W") + "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "\r"; }), 0);
     EXPECT_EQ(run_.typed, "\r");

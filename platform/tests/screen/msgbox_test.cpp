@@ -319,8 +319,7 @@ TEST_P(FocusAfterABox, TheOwnerHasTheKeyboardAgainWhenTheBoxGoes) {
     watcher.Watch(dialogWindow);
     std::string script = ClickCancelUntilTheBoxHasTheKeyboard(dialog);
     if (GetParam() != xtest::Manager::NoManager) {
-        // Out of the middle of the screen first, where xfwm4's switcher shows.
-        script += "xdotool mousemove 10 700\n" + AltTab() +
+        script += AltTab() +
                   screentest::UntilFocusOn(Num(static_cast<long>(otherWindow)),
                                            "the other application to have the keyboard", 4) +
                   "eval \"$(xdotool search --onlyvisible --name '^" + kCaption +

@@ -119,9 +119,13 @@ bool OnScreen::PointTo(POINT screen) {
 }
 
 std::string OnScreen::AltTab() const {
-    return "xdotool keydown alt key Tab\n" +
-           Until(std::string("[ -n \"$(xdotool search --onlyvisible ") +
-                     xtest::SwitcherSearch(managerKind_) + " 2> /dev/null)\" ]",
+    const std::string shown = std::string("$(xdotool search --onlyvisible ") +
+                              xtest::SwitcherSearch(managerKind_) + " 2> /dev/null | wc -l)";
+    // The pointer goes to a corner first: xfwm4's switcher shows in the middle of the screen,
+    // and a pointer that rests over one of its windows' icons chooses that window (the one
+    // Alt+Tab starts from, when the program's window is in the middle).
+    return "xdotool mousemove 1020 760\nswitchers=" + shown + "\nxdotool keydown alt key Tab\n" +
+           Until("[ " + shown + " -gt $switchers ]",
                  std::string("the switcher of ") + xtest::NameOf(managerKind_) +
                      " after Alt+Tab, Alt held",
                  "echo no switcher; xdotool keyup alt", 6) +
@@ -211,7 +215,8 @@ std::string Until(const std::string& condition, const std::string& what, const s
 std::string UntilFocusOn(const std::string& window, const std::string& what, int status) {
     return Until("[ \"$(xdotool getwindowfocus 2> /dev/null)\" = \"" + window + "\" ]", what,
                  "echo the keyboard on window $(xdotool getwindowfocus 2> /dev/null) "
-                 "\\($(xdotool getwindowfocus getwindowname 2> /dev/null)\\)",
+                 "\\($(xdotool getwindowfocus getwindowname 2> /dev/null)\\), the active "
+                 "window $(xdotool getactivewindow 2> /dev/null)",
                  status);
 }
 

@@ -39,7 +39,8 @@ class OnScreen : public ::testing::Test {
     // Shell text: Alt+Tab as a person makes it, Alt held until the manager shows its switcher
     // (the manager has taken the keyboard), then let go. Pressed and let go at once, Alt could
     // go up before the manager took the keyboard on a busy machine, and the switcher of openbox
-    // would wait for a release that already came.
+    // would wait for a release that already came. The pointer is moved to the screen's
+    // bottom right corner first, away from the switcher.
     std::string AltTab() const;
 
     // Runs the message loop until the X screen shows the window as the platform painted it

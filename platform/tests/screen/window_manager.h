@@ -21,7 +21,9 @@ enum class Manager { NoManager, Openbox, Metacity, Xfwm4 };
 const char* NameOf(Manager manager);
 
 // xdotool search arguments that find the window switcher the manager shows while Alt, pressed
-// with Tab, is held; empty without a manager.
+// with Tab, is held; empty without a manager. A manager may keep other windows of its
+// switcher's class shown all the time (xfwm4 keeps one off the screen): a wait for the switcher
+// waits until the search finds more shown windows than it did before Tab was pressed.
 const char* SwitcherSearch(Manager manager);
 
 // The window managers that tests under a manager run under, one test case each, named by the
