@@ -598,9 +598,14 @@ class SdlDisplay final : public Display {
     void FollowActivation() {
         const HWND active = Find(Input().active) ? Input().active : nullptr;
         if (active == raised_) return;
-        raised_ = active;
+        // A window activated before it shows (a dialog activated as it is made) is raised and
+        // given the keyboard once it is on the screen.
         auto it = shown_.find(active);
-        if (it == shown_.end()) return;
+        if (it == shown_.end()) {
+            raised_ = nullptr;
+            return;
+        }
+        raised_ = active;
         SDL_RaiseWindow(it->second.sdl);
         SDL_SetWindowInputFocus(it->second.sdl);
     }

@@ -244,6 +244,37 @@ TEST_P(DialogRoleOnScreen, ACloseRequestToADisabledOwnerBringsItsDialogBack) {
     EXPECT_TRUE(IsWindow(owner_));
 }
 
+// A modal dialog activated before it shows (its owner disabled, its first control given the
+// focus while it is made, as a dialog box's making does) takes the keyboard as it comes on the
+// screen, though the program waited for messages in between: a manager may refuse it the
+// keyboard (openbox does while the window that has it takes none, as the disabled owner).
+TEST_P(DialogRoleOnScreen, ADialogActivatedBeforeItShowsTakesTheKeyboardAsItShows) {
+    unsigned long owner = 0;
+    EXPECT_EQ(RunLoop("true", {},
+                      [&] {
+                          owner = x_->FindByTitle("Owner window");
+                          return owner && x_->Focus() == owner;
+                      }),
+              0);
+    EnableWindow(owner_, FALSE);
+    dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), owner_,
+                                 DialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    SetFocus(GetDlgItem(dialog_, IDC_NAME));
+    ASSERT_EQ(GetActiveWindow(), dialog_);
+    EXPECT_EQ(RunLoop("true"), 0);
+    ShowWindow(dialog_, SW_SHOW);
+    unsigned long dialog = 0;
+    EXPECT_EQ(RunLoop("true", {},
+                      [&] {
+                          dialog = x_->FindByTitle("Typing test");
+                          return dialog && x_->Focus() == dialog;
+                      }),
+              0);
+    EXPECT_EQ(x_->Focus(), dialog);
+    EnableWindow(owner_, TRUE);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, DialogRoleOnScreen, screentest::EachManagerAndNone(),
                          screentest::ManagerName);
 
