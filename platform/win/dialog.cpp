@@ -345,6 +345,13 @@ INT_PTR RunModal(HWND dialog) {
                 PostQuitMessage(static_cast<int>(m.wParam));
                 break;
             }
+            // A timer comes only when nothing else waits: the dialog shows before its first
+            // one, since a timer that stays due (its work outlasting its period) would keep the
+            // queue from ever going empty.
+            if (stage == Stage::Show && m.message == WM_TIMER) {
+                stage = Stage::Announce;
+                if (!(Find(dialog)->style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
+            }
             // As a dialog's loop does: the message filters first, then the class library's
             // pre-translation, then the dialog manager.
             if (CallMsgFilterA(&m, MSGF_DIALOGBOX) || PreTranslateInPlatformLoop(&m)) continue;

@@ -60,7 +60,11 @@ INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG:
         SetTimer(dialog, kWatchdogTimer, kWatchdogMillis, nullptr);
         if (g_run->onShown) SetTimer(dialog, kShownTimer, kShownMillis, nullptr);
-        if (g_run->busy) SetTimer(dialog, kBusyTimer, kBusyMillis, nullptr);
+        if (g_run->busy) {
+            // Due already when the dialog's loop first looks at its queue, as on a busy machine.
+            SetTimer(dialog, kBusyTimer, kBusyMillis, nullptr);
+            usleep(3 * kBusyMillis * 1000);
+        }
         return TRUE;
     case WM_TIMER:
         if (wParam == kWatchdogTimer) EndDialog(dialog, kTimedOut);
