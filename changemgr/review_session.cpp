@@ -15,7 +15,23 @@ CString Format2(UINT id, const char* first, const char* second) {
     return text;
 }
 
+QVCLASSLABELPROC& ClassLabels() {
+    static QVCLASSLABELPROC labels = nullptr;
+    return labels;
+}
+
+// The class as the host's person knows it (QV_SetClassLabels), else its own name.
+const char* ClassLabel(const char* className) {
+    const QVCLASSLABELPROC labels = ClassLabels();
+    const char* label = labels ? labels(className) : nullptr;
+    return label && *label ? label : className;
+}
+
 } // namespace
+
+void QV_SetClassLabels(QVCLASSLABELPROC labels) {
+    ClassLabels() = labels;
+}
 
 KDMURC RunScriptReview(const ReviewArguments& a) {
     CScriptEditorApp& app = ScriptEditorApp();
@@ -30,8 +46,9 @@ KDMURC RunScriptReview(const ReviewArguments& a) {
 
     KDMURC result = 0;
     const unsigned security = static_cast<unsigned>(a.cancelFlags & 0xFFFF);
+    const char* classLabel = ClassLabel(className);
     if (lstrcmpiA(className, "Library") == 0 && (security & 1)) {
-        ReviewMessageBox(Format2(IDS_CM_LIBRARY_CANCELLED, className, name),
+        ReviewMessageBox(Format2(IDS_CM_LIBRARY_CANCELLED, classLabel, name),
                          MB_OK | MB_ICONEXCLAMATION);
         result = 2;
         firstEmpty = secondEmpty = true;
@@ -47,7 +64,7 @@ KDMURC RunScriptReview(const ReviewArguments& a) {
         else if (a.namesExist)
             message = IDS_CM_CANCELLED_NAMES;
         if (message)
-            ReviewMessageBox(Format2(message, className, name), MB_OK | MB_ICONINFORMATION);
+            ReviewMessageBox(Format2(message, classLabel, name), MB_OK | MB_ICONINFORMATION);
     }
     if (firstEmpty && secondEmpty) {
         if (QVAbbreviateDisplay(a.updateScript))
@@ -70,7 +87,7 @@ KDMURC RunScriptReview(const ReviewArguments& a) {
     if (!frame->CreateReviewWindow(a.hwndHost)) {
         CurrentReviewWindow() = nullptr;
         app.m_pMainWnd = nullptr;
-        ReviewMessageBox(Format2(IDS_CM_WINDOW_FAILED, className, name), MB_OK | MB_ICONSTOP);
+        ReviewMessageBox(Format2(IDS_CM_WINDOW_FAILED, classLabel, name), MB_OK | MB_ICONSTOP);
         return 2;
     }
 

@@ -2,9 +2,12 @@
 // named query with parameters, the locked-model list and the message filter.
 #include "repoui/qv_base_app.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "objmodel/qvapi.h"
@@ -464,26 +467,35 @@ HQVOBJ CQVBaseApp::FindRepository(const char* name) {
 
 int CQVBaseApp::GetLockedDiagramList(HQVOBJ repository, CString& text) {
     text.Empty();
-    const char* query =
-        m_bPluginApp ? "Plugin Get User Locked Models" : "Repository Get User Locked Diagrams";
-    CRtmHolder table(QVQueryExecute(repository, query, 0, nullptr, 20));
-    if (table.Get() == 0) return 0;
-    const HRTM t = table.Get();
-    const int libraryCol =
-        rtm_col_exists(t, "Library_Name") ? rtm_col_index(t, "Library_Name") : -1;
-    const int diagramCol =
-        rtm_col_exists(t, "Diagram_Name") ? rtm_col_index(t, "Diagram_Name") : -1;
-    if (diagramCol >= 0) {
+    // A plug-in application's sessions hold diagrams as well as its own models (a synchronizer
+    // locks one of each): the list names every model the login holds, by library and name.
+    std::vector<std::string> queries = {"Repository Get User Locked Diagrams"};
+    if (m_bPluginApp) queries.insert(queries.begin(), "Plugin Get User Locked Models");
+    std::vector<std::pair<std::string, std::string>> models;
+    for (const std::string& query : queries) {
+        CRtmHolder table(QVQueryExecute(repository, query.c_str(), 0, nullptr, 20));
+        const HRTM t = table.Get();
+        if (t == 0) continue;
+        const int libraryCol =
+            rtm_col_exists(t, "Library_Name") ? rtm_col_index(t, "Library_Name") : -1;
+        const int diagramCol =
+            rtm_col_exists(t, "Diagram_Name") ? rtm_col_index(t, "Diagram_Name") : -1;
+        if (diagramCol < 0) continue;
         const UINT rows = rtm_get_nrows(t);
         for (UINT i = 0; i < rows; ++i) {
             const HRTMROW row = rtm_nth_row(t, i);
-            if (libraryCol >= 0) {
-                text += TextCell(libraryCol, row);
-                text += "..";
-            }
-            text += TextCell(diagramCol, row);
-            text += "\n";
+            models.emplace_back(libraryCol >= 0 ? TextCell(libraryCol, row) : "",
+                                TextCell(diagramCol, row));
         }
+    }
+    std::stable_sort(models.begin(), models.end());
+    for (const auto& [library, model] : models) {
+        if (!library.empty()) {
+            text += library.c_str();
+            text += "..";
+        }
+        text += model.c_str();
+        text += "\n";
     }
     return text.IsEmpty() ? 0 : 1;
 }

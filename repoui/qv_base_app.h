@@ -130,7 +130,8 @@ class SUITE_EXPORT CQVBaseApp : public CHNBaseApp {
     void DropRepositoryList();
     HQVOBJ GetRepositoryAt(int index);
     HQVOBJ FindRepository(const char* name);
-    // One line "library..model" per model the user holds locked; nonzero when there is one.
+    // One line "library..model" per model the user holds locked (diagrams, and for a plug-in
+    // application its own models too), by library and name; nonzero when there is one.
     int GetLockedDiagramList(HQVOBJ repository, CString& text);
     int GetAccessModeBitmaps(unsigned short accessMode, CBitmap** first, CBitmap** second);
 

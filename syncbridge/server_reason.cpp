@@ -27,3 +27,7 @@ std::string SYServerReason() {
 bool SYServerStayedBusy() {
     return LastKind() == QV_SERVER_BUSY;
 }
+
+bool SYServerDenied() {
+    return LastKind() == QV_SERVER_DENIED;
+}

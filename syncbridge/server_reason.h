@@ -8,3 +8,5 @@
 std::string SYServerReason();
 // Whether the last refusal was a database that stayed busy.
 bool SYServerStayedBusy();
+// Whether the last refusal was for the login's lack of rights.
+bool SYServerDenied();

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
+#include "changemgr/changemgr.h"
 #include "dbserver/serverproc.h"
 #include "dbserver/servertypes.h"
 #include "outside/modelcore/appserver.h"
@@ -27,6 +30,18 @@ namespace {
 CZLSyncKDApplication& Application() {
     static CZLSyncKDApplication application;
     return application;
+}
+
+// What the person calls a process model ("Zelmo Model", as the main dialog does), loaded while
+// the program's own resources are current: the review asks for it under its library's.
+std::string& ModelKind() {
+    static std::string kind;
+    return kind;
+}
+
+// The review names a process model as the person knows it, never by its class's name.
+const char* ClassLabel(const char* className) {
+    return className && strcmp(className, "ZLModel") == 0 ? ModelKind().c_str() : nullptr;
 }
 } // namespace
 
@@ -88,6 +103,7 @@ int CZLSyncKDApp::ExitInstance() {
     m_bmpModel.DeleteObject();
     m_bmpModelFolder.DeleteObject();
     if (m_pSyncFactory) {
+        QV_SetClassLabels(nullptr);
         QVInstallClassFactory(nullptr);
         delete m_pSyncFactory;
         m_pSyncFactory = nullptr;
@@ -123,6 +139,10 @@ BOOL CZLSyncKDApp::InitRepository() {
         m_pSyncFactory = new CSYClassFactory();
         QVInstallClassFactory(m_pSyncFactory);
         m_pSyncFactory->m_pfnUpdateCallback = QVCllbckUpdateCallback;
+        CString kind;
+        kind.LoadString(IDS_SY_MODEL_KIND);
+        ModelKind() = static_cast<LPCTSTR>(kind);
+        QV_SetClassLabels(ClassLabel);
     }
     return QVInitInstance() ? TRUE : FALSE;
 }
@@ -137,6 +157,9 @@ SYExitStatus CZLSyncKDApp::ConnectEnding(KDMRC rc) const {
     // A database another program kept busy (starting the session writes it) is in use, as a
     // locked model is: connecting again later succeeds.
     if (SYServerStayedBusy()) return SY_EXIT_IN_USE;
+    // A login the server let in without the rights on the repository's registry or schema (the
+    // connection has told it so) lacks the rights, as for a synchronization's writes.
+    if (SYServerDenied()) return SY_EXIT_NO_RIGHTS;
     return SY_EXIT_NOT_CONNECTED;
 }
 
@@ -258,13 +281,23 @@ int CZLSyncKDApp::HostReserved5() {
 
 KDMRC CZLSyncKDApp::SetCurrentRepository(HQVOBJ repository, uint32_t session) {
     CQVBaseApp::SetCurrentRepository(repository, session);
+    // A session the program started holds nothing from one connection to the next: it ends with
+    // whatever a close that met a busy database left locked or accessed, where the library would
+    // detach a session holding them for the login's next start to resume and keep. One that
+    // cannot end now (the database still busy) is offered to be ended at that start. A session
+    // the person chose to resume keeps what it held, detached again by the library.
+    if (m_hCurrentRepository != 0 && m_hCurrentRepository != repository && m_bSessionStarted)
+        QVSessionEnd(m_hCurrentRepository);
+    m_bSessionStarted = 0;
     KDMRC rc = 0;
     if (repository != 0) {
         CWaitCursor wait;
-        if (session != 0)
+        if (session != 0) {
             rc = QVSessionResume(repository, session);
-        else
+        } else {
             rc = QVApplicationSessionStart(repository, 0, 0, GetQVApplication()) ? 0 : 10;
+            m_bSessionStarted = rc == 0 ? 1 : 0;
+        }
     }
     m_hCurrentRepository = rc == 0 ? repository : 0;
     // Connected, by hand or automatically: what comes next decides how the run ends.

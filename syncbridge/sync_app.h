@@ -71,7 +71,7 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     int HostReserved4() override;
     int HostReserved5() override;
     // Starts (session 0) or resumes the program's session; the repository becomes current only
-    // when that succeeded. (0, 0) disconnects.
+    // when that succeeded. (0, 0) disconnects: a session the program started ends there.
     KDMRC SetCurrentRepository(HQVOBJ repository, uint32_t session) override;
     int HostReserved6() override;
     int HostReserved7() override;
@@ -98,6 +98,8 @@ class SUITE_EXPORT CZLSyncKDApp : public CQVBaseApp {
     // 1 when the password item was empty and SYNCBRIDGE_PASSWORD was not set either.
     int m_bPasswordMissing = 0;
     CSYClassFactory* m_pSyncFactory = nullptr;
+    // 1 while the current repository's session is one the program started (not resumed).
+    int m_bSessionStarted = 0;
 
   protected:
     DECLARE_MESSAGE_MAP()

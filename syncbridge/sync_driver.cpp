@@ -102,27 +102,56 @@ std::string FailedWrite(CQVUpdateScript* script, KDMRC rc, CSYGenericPersistence
     return "Writing the synchronization failed: " + WhatFailed(rc) + " Nothing was written.";
 }
 
+// Who holds the model of that id (name: as the person knows it) locked, since when: empty when no
+// session other than this program's holds it.
+std::string LockedBy(uint32_t id, const std::string& name) {
+    char login[64] = {};
+    int64_t since = 0;
+    int alive = 0;
+    const uint32_t holder = QVObjectLockInfo(id, login, &since, &alive);
+    CQVBaseApp* app = QVGetBaseApp();
+    if (!holder || (app && holder == QVSessionId(app->GetCurrentRepository()))) return "";
+    std::string text = "The model " + name + " is locked by " + ForTerminal(login) + " since " +
+                       LocalTime(since) + ".";
+    if (!alive)
+        text += " The program that locked it ended without releasing it: the next connection of " +
+                ForTerminal(login) +
+                " offers to release it, and an administrator can end that session.";
+    return text;
+}
+
+// Who held the model of that id for longer than this program waits (the server stayed busy), as
+// far as the server tells who holds its row (PostgreSQL): the session that holds the model locked,
+// else the program whose transaction holds the row. Empty when nobody holds the row any more, and
+// on SQLite, where another program holds the whole database and any question would wait as long
+// again.
+std::string HeldBy(uint32_t id, const std::string& name) {
+    char login[64] = {}, application[64] = {};
+    int64_t since = 0;
+    if (!QVObjectRowHolder(id, login, application, &since)) return "";
+    std::string text = LockedBy(id, name);
+    if (!text.empty()) return text;
+    text = "The model " + name + " is held by another program (the login " + ForTerminal(login);
+    if (application[0]) text += ", its application \"" + ForTerminal(application) + "\"";
+    if (since) text += ", in a transaction since " + LocalTime(since);
+    return text + ") for longer than this program waits (" + std::to_string(QVGetBusyWait()) +
+           " s). Synchronize again when it is done.";
+}
+
 // Why a model could not be opened and locked (rc: the library's result).
 std::string OpenFailure(KDMRC rc, CQVFactoryContext* library, CQVFactoryContext* model) {
     const std::string name = ModelName(library, model);
+    if (SYServerStayedBusy())
+        if (std::string held = HeldBy(model->m_nId, name); !held.empty()) return held;
     const std::string server = SYServerReason();
     if (!server.empty()) return server;
     switch (rc) {
     case QV_LOCKED: {
-        char login[64] = {};
-        int64_t since = 0;
-        int alive = 0;
-        if (!QVObjectLockInfo(model->m_nId, login, &since, &alive))
-            return "The model " + name +
-                   " was locked by another session while it was being opened. Synchronize again.";
-        std::string text = "The model " + name + " is locked by " + ForTerminal(login) + " since " +
-                           LocalTime(since) + ".";
-        if (!alive)
-            text += " The program that locked it ended without releasing it: the next "
-                    "connection of " +
-                    ForTerminal(login) +
-                    " offers to release it, and an administrator can end that session.";
-        return text;
+        const std::string locked = LockedBy(model->m_nId, name);
+        return !locked.empty() ? locked
+                               : "The model " + name +
+                                     " was locked by another session while it was being opened. "
+                                     "Synchronize again.";
     }
     case QV_NOT_FOUND:
         return "The model " + name +
@@ -191,6 +220,9 @@ KDMRC CSYPluginRepository::ApplyUpdateScript(CQVUpdateScript* script, CQVObject*
                 NoteReason("The model " + ForTerminal(unit->GetName()) +
                            " was changed by another program after this synchronization read "
                            "it; nothing was written. Synchronize again.");
+            else if (SYServerStayedBusy())
+                NoteReason(HeldBy(unit->m_bStateSaved ? unit->m_nSavedId : unit->GetId(),
+                                  ForTerminal(unit->GetName())));
             result = rc != 0 ? rc : static_cast<KDMRC>(QV_STALE);
             return result;
         }

@@ -136,6 +136,24 @@ TEST_P(ReviewTest, EarlyMessagesDecideBeforeAnyWindowOpens) {
             ASSERT_EQ(desk::Dialogs().size(), 1u);
             EXPECT_TRUE(desk::Dialogs()[0].event.frame);
         }
+        // A class the host's person knows by another word is named by it; a class the host
+        // gives none keeps its own name.
+        for (const bool labelled : {true, false}) {
+            desk::Reset();
+            desk::SetQuiet(true);
+            QV_SetClassLabels([](const char* className) -> const char* {
+                return std::string(className) == "Diagram" ? "Kadmo Diagram" : nullptr;
+            });
+            if (!labelled) QV_SetClassLabels([](const char*) -> const char* { return ""; });
+            ReviewArguments a = Arguments(object, first, nullptr, script, 0, nullptr);
+            a.cancelFlags = 0x4;
+            EXPECT_EQ(RunScriptReview(a), 2);
+            QV_SetClassLabels(nullptr);
+            ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+            EXPECT_EQ(desk::MessageBoxes()[0].text,
+                      std::string("Changes to ") + (labelled ? "Kadmo Diagram" : "Diagram") +
+                          " 'Stock' have been cancelled for security reasons.");
+        }
         // Both lists empty: no window, no message, the update goes ahead.
         desk::Reset();
         desk::SetQuiet(true);

@@ -181,7 +181,8 @@ APPSERVER_API int AppServerLockHeldElsewhere(HAPPCONN connection, uint32_t key1,
 // ------------------------------------------------------------------ How long a statement on a
 // SQLite database waits while another connection writes it (holds its write lock, or is committing)
 // before it fails with SQLITE_BUSY: 120 seconds unless set; 0 fails at once. A PostgreSQL statement
-// waits for the rows it needs as its server decides.
+// waits for the rows it needs as its server decides; a caller that bounds such a wait itself
+// takes the same limit and tells the same hook (AppServerTellWait).
 APPSERVER_API void AppServerSetBusyWait(int seconds);
 APPSERVER_API int AppServerGetBusyWait(void);
 // Told about once a second while a statement waits so: the whole seconds waited and the most it
@@ -189,6 +190,9 @@ APPSERVER_API int AppServerGetBusyWait(void);
 // (the default): nobody is told. One for the process.
 typedef void (*APPSERVERWAITHOOK)(int waited, int limit);
 APPSERVER_API void AppServerSetWaitHook(APPSERVERWAITHOOK hook);
+// Tells the hook of a wait of the caller's own for what another connection holds (a PostgreSQL
+// row that another transaction has locked), as a statement's wait for a busy database is told.
+APPSERVER_API void AppServerTellWait(int waited, int limit);
 // What an error number reported to the error handler says: nonzero when the server stayed busy
 // (another connection held what the statement needed until the statement gave up: SQLite's BUSY
 // and LOCKED, PostgreSQL's lock_not_available), when the login lacks the rights for what it asked

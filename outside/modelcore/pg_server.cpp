@@ -902,12 +902,16 @@ class PgServer final : public Server {
                                          "application_name",
                                          "connect_timeout",
                                          "passfile"};
+        // No password is read from a password file: libpq looks for one when the password is
+        // empty, and the file named here cannot exist (nothing lies below /dev/null). Naming
+        // /dev/null itself made libpq print a warning to standard error that it is not a plain
+        // file.
         std::vector<const char*> values = {
-            host_.c_str(), port_.c_str(),
-            user_.c_str(), password.c_str(),
-            "WIN1252",     "-c DateStyle=ISO -c TimeZone=UTC -c standard_conforming_strings=on",
-            "modelcore",   "10",
-            "/dev/null"};
+            host_.c_str(),   port_.c_str(),
+            user_.c_str(),   password.c_str(),
+            "WIN1252",       "-c DateStyle=ISO -c TimeZone=UTC -c standard_conforming_strings=on",
+            "modelcore",     "10",
+            "/dev/null/none"};
         if (!database.empty()) {
             keys.push_back("dbname");
             values.push_back(database.c_str());

@@ -1106,3 +1106,7 @@ int AppServerGetBusyWait(void) {
 void AppServerSetWaitHook(APPSERVERWAITHOOK hook) {
     modelcore::g_waitHook = hook;
 }
+
+void AppServerTellWait(int waited, int limit) {
+    if (APPSERVERWAITHOOK hook = modelcore::g_waitHook.load()) hook(waited, limit);
+}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -261,9 +262,11 @@ TEST_P(SyncBridgeSessions, AKilledRunsLocksGoWithTheNextStart) {
     ASSERT_EQ(repo_.ModelRows(), before);
     ASSERT_EQ(repo_.Rows("SELECT COUNT(DISTINCT object_id) FROM qv_lock;"), "2");
 
+    // The question names both models the killed run held, the diagram included.
     const std::string out = repo_.Sync(Script("kadmo-zelmo", true));
     EXPECT_TRUE(Has(out, "You have the following diagrams open from an improperly closed "
-                         "connection"))
+                         "connection:  Design..Billing Design..Billing Process  If you "
+                         "proceed"))
         << out;
     EXPECT_TRUE(Has(out, kSynchronized)) << out;
     EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
@@ -352,7 +355,7 @@ TEST_P(SyncBridgeSessions, ALoginWithoutRightsIsToldSo) {
                                  " lacks the rights to use the Quorvant on this server"))
             << out;
         EXPECT_FALSE(Has(out, "Unable to locate a Quorvant")) << out;
-        EXPECT_TRUE(ExitedWith(out, 5)) << out; // not connected
+        EXPECT_TRUE(ExitedWith(out, 7)) << out; // the login lacks the rights
     }
 }
 
@@ -393,6 +396,64 @@ TEST(SyncBridgeHeldChangeNumber, OnlyAWriteTheLoadDidNotShowRefusesTheRun) {
     const std::string one = first.Finish();
     EXPECT_TRUE(Has(one, kSynchronized)) << one;
     EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+}
+
+// PostgreSQL: a run waits for a model whose row another program's transaction holds (another
+// run inside its apply, a program writing the model) as a run on SQLite waits for a busy database:
+// showing the wait each second, and no longer than it waits for the database. A hold that lasts
+// longer cancels the run, which names the holder: the session that holds the model locked, else
+// the program holding the row. A shorter hold is waited out. The run used to wait on the row for
+// as long as it was held, without a word.
+TEST(SyncBridgeHeldRow, ARunWaitsForAHeldModelAsForABusyDatabaseAndNamesTheHolder) {
+    Repository repo(Backend::kPostgres);
+    ASSERT_TRUE(repo.ready) << repo.error;
+    struct Case {
+        const char* what;
+        bool heldByARun; // else by a connection that holds the row alone
+        std::string environment;
+        bool letGo;       // the holder lets go once the run shows its wait
+        const char* said; // after the cancellation's first line
+    } cases[] = {
+        {"another run inside its apply", true, "SYNCBRIDGE_TEST_BUSY_WAIT=2", false,
+         "  The model Design\\Billing Process is locked by alice since 20"},
+        {"a program holding the row longer than the run waits", false,
+         "SYNCBRIDGE_TEST_BUSY_WAIT=2", false,
+         "  The model Design\\Billing Process is held by another program (the login postgres, "
+         "its application \"modelcore\") for longer than this program waits (2 s)."},
+        {"a program holding the row for a moment", false, "", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Running> holder;
+        if (c.heldByARun) {
+            holder.emplace(repo.Start(Script("kadmo-zelmo", true), "applied"));
+            ASSERT_TRUE(holder->WaitFor("desk: paused at applied")) << holder->Output();
+        } else {
+            ASSERT_TRUE(repo.HoldRow(Unit(repo, "Billing Process"))) << repo.error;
+        }
+        const std::string before = repo.ModelRows();
+        Running run = repo.Start(Script("zelmo-kadmo", true), "", c.environment);
+        EXPECT_TRUE(run.WaitFor(kWaiting)) << run.Output();
+        if (c.letGo) repo.LetRowGo();
+        const std::string out = run.Finish();
+        repo.LetRowGo();
+        if (holder) {
+            holder->Go();
+            const std::string held = holder->Finish();
+            EXPECT_TRUE(Has(held, kSynchronized)) << held;
+        }
+        if (c.said) {
+            EXPECT_TRUE(Has(out, std::string(kCancelled) + c.said)) << out;
+            EXPECT_TRUE(ExitedWith(out, 8)) << out;
+            if (!c.heldByARun) {
+                EXPECT_EQ(repo.ModelRows(), before);
+            }
+        } else {
+            EXPECT_TRUE(Has(out, kSynchronized)) << out;
+            EXPECT_TRUE(ExitedWith(out, 0)) << out;
+        }
+        EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+    }
 }
 
 // SQLite: a run whose apply finds the database written by another program waits, showing the
@@ -456,6 +517,70 @@ TEST(SyncBridgeBusyDatabase, ADatabaseBusyAtTheSessionsStartIsSaidSo) {
     EXPECT_FALSE(Has(out, "Start session failed")) << out;
     EXPECT_TRUE(ExitedWith(out, 8)) << out;
     EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+}
+
+// SQLite: once a run has locked its first model, another program keeps the database busy for
+// longer than the run waits, so that the run can neither lock the model for good nor let it go.
+// The run ends its session as it ends, with that lock, once the database is free. When it is still
+// busy then, the lock is left as a program that ended without releasing it leaves it: another
+// login is told so and that the next connection of the owner offers to release it, and that
+// connection names the model (the diagram included) and releases it. The run used to leave its
+// session detached with the lock, which the owner's next runs took over and kept.
+TEST(SyncBridgeBusyDatabase, ALockLeftByABusyDatabaseIsGivenBack) {
+    struct Case {
+        const char* direction;
+        const char* first; // the model the run locks first
+        bool freedBeforeTheEnd;
+    } cases[] = {
+        {"zelmo-kadmo", "Billing Process", true},
+        {"kadmo-zelmo", "Billing", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + (c.freedBeforeTheEnd ? ", freed" : ", busy"));
+        Repository repo(Backend::kSqlite);
+        ASSERT_TRUE(repo.ready) << repo.error;
+        ASSERT_TRUE(repo.AddBob()) << repo.error;
+        const std::string before = repo.ModelRows();
+        Running run = repo.Start(Script(c.direction, true), "open1", "SYNCBRIDGE_TEST_BUSY_WAIT=3");
+        ASSERT_TRUE(run.WaitFor("desk: paused at open1")) << run.Output();
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(repo.DatabaseFile().c_str(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        run.Go();
+        // The cancellation is told once the run has failed to lock and to let go of the model.
+        if (c.freedBeforeTheEnd) {
+            EXPECT_TRUE(run.WaitFor(kCancelled)) << run.Output();
+            sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        const std::string out = run.Finish();
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        EXPECT_TRUE(Has(out, std::string(kCancelled) + "  The repository's database stayed busy"))
+            << out;
+        EXPECT_TRUE(ExitedWith(out, 8)) << out;
+        EXPECT_EQ(repo.ModelRows(), before);
+        if (c.freedBeforeTheEnd) {
+            EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+            EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+            continue;
+        }
+        const std::string other =
+            repo.SyncWith(repo.BobItems(), Script(c.direction, true), Repository::BobEnvironment());
+        EXPECT_TRUE(
+            Has(other, std::string("The model Design\\") + c.first + " is locked by alice since "))
+            << other;
+        EXPECT_TRUE(Has(other, "The program that locked it ended without releasing it: the next "
+                               "connection of alice offers to release it"))
+            << other;
+        EXPECT_TRUE(ExitedWith(other, 8)) << other;
+        const std::string again = repo.Sync(Script(c.direction, true));
+        EXPECT_TRUE(Has(again, std::string("from an improperly closed connection:  Design..") +
+                                   c.first + "  If you proceed"))
+            << again;
+        EXPECT_TRUE(Has(again, kSynchronized)) << again;
+        EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
+        EXPECT_EQ(repo.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
+    }
 }
 
 } // namespace

@@ -386,7 +386,9 @@ TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
         {"an unreachable server",
          postgres ? "127.0.0.1:1/" + items.server.substr(host.size() + 1) : "", "",
          "The PostgreSQL server at 127.0.0.1:1 cannot be reached", 5},
-        {"no password at all", items.server, "env -u SYNCBRIDGE_PASSWORD",
+        // Without the PGPASSWORD that the tests hand psql, which the server's client library
+        // would take for the empty password.
+        {"no password at all", items.server, "env -u SYNCBRIDGE_PASSWORD -u PGPASSWORD",
          "Error: The password item is empty and SYNCBRIDGE_PASSWORD is not set.", 4},
     };
     for (const Case& c : cases) {
@@ -400,6 +402,9 @@ TEST_P(SyncBridgeEndToEnd, FailedAutomaticConnectionSaysWhatFailed) {
             Has(out, "Error: Cannot connect to the Quorvant server " + c.server + " as alice."));
         EXPECT_TRUE(Has(out, c.reason));
         EXPECT_FALSE(Has(out, repo_.Password()));
+        // Only the program's own words: no warning of the server's client library (one about a
+        // password file when the password is empty).
+        EXPECT_FALSE(Has(out, "WARNING"));
         EXPECT_TRUE(ExitedWith(out, c.status));
         EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
     }
@@ -463,7 +468,7 @@ TEST_P(SyncBridgeEndToEnd, EachEndingHasItsExitStatus) {
         {"the items rejected", rejected, "exit\n", "", "", false, 3,
          "Error: Cannot parse command string.", false},
         {"an unknown server type", unknownType, "exit\n", "", "", false, 3,
-         "Unable to determine server type", false},
+         "Unable to determine server type for Quorvant connection.\n", false},
         {"a wrong password", items, "exit\n", "SYNCBRIDGE_PASSWORD=Not-the-password", "", false, 4,
          "Login failed", false},
         {"connected, then ended without synchronizing", items, "exit\n", "", "", false, 10, "",
@@ -539,6 +544,12 @@ TEST_P(SyncBridgeEndToEnd, ALoginWithoutUpdateOnTheProcessModelWritesNothing) {
         SCOPED_TRACE(std::string(step.what) + "\n" + out);
         EXPECT_TRUE(ExitedWith(out, step.status));
         EXPECT_TRUE(Has(out, step.said));
+        // The review's word on the cancelled changes names the process model as the person
+        // knows it, never by its class's name.
+        EXPECT_EQ(Has(out, "message: Changes to Zelmo Model 'Billing Process' have been "
+                           "cancelled for security reasons."),
+                  step.status != 0 && std::string(step.direction) == "kadmo-zelmo");
+        EXPECT_FALSE(Has(out, "ZLModel"));
         // A refused run says why under the message of every cancelled run (the desk prints a
         // message's line breaks as blanks), and reports no success.
         EXPECT_EQ(Has(out, kSynchronized), step.status == 0);

@@ -192,6 +192,7 @@ Repository::Repository(Backend backend, const Seed& seed) : backend_(backend) {
 
 Repository::~Repository() {
     Release();
+    LetRowGo();
     if (!directory_.empty()) std::filesystem::remove_all(directory_);
     std::string ignored;
     if (backend_ == Backend::kPostgres && !database_.empty())
@@ -568,6 +569,37 @@ void Repository::Release() {
     holderInput_ = -1;
     if (holderPid_ > 0) waitpid(holderPid_, nullptr, 0);
     holderPid_ = -1;
+}
+
+bool Repository::HoldRow(const std::string& id) {
+    LetRowGo();
+    const pgtest::PgCluster& cluster = pgtest::SharedCluster();
+    if (backend_ != Backend::kPostgres || !cluster.Running()) {
+        error = "HoldRow needs the PostgreSQL cluster";
+        return false;
+    }
+    InitAppServer(&rowHolder_, FindServerTypeByName("PostgreSQL"), IgnoreServerReport,
+                  IgnoreServerReport);
+    const std::string lock =
+        "SELECT id FROM \"" + schema_ + "\".qv_object WHERE id = " + id + " FOR UPDATE";
+    const bool held = ConnectAppServer(rowHolder_, cluster.Superuser().c_str(),
+                                       cluster.Password().c_str(), server_.c_str()) == 0 &&
+                      AppServerBeginTransaction(rowHolder_) == 0 &&
+                      ExecuteAppServerCommand(rowHolder_, lock.c_str(), 0) == APPSERVER_OK &&
+                      AppServerFetchRow(rowHolder_) == APPSERVER_OK;
+    AppServerFlushResults(rowHolder_);
+    if (!held) {
+        error = "cannot hold the row of " + id;
+        LetRowGo();
+    }
+    return held;
+}
+
+void Repository::LetRowGo() {
+    if (!rowHolder_) return;
+    AppServerRollback(rowHolder_);
+    CloseAppServer(rowHolder_);
+    rowHolder_ = 0;
 }
 
 std::string Repository::Rows(const std::string& sql) const {

@@ -7,6 +7,8 @@
 // ends; each repository gets a database of its own, dropped with it.
 #pragma once
 
+#include <stdint.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -130,6 +132,12 @@ class Repository {
     // steps locked until Release. False (with its output in `error`) when the steps failed.
     bool HoldAsBob(const std::string& steps);
     void Release();
+    // PostgreSQL: a connection of the cluster's superuser to the repository whose open
+    // transaction holds the row of the object of that id locked (SELECT ... FOR UPDATE), as a
+    // program writing the object holds it, until LetRowGo. False (with `error` set) when it
+    // cannot.
+    bool HoldRow(const std::string& id);
+    void LetRowGo();
     // The client's answer to the statements: rows on lines, columns joined by "|".
     std::string Rows(const std::string& sql) const;
     // Every row of the model tables (objects, properties, members, features), for comparing a
@@ -162,6 +170,7 @@ class Repository {
     std::string password_;  // the login's; handed over in the environment only
     int holderInput_ = -1;  // the holding helper's standard input (HoldAsBob)
     int holderPid_ = -1;
+    uint32_t rowHolder_ = 0; // the connection holding a row (HoldRow)
 };
 
 // A desk script for one direction ("zelmo-kadmo" or "kadmo-zelmo") that ends the review with

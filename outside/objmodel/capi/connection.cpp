@@ -288,6 +288,15 @@ QVAPI KDMRC QVSessionResume(HQVOBJ repository, uint32_t session) {
     return LogFailure(rc, "Resume session");
 }
 
+QVAPI KDMRC QVSessionEnd(HQVOBJ repository) {
+    CQVRepository* repo = RepoOf(repository);
+    if (!repo) return QV_BAD_HANDLE;
+    if (!S().connected || !S().sessionId || CQVObject::m_pCurrentRepository != repo) return 0;
+    KDMRC rc = UseRepository(repo);
+    if (rc == 0) rc = EndOwnSession(false);
+    return LogFailure(rc, "End session", repo->GetName());
+}
+
 QVAPI uint32_t QVSessionId(HQVOBJ) {
     return S().sessionId;
 }

@@ -487,6 +487,22 @@ QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* a
     return holder.session;
 }
 
+QVAPI uint32_t QVObjectRowHolder(uint32_t id, char* login, char* application, int64_t* since) {
+    if (login) login[0] = '\0';
+    if (application) application[0] = '\0';
+    if (since) *since = 0;
+    if (!S().repoInUse) return 0;
+    HRTM t = 0;
+    if (Objects::RowHolder(RepoDb(), id, &t) != 0 || !t) return 0;
+    const HRTMROW row = rtm_nth_row(t, 0);
+    const uint32_t pid = static_cast<uint32_t>(CellInt(t, 0, row));
+    if (login && !CellNull(t, 1, row)) CopyOut(login, 64, CellText(t, 1, row));
+    if (application && !CellNull(t, 2, row)) CopyOut(application, 64, CellText(t, 2, row));
+    if (since && !CellNull(t, 3, row)) *since = CellInt(t, 3, row);
+    rtm_delete(t);
+    return pid;
+}
+
 QVAPI int QVObjectIsOpen(HQVOBJ handle) {
     CQVObject* o = Obj(handle);
     return o && o->GetOpenMode() ? 1 : 0;

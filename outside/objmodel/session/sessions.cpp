@@ -350,9 +350,15 @@ KDMRC EndOwnSession(bool detachWhenHolding) {
     const uint32_t me = S().sessionId;
     if (!me || !S().repoInUse) return 0;
     Db& db = RepoDb();
+    // What the session holds is asked only when it may be detached for it: on a database that
+    // stays busy each question waits as long as the ending.
     int64_t holding = 0, accesses = 0;
-    db.QueryInt("SELECT COUNT(*) FROM qv_lock WHERE session_id = ?", {Param::Int(me)}, &holding);
-    db.QueryInt("SELECT COUNT(*) FROM qv_access WHERE session_id = ?", {Param::Int(me)}, &accesses);
+    if (detachWhenHolding) {
+        db.QueryInt("SELECT COUNT(*) FROM qv_lock WHERE session_id = ?", {Param::Int(me)},
+                    &holding);
+        db.QueryInt("SELECT COUNT(*) FROM qv_access WHERE session_id = ?", {Param::Int(me)},
+                    &accesses);
+    }
     KDMRC rc;
     if (detachWhenHolding && (holding || accesses)) {
         Tx tx(db);
@@ -392,8 +398,11 @@ KDMRC GrantLock(uint32_t objectId, const std::string& kind) {
     if (!running) return QV_NOT_CONNECTED; // the session was ended by another program
     int64_t holder = 0;
     bool found = false;
-    rc = db.QueryInt("SELECT COALESCE(lock_session, 0) FROM qv_object WHERE id = ?" + ForUpdate(db),
-                     {Param::Int(objectId)}, &holder, &found);
+    // Another program's transaction that holds the object's row (one writing it) is waited for
+    // no longer than a busy database is (QueryIntLocking).
+    rc = db.QueryIntLocking("SELECT COALESCE(lock_session, 0) FROM qv_object WHERE id = ?" +
+                                ForUpdate(db),
+                            {Param::Int(objectId)}, &holder, &found);
     if (rc != 0) return rc;
     if (!found) return QV_NOT_FOUND;
     // The locks of sessions that no longer exist (their rows were deleted while they locked,
@@ -447,9 +456,9 @@ KDMRC ReleaseLock(uint32_t objectId, const std::string& kind) {
     int64_t holder = 0;
     bool found = false;
     if (db.IsPostgres()) {
-        rc = db.QueryInt("SELECT COALESCE(lock_session, 0) FROM qv_object WHERE id = ?" +
-                             ForUpdate(db),
-                         {Param::Int(objectId)}, &holder, &found);
+        rc = db.QueryIntLocking("SELECT COALESCE(lock_session, 0) FROM qv_object WHERE id = ?" +
+                                    ForUpdate(db),
+                                {Param::Int(objectId)}, &holder, &found);
         if (rc != 0) return rc;
     }
     int64_t uses = 0;

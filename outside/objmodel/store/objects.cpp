@@ -190,6 +190,18 @@ KDMRC LockHolder(Db& db, int64_t id, HRTM* table) {
                     {Param::Int(id)}, table);
 }
 
+KDMRC RowHolder(Db& db, int64_t id, HRTM* table) {
+    *table = 0;
+    if (!db.IsPostgres()) return 0;
+    return db.Query(
+        "SELECT a.pid, a.usename, a.application_name, CAST(EXTRACT(EPOCH FROM a.xact_start) AS "
+        "BIGINT) FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'transactionid' AND l.mode = 'ExclusiveLock' AND l.granted AND a.pid "
+        "<> pg_catalog.pg_backend_pid() AND CAST(l.transactionid AS TEXT) = (SELECT CAST(xmax AS "
+        "TEXT) FROM qv_object WHERE id = ?)",
+        {Param::Int(id)}, table);
+}
+
 KDMRC TextProps(Db& db, int64_t id, HRTM* table) {
     return db.Query("SELECT p.name, t.value FROM qv_textprop t JOIN qv_property p "
                     "ON p.prop_id = t.prop_id WHERE t.object_id = ?",

@@ -71,6 +71,12 @@ KDMRC ClassAndParent(Db& db, int64_t id, HRTM* table);
 // holder's login name (NULL when its session no longer exists), when the holder's first lock of
 // the object was taken (NULL when none).
 KDMRC LockHolder(Db& db, int64_t id, HRTM* table);
+// PostgreSQL: the connection, other than this one, whose open transaction holds the object's row
+// (locked, or written and not yet committed): pid, login, application name, when its transaction
+// began (NULL where the server does not tell the caller's login). No row when no other
+// transaction holds it alone (a share lock that several hold names none of them). Found by the
+// row's xmax among the transactions' own locks.
+KDMRC RowHolder(Db& db, int64_t id, HRTM* table);
 // name, value of the object's text properties.
 KDMRC TextProps(Db& db, int64_t id, HRTM* table);
 

@@ -2,6 +2,7 @@
 #include "store/store.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "store/cells.h"
 
@@ -715,6 +716,66 @@ KDMRC Db::QueryText(const std::string& sql, const Params& params, std::string* v
     return 0;
 }
 
+KDMRC Db::QueryIntLocking(const std::string& sql, const Params& params, int64_t* value,
+                          bool* found) {
+    if (!IsPostgres() || m_depth <= 0) return QueryInt(sql, params, value, found);
+    // A row that no other transaction holds is taken at once; one that another holds is left out
+    // and then waited for.
+    bool got = false;
+    KDMRC rc = QueryInt(sql + " SKIP LOCKED", params, value, &got);
+    if (rc != 0 || got) {
+        if (found) *found = got;
+        return rc;
+    }
+    // The server's own lock timeout ends each try, so that a try fails (and is rolled back to its
+    // savepoint) at each whole second of the wait, which is then told; the setting it had goes
+    // back with the savepoint, or by hand when the try took the row.
+    std::string before, ignored;
+    rc = QueryText("SELECT current_setting('lock_timeout')", {}, &before);
+    if (rc != 0) return rc;
+    using namespace std::chrono;
+    const int limit = AppServerGetBusyWait();
+    const steady_clock::time_point start = steady_clock::now();
+    int told = 0;
+    for (;;) {
+        const int64_t waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        const int64_t left = int64_t{limit} * 1000 - waited;
+        const int64_t next = std::max<int64_t>(1, std::min<int64_t>(1000 - waited % 1000, left));
+        rc = Savepoint();
+        if (rc == 0)
+            rc = QueryText("SELECT set_config('lock_timeout', ?, true)",
+                           {Param::Text(std::to_string(next) + "ms")}, &ignored);
+        if (rc != 0) return rc;
+        rc = QueryInt(sql, params, value, &got);
+        if (rc == 0) {
+            if (found) *found = got;
+            rc = ReleaseSavepoint();
+            if (rc == 0)
+                rc = QueryText("SELECT set_config('lock_timeout', ?, true)", {Param::Text(before)},
+                               &ignored);
+            return rc;
+        }
+        if (!AppServerErrorIsBusy(LastErrorNumber())) return rc;
+        // The server's word on the try stays the last error: the rollback says nothing.
+        const std::string said = LastError();
+        const unsigned long number = LastErrorNumber();
+        const KDMRC failed = rc;
+        rc = RollbackToSavepoint();
+        LastError() = said;
+        LastErrorNumber() = number;
+        if (rc != 0) return rc;
+        const int64_t now = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        if (now >= int64_t{limit} * 1000) {
+            Doom(failed);
+            return failed;
+        }
+        if (now / 1000 > told) {
+            told = static_cast<int>(now / 1000);
+            AppServerTellWait(told, limit);
+        }
+    }
+}
+
 KDMRC Db::Command(const char* text, HRTM* table, UINT hint) {
     *table = 0;
     if (!m_proc) return KDMRC_DATABASE_NOT_OPENED;
@@ -786,6 +847,42 @@ KDMRC Db::Rollback() {
     const KDMRC rc = m_proc->Rollback();
     ReleaseChangeGate();
     return rc;
+}
+
+KDMRC Db::Control(const char* sql) {
+    if (RefusedWhileStreaming()) return KDMRC_SERVER_CALL_FAILED;
+    KDMRC rc = Prepare(sql, {});
+    if (m_proc) {
+        m_proc->FlushResults();
+        m_proc->CallEnd();
+    }
+    if (rc != 0) Doom(rc);
+    return rc;
+}
+
+KDMRC Db::Savepoint() {
+    if (m_depth <= 0) return KDMRC_SERVER_CALL_FAILED;
+    // The queued rows belong before the savepoint: a rollback to it must not take them.
+    if (const KDMRC rc = FlushInserts(); rc != 0) return rc;
+    m_failedAtSavepoint = m_failed;
+    m_firstFailureAtSavepoint = m_firstFailure;
+    return Control("SAVEPOINT qv_try");
+}
+
+KDMRC Db::RollbackToSavepoint() {
+    if (m_depth <= 0) return KDMRC_SERVER_CALL_FAILED;
+    DropQueued();
+    m_facts.Clear();
+    const KDMRC rc = Control("ROLLBACK TO SAVEPOINT qv_try");
+    if (rc != 0) return rc;
+    m_failed = m_failedAtSavepoint;
+    m_firstFailure = m_firstFailureAtSavepoint;
+    return 0;
+}
+
+KDMRC Db::ReleaseSavepoint() {
+    if (m_depth <= 0) return KDMRC_SERVER_CALL_FAILED;
+    return Control("RELEASE SAVEPOINT qv_try");
 }
 
 void Db::WroteUnit(int64_t unitId, const std::string& login) {

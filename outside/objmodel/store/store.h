@@ -284,6 +284,17 @@ class Db {
                    bool* found = nullptr);
     KDMRC QueryText(const std::string& sql, const Params& params, std::string* value,
                     bool* found = nullptr);
+    // QueryInt of a statement that locks the one row it reads by its key (its text ends in " FOR
+    // UPDATE" or " FOR SHARE"). On PostgreSQL, inside a transaction, a row that another
+    // transaction holds is waited for as a statement on a busy SQLite database waits: at most the
+    // busy wait (AppServerGetBusyWait), told to the wait hook once a second (AppServerTellWait);
+    // then the statement fails with the server's lock_not_available (AppServerErrorIsBusy tells
+    // it) and dooms the transaction. The wait is made of tries of at most a second, each under a
+    // savepoint (a try that times out fails, and a failed statement spoils the transaction
+    // otherwise). A row nobody holds costs the one statement. Elsewhere (SQLite, whose writer
+    // holds the whole database; outside a transaction) it is QueryInt.
+    KDMRC QueryIntLocking(const std::string& sql, const Params& params, int64_t* value,
+                          bool* found = nullptr);
     // Runs a server command text (a template of the server type) into a row table.
     KDMRC Command(const char* text, HRTM* table, UINT hint = 16);
 
@@ -299,6 +310,15 @@ class Db {
     KDMRC Begin();
     KDMRC Commit();
     KDMRC Rollback();
+    // A savepoint of the open transaction, one at a time: RollbackToSavepoint undoes what ran
+    // after it, a failed statement included, and the transaction goes on as it was there (doomed
+    // only when it was doomed before); ReleaseSavepoint keeps what ran. For statements that read
+    // or lock rows: the counters, change number and row facts the transaction keeps in memory do
+    // not go back with a rollback (the facts are forgotten). The queued rows go to the server
+    // first. Not writes for the test seams.
+    KDMRC Savepoint();
+    KDMRC RollbackToSavepoint();
+    KDMRC ReleaseSavepoint();
     bool InTransaction() const { return m_depth > 0; }
     // The open transaction's row facts (null outside a transaction).
     TxRowFacts* Facts() { return m_depth > 0 ? &m_facts : nullptr; }
@@ -366,11 +386,16 @@ class Db {
     static bool CountWrite();
     static int CountStep(const char* step); // the core's step hook
     void Doom(KDMRC rc);
+    // Runs a statement of the transaction's own control (a savepoint's), not counted as a write.
+    KDMRC Control(const char* sql);
     CQVServerProc* m_proc;
     unsigned short m_dbms = 0;
     int m_depth = 0;
     bool m_failed = false;
     KDMRC m_firstFailure = 0;
+    // Whether the transaction was doomed, and by what, when the savepoint was set.
+    bool m_failedAtSavepoint = false;
+    KDMRC m_firstFailureAtSavepoint = 0;
     int64_t m_change = 0; // the open transaction's change number
     // The open transaction's counters: the next value to hand out and the one the row holds
     // (written at commit when they differ).

@@ -114,8 +114,8 @@ KDMRC ChangedSince(Db& db, uint32_t unitId, int64_t version, int64_t ownChange, 
     int64_t id = 0;
     KDMRC rc = 0;
     if (db.IsPostgres() && db.InTransaction())
-        rc = db.QueryInt("SELECT id FROM qv_object WHERE id = ? FOR UPDATE", {Param::Int(unitId)},
-                         &id);
+        rc = db.QueryIntLocking("SELECT id FROM qv_object WHERE id = ? FOR UPDATE",
+                                {Param::Int(unitId)}, &id);
     if (rc != 0) return rc;
     if (seen) {
         std::string now;

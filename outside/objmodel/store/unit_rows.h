@@ -57,7 +57,8 @@ KDMRC CommittedChange(Db& db, int64_t* version, bool* settled = nullptr);
 // none) has committed a write of the unit since the change number `version`: of its own row, of
 // its objects' rows and of what hangs on them (each such write marks its object), or a deletion
 // of one of its objects. On PostgreSQL the unit's row is locked first, until the caller's
-// transaction ends (a writer of the unit waits for it there). Costs a pass over the unit's
+// transaction ends (a writer of the unit waits for it there); a transaction that holds it is
+// waited for no longer than a busy database (Db::QueryIntLocking). Costs a pass over the unit's
 // object rows and a range of the deletion log.
 // With `seen` (the WritesAbove of the unit's load at `version`), only a write the load did not
 // show counts: one committed above `version` before the load (a change number below it was still

@@ -4,7 +4,9 @@
 // writer holds the whole database, so writers follow each other and a reader's committed change
 // number is the counter's; on PostgreSQL writers of different models go on side by side, and a
 // reader stops below the first change number still held, however the numbers were drawn and
-// committed.
+// committed. Also a writer's wait for a row that another transaction holds (Db::QueryIntLocking).
+#include <atomic>
+
 #include "outside/modelcore/tests/fixture.h"
 #include "store/objects.h"
 #include "store/store.h"
@@ -187,6 +189,69 @@ TEST_P(ChangeNumbersTest, WritersAddInTheirOwnUnitsSideBySideAndTakeTurnsInOne) 
     EXPECT_EQ(objmodel::Objects::NextSeq(reader, 5001, 5001, &seq), 0);
     EXPECT_EQ(seq, 2) << "after the first entity";
     reader.Rollback();
+}
+
+// PostgreSQL: a statement that locks a row another transaction holds waits as a statement on a
+// busy SQLite database does: no longer than the busy wait, told to the wait hook each second, and
+// then it fails as the server's lock_not_available, dooming its transaction. A row let go within
+// the wait is taken, and the transaction goes on, its lock timeout as it was before the wait.
+TEST_P(ChangeNumbersTest, ARowAnotherTransactionHoldsIsWaitedForAsForABusyDatabase) {
+    if (kind != Kind::kPostgres) GTEST_SKIP() << "a SQLite writer holds the database, not rows";
+    const std::string lock = "SELECT id FROM qv_object WHERE id = ? FOR UPDATE";
+    ASSERT_EQ(a.Exec("INSERT INTO qv_object (id, class_id, name, origin_id, created_at, "
+                     "change_seq) VALUES (5000, 2, 'Held', 5000, 0, 0)"),
+              0);
+    static std::atomic<int> heard;
+    AppServerSetWaitHook([](int waited, int) { heard = waited; });
+    const int wait = AppServerGetBusyWait();
+    struct Case {
+        const char* what;
+        int limit;            // the busy wait
+        const char* holdEnds; // b's idle timeout, after which the server ends its hold
+        bool taken;
+    } cases[] = {
+        {"held past the wait", 2, nullptr, false},
+        {"let go within the wait", 120, "3s", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard = 0;
+        AppServerSetBusyWait(c.limit);
+        Db holder;
+        ASSERT_EQ(holder.Connect(type, kLogin, kPassword, server.c_str()), 0);
+        if (c.holdEnds) {
+            ASSERT_EQ(holder.Exec("SELECT set_config('idle_in_transaction_session_timeout', ?, "
+                                  "false)",
+                                  {Param::Text(c.holdEnds)}),
+                      0);
+        }
+        int64_t id = 0;
+        bool found = false;
+        ASSERT_EQ(holder.Begin(), 0);
+        ASSERT_EQ(holder.QueryInt(lock, {Param::Int(5000)}, &id, &found), 0);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(a.Begin(), 0);
+        const KDMRC rc = a.QueryIntLocking(lock, {Param::Int(5000)}, &id, &found);
+        EXPECT_GE(heard.load(), 1) << "the wait is told once a second";
+        if (c.taken) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(found);
+            std::string timeout;
+            EXPECT_EQ(a.QueryText("SELECT current_setting('lock_timeout')", {}, &timeout), 0);
+            EXPECT_EQ(timeout, "20s") << "the session's own, as set up";
+            EXPECT_EQ(a.TxFailure(), 0);
+            EXPECT_EQ(a.Commit(), 0);
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_TRUE(AppServerErrorIsBusy(Db::LastErrorNumber())) << Db::LastError();
+            EXPECT_NE(a.TxFailure(), 0);
+            a.Rollback();
+            holder.Rollback();
+        }
+        holder.Close();
+    }
+    AppServerSetBusyWait(wait);
+    AppServerSetWaitHook(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ChangeNumbersTest,

@@ -186,9 +186,13 @@ TEST_P(RepositoryTest, LockedModelListNamesLibraryAndModel) {
     }
     HQVOBJ orders = OpenObject(seeded_.ordersId, QVOPEN_LOCKED);
     ASSERT_NE(orders, 0u);
+    // A plug-in application's list names the diagrams its sessions hold as well as its models.
+    for (int plugin : {0, 1}) {
+        a.m_bPluginApp = plugin;
+        EXPECT_EQ(a.GetLockedDiagramList(a.GetCurrentRepository(), text), 1);
+        EXPECT_EQ(text, "Sales..Orders\n");
+    }
     a.m_bPluginApp = 0;
-    EXPECT_EQ(a.GetLockedDiagramList(a.GetCurrentRepository(), text), 1);
-    EXPECT_EQ(text, "Sales..Orders\n");
     QVReleaseObject(orders);
     EXPECT_EQ(a.GetLockedDiagramList(a.GetCurrentRepository(), text), 0);
     EXPECT_EQ(text, "");

@@ -77,6 +77,13 @@ QVAPI int QVApplicationSessionStart(HQVOBJ repository, int reserved1, int reserv
                                     CQVApplication* application);
 // 0 when the detached session of this login was reconnected and made current; 36 otherwise.
 QVAPI KDMRC QVSessionResume(HQVOBJ repository, uint32_t session);
+// Ends this process's session in the repository with every lock and access it still holds,
+// where QVShutdown would detach a session that holds any for its login's next start to resume:
+// for a host that keeps nothing open from one connection to the next, so that what a failed
+// close left (a database that stayed busy) goes with the session. 0 when ended, or when no
+// session of this process runs there. Otherwise the server's failure, and the session is left as
+// a program that ended without ending it leaves it: its login's next start offers to end it.
+QVAPI KDMRC QVSessionEnd(HQVOBJ repository);
 QVAPI uint32_t QVSessionId(HQVOBJ repository);
 // The session's user object (lent): properties "Name", "Server Id", "Server Name", "Is DBO",
 // "Is Administrator".
@@ -124,6 +131,13 @@ QVAPI uint32_t QVObjectLockedBy(uint32_t id, char* name);
 // program still runs the holding session (0: it ended without ending its session, whose next
 // start-up of the same login offers to end it). 0 when the object is not locked.
 QVAPI uint32_t QVObjectLockInfo(uint32_t id, char* login, int64_t* since, int* alive);
+// PostgreSQL: the connection of another program whose open transaction holds the object's row
+// (writing the object, or holding the row locked), as the server tells it to any login: its
+// login in login and its application's name in application (64 bytes each, may be NULL), when
+// its transaction began in *since (0 where the server does not tell it). The server's process
+// id of that connection; 0 when no other transaction holds the row alone, and always on SQLite,
+// where a writer holds the whole database rather than rows.
+QVAPI uint32_t QVObjectRowHolder(uint32_t id, char* login, char* application, int64_t* since);
 QVAPI int QVObjectIsOpen(HQVOBJ handle);
 // A handle this process already owns for the object, else 0.
 QVAPI HQVOBJ QVObjectFind(const char* className, uint32_t id, HQVOBJ repository);
