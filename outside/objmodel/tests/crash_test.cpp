@@ -528,12 +528,13 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, ::testing::ValuesIn(KindCases()), KindCaseName);
 
-// Stretches sized so that each test ends within a few minutes on a busy machine: a kill point
-// costs a child process and two starts, a failing write one start. Creating and seeding come to
-// about 120 writes each, replacing to about 240, dropping to under 10.
+// Stretches sized so that each test ends well within its limit on a busy machine: a kill point
+// costs a child process and two starts (on PostgreSQL about two seconds with nothing else
+// running), a failing write one start. Creating and seeding come to about 120 writes each,
+// replacing to about 240, dropping to under 10.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CrashKillTest,
-    ::testing::ValuesIn(CrashCases({{"create", 2}, {"seed", 2}, {"replace", 4}, {"drop", 1}}, 60)),
+    ::testing::ValuesIn(CrashCases({{"create", 4}, {"seed", 4}, {"replace", 8}, {"drop", 1}}, 30)),
     CrashCaseName);
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashFaultTest,
                          ::testing::ValuesIn(CrashCases({{"create", 2}, {"replace", 3}}, 100)),
