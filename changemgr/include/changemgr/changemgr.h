@@ -13,6 +13,13 @@
 // Run by the review's "Save local" command: the caller saves the updated model in its own file.
 typedef void (*QVSAVELOCALPROC)(void);
 
+// What the host's person calls the objects of a class, for the messages a review shows before its
+// window opens ("Changes to <what> '<name>' ..."): the host's word for a class whose name the
+// person never sees (a plug-in's unit class), else null or empty for the class's own name.
+typedef const char* (*QVCLASSLABELPROC)(const char* className);
+// Sets the host's words for classes for every later review (null: the classes' own names).
+extern "C" SUITE_EXPORT void QV_SetClassLabels(QVCLASSLABELPROC labels);
+
 // Shows the display lists for review and returns 0 (apply the update; also when nothing was shown)
 // or 2 (cancel it).
 //
@@ -35,12 +42,6 @@ typedef void (*QVSAVELOCALPROC)(void);
 //
 // When the review window cannot be made, a message box says so and the result is 2: an update is
 // never applied unreviewed.
-// What the host's person calls the objects of a class, for the messages a review shows before its
-// window opens ("Changes to <what> '<name>' ..."): the host's word for a class whose name the
-// person never sees (a plug-in's unit class), else null or empty for the class's own name.
-typedef const char* (*QVCLASSLABELPROC)(const char* className);
-// Sets the host's words for classes for every later review (null: the classes' own names).
-extern "C" SUITE_EXPORT void QV_SetClassLabels(QVCLASSLABELPROC labels);
 
 extern "C" SUITE_EXPORT KDMURC QV_UpdateScripts(
     HWND hwndHost, HQVOBJ repository, HQVOBJ sourceObject, HQVOBJ object, const char* localFile,

@@ -143,6 +143,18 @@ class DialogRole : public screentest::OnScreen {
         return shown;
     }
 
+    // Runs the loop until the X window of the title has the keyboard; that window (0: none).
+    unsigned long RunUntilItHasTheKeyboard(const std::string& title) {
+        unsigned long window = 0;
+        EXPECT_EQ(RunLoop("true", {},
+                          [&] {
+                              window = x_->FindByTitle(title);
+                              return window && x_->Focus() == window;
+                          }),
+                  0);
+        return window;
+    }
+
     // The properties that make a window a modal dialog of the owner, in the program's group.
     void ExpectModalDialogOfTheGroup(const Role& dialog) {
         const unsigned long owner = x_->FindByTitle("Owner window");
@@ -249,13 +261,7 @@ TEST_P(DialogRoleOnScreen, ACloseRequestToADisabledOwnerBringsItsDialogBack) {
 // screen, though the program waited for messages in between: a manager may refuse it the
 // keyboard (openbox does while the window that has it takes none, as the disabled owner).
 TEST_P(DialogRoleOnScreen, ADialogActivatedBeforeItShowsTakesTheKeyboardAsItShows) {
-    unsigned long owner = 0;
-    EXPECT_EQ(RunLoop("true", {},
-                      [&] {
-                          owner = x_->FindByTitle("Owner window");
-                          return owner && x_->Focus() == owner;
-                      }),
-              0);
+    RunUntilItHasTheKeyboard("Owner window");
     EnableWindow(owner_, FALSE);
     dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), owner_,
                                  DialogProc, 0);
@@ -264,13 +270,8 @@ TEST_P(DialogRoleOnScreen, ADialogActivatedBeforeItShowsTakesTheKeyboardAsItShow
     ASSERT_EQ(GetActiveWindow(), dialog_);
     EXPECT_EQ(RunLoop("true"), 0);
     ShowWindow(dialog_, SW_SHOW);
-    unsigned long dialog = 0;
-    EXPECT_EQ(RunLoop("true", {},
-                      [&] {
-                          dialog = x_->FindByTitle("Typing test");
-                          return dialog && x_->Focus() == dialog;
-                      }),
-              0);
+    const unsigned long dialog = RunUntilItHasTheKeyboard("Typing test");
+    EXPECT_NE(dialog, 0u);
     EXPECT_EQ(x_->Focus(), dialog);
     EnableWindow(owner_, TRUE);
 }
