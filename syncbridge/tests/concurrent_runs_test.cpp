@@ -57,30 +57,43 @@ std::string Unit(const Repository& r, const std::string& name) {
     return r.Rows("SELECT id FROM qv_object WHERE name = '" + name + "' AND id = unit_id;");
 }
 
+using RowsOf = std::string (Repository::*)() const;
+
+// Runs the desk scripts one after the other on `serial` and tells whether it then holds what
+// `repo` holds; else the first difference (runs at once / serial). `rows` reads what is compared:
+// ModelRows when the runs drew their ids in a serial order's, ModelRowsByPlace when they may have
+// drawn them interleaved.
+::testing::AssertionResult ThenAsInRepo(Repository& serial, const Repository& repo,
+                                        const std::vector<std::string>& scripts, RowsOf rows) {
+    for (const std::string& script : scripts) {
+        const std::string out = serial.Sync(script);
+        if (!Has(out, kSynchronized))
+            return ::testing::AssertionFailure() << "a serial run failed:\n" << out;
+    }
+    const std::string left = (repo.*rows)();
+    const std::string serialRows = (serial.*rows)();
+    if (serialRows == left) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\nfirst difference to a serial order (runs at once / serial): "
+           << FirstDifference(left, serialRows);
+}
+
 // Whether the repository holds what the runs that reported success (their desk scripts) store
 // when they run one after the other on a fresh repository of the seed: in the order given, or
-// for two runs in either order. `rows` reads what is compared: ModelRows when the runs drew
-// their ids in a serial order's, ModelRowsByPlace when they may have drawn them interleaved.
-::testing::AssertionResult
-AsInASerialOrder(Backend backend, const Repository& repo, const std::vector<std::string>& succeeded,
-                 const sbtest::Seed& seed = {},
-                 std::string (Repository::*rows)() const = &Repository::ModelRows) {
+// for two runs in either order.
+::testing::AssertionResult AsInASerialOrder(Backend backend, const Repository& repo,
+                                            const std::vector<std::string>& succeeded,
+                                            const sbtest::Seed& seed = {},
+                                            RowsOf rows = &Repository::ModelRows) {
     std::vector<std::vector<std::string>> orders = {succeeded};
     if (succeeded.size() == 2) orders.push_back({succeeded[1], succeeded[0]});
-    const std::string left = (repo.*rows)();
     std::string differences;
     for (const auto& order : orders) {
         Repository serial(backend, seed);
         if (!serial.ready) return ::testing::AssertionFailure() << serial.error;
-        for (const std::string& script : order) {
-            const std::string out = serial.Sync(script);
-            if (!Has(out, kSynchronized))
-                return ::testing::AssertionFailure() << "a serial run failed:\n" << out;
-        }
-        const std::string serialRows = (serial.*rows)();
-        if (serialRows == left) return ::testing::AssertionSuccess();
-        differences += "\nfirst difference to a serial order (runs at once / serial): " +
-                       FirstDifference(left, serialRows);
+        const ::testing::AssertionResult same = ThenAsInRepo(serial, repo, order, rows);
+        if (same) return same;
+        differences += same.message();
     }
     return ::testing::AssertionFailure() << differences;
 }
@@ -224,8 +237,10 @@ TEST_P(SyncBridgeEightRuns, OneKilledAmongEightRunsAtOnceLeavesItsPairAsItWas) {
                   ? ""
                   : std::min(pair.from, pair.to) + "\n" + std::max(pair.from, pair.to))
         << "only the killed run's models stay locked";
-    EXPECT_TRUE(
-        AsInASerialOrder(backend_, repo_, succeeded, EightPairs(), &Repository::ModelRowsByPlace));
+    // One serial repository takes the seven, then the eighth.
+    Repository serial(backend_, EightPairs());
+    ASSERT_TRUE(serial.ready) << serial.error;
+    EXPECT_TRUE(ThenAsInRepo(serial, repo_, succeeded, &Repository::ModelRowsByPlace));
 
     const std::string again = repo_.Sync(PairScript(kKilled));
     EXPECT_TRUE(Has(again, kSynchronized)) << again;
@@ -236,9 +251,7 @@ TEST_P(SyncBridgeEightRuns, OneKilledAmongEightRunsAtOnceLeavesItsPairAsItWas) {
     EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_lock;"), "0");
     EXPECT_EQ(repo_.Rows("SELECT COUNT(*) FROM qv_session;"), "0");
     EXPECT_EQ(DanglingLinks(repo_), "0");
-    succeeded.push_back(PairScript(kKilled));
-    EXPECT_TRUE(
-        AsInASerialOrder(backend_, repo_, succeeded, EightPairs(), &Repository::ModelRowsByPlace));
+    EXPECT_TRUE(ThenAsInRepo(serial, repo_, {PairScript(kKilled)}, &Repository::ModelRowsByPlace));
 }
 
 class SyncBridgeSessions : public ::testing::TestWithParam<Backend> {

@@ -6,6 +6,7 @@
 // with sqlite3 or psql.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -582,13 +583,15 @@ TEST_P(SyncBridgeEndToEnd, ResumedSessionLeavesTheProgramConnected) {
     EXPECT_EQ(repo_.Rows("SELECT session_id FROM qv_session;"), session);
 }
 
-// Runs that stop at each write of a synchronization in turn, in both directions on both back
-// ends.
-class SyncBridgeWriteFaults : public ::testing::TestWithParam<std::tuple<Backend, std::string>> {
+// A loop over the writes of a synchronization, in both directions on both back ends, cut into
+// stretches of write points, a test each (write_stretch.h).
+class SyncBridgeWriteLoop
+    : public ::testing::TestWithParam<std::tuple<Backend, std::string, omtest::WriteStretch>> {
   protected:
     void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
     Backend backend_ = std::get<0>(GetParam());
     std::string direction_ = std::get<1>(GetParam());
+    omtest::WriteStretch stretch_ = std::get<2>(GetParam());
     Repository repo_{backend_};
 };
 
@@ -600,43 +603,36 @@ std::string FaultName(Backend backend, const std::string& direction) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, SyncBridgeWriteFaults,
-    ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
-                       ::testing::Values(std::string("zelmo-kadmo"), std::string("kadmo-zelmo"))),
-    [](const ::testing::TestParamInfo<std::tuple<Backend, std::string>>& info) {
-        return FaultName(std::get<0>(info.param), std::get<1>(info.param));
-    });
-
-// The fault loop cut into stretches of write points, a test each (write_stretch.h).
-class SyncBridgeFailedWrites
-    : public ::testing::TestWithParam<std::tuple<Backend, std::string, omtest::WriteStretch>> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
-    Backend backend_ = std::get<0>(GetParam());
-    std::string direction_ = std::get<1>(GetParam());
-    omtest::WriteStretch stretch_ = std::get<2>(GetParam());
-    Repository repo_{backend_};
-};
-
-// The tests of the fault loop: each back end and direction with its stretches of 15 write points.
-// A run takes a second or more (seconds on a busy machine); zelmo-kadmo comes to about 120 writes,
-// kadmo-zelmo to about 70.
-std::vector<std::tuple<Backend, std::string, omtest::WriteStretch>> FailedWriteCases() {
+// Each back end and direction with its stretches of width write points, the last open: on SQLite
+// zelmo-kadmo comes to about 85 writes, kadmo-zelmo to about 30. A run takes a second or more
+// (seconds on a busy machine).
+std::vector<std::tuple<Backend, std::string, omtest::WriteStretch>>
+WriteLoopCases(long width, int zelmoKadmoStretches, int kadmoZelmoStretches) {
     std::vector<std::tuple<Backend, std::string, omtest::WriteStretch>> cases;
     for (Backend backend : {Backend::kSqlite, Backend::kPostgres})
-        for (const auto& [direction, stretches] : {std::pair{"zelmo-kadmo", 8}, {"kadmo-zelmo", 5}})
-            for (const omtest::WriteStretch& stretch : omtest::Stretches(15, stretches))
+        for (const auto& [direction, stretches] :
+             {std::pair{"zelmo-kadmo", zelmoKadmoStretches}, {"kadmo-zelmo", kadmoZelmoStretches}})
+            for (const omtest::WriteStretch& stretch : omtest::Stretches(width, stretches))
                 cases.emplace_back(backend, direction, stretch);
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeFailedWrites, ::testing::ValuesIn(FailedWriteCases()),
-                         [](const ::testing::TestParamInfo<
-                             std::tuple<Backend, std::string, omtest::WriteStretch>>& info) {
-                             return FaultName(std::get<0>(info.param), std::get<1>(info.param)) +
-                                    "_" + std::get<2>(info.param).Name();
-                         });
+std::string WriteLoopName(
+    const ::testing::TestParamInfo<std::tuple<Backend, std::string, omtest::WriteStretch>>& info) {
+    return FaultName(std::get<0>(info.param), std::get<1>(info.param)) + "_" +
+           std::get<2>(info.param).Name();
+}
+
+// Runs that end the process at a write: stretches of 28 write points, of which every fourth ends
+// it (a width that is a multiple of 4 keeps the stride through the stretches).
+class SyncBridgeWriteFaults : public SyncBridgeWriteLoop {};
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeWriteFaults,
+                         ::testing::ValuesIn(WriteLoopCases(28, 4, 2)), WriteLoopName);
+
+// Runs whose 1st, 2nd, ... write fails: stretches of 15 write points.
+class SyncBridgeFailedWrites : public SyncBridgeWriteLoop {};
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeFailedWrites,
+                         ::testing::ValuesIn(WriteLoopCases(15, 8, 5)), WriteLoopName);
 
 // The 1st, 2nd, ... write of the synchronization fails until the synchronization gets through:
 // each failure is reported as cancelled and leaves both models and the locks as they were; the
@@ -676,15 +672,17 @@ TEST_P(SyncBridgeFailedWrites, AFailedWriteRollsEverythingBack) {
     EXPECT_EQ(repo_.ModelRows(), clean.ModelRows());
 }
 
-// The process ends at the 1st, 5th, 9th, ... write, and at each write of the last stretch
-// before the synchronization gets through: the next run finds both models as they were.
+// The process ends at the 1st, 5th, 9th, ... write of the stretch, and at each write of the last
+// stride before the synchronization gets through: the next run finds both models as they were.
 TEST_P(SyncBridgeWriteFaults, AKilledSynchronizationLeavesBothModels) {
     const std::string before = repo_.ModelRows();
-    int n = 1;
-    for (;; n += 4) {
+    bool through = false;
+    long n = stretch_.first;
+    for (; stretch_.Covers(n); n += 4) {
         const std::string out =
             repo_.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_EXIT_WRITE=" + std::to_string(n));
-        if (!Has(out, kKilled)) {
+        through = !Has(out, kKilled);
+        if (through) {
             ASSERT_TRUE(Has(out, kSynchronized)) << "write " << n << "\n" << out;
             break;
         }
@@ -692,14 +690,21 @@ TEST_P(SyncBridgeWriteFaults, AKilledSynchronizationLeavesBothModels) {
         ASSERT_EQ(repo_.ModelRows(), before) << "write " << n << "\n" << out;
         ASSERT_LT(n, 2000) << "the synchronization never got through";
     }
-    ASSERT_GT(n, 1) << "the first write did not end the process";
+    std::printf("ended at %s\n", omtest::Visited(stretch_, n, through).c_str());
+    if (!through) {
+        EXPECT_FALSE(stretch_.Open());
+        return; // a later stretch goes on
+    }
+    if (stretch_.first == 1) {
+        ASSERT_GT(n, 1) << "the first write did not end the process";
+    }
     // The run at n got through; the writes just before it were passed over by the stride.
     // They are ended on a fresh repository, until a run gets through there too.
     Repository again(backend_);
     ASSERT_TRUE(again.ready) << again.error;
     ASSERT_EQ(again.ModelRows(), before);
-    bool through = false;
-    for (int m = n - 3; m < n && !through; ++m) {
+    through = false;
+    for (long m = std::max(1L, n - 3); m < n && !through; ++m) {
         const std::string out =
             again.Sync(Script(direction_, true), "SYNCBRIDGE_TEST_EXIT_WRITE=" + std::to_string(m));
         through = !Has(out, kKilled);

@@ -178,8 +178,15 @@ TEST_P(SqliteCatalogueTest, RenameMovesTheFileAndItsListing) {
 
 // Create, rename and drop killed, or failing, at every step in turn: each leaves the database
 // whole under one name or absent, the server settled at the next connect, and a failure leaves
-// the state before the command unless it came after the commit point.
-TEST_P(SqliteCatalogueTest, EveryStepInterruptedLeavesOneWholeState) {
+// the state before the command unless it came after the commit point. One command is a test of
+// its own, so that each ends in reasonable time on a busy machine.
+class SqliteCatalogueSteps : public SqliteCatalogueTest {
+  protected:
+    enum Command { kCreate, kRename, kDrop };
+    void InterruptEveryStep(Command which);
+};
+
+void SqliteCatalogueSteps::InterruptEveryStep(Command which) {
     auto listed = [&](const char* name) { return Listed().count(name) > 0; };
     auto file = [&](const char* name) { return fs::exists(server + "/" + name + ".db"); };
     struct Case {
@@ -210,33 +217,44 @@ TEST_P(SqliteCatalogueTest, EveryStepInterruptedLeavesOneWholeState) {
          },
          [&] { MakeWithRow("kept"); }},
     };
+    const Case& c = cases[which];
     MakeWithRow("kept");
     for (const bool kill : {true, false}) {
-        for (const Case& c : cases) {
-            std::set<std::string> seen;
-            long n = 1;
-            for (; n < 100; ++n) {
-                const bool stopped = StoppedAt(n, c.command, kill);
-                ExpectSettled();
-                const std::string state = c.state();
-                seen.insert(state);
-                if (!stopped) {
-                    EXPECT_EQ(state, "after") << c.command;
-                    break;
-                }
-                ASSERT_TRUE(state == "before" || state == "after")
-                    << c.command << (kill ? " killed" : " failing") << " at step " << n << ": "
-                    << state;
-                if (state == "after") c.undo();
+        std::set<std::string> seen;
+        long n = 1;
+        for (; n < 100; ++n) {
+            const bool stopped = StoppedAt(n, c.command, kill);
+            ExpectSettled();
+            const std::string state = c.state();
+            seen.insert(state);
+            if (!stopped) {
+                EXPECT_EQ(state, "after") << c.command;
+                break;
             }
-            EXPECT_EQ(seen, (std::set<std::string>{"before", "after"})) << c.command;
-            if (n == 100) return; // the command never ran through
-            c.undo();
+            ASSERT_TRUE(state == "before" || state == "after")
+                << c.command << (kill ? " killed" : " failing") << " at step " << n << ": "
+                << state;
+            if (state == "after") c.undo();
         }
+        EXPECT_EQ(seen, (std::set<std::string>{"before", "after"})) << c.command;
+        if (n == 100) return; // the command never ran through
+        c.undo();
     }
 }
 
+TEST_P(SqliteCatalogueSteps, EveryStepOfACreateInterruptedLeavesOneWholeState) {
+    InterruptEveryStep(kCreate);
+}
+TEST_P(SqliteCatalogueSteps, EveryStepOfARenameInterruptedLeavesOneWholeState) {
+    InterruptEveryStep(kRename);
+}
+TEST_P(SqliteCatalogueSteps, EveryStepOfADropInterruptedLeavesOneWholeState) {
+    InterruptEveryStep(kDrop);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteCatalogueTest, ::testing::Values(Kind::kSqliteDirectory),
+                         ParamName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteCatalogueSteps, ::testing::Values(Kind::kSqliteDirectory),
                          ParamName);
 
 } // namespace
