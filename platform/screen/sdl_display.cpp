@@ -838,6 +838,7 @@ class SdlDisplay final : public Display {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 keyboardAway_ = false;
                 win::CancelAltAlone();
+                win::KeyboardCameBack();
                 Activated(hwnd);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:

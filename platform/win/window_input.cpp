@@ -196,6 +196,22 @@ void CancelAltAlone() {
 void KeyboardLeftProgram() {
     CancelAltAlone();
     ++Alt().keyboardLosses;
+    InputState& in = Input();
+    if (in.keyboardAway) return;
+    in.keyboardAway = true;
+    if (Find(in.active)) SendMessageA(in.active, WM_NCACTIVATE, FALSE, 0);
+}
+
+void KeyboardCameBack() {
+    InputState& in = Input();
+    if (!in.keyboardAway) return;
+    in.keyboardAway = false;
+    if (Find(in.active)) SendMessageA(in.active, WM_NCACTIVATE, TRUE, 0);
+}
+
+bool CaptionActive(HWND hwnd) {
+    const InputState& in = Input();
+    return hwnd && in.active == hwnd && !in.keyboardAway;
 }
 
 unsigned KeyboardLosses() {

@@ -167,6 +167,9 @@ struct InputState {
     // Alt is down and nothing else has been pressed since (its release then opens the menu
     // bar); any other key or button pressed meanwhile, taken as an accelerator or not, ends it.
     bool altAlone = false;
+    // Another application has the keyboard: the active window keeps its activation but shows
+    // an inactive caption until the keyboard comes back.
+    bool keyboardAway = false;
 };
 InputState& Input();
 HWND ActivateWindow(HWND hwnd, bool mouse);
@@ -331,8 +334,14 @@ inline int MulDivRound(int a, int b, int c) {
 // to match the keyboard after a change of focus). Alt's release then opens no menu.
 void CancelAltAlone();
 // None of the program's windows has the keyboard any more (another application has it): Alt
-// pressed meanwhile opens no menu, and a menu that is open closes.
+// pressed meanwhile opens no menu, a menu that is open closes, and the active window's caption
+// turns inactive (WM_NCACTIVATE FALSE).
 void KeyboardLeftProgram();
+// A window of the program has the keyboard again: the active window's caption turns active.
+void KeyboardCameBack();
+// Whether a window's caption shows it active: it is the active window and the program has the
+// keyboard.
+bool CaptionActive(HWND hwnd);
 // How often the keyboard left the program: a menu closes when this changes while it is open.
 unsigned KeyboardLosses();
 // Whether a window manager of the desktop keeps minimized windows (a display with one is open);

@@ -346,7 +346,7 @@ void DefaultNcPaint(HWND hwnd) {
     // The caption.
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
         RECT cap{r.left, r.top, r.right, r.top + kCaptionHeight - 1}; // and a line below
-        const bool active = Input().active == hwnd;
+        const bool active = CaptionActive(hwnd);
         FillColor(dc, cap, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         RECT text = cap;
         text.left += 3;

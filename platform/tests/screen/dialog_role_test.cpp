@@ -155,6 +155,15 @@ class DialogRole : public screentest::OnScreen {
         return window;
     }
 
+    // The colour of the owner's caption as the platform painted it, away from its text and its
+    // boxes.
+    COLORREF CaptionColour() const {
+        const HDC dc = GetWindowDC(owner_);
+        const COLORREF colour = GetPixel(dc, 300, GetSystemMetrics(SM_CYFRAME) + 8);
+        ReleaseDC(owner_, dc);
+        return colour;
+    }
+
     // The properties that make a window a modal dialog of the owner, in the program's group.
     void ExpectModalDialogOfTheGroup(const Role& dialog) {
         const unsigned long owner = x_->FindByTitle("Owner window");
@@ -296,6 +305,28 @@ TEST_P(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplic
     EXPECT_EQ(x_->Focus(), otherWindow_);
     EXPECT_EQ(x_->ActiveWindow(), otherWindow_);
     EXPECT_NE(GetActiveWindow(), owner_);
+}
+
+// The active window shows an inactive caption while another application has the keyboard (the
+// person clicked into it), and an active one again once it is back: two windows never look
+// active at once.
+TEST_P(DialogRoleOnScreenUnderManager, TheCaptionIsInactiveWhileAnotherApplicationHasTheKeyboard) {
+    const unsigned long owner = RunUntilItHasTheKeyboard("Owner window");
+    const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
+    const COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTION);
+    ASSERT_NE(active, inactive);
+    EXPECT_EQ(CaptionColour(), active);
+    EXPECT_EQ(RunLoop("xdotool mousemove 700 550 click 1\n", {},
+                      [&] { return x_->Focus() == otherWindow_ && CaptionColour() == inactive; }),
+              0);
+    EXPECT_EQ(x_->Focus(), otherWindow_);
+    EXPECT_EQ(CaptionColour(), inactive);
+    EXPECT_TRUE(ShowsAsPainted(owner_));
+    EXPECT_EQ(RunLoop("xdotool mousemove 350 300 click 1\n", {},
+                      [&] { return x_->Focus() == owner && CaptionColour() == active; }),
+              0);
+    EXPECT_EQ(CaptionColour(), active);
+    EXPECT_TRUE(ShowsAsPainted(owner_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, DialogRoleOnScreenUnderManager, screentest::EachManager(),
