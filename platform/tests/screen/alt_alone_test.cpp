@@ -64,6 +64,7 @@ class AltOnScreenUnderManager : public screentest::OnScreen,
         run_.openedMark = "/tmp/alt_alone_menu_" + Num(getpid());
         std::remove(run_.openedMark.c_str());
         g_run = &run_;
+        keyboard_.UpdateFromATimer();
         window_ =
             CreateWindowExA(0, screentest::TestClass("AltAloneMenuWindow", MenuWindowProc),
                             "Menu test", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr,
@@ -83,16 +84,20 @@ class AltOnScreenUnderManager : public screentest::OnScreen,
     }
 
     // Shell text: variables for the other application's window and a point of the menu
-    // window's client area, and a wait until the menu window has the keyboard.
+    // window's client area, and a wait until the menu window has the keyboard and the program
+    // heard so: an Alt pressed before the program heard of the keyboard's coming does not count
+    // as pressed alone.
     std::string Start() const {
         RECT r;
         GetWindowRect(window_, &r);
         return "OTHER=" + Num(static_cast<long>(otherWindow_)) +
                " X=" + Num((r.left + r.right) / 2) + " Y=" + Num((r.top + r.bottom) / 2) +
-               " OPENED=" + run_.openedMark + "\n" + screentest::WaitForWindow("Menu test");
+               " OPENED=" + run_.openedMark + "\n" + keyboard_.Export() +
+               screentest::WaitForKeyboard("Menu test");
     }
 
     MenuWindowRun run_;
+    screentest::KeyboardMark keyboard_;
     HWND window_ = nullptr;
     std::unique_ptr<xtest::XClient> other_;
     unsigned long otherWindow_ = 0;
@@ -207,8 +212,8 @@ TEST_P(AltOnScreenUnderManager, AMenuClosesWhenTheManagerMinimizesItsWindow) {
 TEST_P(AltOnScreenUnderManager, ReturnAfterAltTabThereAndBackReachesTheWindow) {
     const std::string script =
         Start() + "W=$(xdotool search --onlyvisible --name '^Menu test$' | head -n 1)\n" +
-        AltTab() + WaitForFocusOn("OTHER") + AltTab() +
-        WaitForFocusOn("W") + "xdotool key Return\n";
+        AltTab() + WaitForFocusOn("OTHER") + AltTab() + WaitForFocusOn("W") +
+        "xdotool key Return\n";
     EXPECT_EQ(RunLoop(script, {}, [&] { return run_.typed == "\r"; }), 0);
     EXPECT_EQ(run_.typed, "\r");
     EXPECT_EQ(run_.menusOpened, 0);

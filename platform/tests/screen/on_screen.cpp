@@ -161,8 +161,28 @@ KeyboardMark::KeyboardMark() {
     unlink(path_.c_str());
 }
 
+// The marks that timers keep up to date; a timer's procedure has no room for its mark.
+std::map<UINT_PTR, KeyboardMark*>& TimedMarks() {
+    static std::map<UINT_PTR, KeyboardMark*> marks;
+    return marks;
+}
+
+void CALLBACK UpdateTimedMark(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (auto it = TimedMarks().find(timer); it != TimedMarks().end()) it->second->Update();
+}
+
 KeyboardMark::~KeyboardMark() {
+    if (timer_) {
+        KillTimer(nullptr, timer_);
+        TimedMarks().erase(timer_);
+    }
     unlink(path_.c_str());
+}
+
+void KeyboardMark::UpdateFromATimer() {
+    if (timer_) return;
+    timer_ = SetTimer(nullptr, 0, 50, UpdateTimedMark);
+    if (timer_) TimedMarks()[timer_] = this;
 }
 
 void KeyboardMark::Update() {

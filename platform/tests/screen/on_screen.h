@@ -72,12 +72,15 @@ class KeyboardMark {
     KeyboardMark(const KeyboardMark&) = delete;
     KeyboardMark& operator=(const KeyboardMark&) = delete;
     void Update();
+    // Keeps the file up to date from a timer of whatever loop runs, until the mark goes.
+    void UpdateFromATimer();
     // Shell text that names the file to the script (KEYBOARD), for WaitForKeyboard.
     std::string Export() const;
 
   private:
     std::string path_;
     std::string named_; // what the file says now; empty while it is gone
+    UINT_PTR timer_ = 0;
 };
 
 // Shell text that waits until the window of a title is shown and has the keyboard.

@@ -87,13 +87,6 @@ INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-// The file the person's script waits on before it presses keys (see on_screen.h), kept up to
-// date by a timer of whatever loop runs.
-screentest::KeyboardMark* g_keyboard = nullptr;
-void CALLBACK UpdateKeyboardMark(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_keyboard) g_keyboard->Update();
-}
-
 class Screen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -105,12 +98,10 @@ class Screen : public ::testing::Test {
         ASSERT_TRUE(platform::screen::Open(&reason)) << reason;
         desk::Reset();
         g_run = &run_;
-        g_keyboard = &keyboard_;
-        keyboardTimer_ = SetTimer(nullptr, 0, 50, UpdateKeyboardMark);
+        // The file the person's script waits on before it presses keys (see on_screen.h).
+        keyboard_.UpdateFromATimer();
     }
     void TearDown() override {
-        KillTimer(nullptr, keyboardTimer_);
-        g_keyboard = nullptr;
         g_run = nullptr;
         platform::screen::Close();
         unsetenv("DISPLAY");
@@ -138,7 +129,6 @@ class Screen : public ::testing::Test {
     xtest::XServer server_;
     DialogRun run_;
     screentest::KeyboardMark keyboard_;
-    UINT_PTR keyboardTimer_ = 0;
 };
 
 TEST(ScreenLibraries, AreLoadedByTheFirstDisplayNotWithThePlatform) {
