@@ -135,6 +135,8 @@ LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             if (!IsDescendant(hwnd, target) || target == hwnd) return 0;
         } else {
             HWND focus = GetFocus();
+            // With no focus, because the control that had it was disabled: on from that one.
+            if (!focus) focus = Input().focusDisabled;
             if (focus && !IsDescendant(hwnd, focus)) focus = nullptr;
             target = GetNextDlgTabItem(hwnd, focus, wParam != 0);
             // Into a group of radio buttons: to the one that is checked.

@@ -224,6 +224,42 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     return control ? control : items[static_cast<size_t>(at)];
 }
 
+namespace {
+
+// Return presses the focused push button, else the default one; a disabled one beeps.
+void PressReturn(HWND dialog) {
+    const HWND focus = GetFocus();
+    HWND control = nullptr;
+    int id = IDOK;
+    if (focus && focus != dialog && IsDescendant(dialog, focus) && IsPushButton(DlgCode(focus))) {
+        control = focus;
+        id = GetDlgCtrlID(focus);
+    } else {
+        const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        if (HIWORD(def) == DC_HASDEFID) id = LOWORD(def);
+        control = GetDlgItem(dialog, id);
+    }
+    if (!Find(dialog)) return;
+    if (control && !IsWindowEnabled(control)) {
+        MessageBeep(0);
+        return;
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+// Escape presses Cancel; a disabled one beeps.
+void PressEscape(HWND dialog) {
+    const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel && !IsWindowEnabled(cancel)) {
+        MessageBeep(0);
+        return;
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cancel));
+}
+
+} // namespace
+
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!msg || !Find(dialog)) return FALSE;
     if (msg->hwnd != dialog && !IsDescendant(dialog, msg->hwnd)) return FALSE;
@@ -251,43 +287,35 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
             }
             return TRUE;
         }
-        case VK_RETURN: {
-            const HWND focus = GetFocus();
-            HWND control = nullptr;
-            int id = IDOK;
-            if (focus && focus != dialog && IsDescendant(dialog, focus) &&
-                IsPushButton(DlgCode(focus))) {
-                control = focus;
-                id = GetDlgCtrlID(focus);
-            } else {
-                const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-                if (HIWORD(def) == DC_HASDEFID) id = LOWORD(def);
-                control = GetDlgItem(dialog, id);
-            }
-            if (!Find(dialog)) return TRUE;
-            if (control && !IsWindowEnabled(control)) {
-                MessageBeep(0);
-                return TRUE;
-            }
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(control));
+        case VK_RETURN:
+            PressReturn(dialog);
             return TRUE;
-        }
-        case VK_ESCAPE: {
-            const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-            if (cancel && !IsWindowEnabled(cancel)) {
-                MessageBeep(0);
-                return TRUE;
-            }
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(cancel));
+        case VK_ESCAPE:
+            PressEscape(dialog);
             return TRUE;
-        }
         default:
             break;
         }
         break;
     }
+    case WM_SYSKEYDOWN:
+        // A key without Alt comes to the dialog itself when none of its controls has the focus
+        // (the one that had it was disabled): Tab, Return and Escape still do their work.
+        if (msg->hwnd != dialog || (msg->lParam & (1 << 29)) || GetFocus()) break;
+        switch (msg->wParam) {
+        case VK_TAB:
+            SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+            return TRUE;
+        case VK_RETURN:
+            PressReturn(dialog);
+            return TRUE;
+        case VK_ESCAPE:
+            PressEscape(dialog);
+            return TRUE;
+        default:
+            break;
+        }
+        break;
     case WM_CHAR: {
         const LRESULT code = DlgCode(msg->hwnd, msg->wParam, msg);
         if (!Find(dialog)) return TRUE;

@@ -265,6 +265,7 @@ void ForgetWindowInput(HWND hwnd) {
     if (in.focus == hwnd) in.focus = nullptr;
     if (in.active == hwnd) in.active = nullptr;
     if (in.capture == hwnd) in.capture = nullptr;
+    if (in.focusDisabled == hwnd) in.focusDisabled = nullptr;
 }
 
 void TrackRetrievedInput(const MSG& msg) {
@@ -542,6 +543,7 @@ HWND SetFocus(HWND hwnd) {
     }
     const HWND old = in.focus;
     in.focus = hwnd;
+    in.focusDisabled = nullptr;
     if (old && Find(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (in.focus != hwnd || !Find(hwnd)) return original;
     SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

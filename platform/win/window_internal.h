@@ -170,6 +170,9 @@ struct InputState {
     // Another application has the keyboard: the active window keeps its activation but shows
     // an inactive caption until the keyboard comes back.
     bool keyboardAway = false;
+    // The window that had the focus when it was disabled, until another one takes the focus: a
+    // dialog's Tab goes on from it.
+    HWND focusDisabled = nullptr;
 };
 InputState& Input();
 HWND ActivateWindow(HWND hwnd, bool mouse);

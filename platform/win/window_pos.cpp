@@ -554,7 +554,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         // A disabled window cannot have the focus. A control inside it keeps it until another
         // window is activated, so that a dialog that opens a modal dialog or a message box over
         // itself learns at its deactivation which control to give the focus back to.
-        if (Input().focus == hwnd) SetFocus(nullptr);
+        if (Input().focus == hwnd) {
+            SetFocus(nullptr);
+            Input().focusDisabled = hwnd;
+        }
         const HWND capture = Input().capture;
         if (capture && IsDescendant(hwnd, capture)) ReleaseCapture();
         if (Find(hwnd)) SendMessageA(hwnd, WM_ENABLE, FALSE, 0);

@@ -5,6 +5,7 @@
 #define IDC_NAME 101
 #define IDC_TOWN 102
 #define IDC_WHEEL 103
+#define IDC_MORE 104
 
 #define IDR_EDITOR_MENU 200
 #define IDM_FILE_NEW 201

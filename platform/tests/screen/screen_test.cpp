@@ -76,6 +76,8 @@ INT_PTR CALLBACK TypingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         }
         return TRUE;
     case WM_COMMAND:
+        // "More >>" disables itself as it is pressed, while it has the focus.
+        if (LOWORD(wParam) == IDC_MORE) EnableWindow(GetDlgItem(dialog, IDC_MORE), FALSE);
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             g_run->name = desk::TextOf(GetDlgItem(dialog, IDC_NAME));
             g_run->town = desk::TextOf(GetDlgItem(dialog, IDC_TOWN));
@@ -311,7 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Shift gives capitals, Backspace takes the last letter back.
         KeyCase{"ShiftAndBackspace",
                 "xdotool key shift+a b c BackSpace\nxdotool key Tab\nxdotool key Escape", IDCANCEL,
-                "Ab", ""}),
+                "Ab", ""},
+        // The focused button disables itself: Shift+Tab still goes on from it (to the edit
+        // before it), and Escape still cancels.
+        KeyCase{"KeysAfterTheFocusedButtonDisablesItself",
+                "xdotool key alt+m\nxdotool key shift+Tab\nxdotool type --delay 30 'Bonn'\n"
+                "xdotool key Escape",
+                IDCANCEL, "", "Bonn"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 // xdotool arguments that wait until the typing dialog is on the screen.
