@@ -836,9 +836,12 @@ HWND GetTopWindow(HWND hwnd) {
 HWND GetLastActivePopup(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
-    if (Window* p = Find(w->lastActivePopup);
-        p && p->owner == hwnd && (p->style & WS_VISIBLE) && !(p->style & WS_DISABLED))
-        return p->hwnd;
+    Window* p = Find(w->lastActivePopup);
+    if (!p || !(p->style & WS_VISIBLE) || (p->style & WS_DISABLED)) return hwnd;
+    // Owned by the window, or by a window it owns (a dialog opened from a dialog).
+    int depth = 0;
+    for (Window* o = Find(p->owner); o && depth < 64; o = Find(o->owner), ++depth)
+        if (o->hwnd == hwnd) return p->hwnd;
     return hwnd;
 }
 

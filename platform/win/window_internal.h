@@ -373,6 +373,10 @@ void FollowManagerState(HWND hwnd, WPARAM state);
 // activation or close request): the modal window comes back (restored when minimized) and is
 // activated. False when the window is enabled or has no such window.
 bool BringBackModalPopup(HWND hwnd);
+// The window that owns a message box asked for a window: that window, unless its top-level
+// window is disabled under a modal window open over it (the last active popup), which then owns
+// the box, so that the box is modal over the window the person works in.
+HWND ModalBoxOwner(HWND hwnd);
 // The icon that stands for a top-level window on the desktop: its own, its class's, its owner's,
 // or else the first one a top-level window of the program has; null for none.
 HICON DesktopIconOf(HWND hwnd);

@@ -115,6 +115,16 @@ bool BringBackModalPopup(HWND hwnd) {
     return true;
 }
 
+HWND ModalBoxOwner(HWND hwnd) {
+    if (!hwnd || !IsWindow(hwnd)) return hwnd;
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    if (top && !IsWindowEnabled(top)) {
+        const HWND popup = GetLastActivePopup(top);
+        if (popup && popup != top && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
+    }
+    return hwnd;
+}
+
 HICON DesktopIconOf(HWND hwnd) {
     HICON icon = nullptr;
     int depth = 0;

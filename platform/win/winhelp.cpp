@@ -32,18 +32,6 @@ bool HelpFileFound(const std::string& file) {
     return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The window that owns the box: the caller's, unless its top-level window is disabled under a
-// dialog that is open over it.
-HWND BoxOwner(HWND hwnd) {
-    if (!hwnd || !IsWindow(hwnd)) return nullptr;
-    const HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (top && !IsWindowEnabled(top)) {
-        const HWND popup = GetLastActivePopup(top);
-        if (popup && popup != top && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
-    }
-    return hwnd;
-}
-
 } // namespace
 } // namespace platform::win
 
@@ -63,7 +51,7 @@ BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
     const std::string file = FileOf(request.file);
     if (ShowsTheFile(command) && !file.empty() && !HelpFileFound(file)) {
         const std::string text = "Cannot find the help file \"" + file + "\".";
-        MessageBoxA(BoxOwner(hwnd), text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxA(hwnd, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }

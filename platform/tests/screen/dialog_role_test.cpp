@@ -49,6 +49,8 @@ struct RoleRun {
     std::string box;      // the caption of a message box to look at, while it is up
     unsigned long boxWindow = 0;
     Role boxRole;
+    HWND under = nullptr;      // a window whose state under the box is looked at
+    bool underEnabled = false; // whether it was enabled while the box was up
     xtest::XClient* x = nullptr;
 };
 RoleRun* g_run = nullptr;
@@ -68,6 +70,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             if (box && g_run->x->Viewable(box)) {
                 g_run->boxWindow = box;
                 g_run->boxRole = RoleOf(*g_run->x, box);
+                if (g_run->under) g_run->underEnabled = IsWindowEnabled(g_run->under) != 0;
                 g_run->x->AskToClose(box);
             }
         }
@@ -229,6 +232,27 @@ TEST_P(DialogRoleOnScreen, AMessageBoxIsAModalDialogOfTheProgramsGroup) {
     KillTimer(owner_, kLookTimer);
     ASSERT_NE(run_.boxWindow, 0u) << "the message box was not seen on the screen";
     ExpectModalDialogOfTheGroup(run_.boxRole);
+}
+
+// A box asked for the owner while a modal dialog is open over it (as a library that keeps the
+// main window's handle asks) goes over the dialog: owned by it and modal over it, the dialog
+// disabled while the box is up.
+TEST_P(DialogRoleOnScreen, ABoxForADisabledOwnerIsModalOverTheDialogOpenOverIt) {
+    const unsigned long dialog = ShowModalDialog();
+    ASSERT_NE(dialog, 0u);
+    run_.box = "Message test";
+    run_.under = dialog_;
+    run_.underEnabled = true;
+    SetTimer(owner_, kLookTimer, 100, nullptr);
+    EXPECT_EQ(MessageBoxA(owner_, "A message for the person.", "Message test", MB_OK), IDOK);
+    KillTimer(owner_, kLookTimer);
+    ASSERT_NE(run_.boxWindow, 0u) << "the message box was not seen on the screen";
+    EXPECT_EQ(run_.boxRole.transientFor, dialog);
+    EXPECT_TRUE(Has(run_.boxRole.state, "_NET_WM_STATE_MODAL"));
+    EXPECT_FALSE(run_.underEnabled) << "the dialog took input while the box was up";
+    EXPECT_TRUE(IsWindowEnabled(dialog_));
+    EXPECT_FALSE(IsWindowEnabled(owner_));
+    EnableWindow(owner_, TRUE);
 }
 
 // A close request (WM_DELETE_WINDOW, as the manager's or a taskbar's Close sends it) to the

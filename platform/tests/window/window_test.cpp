@@ -571,6 +571,41 @@ TEST_F(Windows, HelpWithoutItsFileSaysSoInOneBox) {
     rmdir(folder);
 }
 
+// A box asked for a window under modal dialogs goes to the last of them, the one the person works
+// in: the last active popup counts through the chain of owners.
+TEST_F(Windows, ABoxForAWindowUnderModalDialogsIsOwnedByTheLastOfThem) {
+    const HWND top = MakeLogger(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
+    const HWND dialog = MakeLogger(WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 100, top);
+    SetActiveWindow(dialog);
+    EnableWindow(top, FALSE);
+    const HWND nested = MakeLogger(WS_POPUP | WS_CAPTION | WS_VISIBLE, 30, 30, 100, 50, dialog);
+    SetActiveWindow(nested);
+    EnableWindow(dialog, FALSE);
+    EXPECT_EQ(GetLastActivePopup(top), nested);
+    EXPECT_EQ(GetLastActivePopup(dialog), nested);
+    desk::Reset();
+    desk::SetQuiet(true);
+    MessageBoxA(top, "Told", "Box", MB_OK);
+    MessageBoxA(dialog, "Told", "Box", MB_OK);
+    ASSERT_EQ(desk::MessageBoxes().size(), 2u);
+    EXPECT_EQ(desk::MessageBoxes()[0].owner, nested);
+    EXPECT_EQ(desk::MessageBoxes()[1].owner, nested);
+    // Gone, the nested dialog hands the boxes back to the dialog; with every window enabled a
+    // box goes to the window asked for.
+    EnableWindow(dialog, TRUE);
+    DestroyWindow(nested);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(GetLastActivePopup(top), dialog);
+    EnableWindow(top, TRUE);
+    desk::Reset();
+    desk::SetQuiet(true);
+    MessageBoxA(top, "Told", "Box", MB_OK);
+    ASSERT_EQ(desk::MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk::MessageBoxes()[0].owner, top);
+    DestroyWindow(dialog);
+    DestroyWindow(top);
+}
+
 TEST_F(Windows, HooksSeeCreationAndSentMessages) {
     static std::vector<std::string> seen;
     static HHOOK cbt, calls;
