@@ -95,6 +95,7 @@ struct Window {
     bool internalPaint = false;
     bool frameDirty = false;         // the non-client frame needs WM_NCPAINT
     RECT normalRect{};               // the rectangle to restore after minimising or maximising
+    bool restoreMaximized = false;   // minimized while maximized: restoring maximizes it
     gdi::Surface* surface = nullptr; // top-level windows, created on first drawing
     HWND lastActivePopup = nullptr;
     std::unique_ptr<DialogData> dialog;

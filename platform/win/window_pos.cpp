@@ -455,6 +455,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = Find(hwnd))) return wasVisible;
         if (!(w->style & WS_MINIMIZE)) {
+            w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
             if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
             w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
         }
@@ -505,6 +506,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_RESTORE:
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
+        // A window minimized while it was maximized comes back maximized.
+        if ((w->style & WS_MINIMIZE) && w->restoreMaximized) {
+            w->restoreMaximized = false;
+            return ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        }
         if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             if (!wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
             if (!(w = Find(hwnd))) return wasVisible;
@@ -569,7 +575,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     Window* w = Find(hwnd);
     if (!w || !placement) return FALSE;
     placement->length = sizeof(WINDOWPLACEMENT);
-    placement->flags = 0;
+    placement->flags = (w->style & WS_MINIMIZE) && w->restoreMaximized ? WPF_RESTORETOMAXIMIZED : 0;
     placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                          : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                     : SW_SHOWNORMAL;

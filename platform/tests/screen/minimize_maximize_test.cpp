@@ -249,6 +249,35 @@ TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen
     EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
 }
 
+// A window minimized while it was maximized comes back maximized (a double click on its caption
+// at the bottom of the screen), and its normal rectangle is kept for the restore after that.
+TEST_F(WindowsOnScreenWithoutManager, AWindowMinimizedWhileMaximizedComesBackMaximized) {
+    const RECT maximized{-kSizeFrameWidth, -kSizeFrameWidth, 1024 + kSizeFrameWidth,
+                         768 + kSizeFrameWidth};
+    EXPECT_EQ(RunLoop(Start() + "xdotool key alt+space\nxdotool key x\n", {},
+                      [&] { return IsZoomed(main_) != FALSE; }),
+              0);
+    EXPECT_EQ(RunLoop("xdotool key alt+space\nxdotool key n\n", {},
+                      [&] { return IsIconic(main_) != FALSE; }),
+              0);
+    EXPECT_TRUE(Rect(main_) == kMinimized) << Text(Rect(main_));
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(GetWindowPlacement(main_, &placement));
+    EXPECT_EQ(placement.flags & WPF_RESTORETOMAXIMIZED, static_cast<UINT>(WPF_RESTORETOMAXIMIZED));
+    EXPECT_EQ(RunLoop("xdotool mousemove " + Num(kMinimized.left + 60) + " " +
+                          Num(kMinimized.top + 12) + " click --repeat 2 --delay 100 1\n",
+                      {}, [&] { return !IsIconic(main_); }),
+              0);
+    EXPECT_TRUE(IsZoomed(main_));
+    EXPECT_TRUE(Rect(main_) == maximized) << Text(Rect(main_));
+    EXPECT_EQ(RunLoop("xdotool mousemove 300 " + Num(kCaptionHeight / 2) +
+                          " click --repeat 2 --delay 100 1\n",
+                      {}, [&] { return !IsZoomed(main_); }),
+              0);
+    EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
+}
+
 // A menu opened at a point beyond the screen's edges is moved onto the screen, whole. Its owner
 // hears that the menu is idle once the menu is on the screen, with the window that opened it
 // having the keyboard, so that the Escape sent then reaches the menu (the first menu opens
