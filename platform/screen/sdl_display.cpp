@@ -734,6 +734,19 @@ class SdlDisplay final : public Display {
             hwnd = top->hwnd;
             serverPoint = POINT{x, y};
         }
+        // SDL reports a press for no window, at a point held inside the window it last knew,
+        // when it still takes the pointer for outside: it came back into the window as a grab
+        // ended (the pointer rested elsewhere while a menu held it). The press goes to the
+        // program's window under the pointer where the server has it.
+        if (!hwnd && down && !shown_.empty()) {
+            int x = 0, y = 0;
+            if (!X11PointerPosition(shown_.begin()->second.sdl, &x, &y)) return;
+            Window* under = Find(WindowFromPoint(POINT{x, y}));
+            Window* top = under ? win::TopLevelOf(under) : nullptr;
+            if (!top || !shown_.count(top->hwnd)) return;
+            hwnd = top->hwnd;
+            serverPoint = POINT{x, y};
+        }
         if (!hwnd) return;
         UINT message = 0;
         switch (b.button) {

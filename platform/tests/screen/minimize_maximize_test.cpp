@@ -37,6 +37,7 @@ struct WindowRun {
     // menu was idle.
     xtest::XClient* x = nullptr;
     unsigned long focusAtIdle = 0;
+    int clicks = 0; // WM_LBUTTONDOWN in the client area
 };
 WindowRun* g_run = nullptr;
 
@@ -51,6 +52,9 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             GetWindowRect(hwnd, &g_run->minimizedAt);
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        ++g_run->clicks;
+        return 0;
     case WM_ENTERIDLE:
         if (wParam == MSGF_MENU)
             if (const HWND menu = FindWindowA("#32768", nullptr)) {
@@ -276,6 +280,21 @@ TEST_F(WindowsOnScreenWithoutManager, AWindowMinimizedWhileMaximizedComesBackMax
                       {}, [&] { return !IsZoomed(main_); }),
               0);
     EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
+}
+
+// The system menu opened by Alt+Space and closed by Escape while the pointer rests outside the
+// window leaves the next click to the window.
+TEST_F(WindowsOnScreenWithoutManager, AClickAfterTheSystemMenuClosedByEscapeReachesTheWindow) {
+    EXPECT_EQ(RunLoop(Start() + "xdotool mousemove 900 700\nxdotool key alt+space\n" +
+                          EscapeFromTheMenu(),
+                      {}, [&] { return FindWindowA("#32768", nullptr) == nullptr; }),
+              0);
+    const RECT r = Rect(main_);
+    EXPECT_EQ(RunLoop("xdotool mousemove " + Num((r.left + r.right) / 2) + " " +
+                          Num((r.top + r.bottom) / 2) + " click 1\n",
+                      {}, [&] { return run_.clicks > 0; }),
+              0);
+    EXPECT_EQ(run_.clicks, 1);
 }
 
 // A menu opened at a point beyond the screen's edges is moved onto the screen, whole. Its owner
