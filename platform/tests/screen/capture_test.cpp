@@ -11,6 +11,7 @@
 #include <string>
 
 #include "on_screen.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ struct CaptureCase {
 
 class ScreenCapture : public screentest::OnScreen,
                       public ::testing::WithParamInterface<CaptureCase> {};
+class ScreenCaptureAfterADrag : public screentest::OnScreen {};
 
 TEST_P(ScreenCapture, TheCaptureTakesThePointer) {
     const CaptureCase& c = GetParam();
@@ -194,5 +196,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere at 800,600,"
                     "capture lost"}),
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+// A drag released over no window leaves the next ones working: a press back in the pad is the
+// pad's, and a drag of its caption moves it by the pointer's way, at its size.
+TEST_F(ScreenCaptureAfterADrag, TheNextDragsWork) {
+    CaptureRun run;
+    run.keep = Keep::WhileHeld;
+    g_capture = &run;
+    const char* cls = screentest::TestClass("CaptureTestWindow", CaptureProc);
+    run.pad = CreateWindowExA(0, cls, "Capture pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
+    run.other = CreateWindowExA(0, cls, "Other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                200, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(run.pad && run.other);
+    SetActiveWindow(run.pad);
+    const std::string drag = "xdotool mousedown 1\nsleep 0.2\nxdotool mousemove 800 600\nsleep "
+                             "0.2\nxdotool mousemove 810 610\nsleep 0.2\nxdotool mouseup 1\n";
+    EXPECT_EQ(RunLoop(screentest::WaitForWindow("Capture pad") +
+                      "xdotool mousemove 250 210\nsleep 0.2\n" + drag + "sleep 0.2\n" +
+                      "xdotool mousemove 250 210\nsleep 0.2\n" + drag),
+              0);
+    EXPECT_EQ(run.seen,
+              "pad move in pad,pad down in pad,pad move nowhere,pad up nowhere at 810,610,"
+              "capture lost,pad move in pad,pad down in pad,pad move nowhere,pad up "
+              "nowhere at 810,610,capture lost");
+    // The caption, dragged by 50 and 30 pixels a step at a time.
+    const int cx = 160, cy = 100 + platform::kSizeFrameWidth + platform::kCaptionHeight / 2;
+    EXPECT_EQ(RunLoop("xdotool mousemove " + Num(cx) + " " + Num(cy) +
+                      "\nsleep 0.2\nxdotool mousedown 1\nsleep 0.2\nxdotool mousemove " +
+                      Num(cx + 20) + " " + Num(cy + 10) + "\nsleep 0.2\nxdotool mousemove " +
+                      Num(cx + 50) + " " + Num(cy + 30) + "\nsleep 0.2\nxdotool mouseup 1\n"),
+              0);
+    RECT r;
+    GetWindowRect(run.pad, &r);
+    EXPECT_EQ(r.left, 150);
+    EXPECT_EQ(r.top, 130);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    DestroyWindow(run.pad);
+    DestroyWindow(run.other);
+    g_capture = nullptr;
+}
 
 } // namespace
