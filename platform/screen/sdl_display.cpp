@@ -606,6 +606,9 @@ class SdlDisplay final : public Display {
             return;
         }
         raised_ = active;
+        // A window that the manager keeps minimized stays so: raised, it would come back (as
+        // the system menu's Minimize did when the menu's closing raised its window again).
+        if (manager_ && (Find(active)->style & WS_MINIMIZE)) return;
         SDL_RaiseWindow(it->second.sdl);
         SDL_SetWindowInputFocus(it->second.sdl);
     }

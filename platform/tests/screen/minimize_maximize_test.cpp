@@ -445,6 +445,32 @@ TEST_P(WindowsOnScreenUnderManager, TheProgramFollowsTheManagersMinimize) {
     EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
 }
 
+// Minimize of the system menu (a right click on the caption, then N) asks the manager, which
+// minimizes the window, every time; its activation brings the window back.
+TEST_P(WindowsOnScreenUnderManager, TheSystemMenusMinimizeAsksTheManager) {
+    EXPECT_EQ(RunLoop(Start()), 0);
+    const unsigned long window = x_->FindByTitle("Main window");
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + Num(round));
+        std::remove(run_.shownMark.c_str());
+        const RECT r = Rect(main_);
+        EXPECT_EQ(RunLoop("SHOWN=" + run_.shownMark + "\nxdotool mousemove " + Num(r.left + 60) +
+                              " " + Num(r.top + kSizeFrameWidth + kCaptionHeight / 2) +
+                              " click 3\n" +
+                              screentest::Until("[ -e \"$SHOWN\" ]", "the system menu",
+                                                "echo no menu shown", 4) +
+                              "xdotool key n\n",
+                          {}, [&] { return IsIconic(main_) && !x_->Viewable(window); }),
+                  0);
+        EXPECT_TRUE(IsIconic(main_));
+        EXPECT_FALSE(x_->Viewable(window)) << "the manager did not minimize the window";
+        EXPECT_EQ(RunLoop("xdotool windowactivate " + Num(static_cast<long>(window)) + "\n" +
+                              screentest::WaitForWindow("Main window"),
+                          {}, [&] { return !IsIconic(main_) && x_->Viewable(window); }),
+                  0);
+    }
+}
+
 // The manager minimizes a modal dialog: the program knows, and when the person reaches for the
 // disabled owner, the dialog is back on the screen and active. openbox minimizes the owner with
 // the dialog, and its activation of the owner (a taskbar's) brings the dialog back; metacity and
