@@ -258,6 +258,23 @@ void PressEscape(HWND dialog) {
                  reinterpret_cast<LPARAM>(cancel));
 }
 
+// Tab (Shift+Tab back), Return and Escape do their work in the dialog; false for another key.
+bool NavigationKey(HWND dialog, WPARAM key) {
+    switch (key) {
+    case VK_TAB:
+        SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+        return true;
+    case VK_RETURN:
+        PressReturn(dialog);
+        return true;
+    case VK_ESCAPE:
+        PressEscape(dialog);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
@@ -271,7 +288,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         switch (msg->wParam) {
         case VK_TAB:
             if (code & DLGC_WANTTAB) break;
-            SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+            NavigationKey(dialog, msg->wParam);
             return TRUE;
         case VK_LEFT:
         case VK_UP:
@@ -288,10 +305,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
             return TRUE;
         }
         case VK_RETURN:
-            PressReturn(dialog);
-            return TRUE;
         case VK_ESCAPE:
-            PressEscape(dialog);
+            NavigationKey(dialog, msg->wParam);
             return TRUE;
         default:
             break;
@@ -302,19 +317,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         // A key without Alt comes to the dialog itself when none of its controls has the focus
         // (the one that had it was disabled): Tab, Return and Escape still do their work.
         if (msg->hwnd != dialog || (msg->lParam & (1 << 29)) || GetFocus()) break;
-        switch (msg->wParam) {
-        case VK_TAB:
-            SendMessageA(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-            return TRUE;
-        case VK_RETURN:
-            PressReturn(dialog);
-            return TRUE;
-        case VK_ESCAPE:
-            PressEscape(dialog);
-            return TRUE;
-        default:
-            break;
-        }
+        if (NavigationKey(dialog, msg->wParam)) return TRUE;
         break;
     case WM_CHAR: {
         const LRESULT code = DlgCode(msg->hwnd, msg->wParam, msg);

@@ -560,9 +560,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         // A disabled window cannot have the focus. A control inside it keeps it until another
         // window is activated, so that a dialog that opens a modal dialog or a message box over
         // itself learns at its deactivation which control to give the focus back to.
+        // A dialog's Tab goes on from it, unless a window takes the focus meanwhile (as the
+        // window may do when it loses the focus).
         if (Input().focus == hwnd) {
-            SetFocus(nullptr);
             Input().focusDisabled = hwnd;
+            SetFocus(nullptr);
         }
         const HWND capture = Input().capture;
         if (capture && IsDescendant(hwnd, capture)) ReleaseCapture();

@@ -119,11 +119,10 @@ bool BringBackModalPopup(HWND hwnd) {
 HWND ModalBoxOwner(HWND hwnd) {
     if (!hwnd || !IsWindow(hwnd)) return hwnd;
     const HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (top && !IsWindowEnabled(top)) {
-        const HWND popup = GetLastActivePopup(top);
-        if (popup && popup != top && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
-    }
-    return hwnd;
+    if (!top || IsWindowEnabled(top)) return hwnd;
+    // The last active popup is one that is shown and enabled, or else the window itself.
+    const HWND popup = GetLastActivePopup(top);
+    return popup && popup != top ? popup : hwnd;
 }
 
 HICON DesktopIconOf(HWND hwnd) {

@@ -102,6 +102,19 @@ LRESULT CALLBACK CaptureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+// The pad ("Capture pad", 300 by 200 at 100,100, active) and the other window ("Other window",
+// 200 by 200 at 500,100); false when they could not be made.
+bool ShowPadAndOther(CaptureRun* run) {
+    const char* cls = screentest::TestClass("CaptureTestWindow", CaptureProc);
+    run->pad = CreateWindowExA(0, cls, "Capture pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+    run->other = CreateWindowExA(0, cls, "Other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
+                                 200, 200, nullptr, nullptr, nullptr, nullptr);
+    if (!run->pad || !run->other) return false;
+    SetActiveWindow(run->pad);
+    return true;
+}
+
 struct CaptureCase {
     const char* name;
     Keep keep;
@@ -126,13 +139,7 @@ TEST_P(ScreenCapture, TheCaptureTakesThePointer) {
     unlink(run.holdFile.c_str());
     if (!c.hold) run.holdFile.clear();
     g_capture = &run;
-    const char* cls = screentest::TestClass("CaptureTestWindow", CaptureProc);
-    run.pad = CreateWindowExA(0, cls, "Capture pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                              300, 200, nullptr, nullptr, nullptr, nullptr);
-    run.other = CreateWindowExA(0, cls, "Other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
-                                200, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(run.pad && run.other);
-    SetActiveWindow(run.pad);
+    ASSERT_TRUE(ShowPadAndOther(&run));
     const std::string script = "PX=250 PY=210 OX=600 OY=210 NX=800 NY=600 HOLD='" + run.holdFile +
                                "'\n" + screentest::WaitForWindow("Other window") +
                                screentest::WaitForWindow("Capture pad") + c.script;
@@ -203,13 +210,7 @@ TEST_F(ScreenCaptureAfterADrag, TheNextDragsWork) {
     CaptureRun run;
     run.keep = Keep::WhileHeld;
     g_capture = &run;
-    const char* cls = screentest::TestClass("CaptureTestWindow", CaptureProc);
-    run.pad = CreateWindowExA(0, cls, "Capture pad", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                              300, 200, nullptr, nullptr, nullptr, nullptr);
-    run.other = CreateWindowExA(0, cls, "Other window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 100,
-                                200, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(run.pad && run.other);
-    SetActiveWindow(run.pad);
+    ASSERT_TRUE(ShowPadAndOther(&run));
     const std::string drag = "xdotool mousedown 1\nsleep 0.2\nxdotool mousemove 800 600\nsleep "
                              "0.2\nxdotool mousemove 810 610\nsleep 0.2\nxdotool mouseup 1\n";
     EXPECT_EQ(RunLoop(screentest::WaitForWindow("Capture pad") +

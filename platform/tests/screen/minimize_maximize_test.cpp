@@ -176,9 +176,30 @@ std::string WaitForGeometry(const std::string& title, const std::string& positio
 
 // ---- Without a window manager ----------------------------------------------------------------
 
+// Maximized without a manager: over the screen with only the sizing frame beyond it.
+constexpr RECT kMaximized{-kSizeFrameWidth, -kSizeFrameWidth, 1024 + kSizeFrameWidth,
+                          768 + kSizeFrameWidth};
+
 class WindowsOnScreenWithoutManager : public Windows {
   protected:
     WindowsOnScreenWithoutManager() : Windows(xtest::Manager::NoManager) {}
+
+    // Maximize of the system menu (Alt+Space, X), once the window has the keyboard.
+    void MaximizeByTheSystemMenu() {
+        EXPECT_EQ(RunLoop(Start() + "xdotool key alt+space\nxdotool key x\n", {},
+                          [&] { return IsZoomed(main_) != FALSE; }),
+                  0);
+        EXPECT_TRUE(Rect(main_) == kMaximized) << Text(Rect(main_));
+    }
+
+    // A double click on the maximized window's caption puts it back at kNormal.
+    void RestoreByADoubleClickOnTheCaption() {
+        EXPECT_EQ(RunLoop("xdotool mousemove 300 " + Num(kCaptionHeight / 2) +
+                              " click --repeat 2 --delay 100 1\n",
+                          {}, [&] { return !IsZoomed(main_); }),
+                  0);
+        EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
+    }
 };
 
 // The minimized window's caption at the bottom left of the screen: 160 pixels wide, the caption
@@ -231,12 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sizing frame beyond it: the caption, its close box and the menu bar stay on the screen, and
 // a menu of the bar opens on it. A double click on the caption restores the window.
 TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen) {
-    const RECT maximized{-kSizeFrameWidth, -kSizeFrameWidth, 1024 + kSizeFrameWidth,
-                         768 + kSizeFrameWidth};
-    EXPECT_EQ(RunLoop(Start() + "xdotool key alt+space\nxdotool key x\n", {},
-                      [&] { return IsZoomed(main_) != FALSE; }),
-              0);
-    EXPECT_TRUE(Rect(main_) == maximized) << Text(Rect(main_));
+    MaximizeByTheSystemMenu();
     // The screen shows the window as the platform painted it.
     EXPECT_TRUE(ShowsAsPainted(main_));
     // Alt+F: the File menu opens under its item, on the screen; Escape closes it.
@@ -246,21 +262,13 @@ TEST_F(WindowsOnScreenWithoutManager, AMaximizedWindowKeepsItsCaptionOnTheScreen
     EXPECT_GE(run_.menuAt.left, 0);
     EXPECT_GT(run_.menuAt.bottom, run_.menuAt.top);
     // A double click on the caption restores.
-    EXPECT_EQ(RunLoop("xdotool mousemove 300 " + Num(kCaptionHeight / 2) +
-                          " click --repeat 2 --delay 100 1\n",
-                      {}, [&] { return !IsZoomed(main_); }),
-              0);
-    EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
+    RestoreByADoubleClickOnTheCaption();
 }
 
 // A window minimized while it was maximized comes back maximized (a double click on its caption
 // at the bottom of the screen), and its normal rectangle is kept for the restore after that.
 TEST_F(WindowsOnScreenWithoutManager, AWindowMinimizedWhileMaximizedComesBackMaximized) {
-    const RECT maximized{-kSizeFrameWidth, -kSizeFrameWidth, 1024 + kSizeFrameWidth,
-                         768 + kSizeFrameWidth};
-    EXPECT_EQ(RunLoop(Start() + "xdotool key alt+space\nxdotool key x\n", {},
-                      [&] { return IsZoomed(main_) != FALSE; }),
-              0);
+    MaximizeByTheSystemMenu();
     EXPECT_EQ(RunLoop("xdotool key alt+space\nxdotool key n\n", {},
                       [&] { return IsIconic(main_) != FALSE; }),
               0);
@@ -274,12 +282,8 @@ TEST_F(WindowsOnScreenWithoutManager, AWindowMinimizedWhileMaximizedComesBackMax
                       {}, [&] { return !IsIconic(main_); }),
               0);
     EXPECT_TRUE(IsZoomed(main_));
-    EXPECT_TRUE(Rect(main_) == maximized) << Text(Rect(main_));
-    EXPECT_EQ(RunLoop("xdotool mousemove 300 " + Num(kCaptionHeight / 2) +
-                          " click --repeat 2 --delay 100 1\n",
-                      {}, [&] { return !IsZoomed(main_); }),
-              0);
-    EXPECT_TRUE(Rect(main_) == kNormal) << Text(Rect(main_));
+    EXPECT_TRUE(Rect(main_) == kMaximized) << Text(Rect(main_));
+    RestoreByADoubleClickOnTheCaption();
 }
 
 // The system menu opened by Alt+Space and closed by Escape while the pointer rests outside the
