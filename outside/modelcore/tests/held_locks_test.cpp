@@ -28,6 +28,13 @@ class HeldLocksTest : public ServerTest {
         EXPECT_EQ(AppServerLockHeldElsewhere(c, key1, key2, &held), 0);
         return held;
     }
+    // Held, once the server has ended the connections whose clients went: PostgreSQL ends one a
+    // moment after its client closed it or ended. Half a minute is the guard.
+    int HeldOnceGone(HAPPCONN c, uint32_t key1, uint32_t key2) {
+        for (int i = 0; i < 3000 && Held(c, key1, key2); ++i)
+            usleep(10000);
+        return Held(c, key1, key2);
+    }
     int Take(HAPPCONN c, uint32_t key1, uint32_t key2) {
         int taken = -1;
         EXPECT_EQ(AppServerHoldLock(c, key1, key2, &taken), 0);
@@ -55,7 +62,7 @@ TEST_P(HeldLocksTest, ALockIsHeldByOneConnectionUntilItLetsGoOrCloses) {
     EXPECT_EQ(Take(other, 7, 42), 1);
     EXPECT_EQ(Held(conn, 7, 42), 1);
     ASSERT_EQ(CloseAppServer(other), 0);
-    EXPECT_EQ(Held(conn, 7, 42), 0) << "a closed connection holds nothing";
+    EXPECT_EQ(HeldOnceGone(conn, 7, 42), 0) << "a closed connection holds nothing";
     EXPECT_EQ(Take(conn, 7, 42), 1);
 }
 
@@ -88,9 +95,7 @@ TEST_P(HeldLocksTest, AProgramThatEndsHoldsNothing) {
     EXPECT_EQ(Take(conn, 3, 9), 0);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    for (int i = 0; i < 3000 && Held(conn, 3, 9); ++i)
-        usleep(10000);
-    EXPECT_EQ(Held(conn, 3, 9), 0);
+    EXPECT_EQ(HeldOnceGone(conn, 3, 9), 0);
     EXPECT_EQ(Take(conn, 3, 9), 1);
     for (int fd : {ready[0], ready[1], stop[0], stop[1]})
         close(fd);
