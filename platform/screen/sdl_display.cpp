@@ -147,10 +147,14 @@ bool IsOwnedDialog(const Window* w) {
     return Find(w->owner) && (w->dialog || (w->cls && win::EqualNoCase(w->cls->name, "#32770")));
 }
 
-// A window whose owner is disabled while it is not: modal to the window manager.
+// A window whose owner is disabled while it is not: modal to the window manager, except while
+// it is minimized. metacity passes the keyboard given to a window on to its modal window, even
+// one it keeps minimized, which cannot take it: Alt+Tab to the owner did nothing. The owner
+// takes the keyboard itself then, and passes it on to the window that disabled it, which comes
+// back.
 bool IsModal(const Window* w) {
     const Window* owner = Find(w->owner);
-    return owner && (owner->style & WS_DISABLED) && !(w->style & WS_DISABLED);
+    return owner && (owner->style & WS_DISABLED) && !(w->style & (WS_DISABLED | WS_MINIMIZE));
 }
 
 // The events the display keeps: every one of SDL's own, and the X events it looks at. The time
@@ -444,9 +448,15 @@ class SdlDisplay final : public Display {
         }
     }
 
-    // A window takes the keyboard while it is enabled.
-    static void FollowEnabled(const Window* w, Shown* s) {
-        if (const bool takesInput = !(w->style & WS_DISABLED); takesInput != s->takesInput) {
+    // A window takes the keyboard while it is enabled, and a disabled one too while another
+    // application has the keyboard: metacity lists a window in its Alt+Tab only when it takes
+    // the keyboard, never a dialog transient for another, and passes the keyboard given to a
+    // window on to its modal dialog; a disabled owner that took none there left the program
+    // out of the switcher while a modal window was open. While the program has the keyboard,
+    // the owner takes none, so that Alt+Tab from the modal window leaves the program.
+    void FollowEnabled(const Window* w, Shown* s) const {
+        if (const bool takesInput = !(w->style & WS_DISABLED) || keyboardAway_;
+            takesInput != s->takesInput) {
             X11SetTakesInput(s->sdl, takesInput);
             s->takesInput = takesInput;
         }
@@ -656,6 +666,9 @@ class SdlDisplay final : public Display {
             return;
         }
         s.minimized = false;
+        // The active window asked back from the manager was raised and focused while it was
+        // still off the screen, which does nothing there: again, now that it is back.
+        if (raised_ == hwnd) raised_ = nullptr;
         if (!s.resizable) {
             // The manager neither maximizes nor restores a window it cannot size: the program
             // keeps the rectangle it gave it, and a minimized one comes back.

@@ -330,6 +330,9 @@ HWND WindowFromPoint(POINT point) {
     for (HWND t : Find(Desktop())->children) {
         Window* tw = Find(t);
         if (!tw || tw->messageOnly) continue;
+        // A window that a manager keeps minimized keeps its rectangle but is not on the screen:
+        // the pointer there is over the windows under it.
+        if ((tw->style & WS_MINIMIZE) && ManagerKeepsMinimized()) continue;
         if (HWND h = DeepestWindowAt(t, point)) return h;
     }
     return Desktop();

@@ -331,6 +331,22 @@ TEST_P(DialogRoleOnScreenUnderManager, AltTabFromAModalDialogGoesToAnotherApplic
     EXPECT_NE(GetActiveWindow(), owner_);
 }
 
+// Alt+Tab back from the other application, while the modal dialog is open, reaches the program
+// and gives the keyboard to the dialog.
+TEST_P(DialogRoleOnScreenUnderManager, AltTabBackWhileAModalDialogIsOpenReachesTheDialog) {
+    const unsigned long dialog = ShowModalDialog();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(
+        RunLoop(screentest::WaitForWindow("Typing test") + "xdotool mousemove 700 550 click 1\n",
+                {}, [&] { return x_->Focus() == otherWindow_; }),
+        0);
+    EXPECT_EQ(RunLoop(AltTab(), {},
+                      [&] { return x_->Focus() == dialog && GetActiveWindow() == dialog_; }),
+              0);
+    EXPECT_EQ(x_->Focus(), dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog_);
+}
+
 // The active window shows an inactive caption while another application has the keyboard (the
 // person clicked into it), and an active one again once it is back: two windows never look
 // active at once.

@@ -475,35 +475,106 @@ TEST_P(WindowsOnScreenUnderManager, TheSystemMenusMinimizeAsksTheManager) {
     }
 }
 
-// The manager minimizes a modal dialog: the program knows, and when the person reaches for the
-// disabled owner, the dialog is back on the screen and active. openbox minimizes the owner with
-// the dialog, and its activation of the owner (a taskbar's) brings the dialog back; metacity and
-// xfwm4 leave the owner on the screen, and metacity passes an activation of the owner on to the
-// minimized dialog, which it then leaves minimized (its own way): where the owner is still on
-// the screen the person clicks on it, and the program brings the dialog back.
-TEST_P(WindowsOnScreenUnderManager, TheProgramFollowsTheManagerMinimizingAModalDialog) {
-    const unsigned long dialog = ShowModalDialog();
-    ASSERT_NE(dialog, 0u);
+// How the person reaches for the disabled owner of a modal window that the manager minimized,
+// and what that window is.
+struct ReachCase {
+    const char* name;
+    // Shell text: $X $Y is a point of the owner's caption, $X $CY of its body, $OWNER its X
+    // window; nullptr for Alt+Tab.
+    const char* reach;
+    bool click;       // the owner must be on the screen for it
+    bool ownedWindow; // an owned top-level window (a review window) rather than a dialog
+};
+
+class ReachForTheOwnerUnderManager
+    : public Windows,
+      public ::testing::WithParamInterface<std::tuple<ReachCase, xtest::Manager>> {
+  protected:
+    ReachForTheOwnerUnderManager() : Windows(std::get<1>(GetParam())) {}
+
+    // An owned window with a caption and a sizing frame over the main window, which is disabled
+    // first; the loop runs until it is on the screen. Its X window.
+    unsigned long ShowModalWindow() {
+        dialog_ = CreateWindowExA(0, screentest::TestClass("MinMaxOwned", DefWindowProcA),
+                                  "Owned window", WS_OVERLAPPEDWINDOW, 260, 200, 300, 200, main_,
+                                  nullptr, nullptr, nullptr);
+        EnableWindow(main_, FALSE);
+        ShowWindow(dialog_, SW_SHOW);
+        unsigned long shown = 0;
+        EXPECT_EQ(RunLoop("true", {},
+                          [&] {
+                              shown = x_->FindByTitle("Owned window");
+                              return shown && x_->Viewable(shown);
+                          }),
+                  0);
+        return shown;
+    }
+};
+
+// The manager minimizes the modal window while another application has the keyboard (a pager's
+// or taskbar's minimize); the person reaches for the disabled owner: a click on its body or its
+// caption, its activation by a taskbar, or Alt+Tab. The modal window comes back with the
+// keyboard.
+TEST_P(ReachForTheOwnerUnderManager, TheModalWindowComesBackWithTheKeyboard) {
+    const ReachCase& c = std::get<0>(GetParam());
+    const unsigned long other = x_->ShowOwnWindow("Other application", 650, 450, 300, 200);
+    const unsigned long modal = c.ownedWindow ? ShowModalWindow() : ShowModalDialog();
+    ASSERT_NE(modal, 0u);
+    const std::string title = c.ownedWindow ? "Owned window" : "Typing test";
+    EXPECT_EQ(
+        RunLoop(screentest::WaitForWindow(title) + "xdotool mousemove 800 600 click 1\n" +
+                    "xdotool windowminimize " + Num(static_cast<long>(modal)) + "\n",
+                {},
+                [&] { return IsIconic(dialog_) && !x_->Viewable(modal) && x_->Focus() == other; }),
+        0);
     const unsigned long owner = x_->FindByTitle("Main window");
-    EXPECT_EQ(RunLoop("xdotool windowminimize " + Num(static_cast<long>(dialog)) + "\n", {},
-                      [&] { return IsIconic(dialog_) != FALSE; }),
-              0);
-    const bool ownerShown = x_->Viewable(owner);
+    if (c.click) {
+        ASSERT_TRUE(x_->Viewable(owner)) << "the manager minimized the owner too";
+    }
     const RECT main = Rect(main_);
-    const std::string bringBack =
-        ownerShown ? "xdotool mousemove " + Num((main.left + main.right) / 2) + " " +
-                         Num((main.top + main.bottom) / 2) + " click 1\n"
-                   : "xdotool windowactivate " + Num(static_cast<long>(owner)) + "\n";
-    EXPECT_EQ(RunLoop(bringBack, {},
+    EXPECT_EQ(RunLoop("X=" + Num(main.left + 60) +
+                          " Y=" + Num(main.top + kSizeFrameWidth + kCaptionHeight / 2) +
+                          " CY=" + Num((main.top + main.bottom) / 2) +
+                          " OWNER=" + Num(static_cast<long>(owner)) + "\n" +
+                          (c.reach ? c.reach + std::string("\n") : AltTab()),
+                      {},
                       [&] {
-                          return !IsIconic(dialog_) && x_->Viewable(dialog) &&
-                                 GetActiveWindow() == dialog_;
+                          return !IsIconic(dialog_) && x_->Viewable(modal) &&
+                                 GetActiveWindow() == dialog_ && x_->Focus() == modal;
                       }),
               0);
     EXPECT_FALSE(IsIconic(dialog_));
-    EXPECT_TRUE(x_->Viewable(dialog));
+    EXPECT_TRUE(x_->Viewable(modal));
     EXPECT_EQ(GetActiveWindow(), dialog_);
+    EXPECT_EQ(x_->Focus(), modal) << "the modal window came back without the keyboard";
 }
+
+std::string
+ReachCaseName(const ::testing::TestParamInfo<std::tuple<ReachCase, xtest::Manager>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + xtest::NameOf(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachForTheOwnerUnderManager,
+    ::testing::Combine(::testing::Values(ReachCase{"Activation", "xdotool windowactivate $OWNER",
+                                                   false, false},
+                                         ReachCase{"AltTab", nullptr, false, false},
+                                         ReachCase{"WindowActivation",
+                                                   "xdotool windowactivate $OWNER", false, true}),
+                       screentest::EachManager()),
+    ReachCaseName);
+
+// Clicks: openbox minimizes the owner with the modal window, leaving nothing to click.
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ReachForTheOwnerUnderManager,
+    ::testing::Combine(
+        ::testing::Values(
+            ReachCase{"ClickOnTheBody", "xdotool mousemove $X $CY click 1", true, false},
+            ReachCase{"ClickOnTheCaption", "xdotool mousemove $X $Y click 1", true, false},
+            ReachCase{"WindowClickOnTheBody", "xdotool mousemove $X $CY click 1", true, true},
+            ReachCase{"WindowClickOnTheCaption", "xdotool mousemove $X $Y click 1", true, true}),
+        ::testing::Values(xtest::Manager::Metacity, xtest::Manager::Xfwm4)),
+    ReachCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowsOnScreenUnderManager, screentest::EachManager(),
                          screentest::ManagerName);
