@@ -1,14 +1,20 @@
 // The shared part of the display tests that run a program's message loop under real X input.
 #include "on_screen.h"
 
+#include <execinfo.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/desk/desk.h"
 #include "platform/screen/screen.h"
@@ -47,9 +53,70 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
     PostQuitMessage(1);
 }
 
+// A test that has not ended after this long is stuck where no watchdog reaches (a blocking call
+// of the display's libraries, a loop that does not end on WM_QUIT): it says where the main thread
+// is and ends, before ctest's own limit kills it without a word.
+constexpr auto kHangLimit = std::chrono::seconds(240);
+
+} // namespace
+
+// Prints the stack of the thread it runs on (the sanitizers' symbolized one where they are built
+// in).
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
+namespace {
+
+void PrintStack(int) {
+    static const char kHead[] = "the main thread is here:\n";
+    (void)!write(2, kHead, sizeof kHead - 1);
+    if (__sanitizer_print_stack_trace) {
+        __sanitizer_print_stack_trace();
+    } else {
+        void* frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+    }
+}
+
+// Watches one test from SetUp to TearDown.
+class HangGuard {
+  public:
+    HangGuard() : main_(pthread_self()) {
+        signal(SIGUSR1, PrintStack);
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (ended_.wait_for(lock, kHangLimit, [this] { return done_; })) return;
+            std::fprintf(stderr, "the test has not ended after %lld s\n",
+                         static_cast<long long>(kHangLimit.count()));
+            pthread_kill(main_, SIGUSR1);
+            ended_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; });
+            _exit(3);
+        });
+    }
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+  private:
+    pthread_t main_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+std::unique_ptr<HangGuard> g_hangGuard;
+
 } // namespace
 
 void OnScreen::SetUp() {
+    g_hangGuard = std::make_unique<HangGuard>();
     ASSERT_TRUE(server_.ok()) << server_.error();
     if (managerKind_ != xtest::Manager::NoManager) {
         if (!xtest::WindowManager::Installed(managerKind_))
@@ -69,6 +136,7 @@ void OnScreen::TearDown() {
     platform::screen::Close();
     manager_.reset();
     unsetenv("DISPLAY");
+    g_hangGuard.reset();
 }
 
 int OnScreen::RunLoop(const std::string& script, const std::function<bool(MSG*)>& preTranslate,
