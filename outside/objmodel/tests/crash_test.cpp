@@ -528,16 +528,17 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, ::testing::ValuesIn(KindCases()), KindCaseName);
 
-// Stretches sized so that each test ends well within its limit on a busy machine: a kill point
-// costs a child process and two starts (on PostgreSQL about two seconds with nothing else
-// running), a failing write one start. Creating and seeding come to about 120 writes each,
-// replacing to about 240, dropping to under 10.
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CrashKillTest,
-    ::testing::ValuesIn(CrashCases({{"create", 4}, {"seed", 4}, {"replace", 8}, {"drop", 1}}, 30)),
-    CrashCaseName);
+// Stretches sized so that each test ends well within its limit on a machine busy several times
+// over (two suites at twice the cores beside each other): a kill point costs a child process and
+// two starts (on PostgreSQL about two seconds with nothing else running, ten under that load), a
+// failing write one start. Creating comes to at most 160 writes (a SQLite directory), seeding to
+// about 90, replacing to 250, dropping to under 10; the last stretch of each is open.
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashKillTest,
+                         ::testing::ValuesIn(CrashCases(
+                             {{"create", 17}, {"seed", 10}, {"replace", 26}, {"drop", 1}}, 10)),
+                         CrashCaseName);
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashFaultTest,
-                         ::testing::ValuesIn(CrashCases({{"create", 2}, {"replace", 3}}, 100)),
+                         ::testing::ValuesIn(CrashCases({{"create", 5}, {"replace", 7}}, 40)),
                          CrashCaseName);
 
 } // namespace
