@@ -127,7 +127,11 @@ struct CaptureCase {
 
 class ScreenCapture : public screentest::OnScreen,
                       public ::testing::WithParamInterface<CaptureCase> {};
-class ScreenCaptureAfterADrag : public screentest::OnScreen {};
+class ScreenCaptureAfterADrag : public screentest::OnScreen,
+                                public ::testing::WithParamInterface<xtest::Manager> {
+  protected:
+    ScreenCaptureAfterADrag() : OnScreen(GetParam()) {}
+};
 
 TEST_P(ScreenCapture, TheCaptureTakesThePointer) {
     const CaptureCase& c = GetParam();
@@ -205,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 // A drag released over no window leaves the next ones working: a press back in the pad is the
-// pad's, and a drag of its caption moves it by the pointer's way, at its size.
-TEST_F(ScreenCaptureAfterADrag, TheNextDragsWork) {
+// pad's, and a drag of its caption moves it by the pointer's way, at its size; without a window
+// manager and under each.
+TEST_P(ScreenCaptureAfterADrag, TheNextDragsWork) {
     CaptureRun run;
     run.keep = Keep::WhileHeld;
     g_capture = &run;
@@ -238,5 +243,8 @@ TEST_F(ScreenCaptureAfterADrag, TheNextDragsWork) {
     DestroyWindow(run.other);
     g_capture = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ScreenCaptureAfterADrag, screentest::EachManagerAndNone(),
+                         screentest::ManagerName);
 
 } // namespace
