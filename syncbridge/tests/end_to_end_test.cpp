@@ -266,31 +266,44 @@ TEST_P(SyncBridgeEndToEnd, CancelledReviewWritesNothing) {
 }
 
 // After the runs of a case, the same runs again find nothing to review and write nothing: no
-// row, and no change number or update time, moves.
-TEST_P(SyncBridgeEndToEnd, SecondRunInEitherDirectionChangesNothing) {
-    const std::vector<std::vector<const char*>> cases = {
-        // The unlinked mirror Payment is not offered for deletion, the first time or again.
-        {"kadmo-zelmo"},
-        {"zelmo-kadmo"},
-        {"zelmo-kadmo", "kadmo-zelmo"},
-        {"kadmo-zelmo", "zelmo-kadmo"},
-    };
-    for (const auto& runs : cases) {
-        Repository repo(GetParam());
-        ASSERT_TRUE(repo.ready) << repo.error;
-        for (const char* direction : runs)
-            ASSERT_TRUE(Has(repo.Sync(Script(direction, true)), kSynchronized)) << direction;
-        for (const char* direction : runs) {
-            const std::string before = repo.ModelRows() + repo.ChangeMarks();
-            const std::string out = repo.Sync(Script(direction, true));
-            SCOPED_TRACE(std::string(runs.front()) + (runs.size() > 1 ? " and back" : "") +
-                         ", then " + direction + " again\n" + out);
-            EXPECT_TRUE(Has(out, kSynchronized));
-            EXPECT_FALSE(Has(out, kReviewed)) << "nothing to review";
-            EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
-        }
+// row, and no change number or update time, moves. A test for each case, on a repository of its
+// own.
+struct SecondRunCase {
+    const char* name;
+    std::vector<const char*> runs;
+};
+
+class SyncBridgeSecondRun : public ::testing::TestWithParam<std::tuple<Backend, SecondRunCase>> {};
+
+TEST_P(SyncBridgeSecondRun, InEitherDirectionChangesNothing) {
+    const std::vector<const char*>& runs = std::get<1>(GetParam()).runs;
+    Repository repo(std::get<0>(GetParam()));
+    ASSERT_TRUE(repo.ready) << repo.error;
+    for (const char* direction : runs)
+        ASSERT_TRUE(Has(repo.Sync(Script(direction, true)), kSynchronized)) << direction;
+    for (const char* direction : runs) {
+        const std::string before = repo.ModelRows() + repo.ChangeMarks();
+        const std::string out = repo.Sync(Script(direction, true));
+        SCOPED_TRACE(std::string(direction) + " again\n" + out);
+        EXPECT_TRUE(Has(out, kSynchronized));
+        EXPECT_FALSE(Has(out, kReviewed)) << "nothing to review";
+        EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
     }
 }
+
+// The unlinked mirror Payment is not offered for deletion, the first time or again.
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SyncBridgeSecondRun,
+    ::testing::Combine(
+        ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+        ::testing::Values(SecondRunCase{"KadmoZelmo", {"kadmo-zelmo"}},
+                          SecondRunCase{"ZelmoKadmo", {"zelmo-kadmo"}},
+                          SecondRunCase{"ZelmoKadmoAndBack", {"zelmo-kadmo", "kadmo-zelmo"}},
+                          SecondRunCase{"KadmoZelmoAndBack", {"kadmo-zelmo", "zelmo-kadmo"}})),
+    [](const ::testing::TestParamInfo<std::tuple<Backend, SecondRunCase>>& info) {
+        return sbtest::ParamName({std::get<0>(info.param), info.index}) + "_" +
+               std::get<1>(info.param).name;
+    });
 
 // A diagram whose property row cannot be read (here it has none) is not synchronized in either
 // direction: the user is told, the library's message log and trace keep the message, and
@@ -318,8 +331,15 @@ TEST_P(SyncBridgeEndToEnd, DiagramWithoutItsPropertyRowIsRefusedAndLogged) {
 
 // A process model that was never synchronized by this program warns when any of its mirrors,
 // not only the first, was made by the exchange files (its generated flag absent or 0); the
-// warning's default answer cancels the synchronization before anything is written.
-TEST_P(SyncBridgeEndToEnd, ExchangedMirrorsBringTheWarning) {
+// warning's default answer cancels the synchronization before anything is written. A test for
+// each case, on a repository of its own.
+struct ExchangedCase {
+    const char* name;
+    std::string change; // statements run on the repository first
+    bool warned;
+};
+
+std::vector<ExchangedCase> ExchangedCases() {
     const std::string flag = "prop_id = (SELECT prop_id FROM qv_property WHERE name = "
                              "'ZLZelmoGeneratedFlag')";
     const std::string customer = "(SELECT o.id FROM qv_object o JOIN qv_class c ON c.class_id = "
@@ -328,43 +348,53 @@ TEST_P(SyncBridgeEndToEnd, ExchangedMirrorsBringTheWarning) {
     const std::string paidOn = "(SELECT id FROM qv_object WHERE name = 'Paid On')";
     const std::string synced = "UPDATE qv_physprop SET num_value = 1 WHERE prop_id = (SELECT "
                                "prop_id FROM qv_property WHERE name = 'ZLQuorvantIdFlag');";
-    struct Case {
-        const char* what;
-        std::string change;
-        bool warned;
-    } cases[] = {
-        {"every mirror generated", "", false},
-        {"the first mirror's flag absent",
+    return {
+        {"EveryMirrorGenerated", "", false},
+        {"TheFirstMirrorsFlagAbsent",
          "DELETE FROM qv_physprop WHERE " + flag + " AND object_id = " + customer + ";", true},
-        {"a later mirror's flag 0",
+        {"ALaterMirrorsFlag0",
          "UPDATE qv_physprop SET num_value = 0 WHERE " + flag + " AND object_id = " + paidOn + ";",
          true},
-        {"a later mirror's flag absent",
+        {"ALaterMirrorsFlagAbsent",
          "DELETE FROM qv_physprop WHERE " + flag + " AND object_id = " + paidOn + ";", true},
-        {"synchronized by this program before",
+        {"SynchronizedByThisProgramBefore",
          synced + "UPDATE qv_physprop SET num_value = 0 WHERE " + flag +
              " AND object_id = " + paidOn + ";",
          false},
     };
-    for (const Case& c : cases) {
-        Repository repo(GetParam());
-        ASSERT_TRUE(repo.ready) << repo.error;
-        if (!c.change.empty()) repo.Rows(c.change);
-        const std::string before = repo.ModelRows() + repo.ChangeMarks();
-        const std::string out = repo.Sync(Script("zelmo-kadmo", true));
-        SCOPED_TRACE(std::string(c.what) + "\n" + out);
-        EXPECT_EQ(Has(out, "message: This file has been synchronized via the ZLX/EAX file based "
-                           "method.  Continuing will cause the current synchronization to be "
-                           "lost."),
-                  c.warned);
-        if (c.warned) {
-            EXPECT_TRUE(Has(out, kCancelled));
-            EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
-        } else {
-            EXPECT_TRUE(Has(out, kSynchronized));
-        }
+}
+
+class SyncBridgeExchangedMirrors
+    : public ::testing::TestWithParam<std::tuple<Backend, ExchangedCase>> {};
+
+TEST_P(SyncBridgeExchangedMirrors, BringTheWarning) {
+    const ExchangedCase& c = std::get<1>(GetParam());
+    Repository repo(std::get<0>(GetParam()));
+    ASSERT_TRUE(repo.ready) << repo.error;
+    if (!c.change.empty()) repo.Rows(c.change);
+    const std::string before = repo.ModelRows() + repo.ChangeMarks();
+    const std::string out = repo.Sync(Script("zelmo-kadmo", true));
+    SCOPED_TRACE(out);
+    EXPECT_EQ(Has(out, "message: This file has been synchronized via the ZLX/EAX file based "
+                       "method.  Continuing will cause the current synchronization to be "
+                       "lost."),
+              c.warned);
+    if (c.warned) {
+        EXPECT_TRUE(Has(out, kCancelled));
+        EXPECT_EQ(repo.ModelRows() + repo.ChangeMarks(), before);
+    } else {
+        EXPECT_TRUE(Has(out, kSynchronized));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, SyncBridgeExchangedMirrors,
+    ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                       ::testing::ValuesIn(ExchangedCases())),
+    [](const ::testing::TestParamInfo<std::tuple<Backend, ExchangedCase>>& info) {
+        return sbtest::ParamName({std::get<0>(info.param), info.index}) + "_" +
+               std::get<1>(info.param).name;
+    });
 
 // An automatic connection that fails says what failed, names the server and the login, never
 // shows the password, and leaves the program unconnected.
