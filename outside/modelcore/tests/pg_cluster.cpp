@@ -3,6 +3,7 @@
 #include "pg_cluster.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -175,12 +176,64 @@ bool PgCluster::Start() {
                         "start"}) == 0;
     }
     if (!running_) error_ = "the server did not start; see " + log_;
+    if (running_) WatchForTheProgramsEnd();
     return running_;
+}
+
+// pg_ctl leaves the server to itself, so a program killed before Stop (ctest ends a test that
+// ran out of time with SIGKILL) left a server running and its directory behind for good, and a
+// busy machine grew busier with every such test. A watcher of its own session, which no kill of
+// the program's process tree reaches, waits on a pipe that only the program holds: the end of
+// the program closes it. A byte first says that Stop has done the work.
+void PgCluster::WatchForTheProgramsEnd() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    std::vector<std::string> stop = {bin_ + "/pg_ctl", "-D", data_, "-m",
+                                     "immediate",      "-w", "stop"};
+    AsServerUser(&stop);
+    std::string script;
+    for (const std::string& a : stop)
+        script += "'" + a + "' ";
+    script += ">/dev/null 2>&1; rm -rf '" + root_ + "'";
+    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that are safe after a fork until the shell runs.
+        if (fork() != 0) _exit(0);
+        setsid();
+        // Nothing of the program's stays open here but the pipe's read end: not its write
+        // end, nor ctest's output, which ctest reads until every holder has closed it.
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd : {0, 1, 2})
+            dup2(null, fd);
+        close_range(3, ends[0] - 1, 0);
+        close_range(ends[0] + 1, ~0U, 0);
+        char byte = 0;
+        ssize_t got = 0;
+        while ((got = read(ends[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (got == 1) _exit(0);
+        execv("/bin/sh", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(ends[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+        ended_ = ends[1];
+    } else {
+        close(ends[1]);
+    }
 }
 
 void PgCluster::Stop() {
     if (running_) Run({bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
     running_ = false;
+    if (ended_ >= 0) {
+        const char done = 1;
+        (void)!write(ended_, &done, 1);
+        close(ended_);
+        ended_ = -1;
+    }
     if (!root_.empty()) {
         std::error_code ec;
         fs::remove_all(root_, ec);

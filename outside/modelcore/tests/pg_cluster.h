@@ -1,6 +1,7 @@
 // A PostgreSQL cluster of its own for a test program: initdb in a temporary directory, a server
-// on a free loopback port with password logins, stopped and removed at the end. As root the
-// server runs as the postgres user, which PostgreSQL requires.
+// on a free loopback port with password logins, stopped and removed at the end, also when the
+// program is killed (a test that ran out of time). As root the server runs as the postgres user,
+// which PostgreSQL requires.
 #pragma once
 
 #include <string>
@@ -39,12 +40,14 @@ class PgCluster {
   private:
     int Run(const std::vector<std::string>& argv);
     bool AsServerUser(std::vector<std::string>* argv) const;
+    void WatchForTheProgramsEnd();
 
     std::string bin_, root_, data_, log_;
     std::string superuser_ = "postgres";
     std::string password_;
     std::string error_;
     int port_ = 0;
+    int ended_ = -1; // the write end of the watcher's pipe (WatchForTheProgramsEnd)
     bool running_ = false;
     bool root_user_ = false;
     unsigned uid_ = 0, gid_ = 0;
