@@ -69,15 +69,20 @@ std::string KindCaseName(const ::testing::TestParamInfo<CrashCase>& info) {
     return KindName({info.param.kind, info.index});
 }
 
-// Every kind of server with each operation and its stretches of width points: {operation, number
-// of stretches}, sized to the operation's writes.
-std::vector<CrashCase> CrashCases(std::initializer_list<std::pair<const char*, int>> operations,
-                                  long width) {
+// Every kind of server with each operation and its stretches of about equal work: {operation,
+// the most writes it comes to}; the stretch after those is open. What a point costs besides its
+// writes, in writes: on PostgreSQL the starts and looks around a point cost about as much as
+// 120 writes (3.3 s a point and 0.03 s a write with the suite alone on the machine), on SQLite
+// about as much as 6 (a SQLite directory's writes go to files one by one).
+std::vector<CrashCase> CrashCases(std::initializer_list<std::pair<const char*, long>> operations,
+                                  long work) {
     std::vector<CrashCase> cases;
-    for (Kind kind : {Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres})
-        for (const auto& [operation, count] : operations)
-            for (const WriteStretch& stretch : Stretches(width, count))
+    for (Kind kind : {Kind::kSqliteDirectory, Kind::kSqliteFile, Kind::kPostgres}) {
+        const long around = kind == Kind::kPostgres ? 120 : 6;
+        for (const auto& [operation, writes] : operations)
+            for (const WriteStretch& stretch : StretchesOfEqualWork(work, around, writes))
                 cases.push_back({kind, operation, stretch});
+    }
     return cases;
 }
 
@@ -528,17 +533,18 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, ::testing::ValuesIn(KindCases()), KindCaseName);
 
-// Stretches sized so that each test ends well within its limit on a machine busy several times
-// over (two suites at twice the cores beside each other): a kill point costs a child process and
-// two starts (on PostgreSQL about two seconds with nothing else running, ten under that load), a
-// failing write one start. Creating comes to at most 160 writes (a SQLite directory), seeding to
-// about 90, replacing to 250, dropping to under 10; the last stretch of each is open.
-INSTANTIATE_TEST_SUITE_P(Kinds, CrashKillTest,
-                         ::testing::ValuesIn(CrashCases(
-                             {{"create", 17}, {"seed", 10}, {"replace", 26}, {"drop", 1}}, 10)),
-                         CrashCaseName);
+// Stretches sized so that each test ends well within its limit on a busy machine (under half a
+// minute on PostgreSQL with the suite alone on the machine, a minute or two on SQLite under
+// five times the cores' load): a kill point costs a child process that makes
+// its writes and two starts, a failing write its writes and one start. Creating comes to at most
+// 160 writes (a SQLite directory), seeding to about 90, replacing to 250, dropping to under 10.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrashKillTest,
+    ::testing::ValuesIn(CrashCases({{"create", 160}, {"seed", 90}, {"replace", 250}, {"drop", 10}},
+                                   1000)),
+    CrashCaseName);
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashFaultTest,
-                         ::testing::ValuesIn(CrashCases({{"create", 5}, {"replace", 7}}, 40)),
+                         ::testing::ValuesIn(CrashCases({{"create", 160}, {"replace", 250}}, 2000)),
                          CrashCaseName);
 
 } // namespace

@@ -48,4 +48,23 @@ inline std::vector<WriteStretch> Stretches(long width, int count) {
     return out;
 }
 
+// Stretches of about equal cost, where the run at point n costs its n writes and `around` more
+// for the starts and looks around it: each takes the points from where the last ended for as long
+// as their costs add up to no more than work (one point at least), through point last; then an
+// open one. Equal widths made the late stretches of a long operation many times dearer than the
+// early ones.
+inline std::vector<WriteStretch> StretchesOfEqualWork(long work, long around, long last) {
+    std::vector<WriteStretch> out;
+    long first = 1;
+    while (first <= last) {
+        long end = first, sum = first + around;
+        while (end < last && sum + end + 1 + around <= work)
+            sum += ++end + around;
+        out.push_back({first, end});
+        first = end + 1;
+    }
+    out.push_back({first, 0});
+    return out;
+}
+
 } // namespace omtest
