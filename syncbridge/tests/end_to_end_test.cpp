@@ -464,8 +464,15 @@ TEST_P(SyncBridgeEndToEnd, FailedConnectionPrintsControlCharactersEscaped) {
 // Each way a run can end has an exit status of its own, so that a script that runs the program
 // can tell them apart; 0 only for a synchronization that applied its changes or found none. The
 // cases run in order on one repository (the synchronization comes after the ones that leave the
-// models as they were).
-TEST_P(SyncBridgeEndToEnd, EachEndingHasItsExitStatus) {
+// models as they were), in two tests: the endings before any synchronizing, and the rest.
+class SyncBridgeEndings : public ::testing::TestWithParam<std::tuple<Backend, bool>> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(repo_.ready) << repo_.error; }
+    Repository repo_{std::get<0>(GetParam())};
+};
+
+TEST_P(SyncBridgeEndings, EachEndingHasItsExitStatus) {
+    const bool beforeSynchronizing = std::get<1>(GetParam());
     ASSERT_TRUE(repo_.AddBob()) << repo_.error;
     const sbtest::ConnectItems items = repo_.Items();
     const std::string process =
@@ -516,7 +523,12 @@ TEST_P(SyncBridgeEndToEnd, EachEndingHasItsExitStatus) {
         {"nothing left to synchronize", items, Script("zelmo-kadmo", true), "", "", false, 0,
          kSynchronized, false},
     };
-    for (const Case& c : cases) {
+    // The first five end before a synchronization starts and leave the repository as it was.
+    constexpr size_t kBeforeSynchronizing = 5;
+    const size_t first = beforeSynchronizing ? 0 : kBeforeSynchronizing;
+    const size_t end = beforeSynchronizing ? kBeforeSynchronizing : std::size(cases);
+    for (size_t i = first; i < end; ++i) {
+        const Case& c = cases[i];
         if (!c.before.empty()) repo_.Rows(c.before);
         if (c.holdProcessModel) {
             ASSERT_TRUE(repo_.HoldAsBob("lock " + process)) << repo_.error;
@@ -530,6 +542,15 @@ TEST_P(SyncBridgeEndToEnd, EachEndingHasItsExitStatus) {
         EXPECT_EQ(repo_.ModelRows() + repo_.ChangeMarks() != before, c.writes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeEndings,
+                         ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Backend, bool>>& info) {
+                             return sbtest::ParamName({std::get<0>(info.param), info.index}) +
+                                    (std::get<1>(info.param) ? "_BeforeSynchronizing"
+                                                             : "_Synchronizing");
+                         });
 
 // A login without the right to update the process model writes nothing into either model and is
 // told why, whichever way it synchronizes: as the target, the model would take the script's
@@ -659,10 +680,11 @@ class SyncBridgeWriteFaults : public SyncBridgeWriteLoop {};
 INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeWriteFaults,
                          ::testing::ValuesIn(WriteLoopCases(28, 4, 2)), WriteLoopName);
 
-// Runs whose 1st, 2nd, ... write fails: stretches of 15 write points.
+// Runs whose 1st, 2nd, ... write fails: stretches of 8 write points (15 took up to 220 s at
+// twice the cores with every core busy besides).
 class SyncBridgeFailedWrites : public SyncBridgeWriteLoop {};
 INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeFailedWrites,
-                         ::testing::ValuesIn(WriteLoopCases(15, 8, 5)), WriteLoopName);
+                         ::testing::ValuesIn(WriteLoopCases(8, 15, 10)), WriteLoopName);
 
 // The 1st, 2nd, ... write of the synchronization fails until the synchronization gets through:
 // each failure is reported as cancelled and leaves both models and the locks as they were; the
