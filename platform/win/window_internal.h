@@ -93,9 +93,12 @@ struct Window {
     RECT update{};
     bool updateErase = false;
     bool internalPaint = false;
-    bool frameDirty = false;         // the non-client frame needs WM_NCPAINT
-    RECT normalRect{};               // the rectangle to restore after minimising or maximising
-    bool restoreMaximized = false;   // minimized while maximized: restoring maximizes it
+    bool frameDirty = false;       // the non-client frame needs WM_NCPAINT
+    RECT normalRect{};             // the rectangle to restore after minimising or maximising
+    bool restoreMaximized = false; // minimized while maximized: restoring maximizes it
+    // Minimized into a window manager's keeping: off the screen while WS_MINIMIZE lasts, though
+    // it keeps its rectangle. Set as it is minimized, which asks whether a manager runs.
+    bool keptMinimized = false;
     gdi::Surface* surface = nullptr; // top-level windows, created on first drawing
     HWND lastActivePopup = nullptr;
     std::unique_ptr<DialogData> dialog;

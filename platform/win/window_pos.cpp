@@ -332,7 +332,7 @@ HWND WindowFromPoint(POINT point) {
         if (!tw || tw->messageOnly) continue;
         // A window that a manager keeps minimized keeps its rectangle but is not on the screen:
         // the pointer there is over the windows under it.
-        if ((tw->style & WS_MINIMIZE) && ManagerKeepsMinimized()) continue;
+        if ((tw->style & WS_MINIMIZE) && tw->keptMinimized) continue;
         if (HWND h = DeepestWindowAt(t, point)) return h;
     }
     return Desktop();
@@ -466,7 +466,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         // finds it again; without one it becomes a small caption at the bottom of the screen,
         // which a double click or its system menu restores.
         const SIZE before{w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-        if (topLevel && !ManagerKeepsMinimized()) {
+        w->keptMinimized = topLevel && ManagerKeepsMinimized();
+        if (topLevel && !w->keptMinimized) {
             const RECT r = MinimizedPlace(hwnd);
             SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | activate);

@@ -94,6 +94,7 @@ void FollowManagerState(HWND hwnd, WPARAM state) {
     if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == want) return;
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
     w->restoreMaximized = want == WS_MINIMIZE && (w->style & WS_MAXIMIZE);
+    if (want == WS_MINIMIZE) w->keptMinimized = true;
     w->style = (w->style & ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE)) | want;
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
