@@ -265,6 +265,13 @@ TEST_P(SyncBridgeEndToEnd, CancelledReviewWritesNothing) {
     }
 }
 
+// "SQLite_<the case's name>": a test of a table of named cases, on each back end.
+template <typename Case>
+std::string BackendAndCaseName(const ::testing::TestParamInfo<std::tuple<Backend, Case>>& info) {
+    return sbtest::ParamName({std::get<0>(info.param), info.index}) + "_" +
+           std::get<1>(info.param).name;
+}
+
 // After the runs of a case, the same runs again find nothing to review and write nothing: no
 // row, and no change number or update time, moves. A test for each case, on a repository of its
 // own.
@@ -300,10 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                           SecondRunCase{"ZelmoKadmo", {"zelmo-kadmo"}},
                           SecondRunCase{"ZelmoKadmoAndBack", {"zelmo-kadmo", "kadmo-zelmo"}},
                           SecondRunCase{"KadmoZelmoAndBack", {"kadmo-zelmo", "zelmo-kadmo"}})),
-    [](const ::testing::TestParamInfo<std::tuple<Backend, SecondRunCase>>& info) {
-        return sbtest::ParamName({std::get<0>(info.param), info.index}) + "_" +
-               std::get<1>(info.param).name;
-    });
+    BackendAndCaseName<SecondRunCase>);
 
 // A diagram whose property row cannot be read (here it has none) is not synchronized in either
 // direction: the user is told, the library's message log and trace keep the message, and
@@ -387,14 +391,10 @@ TEST_P(SyncBridgeExchangedMirrors, BringTheWarning) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, SyncBridgeExchangedMirrors,
-    ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
-                       ::testing::ValuesIn(ExchangedCases())),
-    [](const ::testing::TestParamInfo<std::tuple<Backend, ExchangedCase>>& info) {
-        return sbtest::ParamName({std::get<0>(info.param), info.index}) + "_" +
-               std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Backends, SyncBridgeExchangedMirrors,
+                         ::testing::Combine(::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                                            ::testing::ValuesIn(ExchangedCases())),
+                         BackendAndCaseName<ExchangedCase>);
 
 // An automatic connection that fails says what failed, names the server and the login, never
 // shows the password, and leaves the program unconnected.

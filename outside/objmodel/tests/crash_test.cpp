@@ -534,10 +534,10 @@ TEST_P(CrashTest, StrayRecoveryEntriesAreReportedAndLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CrashTest, ::testing::ValuesIn(KindCases()), KindCaseName);
 
 // Stretches sized so that each test ends well within its limit on a busy machine (under half a
-// minute on PostgreSQL with the suite alone on the machine, a minute or two on SQLite under
-// five times the cores' load): a kill point costs a child process that makes
-// its writes and two starts, a failing write its writes and one start. Creating comes to at most
-// 160 writes (a SQLite directory), seeding to about 90, replacing to 250, dropping to under 10.
+// minute on PostgreSQL with the suite alone on the machine, a minute or two on SQLite under five
+// times the cores' load): a kill point costs a child process that makes its writes and two
+// starts, a failing write its writes and one start. Creating comes to at most 160 writes (a
+// SQLite directory), seeding to about 90, replacing to 250, dropping to under 10.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CrashKillTest,
     ::testing::ValuesIn(CrashCases({{"create", 160}, {"seed", 90}, {"replace", 250}, {"drop", 10}},

@@ -142,14 +142,22 @@ class Windows : public screentest::OnScreen {
     // The typing dialog over the main window, disabled first as a modal dialog's owner is; the
     // loop runs until the dialog is on the screen. Its X window.
     unsigned long ShowModalDialog() {
-        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING), main_,
-                                     DialogProc, 0);
+        return ShowModal(CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TYPING),
+                                            main_, DialogProc, 0),
+                         "Typing test");
+    }
+
+    // The window made over the main window (dialog_, of the title given) shown as a modal one:
+    // the main window disabled first, then the loop run until the window is on the screen. Its
+    // X window.
+    unsigned long ShowModal(HWND window, const std::string& title) {
+        dialog_ = window;
         EnableWindow(main_, FALSE);
         ShowWindow(dialog_, SW_SHOW);
         unsigned long shown = 0;
         EXPECT_EQ(RunLoop("true", {},
                           [&] {
-                              shown = x_->FindByTitle("Typing test");
+                              shown = x_->FindByTitle(title);
                               return shown && x_->Viewable(shown);
                           }),
                   0);
@@ -492,22 +500,13 @@ class ReachForTheOwnerUnderManager
   protected:
     ReachForTheOwnerUnderManager() : Windows(std::get<1>(GetParam())) {}
 
-    // An owned window with a caption and a sizing frame over the main window, which is disabled
-    // first; the loop runs until it is on the screen. Its X window.
+    // An owned window with a caption and a sizing frame over the main window, shown as a modal
+    // one (ShowModal). Its X window.
     unsigned long ShowModalWindow() {
-        dialog_ = CreateWindowExA(0, screentest::TestClass("MinMaxOwned", DefWindowProcA),
-                                  "Owned window", WS_OVERLAPPEDWINDOW, 260, 200, 300, 200, main_,
-                                  nullptr, nullptr, nullptr);
-        EnableWindow(main_, FALSE);
-        ShowWindow(dialog_, SW_SHOW);
-        unsigned long shown = 0;
-        EXPECT_EQ(RunLoop("true", {},
-                          [&] {
-                              shown = x_->FindByTitle("Owned window");
-                              return shown && x_->Viewable(shown);
-                          }),
-                  0);
-        return shown;
+        return ShowModal(CreateWindowExA(0, screentest::TestClass("MinMaxOwned", DefWindowProcA),
+                                         "Owned window", WS_OVERLAPPEDWINDOW, 260, 200, 300, 200,
+                                         main_, nullptr, nullptr, nullptr),
+                         "Owned window");
     }
 };
 

@@ -19,6 +19,10 @@
 #include "platform/desk/desk.h"
 #include "platform/screen/screen.h"
 
+// Prints the stack of the thread it runs on (the sanitizers' symbolized one where they are built
+// in).
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
+
 namespace screentest {
 namespace {
 
@@ -57,14 +61,6 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
 // of the display's libraries, a loop that does not end on WM_QUIT): it says where the main thread
 // is and ends, before ctest's own limit kills it without a word.
 constexpr auto kHangLimit = std::chrono::seconds(240);
-
-} // namespace
-
-// Prints the stack of the thread it runs on (the sanitizers' symbolized one where they are built
-// in).
-extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
-
-namespace {
 
 void PrintStack(int) {
     static const char kHead[] = "the main thread is here:\n";
