@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -372,13 +373,17 @@ struct MouseFind {
     pid_t input = -1;
     int inputStatus = -1;
     UINT_PTR turnTimer = 0;
-    int turns = 0; // a script that hangs is ended after a minute
+    // A script that hangs is ended at this time: past the screen watch's own limit, so that a
+    // picture that never came is told by the watch, not by this guard.
+    std::chrono::steady_clock::time_point deadline;
+    std::string ended; // why the guard ended the script, for the failure's message
     bool compared = false;
     std::unique_ptr<xtest::ScreenWatch> watch;
     std::string shown;             // what the wait for the screen saw
     xtest::PictureComparison seen; // the screen against the sheet painted afresh
 };
 MouseFind* g_mouseFind = nullptr;
+constexpr std::chrono::seconds kMouseFindLimit{150};
 
 HWND FindSheetWindow() {
     return ::FindWindowA(nullptr, "Quorvant Find in Script");
@@ -401,7 +406,15 @@ std::string PointOf(const char* name, HWND control, int line = -1) {
 void CALLBACK MouseFindTurn(HWND, UINT, UINT_PTR id, DWORD) {
     MouseFind* run = g_mouseFind;
     if (!run) return;
-    if (++run->turns == 600 && run->inputStatus < 0) kill(run->input, SIGTERM);
+    if (run->inputStatus < 0 && run->ended.empty() &&
+        std::chrono::steady_clock::now() > run->deadline) {
+        run->ended = std::string("the person's script had not ended after ") +
+                     std::to_string(kMouseFindLimit.count()) + " s; it had " +
+                     (std::filesystem::exists(run->ready) ? "" : "not ") +
+                     "made its three clicks, and the screen had " + (run->compared ? "" : "not ") +
+                     "been compared";
+        kill(run->input, SIGTERM);
+    }
     int status = 0;
     if (run->inputStatus < 0 && waitpid(run->input, &status, WNOHANG) == run->input) {
         run->inputStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -450,6 +463,7 @@ void CALLBACK MouseFindStart(HWND, UINT, UINT_PTR id, DWORD) {
         " ]; do sleep 0.1; done\n"
         "xdotool mousemove $AX $AY click 1\n";
     run->input = xtest::StartInputScript(run->display, script);
+    run->deadline = std::chrono::steady_clock::now() + kMouseFindLimit;
     run->turnTimer = ::SetTimer(nullptr, 0, 100, MouseFindTurn);
 }
 
@@ -492,7 +506,7 @@ TEST_P(ReviewTest, APersonUsesTheFindSheetWithTheMouseAlone) {
     platform::screen::Close();
     unsetenv("DISPLAY");
     std::filesystem::remove_all(turns);
-    EXPECT_EQ(run.inputStatus, 0);
+    EXPECT_EQ(run.inputStatus, 0) << run.ended;
     // The page stayed on the screen as the program paints it.
     ASSERT_TRUE(run.compared);
     ASSERT_TRUE(run.watch && run.watch->Seen()) << run.shown;
