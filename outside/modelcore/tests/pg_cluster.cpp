@@ -188,14 +188,16 @@ bool PgCluster::Start() {
 void PgCluster::WatchForTheProgramsEnd() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
-    std::vector<std::string> stop = {bin_ + "/pg_ctl", "-D", data_, "-m",
-                                     "immediate",      "-w", "stop"};
+    // The paths reach the shell as its arguments, never inside its text: the command, then the
+    // folder to remove.
+    std::vector<std::string> stop = StopCommand();
     AsServerUser(&stop);
-    std::string script;
+    std::vector<const char*> argv = {"/bin/sh", "-c",
+                                     "root=$1; shift; \"$@\" >/dev/null 2>&1; rm -rf \"$root\"",
+                                     "sh", root_.c_str()};
     for (const std::string& a : stop)
-        script += "'" + a + "' ";
-    script += ">/dev/null 2>&1; rm -rf '" + root_ + "'";
-    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         // Only calls that are safe after a fork until the shell runs.
@@ -213,7 +215,7 @@ void PgCluster::WatchForTheProgramsEnd() {
         while ((got = read(ends[0], &byte, 1)) < 0 && errno == EINTR) {
         }
         if (got == 1) _exit(0);
-        execv("/bin/sh", const_cast<char* const*>(argv));
+        execv("/bin/sh", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(ends[0]);
@@ -225,8 +227,12 @@ void PgCluster::WatchForTheProgramsEnd() {
     }
 }
 
+std::vector<std::string> PgCluster::StopCommand() const {
+    return {bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"};
+}
+
 void PgCluster::Stop() {
-    if (running_) Run({bin_ + "/pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"});
+    if (running_) Run(StopCommand());
     running_ = false;
     if (ended_ >= 0) {
         const char done = 1;

@@ -41,6 +41,7 @@ class PgCluster {
     int Run(const std::vector<std::string>& argv);
     bool AsServerUser(std::vector<std::string>* argv) const;
     void WatchForTheProgramsEnd();
+    std::vector<std::string> StopCommand() const;
 
     std::string bin_, root_, data_, log_;
     std::string superuser_ = "postgres";
