@@ -634,7 +634,13 @@ class SdlDisplay final : public Display {
         } else if (Input().active != hwnd) {
             win::ActivateWindow(hwnd, true);
         }
-        raised_ = nullptr; // raised and focused again when it is not the window asked for
+        // The manager raised and focused the window it activated: when that is the program's
+        // active window now, there is nothing to do again. Done again anyway, it would take the
+        // keyboard back from another application that the manager gave it to since, while the
+        // program was too busy to hear of this activation in time. Another window that the
+        // program keeps active (the dialog that the window's activation passed on to) is
+        // raised and focused.
+        raised_ = Input().active == hwnd ? hwnd : nullptr;
     }
 
     // The window manager asks to close a window. One that a modal window disabled brings that

@@ -3,13 +3,14 @@
 // leader exists, with the program's icon; so that the manager's Alt+Tab from a modal dialog goes
 // to another application rather than to the disabled owner. A close request of the manager (or
 // of a taskbar) to a window that a modal dialog disabled brings the dialog back and is not acted
-// on later. Checked without a window manager and under openbox, metacity and xfwm4 on the test's
-// X server.
+// on later. The keyboard that came and went while the program was busy stays where it went.
+// Checked without a window manager and under openbox, metacity and xfwm4 on the test's X server.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "on_screen.h"
+#include "platform/screen/screen.h"
 #include "platform/win/window.h"
 #include "screen_ids.h"
 
@@ -44,9 +45,10 @@ Role RoleOf(xtest::XClient& x, unsigned long window) {
 
 // What the owner window and the dialog saw.
 struct RoleRun {
-    int ownerCloses = 0;  // WM_CLOSE to the owner
-    int dialogCloses = 0; // IDCANCEL to the dialog (its close request)
-    std::string box;      // the caption of a message box to look at, while it is up
+    int ownerCloses = 0;      // WM_CLOSE to the owner
+    int dialogCloses = 0;     // IDCANCEL to the dialog (its close request)
+    int inactiveCaptions = 0; // WM_NCACTIVATE FALSE to the owner
+    std::string box;          // the caption of a message box to look at, while it is up
     unsigned long boxWindow = 0;
     Role boxRole;
     HWND under = nullptr;      // a window whose state under the box is looked at
@@ -62,6 +64,9 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
         ++g_run->ownerCloses;
         return 0; // kept: the test sees whether it came
+    case WM_NCACTIVATE:
+        if (!wParam) ++g_run->inactiveCaptions;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_TIMER:
         // While a message box is up: once it is on the screen, its window is looked at and
         // asked to close (an OK box takes that as OK).
@@ -367,6 +372,51 @@ TEST_P(DialogRoleOnScreenUnderManager, TheCaptionIsInactiveWhileAnotherApplicati
               0);
     EXPECT_EQ(CaptionColour(), active);
     EXPECT_TRUE(ShowsAsPainted(owner_));
+}
+
+// The keyboard came to the owner and went on to the other application while the program was
+// busy (its loop did not run): heard late, both together, the coming takes the keyboard from
+// the other application no more than it did at the X server.
+TEST_P(DialogRoleOnScreenUnderManager, AKeyboardThatCameAndWentWhileTheProgramWasBusyStaysAway) {
+    const unsigned long owner = RunUntilItHasTheKeyboard("Owner window");
+    ASSERT_NE(owner, 0u);
+    // Clicks into the other application, into the owner and into the other application again,
+    // each once the keyboard arrived where the one before it went.
+    const auto clickInto = [](unsigned long window, const char* point) {
+        return std::string("xdotool mousemove ") + point + " click 1\n" +
+               screentest::UntilFocusOn(Num(static_cast<long>(window)),
+                                        "the keyboard on window " + Num(static_cast<long>(window)),
+                                        3);
+    };
+    ASSERT_EQ(
+        xtest::FinishInput(xtest::StartInputScript(
+            server_.display(), clickInto(otherWindow_, "700 550") + clickInto(owner, "350 300") +
+                                   clickInto(otherWindow_, "700 550"))),
+        0);
+    // The loop runs until the program has heard that the keyboard went (the owner's caption
+    // turned inactive) and then has put two more pictures of the owner on the screen, each
+    // asked for by a repaint: each is on the screen only once the X server has done what the
+    // display asked of it before.
+    const int inactiveBefore = run_.inactiveCaptions;
+    bool heard = false;
+    int repaints = 0;
+    unsigned long frames = 0;
+    EXPECT_EQ(RunLoop("true", {},
+                      [&] {
+                          heard = run_.inactiveCaptions > inactiveBefore;
+                          if (!heard) return false;
+                          const unsigned long shown = platform::screen::FramesShown(owner_);
+                          if (repaints > 0 && shown == frames) return false;
+                          if (repaints == 2) return true;
+                          frames = shown;
+                          ++repaints;
+                          InvalidateRect(owner_, nullptr, TRUE);
+                          return false;
+                      }),
+              0);
+    EXPECT_TRUE(heard) << "the program never heard that the keyboard went";
+    EXPECT_EQ(x_->Focus(), otherWindow_) << "the keyboard went back to the owner (window " << owner
+                                         << ") as the program heard of its late coming";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, DialogRoleOnScreenUnderManager, screentest::EachManager(),
