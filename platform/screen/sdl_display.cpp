@@ -276,7 +276,7 @@ class SdlDisplay final : public Display {
         // window, which is what happens when the window moves or sizes along with the pointer
         // (a drag of its caption or its left border): while a window has the capture, the
         // pointer is also looked for on the server, often enough to follow it.
-        const bool captured = Find(Input().capture) != nullptr;
+        const bool captured = Find(Input().capture) != nullptr && !DeskPressHeld();
         if (captured && (timeoutMs < 0 || timeoutMs > kCapturedPollMillis))
             timeoutMs = kCapturedPollMillis;
         TakeEvents(timeoutMs);
@@ -318,7 +318,7 @@ class SdlDisplay final : public Display {
     // it was asked for: it is asked again as soon as the display sees it gone. A release the
     // server made meanwhile went to no window of the program; FollowCapturedPointer finds it.
     void HoldCapture() {
-        const bool captured = Find(Input().capture) != nullptr;
+        const bool captured = Find(Input().capture) != nullptr && !DeskPressHeld();
         if (captured) {
             SDL_Window* keyboard = SDL_GetKeyboardFocus();
             if (keyboard && !(SDL_GetWindowFlags(keyboard) & SDL_WINDOW_MOUSE_CAPTURE))
@@ -337,6 +337,30 @@ class SdlDisplay final : public Display {
         if (it == shown_.end()) return nullptr;
         *sdl = it->second.sdl;
         return top;
+    }
+
+    // The buttons as the platform, the X server and the display know them.
+    struct ButtonKind {
+        bool X11Buttons::*held;
+        int vk;
+        Uint8 button;
+        UINT up;
+    };
+    static constexpr ButtonKind kButtonKinds[] = {
+        {&X11Buttons::left, VK_LBUTTON, SDL_BUTTON_LEFT, WM_LBUTTONUP},
+        {&X11Buttons::middle, VK_MBUTTON, SDL_BUTTON_MIDDLE, WM_MBUTTONUP},
+        {&X11Buttons::right, VK_RBUTTON, SDL_BUTTON_RIGHT, WM_RBUTTONUP},
+    };
+
+    // Whether the platform holds down a button whose press did not come from the server (the
+    // desk's, a test acting as the person). The desk puts the pointer where it presses and lets
+    // go there: meanwhile the X pointer, which nobody moved or pressed, is neither held for the
+    // capture (a grab of it makes the server report where it rests) nor followed.
+    bool DeskPressHeld() const {
+        for (const ButtonKind& k : kButtonKinds)
+            if ((GetAsyncKeyState(k.vk) & 0x8000) && !(pressed_ & SDL_BUTTON(k.button)))
+                return true;
+        return false;
     }
 
     // While a window has the capture the pointer is looked for on the server: it moved and SDL
@@ -361,25 +385,16 @@ class SdlDisplay final : public Display {
     // on the way: the server's answer came after every event it sent before, all of which SDL
     // now reads, and a release among them reaches the program through Button.
     void PostLostReleases(const X11Buttons& held, POINT at, HWND hwnd) {
-        struct Kind {
-            bool X11Buttons::*held;
-            int vk;
-            Uint8 button;
-            UINT up;
-        };
-        static constexpr Kind kKinds[] = {
-            {&X11Buttons::left, VK_LBUTTON, SDL_BUTTON_LEFT, WM_LBUTTONUP},
-            {&X11Buttons::middle, VK_MBUTTON, SDL_BUTTON_MIDDLE, WM_MBUTTONUP},
-            {&X11Buttons::right, VK_RBUTTON, SDL_BUTTON_RIGHT, WM_RBUTTONUP},
-        };
         bool pumped = false;
-        for (const Kind& k : kKinds) {
+        for (const ButtonKind& k : kButtonKinds) {
             if (held.*k.held || !(GetAsyncKeyState(k.vk) & 0x8000)) continue;
             if (!pumped) {
                 SDL_PumpEvents();
                 pumped = true;
             }
-            if (!ReleaseQueued(k.button)) PostMouse(k.up, at, hwnd);
+            if (ReleaseQueued(k.button)) continue;
+            pressed_ &= ~static_cast<Uint32>(SDL_BUTTON(k.button));
+            PostMouse(k.up, at, hwnd);
         }
     }
 
@@ -785,6 +800,11 @@ class SdlDisplay final : public Display {
             return;
         }
         const POINT at = serverPoint ? *serverPoint : ScreenPoint(hwnd, b.x, b.y);
+        // Which presses came from the server (FollowCapturedPointer).
+        if (down)
+            pressed_ |= static_cast<Uint32>(SDL_BUTTON(b.button));
+        else
+            pressed_ &= ~static_cast<Uint32>(SDL_BUTTON(b.button));
         if (down) {
             // The second press of a button within the double-click time and rectangle of the
             // first is a double-click; a third press starts afresh.
@@ -985,6 +1005,7 @@ class SdlDisplay final : public Display {
     HCURSOR cursor_ = nullptr;
     std::vector<SDL_Cursor*> cursors_;
     Press lastPress_;
+    Uint32 pressed_ = 0; // SDL_BUTTON masks of the presses the server reported, not yet released
     std::optional<POINT> lastMotion_; // where the last motion put the pointer
 };
 

@@ -340,6 +340,25 @@ TEST_F(Screen, ClickOnOkWithTheMouse) {
     EXPECT_EQ(xtest::FinishInput(input), 0);
 }
 
+// The desk's click (a test acting as the person) on a dialog that is on the screen: the button
+// takes the capture as it is pressed, and the display, which looks for the pointer on the X
+// server while a window has the capture, does not take the X pointer, resting elsewhere with no
+// button down, for a move or a release of the desk's press.
+TEST_F(Screen, TheDesksClickOnAButtonOfADialogOnTheScreenReachesIt) {
+    // The X pointer rests away from the dialog.
+    ASSERT_EQ(xtest::FinishInput(xtest::StartInput(server_.display(), "mousemove 5 5")), 0);
+    run_.onShown = [&](HWND dialog) {
+        if (platform::screen::FramesShown(dialog) == 0) return false;
+        // Not asked again while the click's own loop runs.
+        KillTimer(dialog, kShownTimer);
+        EXPECT_TRUE(desk::Click(GetDlgItem(dialog, IDOK)));
+        // Ends the dialog otherwise (the click did not reach OK), rather than the watchdog.
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    };
+    EXPECT_EQ(RunTypingDialog(), IDOK);
+}
+
 TEST_F(Screen, TheCloseBoxCancels) {
     pid_t input = -1;
     run_.onShown = [&](HWND dialog) {
