@@ -758,6 +758,7 @@ class SdlDisplay final : public Display {
     }
 
     void Button(const SDL_MouseButtonEvent& b, bool down) {
+        if (!down) pressed_ &= ~static_cast<Uint32>(SDL_BUTTON(b.button)); // even for no window
         HWND hwnd = WindowOf(b.windowID);
         // SDL reports a release for no window when it had lost track of the pointer (it left the
         // window while SDL held no grab): while a window has the capture it is the capture's, at
@@ -800,12 +801,8 @@ class SdlDisplay final : public Display {
             return;
         }
         const POINT at = serverPoint ? *serverPoint : ScreenPoint(hwnd, b.x, b.y);
-        // Which presses came from the server (FollowCapturedPointer).
-        if (down)
-            pressed_ |= static_cast<Uint32>(SDL_BUTTON(b.button));
-        else
-            pressed_ &= ~static_cast<Uint32>(SDL_BUTTON(b.button));
         if (down) {
+            pressed_ |= static_cast<Uint32>(SDL_BUTTON(b.button)); // from the server: DeskPressHeld
             // The second press of a button within the double-click time and rectangle of the
             // first is a double-click; a third press starts afresh.
             const bool twice =
