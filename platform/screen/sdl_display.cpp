@@ -276,7 +276,7 @@ class SdlDisplay final : public Display {
         // window, which is what happens when the window moves or sizes along with the pointer
         // (a drag of its caption or its left border): while a window has the capture, the
         // pointer is also looked for on the server, often enough to follow it.
-        const bool captured = Find(Input().capture) != nullptr && !DeskPressHeld();
+        const bool captured = PointerFollowsCapture();
         if (captured && (timeoutMs < 0 || timeoutMs > kCapturedPollMillis))
             timeoutMs = kCapturedPollMillis;
         TakeEvents(timeoutMs);
@@ -318,7 +318,7 @@ class SdlDisplay final : public Display {
     // it was asked for: it is asked again as soon as the display sees it gone. A release the
     // server made meanwhile went to no window of the program; FollowCapturedPointer finds it.
     void HoldCapture() {
-        const bool captured = Find(Input().capture) != nullptr && !DeskPressHeld();
+        const bool captured = PointerFollowsCapture();
         if (captured) {
             SDL_Window* keyboard = SDL_GetKeyboardFocus();
             if (keyboard && !(SDL_GetWindowFlags(keyboard) & SDL_WINDOW_MOUSE_CAPTURE))
@@ -361,6 +361,11 @@ class SdlDisplay final : public Display {
             if ((GetAsyncKeyState(k.vk) & 0x8000) && !(pressed_ & SDL_BUTTON(k.button)))
                 return true;
         return false;
+    }
+
+    // Whether the X pointer is held and followed for a window's capture.
+    bool PointerFollowsCapture() const {
+        return Find(Input().capture) != nullptr && !DeskPressHeld();
     }
 
     // While a window has the capture the pointer is looked for on the server: it moved and SDL
